@@ -10,6 +10,7 @@
 class ActivityData;
 class Mobile;
 class PathData;
+class StationPathDestination;
 
 // What the activities and their tasks read of the persons and scenes they
 // drive, and what they ask of them. The AI sits below the objects, so it
@@ -30,6 +31,7 @@ public:
     // The activity data of the person's template; null when it has none.
     virtual const ActivityData* GetTemplateActivityData(const Mobile* mobile) const = 0;
     virtual std::string GetName(const Mobile* mobile) const = 0;
+    virtual MID GetMID(const Mobile* mobile) const = 0;
     virtual int GetFaction(const Mobile* mobile) const = 0;
     // The person the player plays; null before there is one.
     virtual Mobile* GetPlayerPerson() const = 0;
@@ -62,6 +64,9 @@ public:
     // The objects whose shapes lie within the radius of the point, in the
     // current scene.
     virtual std::vector<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const = 0;
+    // A quicker look around: the objects whose shapes' bounds reach into the
+    // radius.
+    virtual std::vector<Mobile*> QueryObjectsAround(const Ogre::Vector3& centre, float radius) const = 0;
 
     // --- What the game does around them -------------------------------------
     // The object the player steers, or any object inside it.
@@ -86,6 +91,35 @@ public:
     // A wild person with a roar, not roaring nor about to, with at least half
     // its health: one that may answer another's roar.
     virtual bool CanAnswerRoar(const Mobile* mobile) const = 0;
+    // The action is under way.
+    virtual bool IsActionCurrent(const Mobile* mobile, int action) const = 0;
+
+    // --- Walking through stations --------------------------------------------
+    // The walking destinations of the station the object (or the one it is
+    // inside) stands in; null outside a station.
+    virtual const std::vector<StationPathDestination>* GetPathDestinations(const Mobile* mobile) const = 0;
+    // Whether a living person holds the destination of that index (a gone
+    // owner is forgotten); the person claims one, and lets go of all his.
+    virtual bool IsPathDestinationOwned(const Mobile* mobile, int index) const = 0;
+    virtual void SetPathDestinationOwner(Mobile* person, int index) const = 0;
+    virtual void ReleasePathDestinations(Mobile* person) const = 0;
+    // Too many troops stand free in the station the object is in.
+    virtual bool IsStationCrowded(const Mobile* mobile) const = 0;
+    // For a person inside a drop ship parked in a station: where persons step
+    // out of it. False, with an assertion, for anyone else.
+    virtual bool GetDropShipExit(const Mobile* person, Ogre::Vector3& exit) const = 0;
+    // The person steps out of the drop ship he is in.
+    virtual void LeaveDropShip(Mobile* person) const = 0;
+    // The room piece of the current station holding the position; -1 none.
+    virtual int FindRoomPieceIndex(const Ogre::Vector3& position) const = 0;
+    // Nothing is in the way beside the person, to his right or his left, for
+    // twice his reach.
+    virtual bool IsSideClear(Mobile* person, bool right) const = 0;
+    // How tall the person stands.
+    virtual float GetHeight(const Mobile* person) const = 0;
+    // The object the camera watches (normally the player's person); null
+    // when none.
+    virtual Mobile* GetWatchedMobile() const = 0;
 
 protected:
     ActivityWorld();

@@ -1,7 +1,9 @@
 // The route half of the flight system: planning the wormholes between star
 // systems, jumping and flying to them, queueing at them and keeping fleets
 // together in the tunnels behind them.
+#include "ai/ActivityData.h"
 #include "ai/ActivitySystem.h"
+#include "ai/ActivityWorld.h"
 #include "ai/FlightSystem.h"
 #include "ai/FlightWorld.h"
 #include "ai/PilotData.h"
@@ -37,9 +39,23 @@ constexpr float kJumpPauseMax = 20.0f;
 
 bool FlightSystem::PlanWormholeRoute(Mobile* pilot)
 {
+    PilotData* data = pilot ? FlightWorld::Get()->GetPilotData(pilot) : nullptr;
+    if (!data)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (data->HasWormholeRoute())
+        return true;
+    Mobile* target = ActivitySystem::Get()->GetTarget(pilot);
+    return target && PlanWormholeRouteTo(pilot, target);
+}
+
+bool FlightSystem::PlanWormholeRouteTo(Mobile* pilot, Mobile* destination)
+{
     const FlightWorld* world = FlightWorld::Get();
     PilotData* data = pilot ? world->GetPilotData(pilot) : nullptr;
-    if (!data)
+    if (!data || !destination)
     {
         GAME_ASSERT_FAIL();
         return false;
@@ -52,10 +68,7 @@ bool FlightSystem::PlanWormholeRoute(Mobile* pilot)
         GAME_ASSERT_FAIL();
         return false;
     }
-    Mobile* target = ActivitySystem::Get()->GetTarget(pilot);
-    if (!target)
-        return false;
-    Scene* to = world->GetStellarOf(target);
+    Scene* to = world->GetStellarOf(destination);
     if (!to)
     {
         GAME_ASSERT_FAIL();
@@ -114,19 +127,19 @@ int FlightSystem::ChooseNavigationStage(Scene* scene, Mobile* destination, Mobil
 bool FlightSystem::PauseBeforeJump(Mobile* pilot, float dt)
 {
     const FlightWorld* world = FlightWorld::Get();
-    PilotData* data = pilot ? world->GetPilotData(pilot) : nullptr;
+    ActivityData* data = pilot ? ActivityWorld::Get()->GetActivityData(pilot) : nullptr;
     Mobile* ship = GetShip(pilot);
     if (!data || !ship)
         return false;
     const float now = GameNow();
-    if (data->GetTimeDelayTaskUntil() != -1.0f)
+    if (data->IsTimeDelayTaskUntilSet())
     {
         if (now < data->GetTimeDelayTaskUntil())
         {
             Brake(pilot, dt);
             return true;
         }
-        data->SetTimeDelayTaskUntil(-1.0f);
+        data->ClearTimeDelayTaskUntil();
         return false;
     }
     // The fleet's lead goes first; the others follow at odd moments.
@@ -274,7 +287,7 @@ FlightSystem::EntryOrder FlightSystem::ComputeWormholeEntryOrder(Mobile* wormhol
         if (info.isStation || info.isBattleship)
             continue;
         Mobile* pilot = world->GetPilotOfMobile(other, true);
-        PilotData* data = pilot ? world->GetPilotData(pilot) : nullptr;
+        ActivityData* data = pilot ? ActivityWorld::Get()->GetActivityData(pilot) : nullptr;
         if (!data)
         {
             GAME_ASSERT_FAIL();
@@ -287,7 +300,7 @@ FlightSystem::EntryOrder FlightSystem::ComputeWormholeEntryOrder(Mobile* wormhol
         {
             // Only the route tasks line up: anything else has left the queue.
             GAME_ASSERT_FAIL();
-            data->SetEnteringWormhole(0);
+            data->ClearEnteringWormhole();
             continue;
         }
         others.push_back(world->GetBody(other).position.squaredDistance(gate.position));
@@ -315,7 +328,7 @@ FlightSystem::EntryOrder FlightSystem::ComputeWormholeEntryOrder(Mobile* wormhol
 int FlightSystem::FlyIntoWormhole(Scene* scene, Mobile* ship, Mobile* pilot, float dt)
 {
     const FlightWorld* world = FlightWorld::Get();
-    PilotData* data = pilot ? world->GetPilotData(pilot) : nullptr;
+    ActivityData* data = pilot ? ActivityWorld::Get()->GetActivityData(pilot) : nullptr;
     if (!scene || !ship || !data)
     {
         GAME_ASSERT_FAIL();

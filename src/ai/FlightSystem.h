@@ -177,6 +177,8 @@ public:
     // Plans the wormholes from the pilot's star system to his activity's
     // target's; true when there is such a route (or one is planned already).
     bool PlanWormholeRoute(Mobile* pilot);
+    // The same toward any destination (a ship's way home).
+    bool PlanWormholeRouteTo(Mobile* pilot, Mobile* destination);
     // The next wormhole of the pilot's route in his star system. Peeking
     // leaves the route alone; otherwise wormholes of other systems are
     // dropped from its front. Null when there is none.

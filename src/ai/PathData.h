@@ -146,6 +146,9 @@ public:
     float m_lastMovedTime = -1.0f;
     int m_escapeMove = 0;
     float m_escapeMoveTime = -1.0f;
+    // When the side step recorded as the strafe action was chosen to let
+    // someone pass (-1: none).
+    float m_sideStepTime = -1.0f;
     // The last three-ray clear-way test.
     int m_clearWayResult = 0;
     Ogre::Vector3 m_clearWayPosition = Ogre::Vector3::ZERO;

@@ -131,19 +131,17 @@ public:
     Mobile* GetFirstRouteWormhole() const;
     void PopFirstRouteWormhole();
 
-    // The wormhole the pilot is lining up to enter (0: none), and until when
-    // his ship holds still before asking for a jump (-1: no hold). The
-    // activity that flies him keeps both; they live here until it does.
-    MID GetEnteringWormhole() const { return m_enteringWormhole; }
-    void SetEnteringWormhole(MID wormhole) { m_enteringWormhole = wormhole; }
-    float GetTimeDelayTaskUntil() const { return m_timeDelayTaskUntil; }
-    void SetTimeDelayTaskUntil(float time) { m_timeDelayTaskUntil = time; }
-
     // A roll or a move manoeuvre under way (one at a time).
     bool IsRolling() const { return m_timeBeginRoll != -1.0f; }
     bool IsMoving() const { return m_timeBeginMove != -1.0f; }
     void BeginRoll();
     void BeginMove();
+    // Neither manoeuvre under way: a battleship starts its pattern afresh.
+    void ClearManoeuvre()
+    {
+        m_timeBeginRoll = -1.0f;
+        m_timeBeginMove = -1.0f;
+    }
     float GetTimeBeginRoll() const { return m_timeBeginRoll; }
     float GetTimeBeginMove() const { return m_timeBeginMove; }
 
@@ -175,6 +173,4 @@ private:
     std::vector<MID> m_wormholeRoute;
     float m_timeBeginRoll = -1.0f;
     float m_timeBeginMove = -1.0f;
-    MID m_enteringWormhole = 0;
-    float m_timeDelayTaskUntil = -1.0f;
 };

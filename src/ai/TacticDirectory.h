@@ -1,8 +1,18 @@
 #pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ai/TacticType.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 
-// Tactics, loaded from tactic.xml.
+class TacticSequence;
+
+// The one instance of every tactic kind, read from tactic.xml and filed by
+// the type its data declares.
 class TacticDirectory : public XML, public Singleton<TacticDirectory>
 {
 public:
@@ -10,4 +20,16 @@ public:
     ~TacticDirectory() override;
 
     void Load();
+    // One instance of each kind, read from the root's first child named
+    // after the kind (a missing one is reported and keeps the defaults).
+    void LoadXML(const XmlElement& root) override;
+    // Null (and an assertion) for a type without an instance.
+    TacticSequence* GetTacticSequence(TacticType type) const;
+
+    // Every kind's element name with a new instance of its class, in the
+    // order the directory reads them (in TacticKinds.cpp, beside the kinds).
+    static std::vector<std::pair<std::string, std::unique_ptr<TacticSequence>>> MakeKinds();
+
+private:
+    std::map<int, std::unique_ptr<TacticSequence>> m_sequences;
 };

@@ -11,11 +11,16 @@
 #include "objects/ActionSystem.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
+#include "render/CameraSystem.h"
+#include "travel/DockSpot.h"
+#include "travel/DropShipSystem.h"
 #include "story/StorySystem.h"
 #include "strategy/FactionSystem.h"
 #include "world/Landscape.h"
+#include "world/RoomSystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
+#include "world/Station.h"
 #include "world/UniverseSystem.h"
 
 namespace
@@ -31,6 +36,12 @@ const Scene* SceneOf(const Mobile* mobile)
         return nullptr;
     Mobile* root = SceneSystem::Get()->GetRootMobile(const_cast<Mobile*>(mobile));
     return root ? root->GetOwnScene() : nullptr;
+}
+
+Station* StationOf(const Mobile* mobile)
+{
+    Scene* scene = const_cast<Scene*>(SceneOf(mobile));
+    return scene && scene->IsStation() ? scene->AsStation() : nullptr;
 }
 }
 
@@ -62,6 +73,11 @@ const ActivityData* GameActivityWorld::GetTemplateActivityData(const Mobile* mob
 std::string GameActivityWorld::GetName(const Mobile* mobile) const
 {
     return mobile ? mobile->GetName() : std::string();
+}
+
+MID GameActivityWorld::GetMID(const Mobile* mobile) const
+{
+    return mobile ? mobile->GetMID() : 0;
 }
 
 int GameActivityWorld::GetFaction(const Mobile* mobile) const
@@ -181,7 +197,7 @@ bool GameActivityWorld::AreDiagnosticsEnabled() const
 
 void GameActivityWorld::AddDiagnosis(const std::string& line) const
 {
-    DiagnosticsSystem::Get()->AppendDiagnosis(line);
+    DiagnosticsSystem::Get()->AppendText(line);
 }
 
 bool GameActivityWorld::HasAction(const Mobile* mobile, int action) const
@@ -229,4 +245,103 @@ bool GameActivityWorld::CanAnswerRoar(const Mobile* mobile) const
         return false;
     const HealthData* health = person->GetHealthData();
     return health && health->GetHealthFraction() >= 0.5f;
+}
+
+bool GameActivityWorld::IsActionCurrent(const Mobile* mobile, int action) const
+{
+    const Person* person = PersonOf(mobile);
+    return person && person->GetActionData()->IsActionCurrent(action);
+}
+
+const std::vector<StationPathDestination>* GameActivityWorld::GetPathDestinations(const Mobile* mobile) const
+{
+    const Station* station = StationOf(mobile);
+    return station ? &station->GetPathDestinations() : nullptr;
+}
+
+bool GameActivityWorld::IsPathDestinationOwned(const Mobile* mobile, int index) const
+{
+    Station* station = StationOf(mobile);
+    if (!station || !station->IsPathDestinationOwned(index))
+        return false;
+    // A dead owner holds nothing.
+    const Mobile* owner = station->GetMobile(station->GetPathDestinationOwner(index));
+    const HealthData* health = owner ? owner->GetHealthData() : nullptr;
+    if (health && health->IsDead())
+    {
+        station->ReleasePathDestination(index);
+        return false;
+    }
+    return true;
+}
+
+void GameActivityWorld::SetPathDestinationOwner(Mobile* person, int index) const
+{
+    if (Station* station = StationOf(person))
+        station->SetPathDestinationOwner(index, person->GetMID());
+}
+
+void GameActivityWorld::ReleasePathDestinations(Mobile* person) const
+{
+    if (Station* station = StationOf(person))
+        station->ReleasePathDestinations(person->GetMID());
+}
+
+bool GameActivityWorld::IsStationCrowded(const Mobile* mobile) const
+{
+    const Station* station = StationOf(mobile);
+    return station && DropShipSystem::Get()->IsStationCrowded(station);
+}
+
+bool GameActivityWorld::GetDropShipExit(const Mobile* person, Ogre::Vector3& exit) const
+{
+    const Mobile* dropShip = person ? person->GetParent() : nullptr;
+    if (!dropShip || !dropShip->IsMobileType(MobileType_DropShip))
+        return false;
+    const Scene* scene = dropShip->GetOwnScene();
+    const Station* station = scene && scene->IsStation() ? const_cast<Scene*>(scene)->AsStation() : nullptr;
+    const DockSpot* spot = station ? station->GetDockSpot(dropShip->GetDockSpotName()) : nullptr;
+    if (!spot)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    exit = spot->m_personExitPosition;
+    return true;
+}
+
+void GameActivityWorld::LeaveDropShip(Mobile* person) const
+{
+    SceneSystem::Get()->ExitDropShip(person);
+}
+
+int GameActivityWorld::FindRoomPieceIndex(const Ogre::Vector3& position) const
+{
+    return RoomSystem::Get()->FindRoomPieceIndex(position);
+}
+
+bool GameActivityWorld::IsSideClear(Mobile* person, bool right) const
+{
+    if (!person)
+        return false;
+    const Ogre::Vector3 facing = person->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    const Ogre::Vector3 side = Ogre::Quaternion(Ogre::Degree(right ? -90.0f : 90.0f), Ogre::Vector3::UNIT_Y) * facing;
+    return DetectSystem::Get()->TestPathClear(person, side, 2.0f * person->GetLengthPlusHalfWidth()) ==
+           DetectSystem::LineOfFire_NothingHit;
+}
+
+float GameActivityWorld::GetHeight(const Mobile* person) const
+{
+    return person ? const_cast<Mobile*>(person)->GetHeight() : 0.0f;
+}
+
+Mobile* GameActivityWorld::GetWatchedMobile() const
+{
+    return UniverseSystem::Get()->GetMobile(CameraSystem::Get()->GetWatchedMID());
+}
+
+std::vector<Mobile*> GameActivityWorld::QueryObjectsAround(const Ogre::Vector3& centre, float radius) const
+{
+    const std::set<Mobile*> found = DetectSystem::Get()->QueryNearbyMobiles(centre, radius, false, false);
+    return std::vector<Mobile*>(found.begin(), found.end());
 }

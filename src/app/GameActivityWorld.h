@@ -12,6 +12,7 @@ public:
     PathData* GetPathData(const Mobile* mobile) const override;
     const ActivityData* GetTemplateActivityData(const Mobile* mobile) const override;
     std::string GetName(const Mobile* mobile) const override;
+    MID GetMID(const Mobile* mobile) const override;
     int GetFaction(const Mobile* mobile) const override;
     Mobile* GetPlayerPerson() const override;
     Mobile* GetMobile(MID mid) const override;
@@ -44,4 +45,18 @@ public:
     void CancelActionRequests(Mobile* mobile) const override;
     float GetFinishedActionTime(const Mobile* mobile, int action) const override;
     bool CanAnswerRoar(const Mobile* mobile) const override;
+    bool IsActionCurrent(const Mobile* mobile, int action) const override;
+    std::vector<Mobile*> QueryObjectsAround(const Ogre::Vector3& centre, float radius) const override;
+
+    const std::vector<StationPathDestination>* GetPathDestinations(const Mobile* mobile) const override;
+    bool IsPathDestinationOwned(const Mobile* mobile, int index) const override;
+    void SetPathDestinationOwner(Mobile* person, int index) const override;
+    void ReleasePathDestinations(Mobile* person) const override;
+    bool IsStationCrowded(const Mobile* mobile) const override;
+    bool GetDropShipExit(const Mobile* person, Ogre::Vector3& exit) const override;
+    void LeaveDropShip(Mobile* person) const override;
+    int FindRoomPieceIndex(const Ogre::Vector3& position) const override;
+    bool IsSideClear(Mobile* person, bool right) const override;
+    float GetHeight(const Mobile* person) const override;
+    Mobile* GetWatchedMobile() const override;
 };

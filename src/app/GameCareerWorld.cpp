@@ -101,12 +101,12 @@ bool GameCareerWorld::GivePlayerHisShip()
     return true;
 }
 
-void GameCareerWorld::HandFactionToPlayer(int resources)
+void GameCareerWorld::HandFactionToPlayer()
 {
     StrategySystem::Get()->SetPlayerFactionStrategyAutomated(false);
     FactionResources* stock = FactionSystem::Get()->GetFactionResources(GetPlayerFaction());
     if (stock)
-        stock->AddResources(resources - stock->GetResources());
+        stock->ResetResources();
 }
 
 std::string GameCareerWorld::GetMobileName(const Mobile* mobile) const

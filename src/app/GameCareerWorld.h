@@ -20,7 +20,7 @@ public:
     void AddGameTimeEvent(int type, float delay) override;
     void UpgradeFactionUnits() override;
     bool GivePlayerHisShip() override;
-    void HandFactionToPlayer(int resources) override;
+    void HandFactionToPlayer() override;
     std::string GetMobileName(const Mobile* mobile) const override;
     bool IsPlayer(const Mobile* mobile) const override;
     MissionData* GetMissionData(Mobile* mobile) const override;

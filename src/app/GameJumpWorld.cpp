@@ -13,6 +13,22 @@
 #include "story/TutorialSystem.h"
 #include "strategy/FactionSystem.h"
 #include "world/Scene.h"
+#include "world/SceneSystem.h"
+#include "world/Stellar.h"
+#include "objects/Shield.h"
+#include "platform/physics/Actor.h"
+#include "platform/physics/Shape.h"
+#include "platform/physics/World.h"
+#include "ai/ActivityData.h"
+#include "ai/FlightWorld.h"
+#include "objects/Person.h"
+#include "sound/SoundSystem.h"
+#include "story/EventQueue.h"
+#include "story/IntroSystem.h"
+#include "travel/JumpSystem.h"
+#include "travel/WormholeSystem.h"
+#include "ui/UIDistortion.h"
+#include "ui/UISystem.h"
 
 namespace
 {
@@ -24,6 +40,12 @@ constexpr uint32_t kNormalSpaceGroup = 1;
 void GameJumpWorld::Install()
 {
     static GameJumpWorld world;
+    // The galaxy's restless energy makes every jump and every passage harder.
+    if (EventQueue* events = EventQueue::Get())
+        events->SetEventHandler(EventType_EnergyFluctuation, [](const EventDesc&) {
+            JumpSystem::Get()->AddEnergyFluctuation();
+            WormholeSystem::Get()->AddEnergyFluctuation();
+        });
 }
 
 bool GameJumpWorld::AreHostile(const Mobile* a, const Mobile* b) const
@@ -96,4 +118,92 @@ bool GameJumpWorld::IsInStellar(const Ship* ship) const
 {
     const Scene* scene = ship ? ship->GetOwnScene() : nullptr;
     return scene && scene->IsStellar();
+}
+
+void GameJumpWorld::DamageShipInTunnel(Ship* ship, float damage) const
+{
+    DamageSystem::Get()->ApplyDamage(ship, damage, DamageType_Energy, 0, 0, 0, false, Ogre::Vector3::ZERO,
+                                     Ogre::ColourValue::White, nullptr);
+}
+
+void GameJumpWorld::PlayShipDamageSound(const Ship* ship, float volume) const
+{
+    const HealthData* health = ship ? ship->GetHealthData() : nullptr;
+    const std::string sound = health ? health->GetRandomDamageSound() : std::string();
+    if (!sound.empty())
+        SoundSystem::Get()->PlaySound2D(sound, 1, 0.7f, volume, 0.0f, true);
+}
+
+void GameJumpWorld::ShowTunnelDistortion(float level) const
+{
+    if (UIDistortion* distortion = UISystem::Get() ? UISystem::Get()->GetScreen<UIDistortion>() : nullptr)
+        distortion->SetLevel(level);
+}
+
+bool GameJumpWorld::IsPilotedByPlayer(const Ship* ship) const
+{
+    const Person* pilot = FlightWorld::Get()->GetPilotOfShip(ship, true);
+    return pilot && pilot->GetMID() == IntroSystem::Get()->GetPlayerMID();
+}
+
+void GameJumpWorld::OnPlayerWormholeTravel(int stability) const
+{
+    AccomplishmentsSystem::Get()->OnWormholeTravel(stability);
+}
+
+void GameJumpWorld::OnExitWormhole(Stellar* tunnel, Ship* ship) const
+{
+    StorySystem::Get()->OnExitWormhole(tunnel, ship);
+}
+
+void GameJumpWorld::ClearPilotWormhole(Ship* ship) const
+{
+    Person* pilot = FlightWorld::Get()->GetPilotOfShip(ship, false);
+    if (ActivityData* data = pilot ? pilot->GetActivityData() : nullptr)
+        data->SetEnteringWormhole(0);
+}
+
+bool GameJumpWorld::IsInCurrentScene(const Ship* ship) const
+{
+    return ship && ship->GetOwnScene() && SceneSystem::Get()->IsCurrentScene(ship->GetOwnScene());
+}
+
+bool GameJumpWorld::IsInTunnelSpace(const Ship* ship) const
+{
+    const Scene* scene = ship ? ship->GetOwnScene() : nullptr;
+    return scene && scene->IsStellar() && static_cast<const Stellar*>(scene)->HasStablePoints();
+}
+
+float GameJumpWorld::GetShieldRadius(const Ship* ship) const
+{
+    const Shield* shield = ship && ship->HasComponent(ShipComponent_Shield) ? ship->GetShield() : nullptr;
+    return shield ? shield->GetRadius() : 0.0f;
+}
+
+bool GameJumpWorld::CapsuleTouchesShip(const Ship* ship, const Ogre::Vector3& a, const Ogre::Vector3& b,
+                                       float radius) const
+{
+    const Scene* scene = ship ? ship->GetOwnScene() : nullptr;
+    physics::World* world = scene ? scene->GetPhysicsScene() : nullptr;
+    const physics::Actor* actor = ship ? ship->Body().GetActor() : nullptr;
+    if (!world || !actor)
+        return false;
+    std::vector<physics::Shape*> shapes;
+    world->Overlap(physics::QueryVolume::MakeCapsule(PhysicsSystem::ToPhysics(a), PhysicsSystem::ToPhysics(b), radius),
+                   physics::QueryFilter(), shapes, true);
+    for (const physics::Shape* shape : shapes)
+        if (&shape->GetActor() == actor || &shape->GetActor() == ship->Body().GetSecondActor())
+            return true;
+    return false;
+}
+
+void GameJumpWorld::DamageShipByBolt(Ship* ship, float damage) const
+{
+    DamageSystem::Get()->ApplyDamage(ship, damage, DamageType_Energy, 0, 0, 0, false, ship->GetPosition(),
+                                     Ogre::ColourValue::Blue, nullptr);
+}
+
+bool GameJumpWorld::IsFlightInstructionRunning() const
+{
+    return TutorialSystem::Get()->IsFlightInstructionRunning();
 }

@@ -13,6 +13,7 @@ public:
     bool IsTeleportDriveActive(const Ship* ship) const override;
     bool IsBeyondEveryJump(const Mobile* target) const override;
     bool TutorialAllowsJump(const Mobile* target, const Ship* ship) const override;
+    bool IsFlightInstructionRunning() const override;
     float GetHealth(const Ship* ship) const override;
     void DamageShip(Ship* ship, float damage) const override;
     void SetInJumpSpace(Ship* ship, bool inJumpSpace) const override;
@@ -21,4 +22,17 @@ public:
     void OnPlayerJumpExit() const override;
     bool IsPlayerShip(const Ship* ship) const override;
     bool IsInStellar(const Ship* ship) const override;
+    void DamageShipInTunnel(Ship* ship, float damage) const override;
+    void PlayShipDamageSound(const Ship* ship, float volume) const override;
+    void ShowTunnelDistortion(float level) const override;
+    bool IsPilotedByPlayer(const Ship* ship) const override;
+    void OnPlayerWormholeTravel(int stability) const override;
+    void OnExitWormhole(Stellar* tunnel, Ship* ship) const override;
+    void ClearPilotWormhole(Ship* ship) const override;
+    bool IsInCurrentScene(const Ship* ship) const override;
+    bool IsInTunnelSpace(const Ship* ship) const override;
+    float GetShieldRadius(const Ship* ship) const override;
+    bool CapsuleTouchesShip(const Ship* ship, const Ogre::Vector3& a, const Ogre::Vector3& b,
+                            float radius) const override;
+    void DamageShipByBolt(Ship* ship, float damage) const override;
 };

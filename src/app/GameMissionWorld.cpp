@@ -5,6 +5,7 @@
 
 #include "ai/FlightSystem.h"
 #include "app/LoadSaveSystem.h"
+#include "app/MobileLookup.h"
 #include "combat/CombatSystem.h"
 #include "combat/WeaponStats.h"
 #include "core/StringUtil.h"
@@ -60,22 +61,9 @@
 
 namespace
 {
-Mobile* Find(MID mid)
-{
-    return mid != 0 ? UniverseSystem::Get()->GetMobile(mid) : nullptr;
-}
-
-Ship* FindShip(MID mid)
-{
-    Mobile* mobile = Find(mid);
-    return mobile && mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
-}
-
-Person* FindPerson(MID mid)
-{
-    Mobile* mobile = Find(mid);
-    return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
-}
+using lookup::Find;
+using lookup::FindPerson;
+using lookup::FindShip;
 
 Landscape* LandscapeOf(MID planet)
 {

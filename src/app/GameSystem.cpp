@@ -7,10 +7,15 @@
 #include "app/DemoSystem.h"
 #include "app/GameCareerWorld.h"
 #include "app/GameCommandWorld.h"
+#include "app/GameConversationWorld.h"
 #include "app/GameMissionWorld.h"
 #include "app/GameActivityWorld.h"
 #include "app/GameFlightWorld.h"
+#include "app/GameInvasionWorld.h"
+#include "app/GameTacticWorld.h"
 #include "app/GameJumpWorld.h"
+#include "app/GameShipTaskWorld.h"
+#include "app/GameStrategyWorld.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
 #include "app/LoadSaveSystem.h"
@@ -119,10 +124,15 @@ void GameSystem::InstallHooks()
 {
     GameActivityWorld::Install();
     GameFlightWorld::Install();
+    GameTacticWorld::Install();
     GameCareerWorld::Install();
     GameMissionWorld::Install();
     GameCommandWorld::Install();
+    GameConversationWorld::Install();
     GameJumpWorld::Install();
+    GameShipTaskWorld::Install();
+    GameInvasionWorld::Install();
+    GameStrategyWorld::Install();
     TimeSystem::Hooks hooks;
     hooks.gameTimeRuns = [] {
         const GameSystem* game = GameSystem::Get();

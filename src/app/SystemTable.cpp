@@ -246,7 +246,7 @@ const std::vector<SystemTable::Entry>& SystemTable::Entries()
         SYSTEM(DropShipSystem)
             .Caption(44, 9, "Initializing drop ship system")
             .Init(45, 1, CALL(Init))
-            .Tick(Phase::Simulation, 30, CALL(Update))
+            .Tick(Phase::Simulation, 30, CALL(UpdateInvasionForces))
             .Tick(Phase::Simulation, 40, CALL(UpdateRetreatCountdown))
             .Saves(90, 70)
             .Shutdown(460),

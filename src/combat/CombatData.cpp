@@ -97,6 +97,16 @@ void CombatData::Fields(Io& io)
     io.Field("is_troop", m_isTroop, kReadOnly);
     io.Field("is_mech", m_isMech, kReadOnly);
     io.Field("detect_radius", m_detectRadius, kDelta);
+    io.Field("m_bTargetPlayerOnly", m_targetPlayerOnly, kDelta);
+    io.Field("attack_distance_near", m_attackDistanceNear, kDelta);
+    io.Field("attack_distance_far", m_attackDistanceFar, kDelta);
+    io.Field("back_away_from_close_targets", m_backAwayFromCloseTargets, kDelta);
+    io.Field("attacks_non_persons", m_attacksNonPersons, kDelta);
+    io.Field("time_fire_burst_start", m_timeFireBurstStart, kDelta);
+    io.Field("time_fire_burst_end", m_timeFireBurstEnd, kDelta);
+    io.Field("sec_fire_burst", m_secFireBurst, kDelta);
+    io.Field("sec_fire_delay", m_secFireDelay, kDelta);
+    io.Field("time_last_melee_attack", m_timeLastMeleeAttack, kDelta);
     io.List("bullet_offset", m_bulletOffsets, kDelta);
     io.List("fire_bone", m_fireBones, kDelta);
     io.Field("next_bullet_offset", m_nextBulletOffset, Omit(0));
@@ -129,6 +139,32 @@ XmlElement CombatData::SaveXML(const std::string& name)
     if (tmpl && tmpl->IsMobileType(MobileType_Person))
         tmplCombat = static_cast<const Person*>(tmpl)->GetCombatData();
     return FieldWriter<CombatData>::Save(*this, name, tmplCombat);
+}
+
+bool CombatData::IsInFireBurst(float scale) const
+{
+    return m_timeFireBurstStart + m_secFireBurst * scale >= GameNow();
+}
+
+bool CombatData::IsFireDelayOver(float scale) const
+{
+    return m_timeFireBurstEnd + m_secFireDelay * scale <= GameNow();
+}
+
+void CombatData::StartFireBurst()
+{
+    if (m_timeFireBurstStart != -1.0f)
+        return;
+    m_timeFireBurstStart = GameNow();
+    m_timeFireBurstEnd = -1.0f;
+}
+
+void CombatData::EndFireBurst()
+{
+    if (m_timeFireBurstEnd != -1.0f)
+        return;
+    m_timeFireBurstStart = -1.0f;
+    m_timeFireBurstEnd = GameNow();
 }
 
 bool CombatData::OnAddToScene(Scene*)

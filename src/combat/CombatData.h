@@ -60,6 +60,26 @@ public:
     static constexpr float kFlameConeDegrees = 30.0f;
 
     bool IsTroop() const { return m_isTroop; }
+    // The AI's fight settings: whom it targets (only the player, or also
+    // what is no person), at what distances it attacks and whether it backs
+    // away from close targets.
+    bool IsTargetPlayerOnly() const { return m_targetPlayerOnly; }
+    bool AttacksNonPersons() const { return m_attacksNonPersons; }
+    bool BacksAwayFromCloseTargets() const { return m_backAwayFromCloseTargets; }
+    float GetAttackDistanceNear() const { return m_attackDistanceNear; }
+    float GetAttackDistanceFar() const { return m_attackDistanceFar; }
+
+    // Fire bursts of the AI's guns: a burst runs from its start for its
+    // length (times the scale), then the gun pauses for the delay (times the
+    // scale) after the burst's end.
+    bool IsFireBurstStarted() const { return m_timeFireBurstStart != -1.0f; }
+    bool IsInFireBurst(float scale) const;
+    bool IsFireDelayOver(float scale) const;
+    void StartFireBurst();
+    void EndFireBurst();
+    // When the AI's melee blow was last weighed; -1 never.
+    float GetTimeLastMeleeAttack() const { return m_timeLastMeleeAttack; }
+    void SetTimeLastMeleeAttack(float time) { m_timeLastMeleeAttack = time; }
     // How far the person looks for targets.
     float GetDetectRadius() const { return m_detectRadius; }
     void SetDetectRadius(float radius) { m_detectRadius = radius; }
@@ -196,6 +216,16 @@ private:
     bool m_isTroop = false;
     bool m_isMech = false;
     float m_detectRadius = 300.0f;
+    bool m_targetPlayerOnly = false;
+    float m_attackDistanceNear = 50.0f;
+    float m_attackDistanceFar = 100.0f;
+    bool m_backAwayFromCloseTargets = true;
+    bool m_attacksNonPersons = true;
+    float m_timeFireBurstStart = -1.0f;
+    float m_timeFireBurstEnd = -1.0f;
+    float m_secFireBurst = 1.0f;
+    float m_secFireDelay = 2.0f;
+    float m_timeLastMeleeAttack = -1.0f;
     bool m_inCombat = false;
     int m_shipKills = 0;
     bool m_tacticRunning = false;

@@ -26,7 +26,9 @@
 #include "objects/Action.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/ActorUserData.h"
+#include "console/DiagnosticsSystem.h"
 #include "ai/TacticData.h"
+#include "ai/TacticSystem.h"
 #include "items/EffectData.h"
 #include "physics/PersonMovementData.h"
 #include "platform/physics/Actor.h"
@@ -91,6 +93,9 @@
 
 namespace
 {
+// How far above an enemy must stand to be out of its fight.
+constexpr float kFarAboveHeight = 250.0f;
+
 // One shot's ammunition from the weapon's own record; a component only
 // fires with some left, so an empty magazine here is a fault.
 bool TakeAmmo(WeaponStats& own)
@@ -222,6 +227,16 @@ bool CombatSystem::IsHostile(const Mobile* a, const Mobile* b) const
         return false;
     }
     return FactionSystem::Get()->GetRelation(b->GetFaction(), a->GetFaction()) == Relation_Hostile;
+}
+
+bool CombatSystem::IsFarAbove(const Mobile* a, const Mobile* b) const
+{
+    if (!a || !b)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return a->GetPosition().y - b->GetPosition().y >= kFarAboveHeight;
 }
 
 Mobile* CombatSystem::GetShipTarget(const Ship* ship) const
@@ -1091,6 +1106,62 @@ float CombatSystem::GetBombAimDistance(const Mobile* mobile) const
     return m_bombAimDistance;
 }
 
+namespace
+{
+void DiagnoseMelee(const Mobile* attacker)
+{
+    DiagnosticsSystem::Get()->AppendTextForMID(attacker->GetMID(), "In attack range: Attacking!\n");
+}
+}
+
+bool CombatSystem::TryMeleeAttack(Person* attacker, Mobile* target)
+{
+    if (!attacker || !target)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (target->IsDestroyed() || target->IsDeleteQueued())
+        return false;
+    CombatData& combat = *attacker->GetCombatData();
+    ActionData& actions = *attacker->GetActionData();
+    const float now = TimeSystem::Get()->GetGameTime();
+    const auto attacking = [&] {
+        return actions.IsActionCurrent(ActionType_FastAttack) || actions.IsActionCurrent(ActionType_SlowAttack);
+    };
+    if (combat.GetTimeLastMeleeAttack() != -1.0f && now - combat.GetTimeLastMeleeAttack() < 1.0f)
+    {
+        if (attacking())
+            DiagnoseMelee(attacker);
+        return attacking();
+    }
+    combat.SetTimeLastMeleeAttack(now);
+    const int band = TacticSystem::Get()->GetDistanceBand(attacker, target, nullptr);
+    if (band == DistanceBand_TooFar)
+        return false;
+    if (band == DistanceBand_Far &&
+        (actions.IsActionCurrent(ActionType_Walk) || actions.IsActionCurrent(ActionType_Run)))
+        return false;
+    if (band < DistanceBand_TooClose || band > DistanceBand_Far)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    Ogre::Vector3 local = attacker->GetOrientation().Inverse() * (target->GetPosition() - attacker->GetPosition());
+    local.y = 0.0f;
+    if (local.normalisedCopy().dotProduct(Ogre::Vector3::NEGATIVE_UNIT_Z) < 0.9f)
+        return false;
+    DiagnoseMelee(attacker);
+    if (ActionDirectory::Get()->HasAction(attacker, ActionType_SlowAttack) &&
+        !actions.IsActionCurrent(ActionType_Run) && MathUtil::RandomInt(1, 3) == 1)
+        actions.RequestAction(ActionType_SlowAttack);
+    else
+        actions.RequestAction(ActionType_FastAttack);
+    if (target->GetPosition().y - attacker->GetPosition().y >= 10.0f)
+        actions.RequestAction(ActionType_Jump);
+    return true;
+}
+
 void CombatSystem::UnleashRage(Person* person)
 {
     if (!CurrentSceneOf(person))
@@ -1258,7 +1329,7 @@ void CombatSystem::Summon(Person* person)
         return;
     }
     TacticData& tactic = *person->GetTacticData();
-    const Ogre::Vector3 position = tactic.GetSummonPosition();
+    const Ogre::Vector3 position = tactic.m_posSummon;
     summoned->SetFaction(person->GetFaction());
     summoned->SetSpawnPosition(position);
     SceneSystem::Get()->EnterScene(summoned, scene, position, person->GetOrientation());
@@ -1348,8 +1419,8 @@ void CombatSystem::UpdateRay(Person* person, float dt)
         // A shield sends the ray back into its shooter.
         hit = person;
         TacticData* tactic = person->GetTacticData();
-        if (tactic && tactic->GetTimeFirstHitShield() < 0.0f)
-            tactic->SetTimeFirstHitShield(TimeSystem::Get()->GetGameTime());
+        if (tactic && tactic->m_timeRayReflectDamage < 0.0f)
+            tactic->m_timeRayReflectDamage = TimeSystem::Get()->GetGameTime();
     }
     if (hit)
         RayHit(person, hit, target, hitPoint, direction, angle);

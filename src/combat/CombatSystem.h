@@ -138,6 +138,12 @@ public:
     void UpdateShield(Person* person);
     void UpdateRay(Person* person, float dt);
 
+    // The AI's melee blow at its target: within reach and facing it (the
+    // band of its tactic's distances, within about 26 degrees), it requests a
+    // slow or a fast attack (and a jump at a target well above). Weighed at
+    // most once a second; in between the answer is whether an attack runs.
+    bool TryMeleeAttack(Person* attacker, Mobile* target);
+
     // The person's selected gun, or null when the selected slot holds no gun.
     Gun* GetSelectedGunItem(const Person* person) const;
     // The person's selected melee weapon, or null when the selected slot
@@ -241,6 +247,9 @@ public:
     bool HasAmmoInSelectedWeapon(const Mobile* mobile) const;
     // Whether b is an enemy of a: their factions are hostile.
     bool IsHostile(const Mobile* a, const Mobile* b) const;
+    // Whether a stands 250 or more above b (a lower a never is): too high
+    // up for b to fight.
+    bool IsFarAbove(const Mobile* a, const Mobile* b) const;
 
     // The player's difficulties in space and on planets and in stations.
     enum Difficulty

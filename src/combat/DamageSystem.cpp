@@ -377,7 +377,7 @@ void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID
     if (!health.m_neverDie && health.m_health <= 0.0f)
         OnKilled(target, scene->GetMobile(attackerMID), attackerMID);
     ApplyHitKick(target, actual);
-    TacticSystem::Get()->OnMobileDamaged(attackerMID, target);
+    TacticSystem::Get()->OnDamaged(target, attackerMID);
     MissionSystem* missions = MissionSystem::Get();
     if (weapon)
         missions->RecordDamage(*weapon, attackerMID, attackerFaction, damage, target);

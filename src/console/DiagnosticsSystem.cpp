@@ -1,6 +1,7 @@
 #include "console/DiagnosticsSystem.h"
 
 #include "core/LogSystem.h"
+#include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
 
 DiagnosticsSystem::DiagnosticsSystem() = default;
@@ -19,6 +20,18 @@ void DiagnosticsSystem::Tick()
     const TimeSystem* time = TimeSystem::Get();
     if (!time->IsPaused())
         m_diagnosis.clear();
+}
+
+void DiagnosticsSystem::AppendText(const std::string& text)
+{
+    if (OptionSystem::Get()->m_enableDiagnostics)
+        AppendDiagnosis(text);
+}
+
+void DiagnosticsSystem::AppendTextForMID(MID mid, const std::string& text)
+{
+    if (mid != 0 && mid == m_diagnosedMID)
+        AppendText(text);
 }
 
 void DiagnosticsSystem::StartTimer(const std::string& name)

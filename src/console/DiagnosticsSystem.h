@@ -23,6 +23,10 @@ public:
     MID GetDiagnosedMID() const { return m_diagnosedMID; }
     void SetDiagnosedMID(MID mid) { m_diagnosedMID = mid; }
     void AppendDiagnosis(const std::string& text) { m_diagnosis += text; }
+    // A text for the diagnosis while the developer's diagnostics are on;
+    // ForMID only when the object is the diagnosed one.
+    void AppendText(const std::string& text);
+    void AppendTextForMID(MID mid, const std::string& text);
     const std::string& GetDiagnosis() const { return m_diagnosis; }
     void ClearDiagnosis() { m_diagnosis.clear(); }
 

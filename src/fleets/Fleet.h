@@ -43,7 +43,14 @@ public:
     MID GetTargetMID() const { return m_targetMID; }
     void SetTargetMID(MID mid) { m_targetMID = mid; }
     MID GetHomeBase() const { return m_homeBase; }
+    // A commanding player's fleet that orders its ships by itself.
+    bool IsAutoBuild() const { return m_autoBuild; }
+    void SetAutoBuild(bool autoBuild) { m_autoBuild = autoBuild; }
     void SetHomeBase(MID mid) { m_homeBase = mid; }
+
+    // A ship of the fleet was near its target when the target was destroyed.
+    bool IsPresentForTargetDestruction() const { return m_presentForTargetDestruction; }
+    void SetPresentForTargetDestruction(bool present) { m_presentForTargetDestruction = present; }
 
     // The fleet's ships still to come out of their home station.
     const std::set<MID>& GetShipsToRecall() const { return m_shipsToRecall; }
@@ -57,5 +64,7 @@ private:
     int m_activity = 0;
     MID m_targetMID = 0;
     MID m_homeBase = 0;
+    bool m_presentForTargetDestruction = false;
+    bool m_autoBuild = false;
     std::set<MID> m_shipsToRecall;
 };

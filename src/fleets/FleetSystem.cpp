@@ -246,6 +246,42 @@ void FleetSystem::SendEngageJumpMessage(Mobile* target, Mobile* pilot)
         GAME_ASSERT_FAIL();
 }
 
+void FleetSystem::SendWaitForLaunchMessage(Mobile* pilot)
+{
+    if (!pilot)
+        GAME_ASSERT_FAIL();
+}
+
+void FleetSystem::SendHurryToLaunchMessage(Mobile* pilot)
+{
+    if (!pilot)
+        GAME_ASSERT_FAIL();
+}
+
+void FleetSystem::SendTargetDestroyedMessage(Mobile* pilot)
+{
+    if (!pilot)
+        GAME_ASSERT_FAIL();
+}
+
+void FleetSystem::SendGoingHomeMessage(Mobile* pilot, bool)
+{
+    if (!pilot)
+        GAME_ASSERT_FAIL();
+}
+
+void FleetSystem::RestoreShip(Ship* ship)
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (ship == UniverseSystem::Get()->GetPlayerShip())
+        return;
+    ship->RestoreChargesAndHealth();
+}
+
 void FleetSystem::BindToFleet(Fleet* fleet, Ship* ship)
 {
     if (!fleet || !ship)
@@ -270,4 +306,21 @@ void FleetSystem::LaunchFleetToAttackTarget(Ship* stationShip, MID target)
     LogMsg("FleetSystem::LaunchFleetToAttackTarget: fleet " + std::to_string(fleet->GetId()) +
                " against MID:" + std::to_string(target),
            2);
+}
+
+void FleetSystem::CancelFleetAttacks(int attacker, int target)
+{
+    const UniverseSystem* universe = UniverseSystem::Get();
+    for (const std::unique_ptr<Fleet>& fleet : m_fleets)
+    {
+        const Mobile* home = universe->GetMobile(fleet->GetHomeBase());
+        const Mobile* aim = fleet->GetTargetMID() != 0 ? universe->GetMobile(fleet->GetTargetMID()) : nullptr;
+        if (!home || !aim || home->GetFaction() != attacker || aim->GetFaction() != target)
+            continue;
+        LogMsg("FleetSystem::CancelFleetAttacks: fleet " + std::to_string(fleet->GetId()) +
+                   " gives up MID:" + std::to_string(fleet->GetTargetMID()),
+               2);
+        fleet->SetActivity(FleetActivity_None);
+        fleet->SetTargetMID(0);
+    }
 }

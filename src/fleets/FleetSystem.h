@@ -28,6 +28,8 @@ public:
     Fleet* CreateStationFleet(MID homeBase);
     // The fleet of that id; null when there is none.
     Fleet* FindFleet(unsigned id) const;
+    // Every fleet, in the order they were made.
+    const std::vector<std::unique_ptr<Fleet>>& GetFleets() const { return m_fleets; }
     // The fleet whose home base is that station ship; null, with an
     // assertion unless quiet, when there is none.
     Fleet* FindFleetByHomeBase(MID homeBase, bool quiet) const;
@@ -55,9 +57,15 @@ public:
     // The fleet of the station is ordered out against the target; nothing
     // when the station keeps no fleet.
     void LaunchFleetToAttackTarget(Ship* stationShip, MID target);
+    // Peace: the fleets of the attacker's stations give up their attacks on
+    // the target faction's units.
+    void CancelFleetAttacks(int attacker, int target);
     // Moves the ship into a free dock spot of the hangar of the destination
     // ship's station.
     void TeleportShipToHangar(Ship* ship, MID destination);
+    // A ship of the computer back home: its energy and health are full
+    // again. Never the player's ship.
+    void RestoreShip(Ship* ship);
     // Asks (query) for or orders the player's fleet's retreat; false, with
     // the reason in text, when there is none to order. Fleet retreats come
     // with the fleet battles: until then none is possible.
@@ -95,6 +103,14 @@ public:
     // The lead pilot asks the player to jump after him. The fleet's messages
     // come with its travel orders: until then only the arguments are checked.
     void SendEngageJumpMessage(Mobile* target, Mobile* pilot);
+    // The lead pilot tells the player to wait for the fleet's launch, hurries
+    // him to launch, reports the target destroyed, and takes the fleet home
+    // (by teleport when asked). These too come with the travel orders: until
+    // then only the pilot is checked.
+    void SendWaitForLaunchMessage(Mobile* pilot);
+    void SendHurryToLaunchMessage(Mobile* pilot);
+    void SendTargetDestroyedMessage(Mobile* pilot);
+    void SendGoingHomeMessage(Mobile* pilot, bool teleport);
 
 private:
     std::vector<std::unique_ptr<Fleet>> m_fleets;

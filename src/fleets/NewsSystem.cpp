@@ -2,6 +2,8 @@
 
 #include "core/LogSystem.h"
 #include "fleets/NewsItem.h"
+#include "fleets/PlanetBattleNewsItem.h"
+#include "core/TimeSystem.h"
 
 NewsSystem::NewsSystem() = default;
 
@@ -31,4 +33,13 @@ const NewsItem* NewsSystem::FindNewsOfType(int type) const
         if ((*it)->GetType() == type)
             return it->get();
     return nullptr;
+}
+
+void NewsSystem::AddPlanetBattleNews(MID planet, const std::string& stellar, int defender, int attacker, int winner,
+                                     const std::string& baseName, const std::vector<int>& losses)
+{
+    LogMsg("NewsSystem::AddPlanetBattleNews " + baseName + " against planet " + std::to_string(planet) + " in " +
+               stellar + ", winner " + std::to_string(winner),
+           2);
+    AddNewsItem(std::make_unique<PlanetBattleNewsItem>(attacker, defender, winner, planet, stellar, GameNow()));
 }

@@ -50,6 +50,7 @@ public:
     // The steering input of a control (1, 3, 5, 7 or 9); an invalid input
     // when none is stored.
     const JoyStickSteerInput& GetSteer(int control);
+    void SetSteer(int control, const JoyStickSteerInput& input) { m_steering[control] = input; }
     const std::map<int, JoyStickSteerInput>& GetSteering() const { return m_steering; }
 
     bool IsPersonScheme() const;

@@ -43,6 +43,7 @@
 #include "platform/os/JoystickDevices.h"
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
+#include "screens/UIControlEdit.h"
 #include "screens/UILoad.h"
 #include "screens/UISlideShow.h"
 #include "screens/UITextMessage.h"
@@ -278,6 +279,8 @@ void InputSystem::CheckDevices()
                 {
                     SoundSystem::Get()->PlayUISound(UISound_Accept, false);
                     ShowMessage("JOYSTICK_FOUND");
+                    if (UIControlEdit* edit = UISystem::Get()->GetScreen<UIControlEdit>())
+                        edit->RefreshIfActive();
                 }
             }
         }
@@ -796,6 +799,13 @@ void InputSystem::RouteControl(int control)
 void InputSystem::HandleSystemControl(int control)
 {
     UISystem* ui = UISystem::Get();
+    // While the control editing screen waits for a new binding, the UI
+    // controls' inputs are captured like any other.
+    if (ui->HasScreens() && ui->IsScreenActive(UIScreen_ControlEdit) &&
+        ui->GetScreen<UIControlEdit>()->IsChangeDialogVisible() &&
+        (control == Control_MainMenu || control == Control_UIVisibility || control == Control_ScreenShot ||
+         control == Control_Pause))
+        return;
     switch (control)
     {
     case Control_MainMenu:

@@ -196,7 +196,7 @@ void PanelControls::Communicate(Mobile* controlled, Controlled kind)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (ConversationSystem::Get()->BeginConversation(target, controlled->GetMID()) != 0)
+    if (ConversationSystem::Get()->BeginConversation(controlled->GetMID(), target) != 0)
         return;
     const Scene* scene = SceneSystem::Get()->GetCurrentScene();
     const Mobile* other = scene ? scene->GetMobile(target) : nullptr;

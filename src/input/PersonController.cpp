@@ -286,11 +286,14 @@ void PersonController::Fire(Person* person)
         return;
     InputSystem* input = InputSystem::Get();
     const int faction = person->GetFaction();
-    const bool melee = !EquipmentSystem::Get()->HasEquippedGun(person) ||
-                       (faction == FactionSystem::kFactionAlien && (input->IsCtrlDown() || input->IsAltDown()));
+    // The weapon in hand, a gun or a blade, attacks by its statistics; an
+    // alien holding Ctrl or Alt strikes with its own claws instead.
+    const WeaponStats* weapon = CombatSystem::Get()->GetSelectedWeaponStats(person);
+    const bool melee =
+        !weapon || (faction == FactionSystem::kFactionAlien && (input->IsCtrlDown() || input->IsAltDown()));
     if (!melee)
     {
-        FireGun(person);
+        FireWeapon(person, *weapon);
         return;
     }
     if (faction != FactionSystem::kFactionWild && faction != FactionSystem::kFactionAlien)
@@ -315,12 +318,11 @@ void PersonController::Fire(Person* person)
         StartAttack(MathUtil::RandomBool() ? ActionType_SlowAttack : ActionType_FastAttack);
 }
 
-void PersonController::FireGun(Person* person)
+void PersonController::FireWeapon(Person* person, const WeaponStats& own)
 {
+    // A gun fires as its kind does; its own statistics hold the magazine.
     const Gun* gun = CombatSystem::Get()->GetSelectedGunItem(person);
-    if (!gun)
-        return;
-    const WeaponStats& stats = CombatSystem::GetShotStats(*gun);
+    const WeaponStats& stats = gun ? CombatSystem::GetShotStats(*gun) : own;
     const int attack = stats.m_handling.m_attackAction;
     // A charging shot goes on charging while Fire is held.
     if (attack == ActionType_SlowChargedWeapon && Actions(person).IsActionCurrent(attack))
@@ -333,7 +335,7 @@ void PersonController::FireGun(Person* person)
         ShowTextById("NO_BOMBS_IN_STATIONS", 1.0f);
         return;
     }
-    if (!gun->GetWeaponStats().HasAmmo())
+    if (!own.HasAmmo())
     {
         StopAttack();
         DoControl(Control_Reload);

@@ -7,6 +7,7 @@ class ControlScheme;
 class Mobile;
 class Person;
 class PersonCam;
+class WeaponStats;
 
 // Walks the player's person: held controls request and cancel the person's
 // actions (walk, run, back up, strafe, turn), the mouse or a stick turns the
@@ -81,9 +82,9 @@ private:
     Person* ActingPerson() const;
     float Smooth(Samples& samples, int sample, bool crosshairs, float smoothness) const;
     void Fire(Person* person);
-    // Fire held with a gun in the selected slot: its attack, or a reload
-    // when it is empty.
-    void FireGun(Person* person);
+    // Fire held with a gun or a melee weapon in the selected slot: its
+    // attack, or a reload when a gun is empty.
+    void FireWeapon(Person* person, const WeaponStats& own);
     // Berserk: the selected gun fires on its own, or reloads when empty.
     void FireBerserk(Person* person);
     // A gun with a second attack fires it on Aim; otherwise Aim roars or

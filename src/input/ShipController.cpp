@@ -355,7 +355,7 @@ void ShipController::SteerShip(Ship* ship, Engine* engine, float dt, Steering st
         const float sinceHit = GameNow() - ship->GetTimeLastWormholeDamage();
         if (sinceHit < kRealignTime)
         {
-            WormholeSystem::Get()->RealignShip(passage, ship);
+            WormholeSystem::Get()->SteerBackToPath(passage, ship);
             return;
         }
         if (sinceHit < kSteeringBackTime)

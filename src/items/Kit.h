@@ -39,6 +39,7 @@ public:
     // 0 or less: no limit.
     float GetMinSeparation() const { return m_minSeparation; }
     const std::string& GetAllowedSceneName() const { return m_allowedSceneName; }
+    void SetAllowedSceneName(const std::string& name) { m_allowedSceneName = name; }
 
 private:
     int m_constructionAction = 0;

@@ -49,9 +49,9 @@ public:
     // the flight instruction is queued. False when he has no ship.
     virtual bool GivePlayerHisShip() = 0;
     // The player commands his faction: its strategy is no longer automated
-    // and its resources are set to the commander's stock; nothing when the
-    // faction keeps no resources (asserting).
-    virtual void HandFactionToPlayer(int resources) = 0;
+    // and its resources are set to the commander's stock (500); nothing when
+    // the faction keeps no resources (asserting).
+    virtual void HandFactionToPlayer() = 0;
 
     // The object's name as logs show it; empty for none.
     virtual std::string GetMobileName(const Mobile* mobile) const = 0;

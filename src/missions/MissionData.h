@@ -42,6 +42,7 @@ public:
     // react (never from inside its own reaction) and counts it towards the
     // player's accomplishments.
     void AddStoryFlag(int flag);
+    void RemoveStoryFlag(int flag) { m_storyFlags.erase(flag); }
     const std::set<int>& GetStoryFlags() const { return m_storyFlags; }
 
     const std::vector<int>& GetMissions() const { return m_missions; }

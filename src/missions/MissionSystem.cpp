@@ -352,6 +352,7 @@ void MissionSystem::ResetState()
     m_timeCheckMissionThrottle = -1.0f;
     m_timeLastFactionMissionFinished = -1.0f;
     m_timeLastProgressUpdate = -1.0f;
+    m_timeLastDeclinedMission = -1.0f;
 }
 
 XmlElement MissionSystem::SaveState()

@@ -103,6 +103,9 @@ public:
     bool IsStoryTarget(const Mobile* mobile) const;
     float GetTimeLastFactionMissionFinished() const { return m_timeLastFactionMissionFinished; }
     void SetTimeLastFactionMissionFinished(float time) { m_timeLastFactionMissionFinished = time; }
+    // When the player last declined a mission offered to him.
+    float GetTimeLastDeclinedMission() const { return m_timeLastDeclinedMission; }
+    void SetTimeLastDeclinedMission(float time) { m_timeLastDeclinedMission = time; }
 
     // --- Removal -----------------------------------------------------------
     // Takes the mission out of the game: its assignee no longer holds it nor
@@ -203,4 +206,5 @@ private:
     float m_timeCheckMissionThrottle = -1.0f;
     float m_timeLastFactionMissionFinished = -1.0f;
     float m_timeLastProgressUpdate = -1.0f;
+    float m_timeLastDeclinedMission = -1.0f;
 };

@@ -375,7 +375,7 @@ void RankSystem::Promote(Person* person, int rank)
         GAME_ASSERT_FAIL();
     if (rank == kFactionCommanderRank)
     {
-        world->HandFactionToPlayer(kCommanderResources);
+        world->HandFactionToPlayer();
         RemoveFactionMissions();
         world->AddGameTimeEvent(kEventUnlockComAccess, kUnlockComAccessDelay);
         world->AddGameTimeEvent(kEventAlienInvasion, kAlienInvasionDelay);

@@ -15,11 +15,9 @@ class Person;
 class RankSystem : public XML, public Singleton<RankSystem>
 {
 public:
-    // What the rank of faction commander grants, and the resources the
-    // player's faction then starts from.
+    // The ranks that grant the player his own ship and his faction's command.
     static constexpr int kOwnShipRank = 2;
     static constexpr int kFactionCommanderRank = 8;
-    static constexpr int kCommanderResources = 500;
 
     RankSystem();
     ~RankSystem() override;

@@ -16,6 +16,9 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
+#include "core/GameRun.h"
+#include "core/SaveGames.h"
+#include "travel/DropShipSystem.h"
 
 DropShip::DropShip(const DropShip& tmpl) : Vehicle(tmpl)
 {
@@ -207,6 +210,19 @@ void DropShip::SetDropSpot(int dropSpot)
 
 void DropShip::SetTroopInvasionForceId(uint32_t id)
 {
-    GAME_ASSERT(!HasTroopInvasionForce());
+    // Leaving a force (0) is always allowed; joining one only from none.
+    GAME_ASSERT(id == 0 || m_troopInvasionForceId == 0);
     m_troopInvasionForceId = id;
+}
+
+DropShip::~DropShip()
+{
+    // While the systems shut down one by one, or a game is read, the forces
+    // are not touched.
+    const GameRun* run = GameRun::Get();
+    const SaveGames* saves = SaveGames::Get();
+    if (!HasTroopInvasionForce() || IsTemplate() || (run && run->ShouldQuit()) || (saves && saves->IsLoadingSaveGame()))
+        return;
+    if (DropShipSystem* drops = DropShipSystem::Get())
+        drops->RemoveDropShipFromItsForce(this);
 }

@@ -19,6 +19,8 @@ public:
     DropShip() { m_mobileType = MobileType_DropShip; }
     DropShip(const DropShip& tmpl);
     DropShip& operator=(const DropShip& tmpl);
+    // A drop ship leaving the world leaves its troop invasion force.
+    ~DropShip() override;
 
     // A saved drop ship ("dropship_instance") starts as a copy of its
     // template.

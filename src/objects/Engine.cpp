@@ -753,8 +753,8 @@ void Engine::UpdateWormholePassageSpeed(float dt)
     }
     const WormholeSystem* wormholes = WormholeSystem::Get();
     const int stability = GetShipScene()->AsStellar()->GetWormholeStability();
-    const float speed = m_ship->Body().GetVelocity() + dt * wormholes->GetPassageAcceleration(stability);
-    m_ship->Body().SetVelocity(Ogre::Math::Clamp(speed, 0.0f, wormholes->GetPassageTopSpeed(stability)));
+    const float speed = m_ship->Body().GetVelocity() + dt * wormholes->GetAcceleration(stability);
+    m_ship->Body().SetVelocity(Ogre::Math::Clamp(speed, 0.0f, wormholes->GetMaxSpeed(stability)));
 }
 
 // --- The component's frame ---------------------------------------------------------

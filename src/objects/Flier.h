@@ -47,6 +47,15 @@ public:
     static const Ogre::Vector3& GetSharedWaypoint() { return s_waypoint; }
     static const Ogre::Vector3& GetNextSharedWaypoint() { return s_nextWaypoint; }
     static void ResetSharedWaypoints();
+    // Which way the fliers turn next; the shared waypoints with it, as the
+    // colonies' saved state restores them.
+    static bool GetSharedWaypointToggle() { return s_waypointToggle; }
+    static void SetSharedWaypoints(const Ogre::Vector3& waypoint, const Ogre::Vector3& next, bool toggle)
+    {
+        s_waypoint = waypoint;
+        s_nextWaypoint = next;
+        s_waypointToggle = toggle;
+    }
     // Horizontal unit direction and distance to the shared waypoint, worked
     // out at most once per game time.
     const Ogre::Vector3& GetWaypointDirection();

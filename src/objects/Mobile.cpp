@@ -515,6 +515,13 @@ void Mobile::SetParent(Mobile* parent)
         m_scene = nullptr;
 }
 
+void Mobile::SetHomeBase(MID homeBase, const std::string& planetName)
+{
+    m_homeBaseMID = homeBase;
+    m_berth.Edit().homeBasePlanetName = planetName;
+    m_berth.ReleaseIfEmpty();
+}
+
 void Mobile::SetDockSpot(const std::string& spot, const std::string& station)
 {
     Berth& berth = m_berth.Edit();

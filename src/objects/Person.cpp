@@ -251,10 +251,10 @@ Person::~Person()
             else
                 ColonySystem::Get()->OnTroopDestroyed(m_colonyId, GetMID());
         }
-        if (m_tacticData->GetReservedPosition() != Ogre::Vector3::ZERO)
+        if (m_tacticData->m_coverPosition != Ogre::Vector3::ZERO)
         {
-            PathSystem::Get()->ReleaseCover(GetMID(), m_tacticData->GetReservedPosition());
-            m_tacticData->ClearReservedPosition();
+            PathSystem::Get()->ReleaseCover(GetMID(), m_tacticData->m_coverPosition);
+            m_tacticData->ResetCover();
         }
         FlightSystem::Get()->ClearPilot(this);
     }
@@ -298,7 +298,8 @@ bool Person::IsTacticRunning() const
 
 void Person::SetTroopInvasionForceId(uint32_t id)
 {
-    GAME_ASSERT(m_troopInvasionForceId == 0);
+    // Leaving a force (0) is always allowed; joining one only from none.
+    GAME_ASSERT(id == 0 || m_troopInvasionForceId == 0);
     m_troopInvasionForceId = id;
 }
 
@@ -475,7 +476,7 @@ void Person::Update(float dt)
     if (!poweredDownMech)
     {
         const bool ranBefore = m_combatData->IsTacticRunning();
-        const bool running = TacticSystem::Get()->UpdateMobile(this, dt);
+        const bool running = TacticSystem::Get()->Update(this, dt);
         m_combatData->SetTacticRunning(running);
         if (!running)
         {
@@ -485,7 +486,7 @@ void Person::Update(float dt)
                 if (FlightSystem::Get()->GetShipOfPilot(this, true))
                     FlightSystem::Get()->StopBeam(this);
             }
-            if (!ConversationSystem::Get()->FaceConversationPartner(this))
+            if (!ConversationSystem::Get()->FaceConversationPartner(GetMID(), dt))
                 ActivitySystem::Get()->UpdateMobile(this, dt);
         }
     }

@@ -1249,3 +1249,15 @@ void Ship::DestroyDockBeam()
         node->getParentSceneNode()->removeAndDestroyChild(node);
     m_dockBeam = nullptr;
 }
+
+void Ship::RestoreChargesAndHealth()
+{
+    if (HasComponent(ShipComponent_ShieldGen))
+        GetShieldGen()->Refill();
+    if (HasComponent(ShipComponent_MissileBay))
+        GetMissileBay()->SetNumMissiles(GetMissileBay()->GetMaxMissiles());
+    if (HasComponent(ShipComponent_EMP))
+        GetEMP()->Refill();
+    if (HealthData* health = GetHealthData())
+        health->SetHealthToMax();
+}

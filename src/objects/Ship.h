@@ -97,6 +97,8 @@ public:
     Shield* GetShield() const;
     ShieldGen* GetShieldGen() const;
     EnergyBank* GetEnergyBank() const;
+    // Full shield generator, missile bay and EMP charges, and full health.
+    void RestoreChargesAndHealth();
     Reactor* GetReactor() const;
     Transceiver* GetTransceiver() const;
     MountedGunArray* GetMountedGunArray() const;

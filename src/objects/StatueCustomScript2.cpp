@@ -197,6 +197,24 @@ void StatueCustomScript2::OnTriggerLeave(Mobile* mobile, const ActorUserData* tr
     UsageSystem::Get()->RemoveUsage(mobile, UsageType_Interact, m_owner->GetMID());
 }
 
+void StatueCustomScript2::BeginEssenceConversation(Mobile* user)
+{
+    // A statue nobody may talk to still speaks of the essence it was given:
+    // its talking is allowed for this one conversation, then set back as it
+    // was. Either switch takes the player's Talk prompt at the statue away.
+    ConversationData* talk =
+        m_owner->IsMobileType(MobileType_Person) ? m_owner->AsPerson()->GetConversationData() : nullptr;
+    if (!talk)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const bool disabled = talk->IsTalkDisabled();
+    talk->SetTalkDisabled(false);
+    ConversationSystem::Get()->BeginConversation(user->GetMID(), m_owner->GetMID());
+    talk->SetTalkDisabled(disabled);
+}
+
 void StatueCustomScript2::OnUse(Mobile* user)
 {
     if (MonolithRoomCustomScript::HasStoryFlag(m_owner, kRiddleCompleteFlag))
@@ -226,7 +244,7 @@ void StatueCustomScript2::OnUse(Mobile* user)
     SoundSystem::Get()->PlayUISound(UISound_Accept, false);
     if (AlaydroSceneScript* story = SceneScript::Find<AlaydroSceneScript>(m_owner->GetScene()))
         story->AddStatueEssence(m_owner->GetMID());
-    ConversationSystem::Get()->BeginConversation(m_owner->GetMID(), user->GetMID());
+    BeginEssenceConversation(user);
     DropMoreFireMessages();
     m_moreFireTold = false;
     m_timeLastEssence = TimeSystem::Get()->GetGameTime();

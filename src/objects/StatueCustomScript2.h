@@ -39,6 +39,8 @@ private:
     void AskForMoreFire();
     int CountEssences() const;
     bool IsTalking() const;
+    // The user begins the conversation the placed essence opens.
+    void BeginEssenceConversation(Mobile* user);
 
     bool m_moreFireTold = false;
     float m_timeLastEssence = -1.0f;

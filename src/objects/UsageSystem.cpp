@@ -152,7 +152,7 @@ void UsageSystem::TalkTo(Mobile* user, int type, Mobile* target)
     }
     if (user->AsPerson()->GetConversationData()->IsInConversation())
         return;
-    if (ConversationSystem::Get()->BeginConversation(target->GetMID(), user->GetMID()) == 0)
+    if (ConversationSystem::Get()->BeginConversation(user->GetMID(), target->GetMID()) == 0)
         Refuse(target);
     if (type == UsageType_HailRequest)
         UsageSystem::Get()->RemoveUsage(user, type, target->GetMID());
@@ -223,7 +223,7 @@ void UsageSystem::Dispatch(Mobile* user, int type, MID target)
         }
         if (user->AsPerson()->GetConversationData()->IsInConversation())
             return;
-        if (ConversationSystem::Get()->BeginConversation(target, user->GetMID()) == 0)
+        if (ConversationSystem::Get()->BeginConversation(user->GetMID(), target) == 0)
             Refuse(other);
         RemoveUsage(user, type, target);
         Hud::Get()->CancelHint(

@@ -31,6 +31,7 @@
 #include "platform/physics/World.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
+#include "travel/WormholeSystem.h"
 #include "core/UIScreenType.h"
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
@@ -917,8 +918,8 @@ void PhysicsSystem::UpdateMobileMotion(Mobile* mobile)
         linear += (q * Ogre::Vector3::UNIT_X) * mobile->Body().GetStrafeHorz();
     if (mobile->Body().GetStrafeVert() != 0.0f)
         linear += (q * Ogre::Vector3::UNIT_Y) * mobile->Body().GetStrafeVert();
-    // The wormhole tunnel's extra roll is not given to objects yet.
-    const float extraRoll = 0.0f;
+    // A wormhole's tunnel rolls the ships flying it.
+    const float extraRoll = WormholeSystem::Get()->GetRollRate(ship);
     Ogre::Vector3 angular = q * Ogre::Vector3(Ogre::Degree(mobile->Body().GetPitch()).valueRadians(),
                                               Ogre::Degree(mobile->Body().GetHeading()).valueRadians(),
                                               Ogre::Degree(mobile->Body().GetRoll() + extraRoll).valueRadians());

@@ -46,6 +46,7 @@ public:
     void SetActor(physics::Actor* actor) { m_actor = actor; }
     size_t GetOccupantCount() const { return m_occupants.size(); }
     bool HasOccupant(MID mid) const { return m_occupants.count(mid) != 0; }
+    const std::set<MID>& GetOccupants() const { return m_occupants; }
 
     int GetUsageType() const { return m_usageType; }
     void SetUsage(int usageType, const std::string& text)

@@ -1,6 +1,7 @@
 #pragma once
 #include "ui/UIScreen.h"
 #include "core/UIScreenType.h"
+#include "core/XML.h"
 
 struct PirateBand;
 
@@ -16,4 +17,10 @@ public:
     void SetActive(bool show, bool runHooks) override;
     // The power of a pirate band, 1 to 10: one for each of its ships.
     static int GetPiratePower(const PirateBand* band);
+    // The bounty officer the list was asked of.
+    void SetBountyOfficer(MID officer) { m_bountyOfficer = officer; }
+    MID GetBountyOfficer() const { return m_bountyOfficer; }
+
+private:
+    MID m_bountyOfficer = 0;
 };

@@ -25,6 +25,14 @@ public:
     // screen's windows; the screen's own slots come with its layout, until
     // then null.
     CEGUI::Window* GetSlotWindow(int slot) const;
+    // The slot to highlight and the play time until which it is.
+    void SetHighlightSlot(int slot, float until)
+    {
+        m_highlightSlot = slot;
+        m_highlightUntil = until;
+    }
+    int GetHighlightSlot() const { return m_highlightSlot; }
+    float GetHighlightUntil() const { return m_highlightUntil; }
     // Puts a drag-and-drop window showing the item (its icon, name, sub-text
     // and, for a stackable item, its stack count) into the slot's window and
     // answers it; null when the slot has no window.
@@ -47,4 +55,8 @@ public:
 private:
     // The item's window in a slot's window; null without one.
     CEGUI::Window* FindItemWindow(int slot) const;
+
+private:
+    int m_highlightSlot = -1;
+    float m_highlightUntil = -1.0f;
 };

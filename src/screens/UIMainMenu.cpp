@@ -17,6 +17,7 @@
 #include "platform/os/Os.h"
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
+#include "screens/UIControlEdit.h"
 #include "screens/UIDialog.h"
 #include "sound/SoundSystem.h"
 #include "story/IntroSystem.h"
@@ -468,6 +469,14 @@ void UIMainMenu::HandleBack()
     if (m_backdropUp)
     {
         PlayMenuSound(UISound_Error);
+        return;
+    }
+    // Back while the control editing screen waits for a binding empties
+    // that slot and leaves nothing.
+    UIControlEdit* edit = ui->GetScreen<UIControlEdit>();
+    if (edit && edit->IsActive() && edit->IsChangeDialogVisible())
+    {
+        edit->ClearEditedBinding();
         return;
     }
     if (m_currentPage != Page_Start && m_currentPage != Page_InGame)

@@ -52,6 +52,8 @@ void EventDesc::Fields(Io& io)
     io.Enum("faction", m_faction, EnumMap::Faction, Omit(0));
     io.Field("time_triggered", m_timeTriggered, Omit(-1.0f));
     io.Field("fired", m_fired);
+    if (m_type == EventType_FactionDefeated || m_type == EventType_DisplayFactionPeaceDialog)
+        io.Enum("target_faction", m_targetFaction, EnumMap::Faction, kRequired);
 }
 
 void EventDesc::LoadXML(const XmlElement& e)

@@ -77,4 +77,7 @@ public:
     int m_missionId = 0;
     // The text id of a dialog; the rune's item name of a rune dialog.
     std::string m_dialog;
+    // The faction a faction-defeated event announces, or the other faction
+    // of a peace dialog.
+    int m_targetFaction = 0;
 };

@@ -34,6 +34,8 @@ public:
     virtual bool OnBattleMasterDefeated() { return false; }
     // A person in the scene was given a story flag.
     virtual void OnStoryFlagAdded(Mobile* person, int flag) {}
+    // A line of a conversation was said in the scene.
+    virtual void OnDialogSaid(Mobile* speaker, MID other, int dialog) {}
 
     Scene* GetScene() const { return m_scene; }
 

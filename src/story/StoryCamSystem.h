@@ -20,6 +20,7 @@ public:
     bool HasPlayerChosenSun() const;
     // The id of the running sequence, 0 when none.
     int GetCurrentSequence() const { return m_currentSequence; }
+    bool IsSequenceRunning() const { return m_currentSequence != 0; }
     void SetCurrentSequence(int id) { m_currentSequence = id; }
 
 private:

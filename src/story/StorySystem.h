@@ -13,6 +13,7 @@
 class Landscape;
 class Mobile;
 class Scene;
+class Stellar;
 class Wormhole;
 
 class StorySystem : public XML, public Singleton<StorySystem>
@@ -32,6 +33,9 @@ public:
     // is known yet.
     MID GetDreamSpiritMID() const { return 0; }
     void EndDreamSequence() { m_dreamSequence.clear(); }
+    // The path to the alien star system is queued once the cartographer
+    // heard of Pyroclast (the path comes with the story's runes).
+    void QueuePathToAlienStellar() {}
     // The Continuum rune's time effect: switching it on clears the shots
     // from the scene, silences the soundtrack and makes the world echo and
     // blur; switching it off brings sound and view back.
@@ -49,6 +53,10 @@ public:
     // story, their first visits) come with the story's events: until then a
     // landing starts nothing.
     void OnEnterLandscape(Mobile* ship, Landscape* landscape) {}
+    // A ship came out of a wormhole's tunnel space. The collapse of an
+    // unstable wormhole behind the player comes with the story's events:
+    // until then every passage stays open.
+    void OnExitWormhole(Stellar* tunnel, Mobile* ship) {}
     // Whether the player's person stands in a landscape that is no resource
     // planet: the planets of the story.
     bool IsPlayerOnNonResourcePlanet() const;
@@ -65,6 +73,9 @@ public:
     void ClearStoryText() { m_storyText.clear(); }
     // The time-line entry that fades show over the dark screen (key 0: none).
     void QueueTimeLine(int key, int index, bool flag);
+    // Whether the faction's story time line has entries the player has not
+    // seen. The time lines come with the story: until then none has.
+    bool HasUnshownTimeLineEntry(int faction) const { return false; }
     int GetPendingTimeLineKey() const { return m_timeLineKey; }
     int GetPendingTimeLineIndex() const { return m_timeLineIndex; }
     bool GetPendingTimeLineFlag() const { return m_timeLineFlag; }

@@ -8,8 +8,15 @@ enum TutorialFunction
     TutorialFunction_CentralMenuOpened = 15,
     TutorialFunction_EquipmentPanelOpened = 16,
     TutorialFunction_EquipmentPanelClosed = 21,
+    TutorialFunction_FlightInstructorTag1 = 48,
+    TutorialFunction_FlightInstructorTag2 = 49,
+    TutorialFunction_FlightInstructorTag3 = 50,
     TutorialFunction_ScannerPanelOpened = 54,
     TutorialFunction_AsteroidJumpEngaged = 56,
     TutorialFunction_StationJumpEngaged = 64,
     TutorialFunction_StationHailed = 65
 };
+
+// The names of the steps (entry v names value v), as conversation scripts
+// and saves name them.
+extern const char* const TutorialFunctionName[];

@@ -1,5 +1,7 @@
 #include "story/TutorialSystem.h"
 
+#include "ai/ActivityData.h"
+#include "ai/ActivityWorld.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
@@ -7,6 +9,7 @@
 #include "objects/Mobile.h"
 #include "core/TimeSystem.h"
 #include "render/CameraSystem.h"
+#include "story/ConversationTopic.h"
 
 TutorialSystem::TutorialSystem() = default;
 
@@ -36,6 +39,19 @@ const HoloChallenge* TutorialSystem::GetHoloChallenge(int type) const
             return challenge.get();
     GAME_ASSERT_FAIL();
     return nullptr;
+}
+
+void TutorialSystem::SetTutorialStep(const ConversationTopic& topic, int conversationId)
+{
+    m_solvedFunction = topic.tutorialSolved;
+    m_stepConversation = conversationId;
+}
+
+bool TutorialSystem::IsTutorialStepActive(bool grace) const
+{
+    if (m_solvedFunction != 0)
+        return true;
+    return grace && m_timeLastStepSolved >= 0.0f && GameNow() < m_timeLastStepSolved + 1.0f;
 }
 
 void TutorialSystem::SetHoloStage(int stage)
@@ -69,6 +85,22 @@ void TutorialSystem::ResetState()
     m_bShowedEMPIndicator = false;
     m_bShowedTeleportationDriveIndicator = false;
     m_bQueueFlightInstruction = false;
+}
+
+void TutorialSystem::AbandonFlightInstruction()
+{
+    if (m_flightInstructorMID == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    LogMsg("TutorialSystem::AbandonFlightInstruction", 3);
+    const ActivityWorld* world = ActivityWorld::Get();
+    if (ActivityData* activity = world ? world->GetActivityData(world->GetMobile(m_flightInstructorMID)) : nullptr)
+        activity->StartActivity(ActivityData::Activity_ReturnToHomeBase);
+    m_flightInstructorMID = 0;
+    m_instructorShipMID = 0;
+    m_solvedFunction = 0;
 }
 
 void TutorialSystem::OnInstructorShipHit(Mobile* ship, Mobile* other)

@@ -8,6 +8,7 @@
 #include "core/XML.h"
 #include "story/HoloChallenge.h"
 
+class ConversationTopic;
 class Mobile;
 class Ship;
 
@@ -55,6 +56,16 @@ public:
     // most one per 3 s of game time.
     void OnInstructorShipHit(Mobile* ship, Mobile* other);
     int GetInstructorShipHits() const { return m_instructorShipHits; }
+    // When the last hit counted; -1 never.
+    float GetTimeLastTag() const { return m_timeLastInstructorShipHit; }
+    // The person who gives the flight instruction (0 while none runs), and
+    // the asteroid of its jump exercise (0 none).
+    MID GetFlightInstructorMID() const { return m_flightInstructorMID; }
+    void SetFlightInstructorMID(MID mid) { m_flightInstructorMID = mid; }
+    MID GetTargetAsteroidMID() const { return m_targetAsteroidMID; }
+    void SetTargetAsteroidMID(MID mid) { m_targetAsteroidMID = mid; }
+    // The flight instruction ends unfinished: the instructor flies home.
+    void AbandonFlightInstruction();
 
     // Scene triggers and scene switches. The tutorial's lessons, holo
     // challenges and teleporters are not built yet: these hooks change nothing.
@@ -106,16 +117,35 @@ public:
     void SetSolvedFunction(int function) { m_solvedFunction = function; }
     // Whether the current step waits for the player to solve it.
     bool IsStepWaitingForSolution() const { return m_solvedFunction != 0; }
+    // A conversation's topic sets its step: what the player must do next,
+    // for that conversation.
+    void SetTutorialStep(const ConversationTopic& topic, int conversationId);
+    // A step waits for the player; with grace also the second after the
+    // last step was solved.
+    bool IsTutorialStepActive(bool grace) const;
+    // Whether a holo-room teleporter (1 to 4) is active.
+    bool IsTeleporterActive() const { return m_activeTeleporter >= 1 && m_activeTeleporter <= 4; }
+    // The combat tutorial ends (abandoned or completed). Its lessons come
+    // with the tutorial; until then there is nothing to end.
+    void OnCombatTutorialFinished(bool abandoned) {}
+    // A holo challenge begins for the person: the challenge becomes the
+    // active one (its run comes with the holo room).
+    void BeginHoloChallenge(MID person, int type) { m_activeHoloChallenge = type; }
 
 private:
     int m_step = 0;
     int m_solvedFunction = 0;
+    int m_stepConversation = 0;
+    float m_timeLastStepSolved = -1.0f;
+    int m_activeTeleporter = 0;
     int m_activeHoloChallenge = 0;
     int m_holoStage = HoloStage_None;
     float m_timeHoloStageBegan = -1.0f;
     int m_numTargetsLeft = 0;
     std::vector<std::unique_ptr<HoloChallenge>> m_holoChallenges;
     MID m_instructorShipMID = 0;
+    MID m_flightInstructorMID = 0;
+    MID m_targetAsteroidMID = 0;
     int m_instructorShipHits = 0;
     float m_timeLastInstructorShipHit = -1.0f;
 
@@ -124,4 +154,8 @@ public:
     // instruction shows its own message when it does not. Every jump is
     // allowed until the instruction's steps ask for one target.
     bool CanJumpToTarget(const Mobile* target, const Mobile* ship) const { return true; }
+    // Whether the flight instructor's lesson runs: the player then jumps
+    // only when told. The lesson comes with the flight instruction; until
+    // then none runs.
+    bool IsFlightInstructionRunning() const { return false; }
 };

@@ -13,5 +13,7 @@ struct UnstableWormholeDesc
     int uploadEnergyReadingFlag = 0;
     int acquireRuneFlag = 0;
     int solveMissionFlag = 0;
+    // Given to the player with the survey's beacons.
+    int unlockWormholeFlag = 0;
     std::vector<MID> beaconRevealMIDs;
 };

@@ -33,7 +33,10 @@ void Colony::Fields(Io& io)
     io.MidList("flier_mid", m_fliers, Omit(std::vector<MID>()));
     io.Field("time_last_spawn_flier", m_timeLastSpawnFlier, Omit(-1.0f));
     io.MidList("mech_mid", m_mechs, Omit(std::vector<MID>()));
-    io.Record("reserves", m_reserves);
+    if constexpr (Io::kReading)
+        m_reserves.ReadChild("reserves", io.Element());
+    else if constexpr (Io::kWriting)
+        m_reserves.WriteChild(io.Element());
     io.Field("time_colonized", m_timeColonized, kRequired);
     io.Field("auto_build", m_autoBuild, Omit(false));
     io.Field("m_nPseudoRandomIntCounter", m_pseudoRandomIntCounter, Omit(0));
@@ -49,19 +52,50 @@ XmlElement Colony::SaveXML(const std::string& name)
     return FieldWriter<Colony>::Save(*this, name);
 }
 
-void Colony::RemoveBuilding(MID building)
+void Colony::AddTo(std::vector<MID>& list, MID mid)
 {
-    m_buildings.erase(std::remove(m_buildings.begin(), m_buildings.end(), building), m_buildings.end());
+    if (std::find(list.begin(), list.end(), mid) != list.end())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    list.push_back(mid);
 }
 
-void Colony::RemoveFlier(MID flier)
+void Colony::RemoveFrom(std::vector<MID>& list, MID mid)
 {
-    m_fliers.erase(std::remove(m_fliers.begin(), m_fliers.end(), flier), m_fliers.end());
+    const auto found = std::find(list.begin(), list.end(), mid);
+    if (found == list.end())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    list.erase(found);
 }
 
-void Colony::RemoveTurret(MID turret)
+int Colony::CountBuildings(bool withReserves) const
 {
-    m_turrets.erase(std::remove(m_turrets.begin(), m_turrets.end(), turret), m_turrets.end());
+    return static_cast<int>(m_buildings.size()) + (withReserves ? m_reserves.GetNumBuildings() : 0);
+}
+
+int Colony::CountTurrets(bool withReserves) const
+{
+    return static_cast<int>(m_turrets.size()) + (withReserves ? m_reserves.GetNumTurrets() : 0);
+}
+
+int Colony::CountTroops(bool withReserves) const
+{
+    return static_cast<int>(m_troops.size()) + (withReserves ? m_reserves.GetNumTroops() : 0);
+}
+
+int Colony::CountFliers(bool withReserves) const
+{
+    return static_cast<int>(m_fliers.size()) + (withReserves ? m_reserves.GetNumFliers() : 0);
+}
+
+int Colony::CountMechs(bool withReserves) const
+{
+    return static_cast<int>(m_mechs.size()) + (withReserves ? m_reserves.GetNumMechs() : 0);
 }
 
 float Colony::GetIncomeRate() const

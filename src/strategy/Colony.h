@@ -29,24 +29,51 @@ public:
     void SetTimeColonized(float time) { m_timeColonized = time; }
     ReserveData& GetReserves() { return m_reserves; }
     const ReserveData& GetReserves() const { return m_reserves; }
-    // Objects of the landscape that belong to the colony.
+    // Objects of the landscape that belong to the colony, one list per kind
+    // in the order they came. Adding an object the list holds, or removing
+    // one it does not, asserts and changes nothing. A count with reserves
+    // adds the units of that kind waiting in the reserve.
     const std::vector<MID>& GetBuildings() const { return m_buildings; }
-    void RemoveBuilding(MID building);
+    void AddBuilding(MID building) { AddTo(m_buildings, building); }
+    void RemoveBuilding(MID building) { RemoveFrom(m_buildings, building); }
+    int CountBuildings(bool withReserves) const;
+    void ClearBuildings() { m_buildings.clear(); }
+    const std::vector<MID>& GetTurrets() const { return m_turrets; }
+    void AddTurret(MID turret) { AddTo(m_turrets, turret); }
+    void RemoveTurret(MID turret) { RemoveFrom(m_turrets, turret); }
+    int CountTurrets(bool withReserves) const;
+    void ClearTurrets() { m_turrets.clear(); }
+    const std::vector<MID>& GetTroops() const { return m_troops; }
+    void AddTroop(MID troop) { AddTo(m_troops, troop); }
+    void RemoveTroop(MID troop) { RemoveFrom(m_troops, troop); }
+    int CountTroops(bool withReserves) const;
+    void ClearTroops() { m_troops.clear(); }
+    const std::vector<MID>& GetFliers() const { return m_fliers; }
+    void AddFlier(MID flier) { AddTo(m_fliers, flier); }
+    void RemoveFlier(MID flier) { RemoveFrom(m_fliers, flier); }
+    int CountFliers(bool withReserves) const;
+    void ClearFliers() { m_fliers.clear(); }
+    const std::vector<MID>& GetMechs() const { return m_mechs; }
+    void AddMech(MID mech) { AddTo(m_mechs, mech); }
+    void RemoveMech(MID mech) { RemoveFrom(m_mechs, mech); }
+    int CountMechs(bool withReserves) const;
+    void ClearMechs() { m_mechs.clear(); }
     float GetTimeLastBuildingDestroyed() const { return m_timeLastBuildingDestroyed; }
     void SetTimeLastBuildingDestroyed(float time) { m_timeLastBuildingDestroyed = time; }
-    const std::vector<MID>& GetTurrets() const { return m_turrets; }
-    void RemoveTurret(MID turret);
-    const std::vector<MID>& GetTroops() const { return m_troops; }
-    const std::vector<MID>& GetFliers() const { return m_fliers; }
-    const std::vector<MID>& GetMechs() const { return m_mechs; }
+    bool IsAutoBuild() const { return m_autoBuild; }
+    void SetAutoBuild(bool autoBuild) { m_autoBuild = autoBuild; }
+    void SetFaction(int faction) { m_faction = faction; }
+    void SetPlanetMID(MID planet) { m_planetMID = planet; }
+    void SetPlanetName(const std::string& name) { m_planetName = name; }
+    // Steps the ranks of the colony's new units draw from.
+    int GetPseudoRandomIntCounter() const { return m_pseudoRandomIntCounter; }
+    void SetPseudoRandomIntCounter(int counter) { m_pseudoRandomIntCounter = counter; }
     // Whether the colony has a building of that BuildingType, in its reserve
     // or standing in its landscape.
     bool HasBuilding(int buildingType) const;
     // The share of its planet's resources the colony earns: nothing without an
     // extractor, half with one, all with a refinery as well.
     float GetIncomeRate() const;
-    void AddFlier(MID flier) { m_fliers.push_back(flier); }
-    void RemoveFlier(MID flier);
     // When the colony last launched a flier from its reserve (-1: never).
     float GetTimeLastSpawnFlier() const { return m_timeLastSpawnFlier; }
     void SetTimeLastSpawnFlier(float time) { m_timeLastSpawnFlier = time; }
@@ -56,6 +83,9 @@ public:
     static void SetIdAllocator(int next) { s_idAllocator = next; }
 
 private:
+    static void AddTo(std::vector<MID>& list, MID mid);
+    static void RemoveFrom(std::vector<MID>& list, MID mid);
+
     static int s_idAllocator;
 
     int m_id = 0;

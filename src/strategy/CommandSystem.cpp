@@ -5,6 +5,8 @@
 #include "console/ConsoleSystem.h"
 #include "core/EnumMap.h"
 #include "core/GameScreens.h"
+#include <cmath>
+
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
@@ -326,7 +328,7 @@ bool CommandSystem::ExecuteCommand(int faction, MID unit, int command, std::stri
 
 void CommandSystem::LogCommand(int command, const Mobile* unit, int faction, const std::string& detail)
 {
-    StrategySystem::Get()->RecordCommand(unit ? unit->GetName() : std::string(), faction, command, detail);
+    StrategySystem::Get()->RecordCommand(unit, faction, command, detail);
     if (!m_commandLogging)
         return;
     const int seconds = static_cast<int>(TimeSystem::Get()->GetGameTime());
@@ -399,7 +401,7 @@ int CommandSystem::GetMaxMechs(const Mobile* base) const
 
 bool CommandSystem::IsPlanetInvaded(const Mobile* planet)
 {
-    return DropShipSystem::Get()->FindTroopInvasionForceOnPlanet(planet->GetMID()) ||
+    return DropShipSystem::Get()->IsAnyForceLanded(planet->GetMID()) ||
            AlienInvasionSystem::Get()->IsPlanetInvaded(planet->GetMID());
 }
 
@@ -621,7 +623,7 @@ bool CommandSystem::StationBuildTroop(MID stationShip, std::string& message, boo
         return Refuse(message, kSysError, true);
     if (checkOnly)
         return true;
-    DropShipSystem::Get()->BuildForceTroop(force, faction->GetNewTroopTemplate());
+    DropShipSystem::Get()->StationBuildTroop(force->GetId());
     resources->AddBuiltTroop();
     LogCommand(Command_Station_BuildTroop, ship, ship->GetFaction(), std::string());
     return true;
@@ -820,6 +822,44 @@ void CommandSystem::ApplyTroopUpgrade(Person* person, int level)
 void CommandSystem::LaunchMissionFleet(int missionId)
 {
     LogMsg("CommandSystem::LaunchMissionFleet: mission " + std::to_string(missionId), 2);
+    const Mission* mission = MissionSystem::Get()->GetMission(missionId);
+    if (!mission)
+        return;
+    // What the command answers is nobody's to read here.
+    std::string message;
+    if (mission->GetMissionType() == MissionType_Invasion)
+        StationInvadePlanet(mission->GetHomeStationMID(), mission->GetTargetPlanetMID(), message, false);
+}
+
+bool CommandSystem::StationInvadePlanet(MID stationShip, MID targetPlanet, std::string& message, bool checkOnly)
+{
+    UniverseSystem* universe = UniverseSystem::Get();
+    Ship* ship = universe->GetShip(stationShip);
+    if (!ship || !ship->IsStation() || !universe->GetStation(ship->GetName(), true))
+        return Refuse(message, "STATION_NO_LONGER_EXISTS", true);
+    DropShipSystem* drops = DropShipSystem::Get();
+    const TroopInvasionForce* force = drops->FindTroopInvasionForceByHomeBase(stationShip, true);
+    if (!force)
+        return Refuse(message, "STATION_NO_TROOPS", true);
+    if (force->GetNumTroops() <= 0)
+        return Refuse(message, "STATION_NO_TROOPS", false);
+    const Mobile* planet = universe->GetMobile(targetPlanet);
+    if (!planet || !planet->IsMobileType(MobileType_Planet) || planet->IsDeleteQueued())
+        return Refuse(message, "TARGET_NO_EXISTS", true);
+    if (!universe->GetLandscape(planet->GetName(), true))
+        return Refuse(message, "TARGET_NO_EXISTS", true);
+    if (!ColonySystem::Get()->GetColonyOnPlanet(targetPlanet))
+        return Refuse(message, "TARGET_NO_EXISTS", false);
+    if (planet->GetFaction() == ship->GetFaction())
+        return Refuse(message, "CANT_ATTACK_OWN_COLONY", false);
+    if (!FactionSystem::Get()->AreMobilesHostile(planet, ship))
+        return Refuse(message, "CANT_ATTACK_FRIENDLY_FACTION", false);
+    if (drops->IsPlanetInvasionUnderWay(targetPlanet))
+        return Refuse(message, "PLANET_INVASION_ALREADY_UNDERWAY", false);
+    if (checkOnly)
+        return true;
+    LogMsg("CommandSystem::StationInvadePlanet: " + ship->GetName() + " invades " + planet->GetName(), 2);
+    return drops->LaunchInvasionForce(ship, targetPlanet, false);
 }
 
 std::string CommandSystem::FormatRankTitle(const Faction* faction, int rank)
@@ -883,4 +923,19 @@ std::string CommandSystem::GetNewTurretName(const Faction* faction, const std::s
 std::string CommandSystem::GetNewMechName(const Faction* faction, const std::string& base)
 {
     return FormatUnitName(faction, Faction::UnitName_Mech, "$BASE$", base);
+}
+
+Ogre::Vector3 CommandSystem::GetBattleshipGuardPosition(const Ship* station) const
+{
+    constexpr float kGuardDistance = 6000.0f;
+    if (!station)
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector3::ZERO;
+    }
+    const Ogre::Vector3 position = station->GetPosition();
+    const Ogre::Vector3 toCentre = (-position).normalisedCopy();
+    const Ogre::Vector3 axis =
+        std::fabs(toCentre.y) >= std::fabs(toCentre.x) ? Ogre::Vector3::UNIT_X : Ogre::Vector3::UNIT_Y;
+    return position + toCentre.crossProduct(axis).normalisedCopy() * kGuardDistance;
 }

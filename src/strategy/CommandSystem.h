@@ -125,6 +125,10 @@ public:
     // level's, the level is stored on it, a troop named by its faction takes
     // the level's title and its stims are restocked for the level.
     void ApplyTroopUpgrade(Person* person, int level);
+    // Where the station's battleship keeps guard: 6000 from the station,
+    // square to the way from it to the star system's centre. Zero, with an
+    // assertion, without a station.
+    Ogre::Vector3 GetBattleshipGuardPosition(const Ship* station) const;
     // After a promotion of the player: the troops and the fleet ships of the
     // main factions other than his are re-equipped for his new rank. The
     // units are kept by the strategy rules; until they come, nothing is
@@ -132,9 +136,15 @@ public:
     void UpgradeAllTroops() {}
     void UpgradeAllShips() {}
     // The faction carries out a mission nobody took in time: it sends the
-    // home station's forces at the mission's target. The forces' orders
-    // come with the strategy rules; until then the order is logged.
+    // home station's forces at the mission's target. An invasion sends the
+    // station's troops; the fleets' orders come with the strategy rules,
+    // until then they are logged.
     void LaunchMissionFleet(int missionId);
+    // The station's troops invade a hostile colony's planet, without the
+    // player. False, with the reason's text in message, when the station,
+    // its troops or the colony are gone, the planet is friendly or an
+    // invasion of it is under way; with checkOnly nothing is launched.
+    bool StationInvadePlanet(MID stationShip, MID targetPlanet, std::string& message, bool checkOnly);
 
     // The names the faction gives its new units, from its name patterns.
     static std::string FormatRankTitle(const Faction* faction, int rank);

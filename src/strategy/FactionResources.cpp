@@ -32,6 +32,18 @@ XmlElement FactionResources::SaveXML(const std::string& name)
     return FieldWriter<FactionResources>::Save(*this, name);
 }
 
+void FactionResources::AddResources(int amount)
+{
+    m_resources += amount;
+    if (m_resources < 0)
+    {
+        GAME_ASSERT_FAIL();
+        m_resources = 0;
+    }
+    if (m_resources > kMaxResources)
+        m_resources = kMaxResources;
+}
+
 void FactionResources::AdvanceUniqueNameIndex()
 {
     ++m_nextUniqueNameIndex;

@@ -19,10 +19,23 @@
 #include "fleets/NewsSystem.h"
 #include "missions/MissionSystem.h"
 #include "story/IntroSystem.h"
+#include "core/Hud.h"
+#include "core/TextDirectory.h"
+#include "fleets/FleetSystem.h"
+#include "missions/AccomplishmentsSystem.h"
+#include "render/GraphicsSystem.h"
+#include "sound/SoundSystem.h"
 #include "strategy/ColonySystem.h"
+#include "strategy/StrategySystem.h"
+#include "strategy/StrategyWorld.h"
 
 namespace
 {
+// The main factions in the order the diplomatic passes visit them.
+constexpr int kMainFactionOrder[] = {Faction_ZozarOvizo, Faction_DadeRuvizuz, Faction_Ostravine, Faction_Zid};
+// The betrayed leader's message, and the peace dialog's music.
+constexpr int kBetrayalMessagePriority = 5;
+const char* const kPeaceMusic = "ui/MusicOrchestra DSL03_64.ogg";
 // Battles between two factions count toward hostility for this long.
 constexpr float kRecentBattleAge = 20.0f;
 // Betraying a faction makes it this much more hostile to the player.
@@ -240,6 +253,130 @@ void FactionSystem::OnAttackOnAlly(const Mobile* attacker, const Mobile* victim,
         return;
     SetPlayerBetrayedFaction(v, true);
     ClearFactionTarget(v);
+    ShowBetrayalMessage(v, attacker->GetScene());
+}
+
+void FactionSystem::ShowBetrayalMessage(int faction, const Scene* scene)
+{
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (StrategySystem::Get()->IsFactionDefeated(faction))
+        return;
+    Mobile* leader = UniverseSystem::Get()->GetMobile(GetFactionLeader(faction));
+    if (!leader || !leader->IsMobileType(MobileType_Person))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    std::string text = TextDirectory::Get()->LookupText("BETRAYAL_MESSAGE");
+    TextDirectory::InsertVar(text, "$ATTACK_SCENE$", StrategyWorld::Get()->GetSceneDisplayName(scene));
+    if (Hud* hud = Hud::Get())
+        hud->AddSpeakerMessage(leader, text, kBetrayalMessagePriority);
+}
+
+void FactionSystem::SetRelation(int relation, int a, int b)
+{
+    if (a == b)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (relation == Relation_Hostile)
+    {
+        RemoveAlliance(a, b);
+        return;
+    }
+    if (relation != Relation_Friendly)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    MissionSystem* missions = MissionSystem::Get();
+    missions->RemoveFactionMissionsWithTarget(a, b);
+    missions->RemoveFactionMissionsWithTarget(b, a);
+    FleetSystem* fleets = FleetSystem::Get();
+    fleets->CancelFleetAttacks(a, b);
+    fleets->CancelFleetAttacks(b, a);
+    // The new friend stops attacking the player's faction and every ally of
+    // it.
+    const int player = GetPlayerFaction();
+    const int other = a == player ? b : (b == player ? a : Faction_None);
+    if (player == Faction_None || other == Faction_None)
+        GAME_ASSERT_FAIL();
+    else
+        for (int f : kMainFactionOrder)
+            if (AreAllied(player, f))
+                fleets->CancelFleetAttacks(other, f);
+    RemoveAlliance(a, b);
+    GAME_ASSERT(m_alliances.size() < kMaxAlliances);
+    m_alliances.emplace_back(a, b);
+    LogMsg(std::string("FactionSystem::SetRelation: peace between ") + EnumMap::GetEnumName(EnumMap::Faction, a) +
+               " and " + EnumMap::GetEnumName(EnumMap::Faction, b),
+           2);
+    QueuePeaceDialogEvent(a, b);
+    if (AccomplishmentsSystem* accomplishments = AccomplishmentsSystem::Get())
+        accomplishments->AwardAccomplishment(Accomplishment_PeaceBringer);
+}
+
+void FactionSystem::QueuePeaceDialogEvent(int a, int b)
+{
+    const int target = a == GetPlayerFaction() ? b : a;
+    StrategyWorld::Get()->QueuePeaceDialogEvent(target, kPeaceDialogDelay);
+}
+
+std::string FactionSystem::GetPeaceDialogText(int playerFaction, int otherFaction, unsigned windowHeight) const
+{
+    // The icons are square, a tenth of the window's height.
+    const std::string side = std::to_string(windowHeight * 60 / 600);
+    const StrategyWorld* world = StrategyWorld::Get();
+    const TextDirectory* texts = TextDirectory::Get();
+    std::string text = "[image-width='" + side + "'][image-height='" + side + "'][colour='FFFFFFFF'][image='" +
+                       world->GetImageName(GetFactionIcon(playerFaction)) + "']     [image='" +
+                       world->GetImageName(GetFactionIcon(otherFaction)) +
+                       "']\n[font='FontNormal'][colour='ff5493ff']" + texts->LookupText("PEACE_DIALOG_MESSAGE");
+    TextDirectory::InsertVar(text, "$FACTION1$",
+                             texts->LookupText(EnumMap::GetEnumName(EnumMap::Faction, playerFaction)));
+    TextDirectory::InsertVar(text, "$FACTION2$",
+                             texts->LookupText(EnumMap::GetEnumName(EnumMap::Faction, otherFaction)));
+    return text;
+}
+
+void FactionSystem::ShowPeaceDialog(int playerFaction, int otherFaction)
+{
+    unsigned width = 0;
+    unsigned height = 0;
+    const GraphicsSystem* graphics = GraphicsSystem::Get();
+    if (graphics)
+        graphics->GetWindowSize(width, height);
+    if (height == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    StrategyWorld::Get()->ShowOK(GetPeaceDialogText(playerFaction, otherFaction, height), "ffffffff");
+    LogMsg("FactionSystem::ShowPeaceDialog: " + std::string(EnumMap::GetEnumName(EnumMap::Faction, playerFaction)) +
+               ", " + EnumMap::GetEnumName(EnumMap::Faction, otherFaction),
+           2);
+    SoundSystem::Get()->PlaySound2D(kPeaceMusic, SoundSystem::GroupUI, 1.0f, 0.5f, 0.0f, false);
+}
+
+bool FactionSystem::AreAllFactionsFriendlyToPlayer() const
+{
+    const int player = GetPlayerFaction();
+    const StrategySystem* strategy = StrategySystem::Get();
+    for (int f : kMainFactionOrder)
+    {
+        if (f == player || strategy->IsFactionDefeated(f))
+            continue;
+        if (player == Faction_None || player == Faction_Neutral)
+            continue;
+        if (!AreAllied(player, f))
+            return false;
+    }
+    return true;
 }
 
 int FactionSystem::CountHoldings(int f)
@@ -412,6 +549,19 @@ XmlElement FactionSystem::SaveState()
 void FactionSystem::LoadState(const XmlElement& e)
 {
     FieldReader::Load(*this, e);
+    // Every faction keeps its resources in the save game; a faction without
+    // them can neither earn nor pay. A save that holds some, but not every
+    // faction's, is broken; one that holds none (a made-up world) is only
+    // told in the log.
+    if (m_resources.size() != m_factions.size())
+    {
+        GAME_ASSERT(m_resources.empty());
+        for (const Faction& faction : m_factions)
+            if (std::none_of(m_resources.begin(), m_resources.end(), [&faction](const FactionResources& record) {
+                    return record.GetFaction() == faction.GetId();
+                }))
+                LogErr("FactionSystem::LoadState: the saved game holds no resources of " + faction.GetName(), 2);
+    }
 }
 
 void FactionSystem::ResetState()

@@ -12,6 +12,7 @@
 #include "strategy/FactionResources.h"
 
 class Mobile;
+class Scene;
 
 // How a faction stands towards another; the names are EnumMap::FactionRelation.
 enum FactionRelation
@@ -55,13 +56,35 @@ public:
     void AddAlliance(int a, int b);
     void RemoveAlliance(int a, int b);
     const std::vector<std::pair<int, int>>& GetAlliances() const { return m_alliances; }
+    // Friendly makes peace between a and b: their missions and fleet attacks
+    // against each other end (and the new friend's against the player's
+    // allies), the pair is listed once, the peace dialog follows 3 s later
+    // and the player earns the peace bringer's accomplishment. Hostile ends
+    // their alliance; anything else asserts.
+    void SetRelation(int relation, int a, int b);
+    // The peace dialog's event, for the faction of the pair that is not the
+    // player's.
+    void QueuePeaceDialogEvent(int a, int b);
+    // The dialog of the two factions' icons and the peace message, with its
+    // music.
+    void ShowPeaceDialog(int playerFaction, int otherFaction);
+    // The text of that dialog for a window of that height.
+    std::string GetPeaceDialogText(int playerFaction, int otherFaction, unsigned windowHeight) const;
+    static constexpr size_t kMaxAlliances = 50;
+    static constexpr float kPeaceDialogDelay = 3.0f;
     // The attacker killed the victim: when their sides were friends and the
     // attacker's side did most of the damage to the victim (its damage
     // record's top faction, which the damage system reads for us), their
     // alliance breaks; the player's side then stands as the victim's
-    // betrayer and the victim's side drops its target. The betrayal message
-    // comes with the factions' diplomacy.
+    // betrayer, the victim's side drops its target and its leader tells the
+    // player.
     void OnAttackOnAlly(const Mobile* attacker, const Mobile* victim, int topDamagerFaction);
+    // The betrayed faction's leader speaks the betrayal message naming the
+    // scene; nothing from a defeated faction.
+    void ShowBetrayalMessage(int faction, const Scene* scene);
+    // Whether every undefeated main faction but the player's is his ally
+    // (always, while he has no faction).
+    bool AreAllFactionsFriendlyToPlayer() const;
     // How hostile a is toward b, sized by b's stations and colonies, more
     // after the player betrayed b or a recent battle between them.
     int GetHostility(int a, int b) const;
@@ -91,6 +114,7 @@ public:
     // The economic record of a faction; null (with an assertion) when the
     // saved game holds none.
     FactionResources* GetFactionResources(int f);
+    std::vector<FactionResources>& GetAllFactionResources() { return m_resources; }
     // The name the faction's next new station receives: its station names
     // in turn. Empty (with an assertion) without the faction or its record.
     std::string NextUniqueStationName(int f);

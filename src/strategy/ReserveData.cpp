@@ -14,12 +14,12 @@ constexpr size_t kMaxEntries = 100;
 
 void ReserveData::AddUnits(int type, const std::string& templateName, int number)
 {
+    GAME_ASSERT(m_units.size() < kMaxEntries);
     if (!GetMobileKind(type).reservable)
     {
         GAME_ASSERT_FAIL();
         return;
     }
-    GAME_ASSERT(m_units.size() < kMaxEntries);
     for (ReserveUnit& unit : m_units)
         if (unit.m_type == type && unit.m_template == templateName)
         {
@@ -48,11 +48,6 @@ int ReserveData::CountOfType(int type) const
     return count;
 }
 
-int ReserveData::GetNumFliers() const
-{
-    return CountOfType(MobileType_Flier);
-}
-
 namespace
 {
 enum PersonKind
@@ -69,7 +64,7 @@ PersonKind KindOfPerson(const std::string& templateName)
     const Person* person = factory->FindTemplate(templateName);
     if (!person)
     {
-        GAME_ASSERT_FAIL();
+        // The factory reports the missing template.
         LogErr("ReserveData: no person template " + templateName + " to count", 2);
         return PersonKind_Unknown;
     }
@@ -80,25 +75,57 @@ PersonKind KindOfPerson(const std::string& templateName)
         return PersonKind_Mech;
     return PersonKind_Other;
 }
-
-int CountPersons(const std::list<ReserveUnit>& units, PersonKind kind)
-{
-    int count = 0;
-    for (const ReserveUnit& unit : units)
-        if (unit.m_type == MobileType_Person && KindOfPerson(unit.m_template) == kind)
-            count += unit.m_number;
-    return count;
-}
 }
 
-int ReserveData::GetNumTroops() const
+ReserveData::Counts ReserveData::CountUnits() const
 {
-    return CountPersons(m_units, PersonKind_Troop);
-}
-
-int ReserveData::GetNumMechs() const
-{
-    return CountPersons(m_units, PersonKind_Mech);
+    Counts counts;
+    for (const ReserveUnit& unit : m_units)
+    {
+        switch (unit.m_type)
+        {
+        case MobileType_Ship:
+            counts.ships += unit.m_number;
+            break;
+        case MobileType_DropShip:
+            counts.dropShips += unit.m_number;
+            break;
+        case MobileType_Turret:
+            counts.turrets += unit.m_number;
+            break;
+        case MobileType_Flier:
+            counts.fliers += unit.m_number;
+            break;
+        case MobileType_Building:
+            counts.buildings += unit.m_number;
+            break;
+        case MobileType_Person:
+            switch (KindOfPerson(unit.m_template))
+            {
+            case PersonKind_Troop:
+                counts.troops += unit.m_number;
+                break;
+            case PersonKind_Mech:
+                counts.mechs += unit.m_number;
+                break;
+            case PersonKind_Other:
+                counts.otherPersons += unit.m_number;
+                break;
+            case PersonKind_Unknown:
+                break;
+            }
+            break;
+        default:
+            // An entry of a kind no reserve holds (an unknown kind read from
+            // a save) counts nothing.
+            GAME_ASSERT_FAIL();
+            LogErr("ReserveData: an entry of kind " + std::to_string(unit.m_type) + " (" + unit.m_template +
+                       ") is no unit a reserve holds",
+                   2);
+            break;
+        }
+    }
+    return counts;
 }
 
 std::string ReserveData::TakeOneUnit(int type)
@@ -123,7 +150,11 @@ void ReserveData::EraseUnitsOfType(int type)
 
 void ReserveData::LoadXML(const XmlElement& e)
 {
-    for (const XmlElement& node : e.Children("entry"))
+    const xmlp::ChildRange entries = e.Children("entry");
+    if (entries.Empty())
+        return;
+    m_units.clear();
+    for (const XmlElement& node : entries)
     {
         ReserveUnit unit;
         unit.LoadXML(node);
@@ -140,4 +171,24 @@ XmlElement ReserveData::SaveXML(const std::string& name)
         e.AttachChild(entry);
     }
     return e;
+}
+
+void ReserveData::ReadChild(const std::string& name, const XmlElement& parent)
+{
+    if (name.empty())
+    {
+        LoadXML(parent);
+        return;
+    }
+    const XmlElement child = parent.GetChild(name);
+    if (child)
+        LoadXML(child);
+}
+
+void ReserveData::WriteChild(XmlElement& parent)
+{
+    if (m_units.empty())
+        return;
+    XmlElement e = SaveXML("reserves");
+    parent.AttachChild(e);
 }

@@ -3,54 +3,50 @@
 #include <memory>
 #include <string>
 
+#include <OgreQuaternion.h>
+#include <OgreVector.h>
+
+#include "ai/DropShipSteps.h"
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 
 class Flier;
 class Landscape;
 class Mobile;
-class Person;
-class Ship;
-class Station;
+class Scene;
 class TroopInvasionForce;
 
-// Drop ships carrying troops to planets.
-class DropShipSystem : public XML, public Singleton<DropShipSystem>
+// Every station's troop invasion force, and the drop ships that carry its
+// troops to a planet and back: the registry of forces and their members (each
+// unit also names its force), the tallies of the ground battles, the reserves
+// that become troops and drop ships while the station is visited, launching,
+// watching and recalling invasions, the drop ships' landing and departure
+// steps that their pilots' tasks ask for, and the player's retreat from a
+// planet.
+class DropShipSystem : public XML, public SavedSystem, public DropShipSteps, public Singleton<DropShipSystem>
 {
 public:
+    static constexpr int kTroopsPerDropShip = 6;
+    // The drop spot kept for the player's drop ship.
+    static constexpr int kPlayerDropSpot = 3;
+
+    using Singleton<DropShipSystem>::Get;
+
     DropShipSystem();
     ~DropShipSystem() override;
 
     void Init();
-    void Update();
-    void UpdateRetreatCountdown();
-    // Invasions and troop invasion forces come with the drop ships: a
-    // casualty, a force member leaving and boarding change nothing yet.
-    void CountInvasionCasualty(Person* person) {}
-    void RemoveFromTroopInvasionForce(Person* person) {}
-    // The player boards a drop ship parked in his station. The invasion it
-    // would carry him to, and the checks of his weapons and stims before,
-    // come with the invasions: until then he only boards.
-    void PlayerEnterDropShip(Mobile* person, Mobile* dropShip, bool checkStims);
-    // Asks (query) for or orders the player's troops' retreat; false, with
-    // the reason in text, when there is none to order. Retreats come with
-    // the invasions: until then none is possible.
-    bool RequestRetreat(bool query, std::string& text) { return false; }
-    // A station ship was destroyed (or left the game): the troop invasion
-    // force based at it goes with it.
-    void OnStationDestroyed(Ship* ship);
-    void OnStationRemoved(Ship* ship);
-    // Adds a troop of the template to the force's reserve.
-    void BuildForceTroop(TroopInvasionForce* force, const std::string& troopTemplate);
+    XmlElement SaveState() override;
+    void LoadState(const XmlElement& element) override;
+    // Before a load: no forces, no retreat, no timers; the id allocator
+    // keeps counting until the load sets it.
+    void ResetState() override;
 
-    // The station's troops come into its interior while it is active and go
-    // back into the force's reserves after. Troops are put into the world
-    // with the invasions: until then they stay in their reserves.
-    void InstantiateEntireTroopInvasionForce(Station* station) {}
-    void UninstantiateTroopInvasionForce(Station* station) {}
-
+    // --- The registry --------------------------------------------------------------------
     // A new force of the station with the next id; returns the id.
     int CreateTroopInvasionForce(MID homeBase, int faction);
+    bool DeleteTroopInvasionForce(int id);
     // The force of that id; null with an assertion when there is none.
     TroopInvasionForce* GetTroopInvasionForce(int id) const;
     // The first force (in id order) of that station ship; null, with an
@@ -60,19 +56,122 @@ public:
     // landscape's planet; null when none (with an assertion for a
     // landscape without a planet).
     TroopInvasionForce* FindTroopInvasionForceOnPlanet(const Landscape* landscape) const;
-    // The same for the planet of that MID.
-    TroopInvasionForce* FindTroopInvasionForceOnPlanet(MID planet) const;
-    // The tally of the ground battle: a building, turret or flier of the
-    // target faction of the force landed where it stood was destroyed.
+    // Whether a landed force targets the planet (any planet for 0).
+    bool IsAnyForceLanded(MID planet) const;
+    // A force has landed on the planet, or the game is on its surface.
+    bool IsPlanetInvasionUnderWay(MID planet) const;
+    // More than 15 troops stand about in the station.
+    bool IsStationCrowded(const Scene* station) const;
+    // The first drop ship of the scene with room for another troop.
+    Mobile* FindDropShipWithRoom(const Scene* scene) const;
+    const std::map<int, std::unique_ptr<TroopInvasionForce>>& GetForces() const { return m_forces; }
+
+    // --- Membership, held on both sides --------------------------------------------------
+    void AddTroopToForce(Mobile* person, TroopInvasionForce* force);
+    void RemoveTroopFromForce(TroopInvasionForce* force, Mobile* person);
+    void AddDropShipToForce(Mobile* dropShip, TroopInvasionForce* force);
+    void RemoveDropShipFromForce(TroopInvasionForce* force, Mobile* dropShip);
+    bool IsTroopOfForce(int id, const Mobile* person) const;
+    bool IsDropShipOfForce(int id, const Mobile* dropShip) const;
+    bool IsPlayerInForce(int id) const;
+    // A person leaving the world leaves its force.
+    void RemoveFromTroopInvasionForce(Mobile* person);
+    void RemoveDropShipFromItsForce(Mobile* dropShip);
+    // A station ship was killed (or left the game): the troop invasion
+    // force based at it goes with it.
+    void OnStationDestroyed(Mobile* ship);
+    void OnStationRemoved(Mobile* ship);
+
+    // --- Tallies -----------------------------------------------------------------------------
+    // A building, turret or flier of the target faction of the force landed
+    // where it stood was destroyed.
     void OnBuildingKilled(const Mobile* building);
     void CountEnemyTurretDestroyed(const Mobile* turret);
     void CountEnemyFlierDestroyed(Flier* flier);
+    // A troop or mech died: the force fighting where it fell counts it.
+    void CountInvasionCasualty(Mobile* person);
+
+    // --- Reserves and units ------------------------------------------------------------------
+    // While the station is visited its force's reserves stand in it as
+    // troops and drop ships; when the visit ends they are counts again.
+    void InstantiateEntireTroopInvasionForce(Scene* station);
+    void ReturnUnitsToReserves(Scene* station);
+    // The station builds one troop: at once while it is visited, else into
+    // the reserves.
+    void StationBuildTroop(int forceId);
+    Mobile* CreateTroop(int faction, Scene* station, TroopInvasionForce* force, const std::string& templateName,
+                        const Ogre::Vector3& position);
+    Mobile* CreateDropShipAtStation(int faction, TroopInvasionForce* force, Scene* station,
+                                    const std::string& templateName);
+
+    // --- Ground invasions --------------------------------------------------------------------
+    bool LaunchInvasionForce(Mobile* homeBase, MID planet, bool includePlayer);
+    bool AssembleInvasionForce(Mobile* homeBase, MID planet, bool includePlayer);
+    bool LoadTroopsIntoDropShips(Mobile* homeBase);
+    bool SendDropShipsToInvasionPlanet(Mobile* homeBase);
+    // Every 2.27 s: help the player's side, simulate unseen battles, end the
+    // won and lost ones.
+    void UpdateInvasionForces();
+    void BalancePlayerInvasion(TroopInvasionForce* force);
+    bool IsInvasionWon(const TroopInvasionForce* force) const;
+    bool IsForceDefeated(const TroopInvasionForce* force) const;
+    void ReportPlanetBattle(TroopInvasionForce* force);
+    void RecallInvasion(TroopInvasionForce* force);
+    // The player boards a drop ship in his station's hangar to join his
+    // invasion mission (after the stim belt's warning when checkStims is set
+    // and he carries few stims).
+    void PlayerEnterDropShip(Mobile* person, Mobile* dropShip, bool checkStims);
+
+    // --- Landing and departure ---------------------------------------------------------------
+    Mobile* GetContainingDropShip(const Mobile* pilot) const override;
+    Landscape* GetLandscapeOf(const Mobile* mobile) const override;
+    int GetDropSpotIndex(const Mobile* dropShip) const override;
+    int GetDisembarkStage(const Mobile* dropShip) const override;
+    bool GetDestinationScene(Mobile* pilot, std::string& landscape) const override;
+    bool FlyToLandscape(Mobile* dropShip, const std::string& landscape) override;
+    bool SelectDropSpot(Landscape* landscape, Mobile* dropShip) override;
+    void ReleaseDropSpot(Landscape* landscape, Mobile* dropShip) override;
+    Ogre::Vector3 GetDropPosition(const Mobile* dropShip) const override;
+    Ogre::Vector3 GetDepartHeading(const Mobile* dropShip) const;
+    float GetLandingHeight(const Mobile* dropShip) const;
+    bool HasReachedLandingHeight(const Mobile* dropShip) const override;
+    bool LandingStep(const Ogre::Vector3& target, Mobile* dropShip, float dt) override;
+    bool BeginDisembark(Mobile* dropShip, Mobile* pilot) override;
+    bool IsDisembarkFinished(Mobile* dropShip) override;
+    bool DepartTurn(Mobile* dropShip, Landscape* landscape, float dt) override;
+    void DepartClimb(Mobile* dropShip, Landscape* landscape, float dt) override;
+    bool CompleteDeparture(Landscape* landscape, Mobile* dropShip) override;
+    bool EnterHomeDock(Mobile* dropShip, Mobile* pilot) override;
+    bool HasPassengersBesidesPilot(const Mobile* dropShip) const;
+    Mobile* SelectPassengerToDisembark(const Mobile* pilot, const Mobile* dropShip) const;
+    void DisembarkPassenger(Mobile* dropShip, Mobile* passenger);
+    // The hovering sway of a drop ship about the wanted orientation.
+    static Ogre::Quaternion Wobble(const Ogre::Quaternion& orientation, float gameTime);
+
+    // --- Retreat -------------------------------------------------------------------------------
+    // Asks for (checkOnly) or orders the player's retreat from the planet;
+    // false, with the reason in text, when there is none.
+    bool RequestRetreat(bool checkOnly, std::string& text);
+    void UpdateRetreatCountdown();
+    void ExecuteRetreat();
+    float GetRetreatRequestTime() const { return m_tmRetreatRequest; }
+
+    template <class Io>
+    void Fields(Io& io);
 
 private:
     // The landed force fighting the object's faction where the object
     // stands; null when none (with an assertion for an object in no scene).
     TroopInvasionForce* FindForceAgainst(const Mobile* mobile) const;
+    TroopInvasionForce* ForceOfHomeBase(const Mobile* homeBase) const;
+    void SetEngineTilt(Mobile* dropShip, float forward, float vertical, float turn) const;
+    void HoldHeading(Mobile* dropShip) const;
+    bool IsRefusedRetreat(std::string& text, const char* textId) const;
 
     std::map<int, std::unique_ptr<TroopInvasionForce>> m_forces;
     int m_forceIdAllocator = 1;
+    int m_idMissionRequestRetreat = 0;
+    float m_tmRetreatRequest = -1.0f;
+    float m_timeLastUpdateInvasionForce = -1.0f;
+    float m_tmLastBalanceTweakForPlayerInvasions = -1.0f;
 };

@@ -5,6 +5,7 @@
 
 class Mobile;
 class Ship;
+class Stellar;
 
 // What the jump drive asks of the rest of the game: the factions, the story
 // and the flight instruction, damage, physics and accomplishments, which all
@@ -27,6 +28,8 @@ public:
     // Whether the flight instruction lets the ship jump there (it says why
     // not itself).
     virtual bool TutorialAllowsJump(const Mobile* target, const Ship* ship) const = 0;
+    // While the flight instructor's lesson runs, the player keeps his jump.
+    virtual bool IsFlightInstructionRunning() const = 0;
     // What the ship has left of its health; 0 without a record of it.
     virtual float GetHealth(const Ship* ship) const = 0;
     // Energy damage at the ship's position, from nobody.
@@ -42,6 +45,37 @@ public:
     virtual bool IsPlayerShip(const Ship* ship) const = 0;
     // Whether the ship's scene is a star system.
     virtual bool IsInStellar(const Ship* ship) const = 0;
+
+    // --- Wormhole tunnels ------------------------------------------------------
+    // Energy damage from a tunnel's wall, from nobody and at no place.
+    virtual void DamageShipInTunnel(Ship* ship, float damage) const = 0;
+    // One of the ship's damage sounds, heard by the player.
+    virtual void PlayShipDamageSound(const Ship* ship, float volume) const = 0;
+    // How strongly the watched ship's view shakes, 0 to 1.
+    virtual void ShowTunnelDistortion(float level) const = 0;
+    // The player's own character flies the ship, aboard it.
+    virtual bool IsPilotedByPlayer(const Ship* ship) const = 0;
+    // The player came through a passage of that stability.
+    virtual void OnPlayerWormholeTravel(int stability) const = 0;
+    // The ship left the tunnel space: the story collapses a passage that
+    // was not to last.
+    virtual void OnExitWormhole(Stellar* tunnel, Ship* ship) const = 0;
+    // The pilot of the ship no longer makes for a wormhole.
+    virtual void ClearPilotWormhole(Ship* ship) const = 0;
+
+    // --- Jump space --------------------------------------------------------------
+    // Whether the ship's scene is the one on screen, and whether it is a
+    // wormhole's tunnel space.
+    virtual bool IsInCurrentScene(const Ship* ship) const = 0;
+    virtual bool IsInTunnelSpace(const Ship* ship) const = 0;
+    // The radius of the ship's shield; 0 without one.
+    virtual float GetShieldRadius(const Ship* ship) const = 0;
+    // Whether the capsule from a to b of that radius touches the ship's
+    // shapes.
+    virtual bool CapsuleTouchesShip(const Ship* ship, const Ogre::Vector3& a, const Ogre::Vector3& b,
+                                    float radius) const = 0;
+    // A lightning bolt's energy damage at the ship's position, from nobody.
+    virtual void DamageShipByBolt(Ship* ship, float damage) const = 0;
 
 protected:
     JumpWorld() { s_current = this; }

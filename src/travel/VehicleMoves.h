@@ -42,6 +42,8 @@ public:
     // The ship has left its carrier for space: its fleet no longer waits
     // for it.
     virtual void OnShipLaunched(Ship* ship) = 0;
+    // A person who is a troop.
+    virtual bool IsTroop(const Mobile* mobile) const = 0;
 
 protected:
     VehicleMoves() { s_current = this; }

@@ -28,6 +28,7 @@
 #include "story/TutorialFunction.h"
 #include "story/TutorialSystem.h"
 #include "travel/DropShipSystem.h"
+#include "travel/JumpSystem.h"
 #include "ui/UIHint.h"
 #include "sound/UISoundType.h"
 #include "ui/UISystem.h"
@@ -292,6 +293,13 @@ void UICentralMenu::OpenGalaxyMap()
 void UICentralMenu::RequestRetreat()
 {
     Mobile* mobile = ControlledMobile();
+    // Retreating from a jump that is still counting down calls it off.
+    if (Ship* jumping = mobile && mobile->GetMobileType() == MobileType_Ship ? mobile->AsShip() : nullptr;
+        jumping && jumping->IsJumpPending())
+    {
+        JumpSystem::Get()->CancelJump(jumping);
+        return;
+    }
     std::string text;
     bool known = false;
     const bool granted = mobile && AskRetreat(mobile, true, text, known);

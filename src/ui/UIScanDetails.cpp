@@ -1,4 +1,5 @@
 #include "ui/UIScanDetails.h"
+#include "ui/UIImageName.h"
 
 #include <algorithm>
 
@@ -91,11 +92,7 @@ void SetImage(CEGUI::Window* window, const std::string& name)
 {
     if (!window)
         return;
-    std::string image = name;
-    const size_t set = name.find("set:");
-    const size_t picture = name.find(" image:");
-    if (set == 0 && picture != std::string::npos)
-        image = name.substr(4, picture - 4) + "/" + name.substr(picture + 7);
+    const std::string image = ToCeguiImageName(name);
     if (!image.empty() && !CEGUI::ImageManager::getSingleton().isDefined(image))
     {
         GAME_ASSERT_FAIL();

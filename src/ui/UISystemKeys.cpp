@@ -81,8 +81,8 @@ void UISystem::HandleEscape()
             return;
         }
         const int type = top->GetType();
-        if (type == UIScreen_ControlEdit && static_cast<UIControlEdit*>(top)->IsKeyCaptureVisible())
-            return;  // Escape is being bound as a key
+        if (type == UIScreen_ControlEdit && static_cast<UIControlEdit*>(top)->IsChangeDialogVisible())
+            return;  // the prompt takes Escape: it empties the waiting slot
         if (type == UIScreen_Landing)
         {
             static_cast<UILanding*>(top)->TriggerLaunch();

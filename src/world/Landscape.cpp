@@ -20,6 +20,7 @@
 #include "core/MediaPaths.h"
 #include "core/StringUtil.h"
 #include "world/UniverseSystem.h"
+#include "travel/InvasionWorld.h"
 #include "fleets/AlienInvasionSystem.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
@@ -37,19 +38,6 @@
 namespace
 {
 const std::string kLandscapeFolder = kMediaFolder + "landscape/";
-}
-
-template <class Io>
-void DropSpot::Fields(Io& io)
-{
-    io.Field("enter_position", m_enterPosition);
-    io.Field("drop_position", m_dropPosition);
-    io.Field("depart_heading", m_departHeading);
-}
-
-void DropSpot::LoadXML(const XmlElement& e)
-{
-    FieldReader::Load(*this, e);
 }
 
 Landscape::Landscape() : Scene(KindLandscape)
@@ -293,6 +281,18 @@ const DropSpot* Landscape::GetDropSpot(int index) const
 DropSpot* Landscape::GetDropSpot(int index)
 {
     return const_cast<DropSpot*>(static_cast<const Landscape*>(this)->GetDropSpot(index));
+}
+
+const DropSpot* Landscape::GetDropSpotOfDropShip(const Mobile* dropShip) const
+{
+    const InvasionWorld* world = InvasionWorld::Get();
+    const int index = dropShip && world ? world->GetDropSpot(dropShip) : -1;
+    return index == -1 ? nullptr : GetDropSpot(index);
+}
+
+DropSpot* Landscape::GetDropSpotOfDropShip(const Mobile* dropShip)
+{
+    return const_cast<DropSpot*>(static_cast<const Landscape*>(this)->GetDropSpotOfDropShip(dropShip));
 }
 
 bool Landscape::IsDropSpotTaken(int index) const

@@ -10,6 +10,7 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
+#include "travel/DropSpot.h"
 #include "world/Scene.h"
 
 namespace Ogre
@@ -42,18 +43,6 @@ class Person;
 class Planet;
 class Stellar;
 class TerrainDecal;
-
-// Where a drop ship comes down on a landscape and leaves it again.
-struct DropSpot : public XML
-{
-    void LoadXML(const XmlElement& element) override;
-    template <class Io>
-    void Fields(Io& io);
-
-    Ogre::Vector3 m_enterPosition = Ogre::Vector3::ZERO;
-    Ogre::Vector3 m_dropPosition = Ogre::Vector3::ZERO;
-    Ogre::Vector3 m_departHeading = Ogre::Vector3::ZERO;
-};
 
 // A planet surface: terrain, sky, water, the sun with its split texture
 // shadows, the drop spots of drop ships and, on a resource planet, the spots
@@ -125,8 +114,12 @@ public:
     void GetLaunchPoint(Stellar*& stellar, Ogre::Vector3& position, Ogre::Quaternion& orientation) const;
 
     // --- Drop spots ---
+    int GetNumDropSpots() const { return static_cast<int>(m_dropSpots.size()); }
     DropSpot* GetDropSpot(int index);
     const DropSpot* GetDropSpot(int index) const;
+    // The drop spot the drop ship holds; null when it holds none.
+    DropSpot* GetDropSpotOfDropShip(const Mobile* dropShip);
+    const DropSpot* GetDropSpotOfDropShip(const Mobile* dropShip) const;
     bool IsDropSpotTaken(int index) const;
     MID GetDropSpotOwner(int index) const;
     bool ClaimDropSpot(Mobile* mobile, int index);

@@ -1,5 +1,7 @@
 #include "world/Scene.h"
 
+#include "ai/ActivityData.h"
+
 #include <algorithm>
 
 #include <OgreBillboardSet.h>
@@ -674,6 +676,8 @@ void Scene::SpawnFromSpawnPoint(SpawnPoint* spawnPoint)
     }
     const Ogre::Vector3 position = spawnPoint->m_position + Ogre::Vector3(0.0f, person->GetHeight(), 0.0f);
     SceneSystem::Get()->EnterScene(person, this, position, spawnPoint->m_rotation, std::string());
+    if (spawnPoint->m_activityOverride != 0)
+        person->GetActivityData()->StartActivity(spawnPoint->m_activityOverride);
     person->SetSpawnPosition(position);
     spawnPoint->m_mid = person->GetMID();
 }

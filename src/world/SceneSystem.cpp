@@ -350,7 +350,7 @@ void SceneSystem::DeactivateCurrentScene()
     SkillSystem::Get()->ClearActivatedItems();
     // The tunnel goes with the scene manager; no jump or alarm outlives the
     // scene.
-    WormholeSystem::Get()->ForgetSceneObjects();
+    WormholeSystem::Get()->ForgetTunnel();
     JumpSystem::Get()->OnSceneChange();
     BattleSimSystem::Get()->StopStationAlarm();
     GameScreens* screens = GameScreens::Get();
@@ -709,7 +709,7 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
         if (Engine* engine = EngineOf(ship))
             engine->ResetControls(true);
     if (mobile->IsMobileType(MobileType_Wormhole))
-        WormholeSystem::Get()->LinkWormhole(mobile->AsWormhole());
+        WormholeSystem::Get()->RegisterWormholeLink(mobile->AsWormhole());
 }
 
 void SceneSystem::EnterSceneByName(const std::string& sceneName, Mobile* mobile, int kind,
@@ -1048,6 +1048,8 @@ void SceneSystem::EnterStation(Ship* stationShip, Ship* ship)
 void SceneSystem::DockShip(Ship* carrier, Ship* ship)
 {
     EnterStation(carrier, ship);
+    // Home again, a computer's ship is made whole.
+    FleetSystem::Get()->RestoreShip(ship);
 }
 
 void SceneSystem::PullShip(Ship* ship, const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
@@ -1095,6 +1097,11 @@ void SceneSystem::OnShipLaunched(Ship* ship)
 {
     if (Fleet* fleet = FleetSystem::Get()->GetShipFleet(ship))
         fleet->RemoveShipToRecall(ship->GetMID());
+}
+
+bool SceneSystem::IsTroop(const Mobile* mobile) const
+{
+    return mobile && mobile->IsMobileType(MobileType_Person) && const_cast<Mobile*>(mobile)->AsPerson()->IsTroop();
 }
 
 void SceneSystem::DropShipEnterStation(Ship* stationShip, Mobile* dropShip)

@@ -111,6 +111,7 @@ public:
                   float turnFraction) override;
     std::vector<Ship*> GetFleetShipsComingHome(Ship* carrier, Ship* ship) override;
     void OnShipLaunched(Ship* ship) override;
+    bool IsTroop(const Mobile* mobile) const override;
 
     // Puts an object at a pose: through its physics actors while it is in
     // the current scene, else into its stored pose.

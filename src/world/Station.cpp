@@ -453,7 +453,7 @@ void Station::Deactivate()
     Scene::Deactivate();
     // Idle fleet ships and the troops go back into their reserves.
     FleetSystem::Get()->UninstantiateIdleFleetShips(this);
-    DropShipSystem::Get()->UninstantiateTroopInvasionForce(this);
+    DropShipSystem::Get()->ReturnUnitsToReserves(this);
 }
 
 void Station::CreatePathMap()

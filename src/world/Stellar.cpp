@@ -342,6 +342,8 @@ void Stellar::Update(float dt)
     UpdateAsteroidFields(dt);
     if (CameraSystem::Get()->GetCamera())
         UpdateSunFlares();
+    if (HasStablePoints())
+        WormholeSystem::Get()->UpdateWormholeStellar(this);
 }
 
 // --- Away from the player --------------------------------------------------------------------
@@ -351,6 +353,8 @@ void Stellar::UpdateInactive(float dt)
     Scene::UpdateInactive(dt);
     MoveShipsOffScene(dt);
     FleetSystem::Get()->UpdateSpaceCombat(this);
+    if (HasStablePoints())
+        WormholeSystem::Get()->UpdateWormholeStellar(this);
 }
 
 void Stellar::MoveShipsOffScene(float dt)

@@ -1,5 +1,7 @@
 #include "world/UniverseSystem.h"
 
+#include "strategy/StrategySystem.h"
+
 #include <OgreStringConverter.h>
 #include <OgreStringVector.h>
 #include <OgreString.h>
@@ -275,6 +277,18 @@ Landscape* UniverseSystem::GetPlanetLandscape(MID planetMID) const
     return GetLandscape(planet->GetName(), false);
 }
 
+Station* UniverseSystem::GetShipStation(MID ship, bool quiet) const
+{
+    const Mobile* mobile = GetMobile(ship);
+    if (!mobile)
+    {
+        if (!quiet)
+            GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return GetStation(mobile->GetName(), quiet);
+}
+
 Station* UniverseSystem::GetStationByOrbitPlanet(MID planetMID) const
 {
     for (Station* station : m_stations)
@@ -310,6 +324,10 @@ void UniverseSystem::RemoveDynamicStation(Station* station)
     }
     Remove(m_stations, station);
     Remove(m_allScenes, station);
+    // A faction that has lost its last station and colony is defeated (a
+    // test world without the strategy has none to check).
+    if (StrategySystem* strategy = StrategySystem::Get())
+        strategy->CheckForDefeatedFactions();
 }
 
 Stellar* UniverseSystem::GetStellarOfScene(Scene* scene) const

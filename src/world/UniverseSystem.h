@@ -56,6 +56,9 @@ public:
     Stellar* GetStellar(const std::string& name, bool quiet) const;
     Landscape* GetLandscape(const std::string& name, bool quiet) const;
     Station* GetStation(const std::string& name, bool quiet) const;
+    // The station named after the station ship; null (with an assertion
+    // unless quiet) when there is none.
+    Station* GetShipStation(MID ship, bool quiet) const;
     Scene* GetScene(int kind, const std::string& name, bool quiet) const;
     Landscape* GetPlanetLandscape(MID planetMID) const;
     Station* GetStationByOrbitPlanet(MID planetMID) const;

@@ -302,8 +302,16 @@ TEST_F(ActivityTest, EveryTaskIdNamesItsOwnTaskAndTasksWithoutAnOffSceneRunFailT
     TaskDirectory::Get()->RegisterTasks();
     const std::set<int> classless = {0, 8, 28, 29, 30, 40, 42};
     // The tasks the game has now; every other id of a class comes with its
-    // own system.
-    const std::set<int> inSceneOnly = {26, 27, 73, 74};
+    // own system. The ship tasks (1 to 16) run wherever their pilots are; the
+    // walks through stations and over the ground only on screen.
+    const std::set<int> inSceneOnly = {26, 27, 31, 32, 33, 34, 73, 74};
+    for (int id = 1; id <= 16; ++id)
+    {
+        if (id != TaskType_ReturnHome)
+        {
+            EXPECT_NE(TaskDirectory::Get()->GetTask(id), nullptr) << id;
+        }
+    }
     EXPECT_STREQ(TaskTypeName[TaskType_LobeFlayerGhostStare], "LobeFlayerGhostStare");
     EXPECT_STREQ(TaskTypeName[TaskType_Count], "");
     for (int id = 0; id < TaskType_Count; ++id)
@@ -355,6 +363,17 @@ TEST_F(ActivityTest, ASaveHoldsWhatDiffersFromTheTemplateAndALoadStartsTheActivi
     EXPECT_EQ(Data(copy).GetTimeLastRoar(), 90.0f);
     EXPECT_EQ(Data(copy).GetTaskStartTime(), Data(beast).GetTaskStartTime());
     EXPECT_EQ(Data(copy).GetMinRoarPeriod(), 20.0f);
+
+    // Where a ship's route stands is kept too: its stage, the gate it lines
+    // up for and its pause before a jump.
+    Data(beast).SetNavigationStage(NavigationStage_FlyingToWormhole);
+    Data(beast).SetEnteringWormhole(4321);
+    Data(beast).SetTimeDelayTaskUntil(GameNow() + 7.0f);
+    Person* pilot = world.Spawn("beast", Ogre::Vector3(6, 1, 4));
+    Data(pilot).LoadXML(Data(beast).SaveXML("activity_data"));
+    EXPECT_EQ(Data(pilot).GetNavigationStage(), NavigationStage_FlyingToWormhole);
+    EXPECT_EQ(Data(pilot).GetEnteringWormhole(), MID(4321));
+    EXPECT_EQ(Data(pilot).GetTimeDelayTaskUntil(), GameNow() + 7.0f);
 
     // A save of a running task without its index: task 0, begun at the load.
     Data(copy).NextTask();

@@ -132,16 +132,16 @@ TEST(FlightRouteTest, OnlyShipsOfTheFactionOnTheirWayIntoThisGateQueue)
     ship->SetFaction(Faction_Zid);
     other->SetFaction(Faction_Zid);
     foe->SetFaction(Faction_Pirate);
-    PilotWorld::DataOf(foe).SetEnteringWormhole(gate->GetMID());
+    PilotWorld::ActivityOf(foe).SetEnteringWormhole(gate->GetMID());
     // Nobody else names the gate: first in line.
     EXPECT_EQ(FlightSystem::Get()->ComputeWormholeEntryOrder(gate, ship).order, 1);
     EXPECT_EQ(world.Asserts(), 0);
     // A ship of the faction naming the gate while flying no route has left
     // the line: it is reported and forgets the gate.
-    PilotWorld::DataOf(other).SetEnteringWormhole(gate->GetMID());
+    PilotWorld::ActivityOf(other).SetEnteringWormhole(gate->GetMID());
     EXPECT_EQ(FlightSystem::Get()->ComputeWormholeEntryOrder(gate, ship).order, 1);
     EXPECT_EQ(world.Asserts(), 1);
-    EXPECT_EQ(PilotWorld::DataOf(other).GetEnteringWormhole(), MID(0));
+    EXPECT_EQ(PilotWorld::ActivityOf(other).GetEnteringWormhole(), MID(0));
 }
 
 TEST(FlightRouteTest, AFleetsLeadPausesTwoSecondsBeforeItsJumpAndTheOthersThreeToTwenty)
@@ -160,12 +160,12 @@ TEST(FlightRouteTest, AFleetsLeadPausesTwoSecondsBeforeItsJumpAndTheOthersThreeT
     FlightSystem* flight = FlightSystem::Get();
     const float now = world.GameTime();
     EXPECT_TRUE(flight->PauseBeforeJump(PilotWorld::PilotOf(lead), 0.1f));
-    EXPECT_FLOAT_EQ(PilotWorld::DataOf(lead).GetTimeDelayTaskUntil(), now + 2.0f);
+    EXPECT_FLOAT_EQ(PilotWorld::ActivityOf(lead).GetTimeDelayTaskUntil(), now + 2.0f);
     for (int i = 0; i < 30; ++i)
     {
-        PilotWorld::DataOf(wing).SetTimeDelayTaskUntil(-1.0f);
+        PilotWorld::ActivityOf(wing).SetTimeDelayTaskUntil(-1.0f);
         EXPECT_TRUE(flight->PauseBeforeJump(PilotWorld::PilotOf(wing), 0.1f));
-        const float wait = PilotWorld::DataOf(wing).GetTimeDelayTaskUntil() - now;
+        const float wait = PilotWorld::ActivityOf(wing).GetTimeDelayTaskUntil() - now;
         EXPECT_GE(wait, 3.0f);
         EXPECT_LE(wait, 20.0f);
     }
@@ -174,7 +174,7 @@ TEST(FlightRouteTest, AFleetsLeadPausesTwoSecondsBeforeItsJumpAndTheOthersThreeT
     EXPECT_TRUE(flight->PauseBeforeJump(PilotWorld::PilotOf(lead), 0.1f));
     world.SetGameTime(now + 2.1f);
     EXPECT_FALSE(flight->PauseBeforeJump(PilotWorld::PilotOf(lead), 0.1f));
-    EXPECT_FLOAT_EQ(PilotWorld::DataOf(lead).GetTimeDelayTaskUntil(), -1.0f);
+    EXPECT_FLOAT_EQ(PilotWorld::ActivityOf(lead).GetTimeDelayTaskUntil(), -1.0f);
     EXPECT_EQ(world.Asserts(), 0);
 }
 

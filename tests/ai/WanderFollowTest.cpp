@@ -1,12 +1,14 @@
 // Persons on foot with nothing to fight, on flat ground with real Bullet
 // controllers and the game's activity.xml: wanderers roam near where they
-// were put and play a queued roar answer once, a passenger does nothing,
+// were put and play a queued roar answer once, a swamp lizard beyond a wall
+// of rock walks home round it, a passenger does nothing,
 // followers walk or run to their leader's side (the wild to his left), and
 // a ghost follows the player near its haunt, goes home when he leaves it and
 // roars at him from close by at most every 10 s.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,7 +27,10 @@
 #include "objects/PersonFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "story/IntroSystem.h"
+#include "platform/audio/AudioTestSupport.h"
+#include "sound/SoundSystem.h"
 #include "support/LandscapeTestTerrain.h"
+#include "support/LoopbackSound.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
 #include "support/PersonWorld.h"
@@ -135,6 +140,45 @@ TEST_F(WanderFollowTest, AWandererRoamsNearItsSpawnAndPlaysAQueuedRoarOnceWhenIt
     EXPECT_LE(data.GetTimeLastRoar(), roaredAt);
 }
 
+TEST_F(WanderFollowTest, ASwampLizardPutBeyondAWallOfRockWalksHomeRoundIt)
+{
+    // The game's swamp lizard on its box controller (which reports no
+    // bumps); a wall of rock 20 long and 3 thick stands between it and home.
+    world.LoadGameTemplates();
+    const Person* tmpl = PersonFactory::Get()->FindTemplate("swamp lizard");
+    ASSERT_TRUE(tmpl);
+    const Ogre::Vector3 home = Ground(64, 40);
+    constexpr float kWallZ = 53.0f, kWallHalfLength = 10.0f, kWallHalfThickness = 1.5f;
+    physics::Actor* wall =
+        world.AddBox(Ogre::Vector3(64, landscapetest::kFlatHeight + 2.0f, kWallZ),
+                     Ogre::Vector3(kWallHalfLength, 4.0f, kWallHalfThickness), CollisionGroup_CollidableNonMovable);
+    PathSystem::Get()->BlockActorCells(world.GetScene().AsLandscape(), wall, MID(0));
+    // Straight behind the middle of the wall, behind one end, and off to one
+    // side behind the other.
+    for (const float x : {64.0f, 70.0f, 57.0f})
+    {
+        SCOPED_TRACE(x);
+        Person* lizard = world.AddPerson(*tmpl, Ground(x, 66));
+        ASSERT_TRUE(lizard);
+        lizard->SetSpawnPosition(home);
+        float homeAt = -1.0f;
+        bool through = false;
+        const float start = GameNow();
+        Run({lizard}, 12.0f, [&] {
+            const Ogre::Vector3 at = lizard->GetPosition();
+            if (homeAt < 0.0f && at.distance(home) < 10.5f)
+                homeAt = GameNow() - start;
+            through =
+                through || (std::fabs(at.x - 64.0f) < kWallHalfLength && std::fabs(at.z - kWallZ) < kWallHalfThickness);
+        });
+        EXPECT_GE(homeAt, 0.0f) << "the lizard did not get home; it stands at " << lizard->GetPosition();
+        EXPECT_FALSE(through) << "the lizard went through the wall";
+        // Out of the way of the next one.
+        SceneSystem::PlaceMobile(lizard, Ground(120, 120), Ogre::Quaternion::IDENTITY);
+        lizard->SetSpawnPosition(Ground(120, 120));
+    }
+}
+
 TEST_F(WanderFollowTest, AWandererInsideAnotherObjectDoesNothing)
 {
     Person* lizard = Add("lizard", Ground(60, 60));
@@ -227,4 +271,57 @@ TEST_F(WanderFollowTest, AGhostFollowsThePlayerNearItsHauntAndRoarsAtHimFromClos
     EXPECT_GT(roars[0] - ghost->GetTimeEnteredScene(), 10.0f);
     for (size_t i = 1; i < roars.size(); ++i)
         EXPECT_GT(roars[i] - roars[i - 1], 10.0f);
+}
+
+TEST_F(WanderFollowTest, AQueuedAnswerToARoarIsHeardFromTheCreatureThatAnswers)
+{
+    // The roar is a tone here, played by the sound system on the loopback
+    // device; the creatures stand by the listener at the origin.
+    constexpr double kRoarHz = 650.0;
+    TempDir files;
+    const std::vector<char> tone = audiotest::MakeToneFile(kRoarHz, 0.6, 0.5f);
+    files.Write("media/sound/person/roar.ogg", std::string(tone.begin(), tone.end()));
+    const std::string oldCwd = StartLoopbackSound(files);
+    Person* caller = Add("lizard", Ground(4, 4));
+    Person* answerer = Add("lizard", Ground(12, 4));
+    ASSERT_TRUE(caller && answerer);
+    caller->SetSpawnPosition(Ground(4, 4));
+    answerer->SetSpawnPosition(Ground(12, 4));
+    answerer->GetActivityData()->LoadXML(
+        ParseElement("<activity_data><time_last_roar>-100</time_last_roar><chance_repeat_roar>1</chance_repeat_roar></"
+                     "activity_data>"));
+    caller->GetActivityData()->SetTimeQueuedRoar(GameNow());
+
+    SoundSystem* sound = SoundSystem::Get();
+    const auto roarsPlaying = [sound] {
+        std::vector<const Sound3DInstance*> found;
+        for (int id = 1; id < 2000; ++id)
+            if (const Sound3DInstance* record = sound->Get3DSound(id))
+                if (record->sound == sound->GetSoundSample3D("person/roar.ogg"))
+                    found.push_back(record);
+        return found;
+    };
+    bool heardAnswer = false;
+    float answerLevel = 0.0f;
+    Run({caller, answerer}, 8.0f, [&] {
+        sound->Tick(kWanderDt);
+        const float answeredAt = answerer->GetActivityData()->GetTimeLastRoar();
+        if (heardAnswer || answeredAt < 0.0f || GameNow() < answeredAt + 0.4f)
+            return;
+        // Just after the answer's hook: its roar sounds where the answerer is.
+        for (const Sound3DInstance* playing : roarsPlaying())
+            if (playing->GetWorldPosition().distance(answerer->GetPosition()) < 3.0f)
+                heardAnswer = true;
+        answerLevel = float(audiotest::ToneLevel(audiotest::Render(*sound->GetDevice(), 4410), kRoarHz));
+    });
+    const float calledAt = caller->GetActivityData()->GetTimeLastRoar();
+    const float answeredAt = answerer->GetActivityData()->GetTimeLastRoar();
+    EXPECT_GE(calledAt, 0.0f);
+    EXPECT_GE(answeredAt - calledAt, 2.0f) << "the answer comes 2 to 4 s after the call";
+    EXPECT_LE(answeredAt - calledAt, 4.5f);
+    EXPECT_TRUE(heardAnswer);
+    EXPECT_GT(answerLevel, 0.005f);
+    SoundSystem::Destroy();
+    SoundSystem::Create();
+    EXPECT_EQ(0, chdir(oldCwd.c_str()));
 }

@@ -123,7 +123,7 @@ TEST_F(GameSystemTest, NormalModeTicksEverySystemInOrderThenRenders)
     const std::vector<std::string> expected = Join({{"InputSystem::Tick",
                                                      "FleetSystem::Update",
                                                      "FlightSystem::Update",
-                                                     "DropShipSystem::Update",
+                                                     "DropShipSystem::UpdateInvasionForces",
                                                      "DropShipSystem::UpdateRetreatCountdown",
                                                      "CombatSystem::Update",
                                                      "ExplosionSystem::Update",

@@ -61,7 +61,7 @@ protected:
         std::unique_ptr<Person> tmpl = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
         tmpl->GetConversationData()->LoadXML(
             ParseElement("<conversation_data><voice_over_volume>0.9</voice_over_volume>"
-                         "<voice_over_alt_personality>3</voice_over_alt_personality>"
+                         "<voice_over_alt_personality>FreeNations</voice_over_alt_personality>"
                          "<friendly_fire_voice_over>" +
                          line +
                          "</friendly_fire_voice_over>"

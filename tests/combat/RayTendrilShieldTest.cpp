@@ -307,7 +307,7 @@ TEST_F(RayTendrilShield, ARayOnARaisedShieldHurtsItsOwnShooter)
     CombatSystem::Get()->UpdateRay(creature, 1.0f / 60.0f);
     EXPECT_FLOAT_EQ(70.0f, Health(creature));
     EXPECT_FLOAT_EQ(100.0f, Health(holder));
-    EXPECT_FLOAT_EQ(TimeSystem::Get()->GetGameTime(), creature->GetTacticData()->GetTimeFirstHitShield());
+    EXPECT_FLOAT_EQ(TimeSystem::Get()->GetGameTime(), creature->GetTacticData()->m_timeRayReflectDamage);
     // The beam stops at the shield, in front of the holder.
     const float length = combat.GetRayBeam()->getParentNode()->getScale().z;
     EXPECT_LT(length, combat.GetRayOrigin().distance(holder->GetPosition()) - 0.5f);

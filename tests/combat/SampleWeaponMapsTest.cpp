@@ -165,3 +165,18 @@ TEST_F(SampleWeaponMaps, EveryGunOfTheSampleItemsIsPlayedByTheMapOfThePersonsWho
         }
     }
 }
+
+TEST_F(SampleWeaponMaps, TheCombatBladeStrikesWithAnAttackOfTheHumanMapThatDealsTheBlow)
+{
+    // Every character starts with the blade: Fire with it in hand plays this
+    // attack, whose hook strikes the foes in front.
+    const Item* item = ItemFactory::Get()->FindTemplate("combat blade");
+    ASSERT_NE(item, nullptr);
+    const WeaponStats* stats = CombatSystem::GetWeaponStats(item, false);
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->GetFireType(), FireType_Melee);
+    const Action* attack = ActionDirectory::Get()->FindAction(stats->m_handling.m_attackAction, "human");
+    ASSERT_NE(attack, nullptr) << "the blade names no attack of the human map";
+    const std::vector<int> functions = HookFunctions(*attack);
+    EXPECT_NE(std::find(functions.begin(), functions.end(), AnimHookFunction_MeleeAttack), functions.end());
+}

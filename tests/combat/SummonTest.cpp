@@ -82,7 +82,7 @@ TEST_F(Summons, ALegionaryAppearsWhereTheTacticChoseOnTheSummonersSideInABurstOf
     int count = 0;
     for (const auto& row : rows)
     {
-        tactic.SetSummonPosition(row.at);
+        tactic.m_posSummon = row.at;
         const std::vector<Person*> before = Legionaries();
         CombatSystem::Get()->Summon(m_summoner);
         const std::vector<Person*> after = Legionaries();
@@ -99,7 +99,7 @@ TEST_F(Summons, ALegionaryAppearsWhereTheTacticChoseOnTheSummonersSideInABurstOf
         EXPECT_NE(legionary->GetSceneNode(), nullptr) << "in the scene, drawn";
         EXPECT_TRUE(
             m_world.GetScene().Graph().HasParticleSystem("SummonParticles MID:" + std::to_string(legionary->GetMID())));
-        EXPECT_EQ(tactic.GetSummonCount(), ++count);
-        EXPECT_EQ(tactic.GetSummonPosition(), Ogre::Vector3::ZERO) << "the place is used up";
+        EXPECT_EQ(tactic.m_numCreaturesSummoned, ++count);
+        EXPECT_EQ(tactic.m_posSummon, Ogre::Vector3::ZERO) << "the place is used up";
     }
 }

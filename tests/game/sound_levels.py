@@ -4,7 +4,9 @@
                                                the seconds FROM..TO of the recording (channels mixed); negative
                                                seconds count from the recording's end
   sound_levels.py FILE each SECONDS HZ [HZ ...] -> one line per window of that many seconds: "START LEVEL LEVEL ..."
-                                               with the levels of the frequencies in the order given"""
+                                               with the levels of the frequencies in the order given
+  sound_levels.py FILE rms FROM TO          -> the root mean square of the seconds FROM..TO (1.0 for a full-scale
+                                               square wave; negative seconds count from the end)"""
 import math
 import struct
 import sys
@@ -74,6 +76,10 @@ def main(argv):
         for first in range(0, len(mixed) - step + 1, step):
             part = mixed[first:first + step]
             print(" ".join(["%.1f" % (first / float(rate))] + ["%.6f" % level(part, rate, float(hz)) for hz in argv[4:]]))
+        return
+    if argv[2] == "rms":
+        mixed, rate = samples(argv[1], float(argv[3]), float(argv[4]))
+        print("%.6f" % (math.sqrt(sum(x * x for x in mixed) / len(mixed)) if mixed else 0.0))
         return
     mixed, rate = samples(argv[1], float(argv[2]), float(argv[3]))
     for hz in argv[4:]:

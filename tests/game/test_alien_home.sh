@@ -5,7 +5,8 @@
 # with its terrain: the screen shows ground of several colours under the HUD.
 # Standing by the portal opens it: the game saved a few seconds later holds
 # the portal in the story script's list of open portals, and the portal has
-# called up an alien legionary. The log holds no complaint of the terrain,
+# called up an alien legionary; the ghost of the hollow haunts its place west
+# of the portal. The log holds no complaint of the terrain,
 # the portal's script or the story script.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
@@ -81,6 +82,22 @@ summoned = [p for p in hollow.iter() if p.tag.lower() == "person" and p.findtext
 print("legionaries:", len(summoned))
 if not summoned:
     sys.exit("the portal called up no legionary")
+EOF
+# The ghost of the hollow came from its spawn point and haunts its place, the
+# player being too far from it to follow.
+python3 - "$SAVES/hollow.xml" <<'EOF' || stop "the ghost does not haunt Cinder Hollow"
+import sys
+import xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+hollow = next(l for l in root.findall("landscape") if l.findtext("name") == "Cinder Hollow")
+ghosts = [p for p in hollow.iter() if p.tag.lower() == "person" and p.findtext("person_instance") == "hollow ghost"]
+if not ghosts:
+    sys.exit("no ghost on Cinder Hollow")
+ghost = ghosts[0]
+x, _, z = (float(v) for v in ghost.findtext("position").split())
+print("ghost:", ghost.findtext("activity_data/activity"), "at", x, z)
+if ghost.findtext("activity_data/activity") != "LobeFlayerGhostFollow" or (x - 150) ** 2 + (z - 300) ** 2 > 20 ** 2:
+    sys.exit("the ghost does not haunt its place")
 EOF
 
 close_game "$GAME_PID"

@@ -175,7 +175,8 @@ echo "fliers later: $(fliers_at "$moved" | tr '\n' ';')"
 colony_kept "$moved" || { colony_objects "$moved"; kill "$GAME_PID"; fail "the colony was not saved whole later"; }
 # The two swamp lizards south of the player wander: between two saves at
 # least one has walked, and both keep near where they were put (measured
-# across the ground).
+# across the ground); one roars and the other answers; a third, put beyond a
+# wall of rock, walks home round it.
 lizards_at() {
   python3 - "$SAVES/$1.xml" <<'EOF_LIZARDS'
 import sys
@@ -205,15 +206,64 @@ if max(dist(first[m][:3], later[m][:3]) for m in first) < 0.5:
     sys.exit("no lizard moved")
 EOF_WANDER
 }
+# Runs the check $1 on the save "$moved", saving again (as $2_1, $2_2, ...)
+# up to $3 times in all until it holds, letting the game run 2 s before each
+# new save, as a busy machine may run few frames between two saves; true
+# once it held.
+retry_saves() {
+  local n
+  for n in $(seq 1 "$3"); do
+    "$1" "$moved" && return 0
+    [ "$n" -lt "$3" ] || break
+    sleep 2
+    moved="$2_$n"
+    colony_save "$moved"
+  done
+  return 1
+}
+wandered_since_first() { lizards_wandered colony_first "$1"; }
 wandered=""
-for n in 1 2 3 4; do
-  lizards_wandered colony_first "$moved" && { wandered=1; break; }
-  [ "$n" -lt 4 ] || break
-  moved="colony_lizards_$n"
-  colony_save "$moved"
-done
+retry_saves wandered_since_first colony_lizards 4 && wandered=1
 echo "lizards first: $(lizards_at colony_first | tr '\n' ';') later: $(lizards_at "$moved" | tr '\n' ';')"
 [ -n "$wandered" ] || { kill "$GAME_PID"; fail "the lizards did not wander near their spawn"; }
+# The third lizard was put beyond the wall of rock (z 956.5 to 959.5, x 765
+# to 785) from where it lives: it walks home round the wall, and a later
+# save finds it on the home side, within its wandering range of home.
+homeward() {
+  python3 - "$SAVES/$1.xml" <<'EOF_HOME'
+import sys
+import xml.etree.ElementTree as ET
+for person in ET.parse(sys.argv[1]).getroot().iter():
+    if person.tag.lower() == "person" and person.findtext("MID") == "1022":
+        x, y, z = (float(v) for v in person.findtext("position").split())
+        sx, _, sz = (float(v) for v in person.findtext("m_posSpawn").split())
+        print("the lizard beyond the wall: at %.1f %.1f %.1f" % (x, y, z))
+        sys.exit(0 if z < 956.5 and ((x - sx) ** 2 + (z - sz) ** 2) ** 0.5 < 21 else 1)
+sys.exit("no third lizard")
+EOF_HOME
+}
+retry_saves homeward colony_home 10 || { kill "$GAME_PID"; fail "the lizard beyond the wall did not walk home round it"; }
+# One lizard roared soon after the start and the other, within earshot,
+# answered it a moment later: both saved when they last roared, the answer
+# the later.
+roars_of() {
+  python3 - "$SAVES/$1.xml" <<'EOF_ROARS'
+import sys
+import xml.etree.ElementTree as ET
+times = {}
+for person in ET.parse(sys.argv[1]).getroot().iter():
+    if person.tag.lower() == "person" and person.findtext("MID") in ("1020", "1021"):
+        times[person.findtext("MID")] = float(person.findtext("activity_data/time_last_roar") or -1)
+print(times.get("1020", -1), times.get("1021", -1))
+EOF_ROARS
+}
+answered() {
+  local roars
+  roars="$(roars_of "$1")"
+  echo "lizards last roared at: $roars"
+  awk -v r="$roars" 'BEGIN { split(r, t); exit !(t[1] >= 0 && t[2] > t[1]) }'
+}
+retry_saves answered colony_roars 3 || { kill "$GAME_PID"; fail "the lizards did not answer each other's roars"; }
 
 # Loaded again and saved, the colony keeps every object and its template.
 open_menu || { kill "$GAME_PID"; fail "no menu to load the colony"; }

@@ -10,6 +10,11 @@
 # whole point and shows its hint; a save made afterwards no longer holds a
 # living Raider, and once the game is closed the statistics store in the
 # player's data folder counts one ship destroyed.
+# The Raider has a pirate pilot: without any input from the player it turns
+# from the way it was set down to the player's ship (in a save) and fires, so
+# that the scout's damage record names it (in the save after the fight). Two wings, Ostravine scouts and
+# pirate fighters, meet far behind the Raider and fight until one of them is
+# shot down, within a minute (the log tells of the kill).
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -17,6 +22,7 @@ start_display || exit 1
 PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 
 start_in_sample combat_velmora Velmora
+wings_end="$(deadline 60)"
 # The keys go to the game's window. The pointer stays where it is: once the
 # place is entered, moving it steers the ship or turns the view.
 focus_game
@@ -28,6 +34,7 @@ stop() {
 }
 # The Raider's (MID 1006) health in save $1: its maximum when nothing is
 # saved (a ship saves its health only when hurt), empty without the Raider.
+# The sample's Raider comes worn down to 60, and its shield mends.
 raider_health() {
   python3 - "$SAVES/$1.xml" <<'EOF'
 import sys
@@ -35,6 +42,28 @@ import xml.etree.ElementTree as ET
 for ship in ET.parse(sys.argv[1]).getroot().iter():
     if ship.tag.lower() == "ship" and ship.findtext("MID") == "1006":
         print(ship.findtext("health_data/health") or "200")
+EOF
+}
+# The z of the Raider's facing in save $1 (it was set down 30 degrees off
+# the way to the player, facing z -0.5).
+raider_facing() {
+  python3 - "$SAVES/$1.xml" <<'EOF'
+import sys
+import xml.etree.ElementTree as ET
+for ship in ET.parse(sys.argv[1]).getroot().iter():
+    if ship.tag.lower() == "ship" and ship.findtext("MID") == "1006":
+        w, x, y, z = map(float, ship.findtext("rotation").split())
+        print(round(-(1 - 2 * (x * x + y * y)), 2))
+EOF
+}
+# The hits by the Raider in the Kestrel's (MID 1003) damage record in save $1.
+hits_by_raider() {
+  python3 - "$SAVES/$1.xml" <<'EOF'
+import sys
+import xml.etree.ElementTree as ET
+for ship in ET.parse(sys.argv[1]).getroot().iter():
+    if ship.tag.lower() == "ship" and ship.findtext("MID") == "1003":
+        print(sum(e.findtext("m_midDamager") == "1006" for e in ship.iter("damage_record_entry")))
 EOF
 }
 game_time() { grep -o '<game_time>[^<]*' "$SAVES/$1.xml" | head -1 | cut -d'>' -f2; }
@@ -48,17 +77,32 @@ for _ in $(seq 1 100); do
   awk -v t="$(game_time idle)" 'BEGIN { exit !(t > 3.5) }' && break
   sleep 0.5
 done
-[ "$(raider_health idle)" = "200" ] || stop "the Raider is hurt before any shot ($(raider_health idle))"
+awk -v h="$(raider_health idle)" 'BEGIN { exit !(h >= 60) }' ||
+  stop "the Raider is hurt before any shot ($(raider_health idle))"
 sleep 1.5
+# The space ahead while nothing fires yet.
 import -window root "$WORK/before.png"
 import -window root "$WORK/still.png"
 calm=$(ahead "$WORK/before.png" "$WORK/still.png")
 
-# Fire held down: pictures every half second show the bolts. Held on until
-# the Raider is destroyed (its shield of 200 takes about 107 a second from a
-# player's scout).
+# The Raider's pilot holds back for the first seconds in the place, then
+# turns to the player's idle ship.
+for _ in $(seq 1 20); do
+  sleep 1
+  save_game turned || stop "no save while the Raider turns"
+  facing="$(raider_facing turned)"
+  awk -v z="$facing" 'BEGIN { exit !(z > -0.3 && z < 0.3) }' && break
+done
+echo "the z of the Raider's facing (-0.5 as it was set down): $facing"
+awk -v z="$facing" 'BEGIN { exit !(z > -0.3 && z < 0.3) }' || stop "the Raider did not turn to the player ($facing)"
+
+# The Raider is picked as the target (T, the next enemy), which the bolts
+# home in on as it weaves. Fire held down: pictures every half second show
+# the bolts. Held on until the Raider is destroyed (a player's scout takes
+# about 107 a second off a shield).
 before="$(log_count "Raider was killed by MID:1003")"
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+press t
 xdotool mousedown 1
 most=0
 for i in $(seq 1 4); do
@@ -74,10 +118,16 @@ wait_for_log_count "Raider was killed by MID:1003" "$before" 40 || stop "the Rai
 # The player started 0.03 short of a whole skill point: the kill shows the hint.
 wait_for_log_count "hint AWARD_SKILL_POINT" 0 5 || stop "the kill showed no skill point hint"
 xdotool mouseup 1
+until grep -qE "Wing [12] was killed by MID:" "$LOG"; do
+  in_time "$wings_end" || stop "neither wing shot down a fighter of the other within a minute"
+  sleep 0.5
+done
 sleep 1
 save_game after || stop "no save after the fight"
 health="$(raider_health after)"
 [ -z "$health" ] || stop "the Raider is still in the save after its kill (health $health)"
+hits="$(hits_by_raider after)"
+[ "${hits:-0}" -gt 0 ] || stop "the Raider never hit the player's ship"
 
 close_game "$GAME_PID"
 # The statistics store in the player's data folder counts the ship destroyed.

@@ -3,14 +3,18 @@
 # save "demo_station" puts the player's person in the hallway between the
 # armory and the junction. The log names the assembled rooms and the camera's
 # room; the screen shows the lit walls of the hallway, not the black of an
-# empty scene. Two of the station's crew stand in the hallway, one to either
-# side of him: they idle, so the picture changes where the one in sight
-# stands while the player keeps still; a save made after some seconds holds
-# their current actions, and the game loaded from it saves them again with
-# their actions and the one in sight goes on moving. Walking down the
-# hallway, he opens the medical room's door, and walking on he goes through
-# it: the camera follows him into the medical room, which the log names and
-# the picture shows lit.
+# empty scene. The station's crew: the quartermaster minds his place beside
+# the player, idling, so the picture changes where he stands while the player
+# keeps still; two colonists walk between the armory, the medical counter and
+# the berths. A save holds the
+# walkers with where they are going; the game loaded from it saves them again
+# further along the same walk (or on to the next place after a pause). One
+# colonist comes down the hallway toward the armory and stops in front of
+# the player, who stands in her way, and waits there, also after the load.
+# Walking down the hallway (xdotool), he passes her, and she walks on; he
+# opens the medical room's door, and walking on he goes through it: the
+# camera follows him into the medical room, which the log names and the
+# picture shows lit.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -59,16 +63,17 @@ echo "walls: $kinds different tiles, brightness $darkest to $brightest"
 [ "$kinds" -ge 3 ] && [ "$brightest" -gt $((darkest + 10)) ] || stop "the room is not lit ($kinds tiles, $darkest to $brightest)"
 
 # --- The crew ------------------------------------------------------------------
-CREW="1011 1012"
-# The chase camera looks past the player at the crew member on his left,
-# who stands in the lower left of the picture, beside him.
+WORKER=1011
+WALKERS="1012 1013"
+# The chase camera looks past the player at the quartermaster on his left,
+# who stands in the lower left of the picture, beside him: his breath is
+# slight, but every few seconds he turns his head to look around.
 CREW_BOX="0.25 0.7 0.42 0.88"
 
 # Prints the per mille of the crew's part of the picture that changed from
 # one screenshot to the next, the most over eight screenshots half a second
-# apart: their breath is slight, but every few seconds each of them turns
-# the head to look around. Stops looking once 3 per mille have changed (the
-# least that counts as moving).
+# apart. Stops looking once 3 per mille have changed (the least that counts as
+# moving).
 crew_motion() {
   local most=0 changed before=""
   for _ in $(seq 1 8); do
@@ -84,26 +89,34 @@ crew_motion() {
   echo "$most"
 }
 
-# Prints the current actions saved for person $2 in save $1, one per line.
-saved_actions() {
+# Prints, for person $2 in save $1, one line: his position, the position of
+# the place he walks to ("-" without one), the task of his activity and his
+# current actions.
+crewman() {
   python3 - "$SAVES/$1.xml" "$2" <<'EOF'
 import sys
 import xml.etree.ElementTree as ET
 for person in ET.parse(sys.argv[1]).getroot().iter():
     if person.tag.lower() == "person" and person.findtext("MID") == sys.argv[2]:
-        for action in person.iter("current_action"):
-            print(action.text)
+        goal = person.find("path_data/current_station_destination")
+        spot = goal.findtext("position") if goal is not None else None
+        task = person.findtext("activity_data/task") or "0"
+        actions = ",".join(a.text for a in person.iter("current_action")) or "-"
+        print("|".join([person.findtext("position"), spot or "-", task, actions]))
 EOF
 }
 
-# Fails unless save $1 holds each crew member with Idle among its current
-# actions.
+# Fails unless the worker in save $1 idles and each walker knows where he
+# walks to.
 check_crew_saved() {
-  local mid actions
-  for mid in $CREW; do
-    actions="$(saved_actions "$1" "$mid" | tr '\n' ' ')"
-    echo "$1: person $mid: current actions: $actions"
-    case " $actions " in *" Idle "*) ;; *) stop "the crew member $mid has no Idle action in $1 ($actions)" ;; esac
+  local mid line
+  line="$(crewman "$1" "$WORKER")"
+  echo "$1: worker $WORKER: $line"
+  case "$line" in *Idle*) ;; *) stop "the worker $WORKER does not idle in $1 ($line)" ;; esac
+  for mid in $WALKERS; do
+    line="$(crewman "$1" "$mid")"
+    echo "$1: walker $mid: $line"
+    [ "$(echo "$line" | cut -d'|' -f2)" != "-" ] || stop "the walker $mid has no current_station_destination in $1"
   done
 }
 
@@ -116,12 +129,37 @@ check_crew_saved crew
 open_menu || stop "no menu to load from"
 load_game crew || stop "the crew's save did not load"
 wait_for_log_count "SceneSystem::ActivateScene:  Velmora Station" 1 60 || stop "the station was not entered again"
+wait_for_assets || stop "the station's assets did not load again"
 sleep 2
-moved="$(crew_motion)"
-echo "crew after the load: $moved per mille of their part of the picture changed"
-[ "$moved" -ge 3 ] || stop "the crew does not move after the load ($moved per mille changed)"
 save_game crew_again || stop "no save after the load"
 check_crew_saved crew_again
+# The load went on with the walks it saved: a walker still heads where he
+# did, unless he was pausing there (task 2) and has set off for the next
+# place.
+for mid in $WALKERS; do
+  before="$(crewman crew "$mid")"
+  after="$(crewman crew_again "$mid")"
+  if [ "$(echo "$before" | cut -d'|' -f2)" != "$(echo "$after" | cut -d'|' -f2)" ] &&
+    [ "$(echo "$before" | cut -d'|' -f3)" != "2" ]; then
+    stop "the walker $mid did not go on with his walk after the load ($before, then $after)"
+  fi
+done
+
+# One colonist came down the hallway toward the armory: the player stands in
+# her way, so she waits in front of him, not walking, in both saves.
+WAITER=1012
+PLAYER=1004
+in_the_way() {
+  local line at
+  line="$(crewman "$1" "$WAITER")"
+  at="$(python3 "$TESTS_DIR/player_record.py" position "$SAVES/$1.xml" "$PLAYER")"
+  echo "$1: $WAITER waits for the player at $at: $line"
+  awk -v a="$at" -v l="$line" 'BEGIN {
+    split(l, f, "|"); split(a, p); split(f[1], w); split(f[2], d)
+    exit !(sqrt((w[1] - p[1]) ^ 2 + (w[3] - p[3]) ^ 2) < 6 && w[1] > p[1] && d[1] == -20 && f[4] !~ /Walk/) }'
+}
+in_the_way crew || stop "the colonist did not stop for the player in her way"
+in_the_way crew_again || stop "the colonist did not wait for the player after the load"
 
 # --- The medical room's door ---------------------------------------------------
 # The player faces along the hallway, past the junction, to the medical room,
@@ -145,6 +183,13 @@ at="$(python3 "$TESTS_DIR/player_record.py" person "$SAVES/door.xml" position)" 
 echo "door: open, the player at $at"
 awk -v a="$at" 'BEGIN { split(a, p); exit !(sqrt((p[1] - 41.7) ^ 2 + p[3] ^ 2) < 16) }' ||
   stop "the player ($at) is not by the medical room's door"
+# He has walked past the colonist, who went on to the armory: the crew are
+# not where they were in the first save.
+waited="$(crewman crew "$WAITER" | cut -d'|' -f1)"
+went="$(crewman door "$WAITER" | cut -d'|' -f1)"
+echo "door: the colonist went on from $waited to $went"
+awk -v a="$waited" -v b="$went" 'BEGIN { split(a, p); split(b, q); exit !(q[1] < p[1] - 1) }' ||
+  stop "the colonist did not walk on once the player had passed ($waited, then $went)"
 
 # --- Into the medical room ------------------------------------------------------
 # W held again walks him on through the open door into the medical room. The

@@ -426,6 +426,40 @@ TEST_F(PersonControl, FireWithAGunStartsItsAttackAndWithAnEmptyOneAsksForAReload
     Frame();
 }
 
+TEST_F(PersonControl, FireWithAMeleeWeaponInHandStartsItsAttackForAnyFaction)
+{
+    // A trooper, who has no claws to fall back on: the blade in the
+    // selected slot strikes by its own attack, and without it Fire only
+    // says there is no weapon.
+    LoadTestItems(R"(<items>
+  <weapon><name>knife</name><description>knife</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Melee</fire_type><attack_action>FastAttack</attack_action><damage>5</damage>
+    </weapon_stats></weapon>
+</items>)");
+    m_person->SetFaction(FactionSystem::kFactionZid);
+    EquipmentData* equipment = m_person->GetEquipmentData();
+    equipment->AddItemToSlot(1, ItemFactory::Get()->CreateItem("knife"));
+    equipment->SetSelectedWeaponSlot(1);
+    Frame(1.0f);
+
+    SendKey(XK_Control_L, true);
+    Frame();
+    EXPECT_EQ(Requested().count(ActionType_FastAttack), 1u) << "the blade's attack";
+    EXPECT_EQ(Controller()->GetHeldAttack(), ActionType_FastAttack);
+    SendKey(XK_Control_L, false);
+    Frame();
+    EXPECT_EQ(Requested().count(ActionType_FastAttack), 0u) << "released";
+
+    // An empty slot selected.
+    equipment->SetSelectedWeaponSlot(2);
+    SendKey(XK_Control_L, true);
+    Frame();
+    EXPECT_EQ(Requested().count(ActionType_FastAttack), 0u) << "empty hands";
+    EXPECT_EQ(Controller()->GetHeldAttack(), 0);
+    SendKey(XK_Control_L, false);
+    Frame();
+}
+
 TEST_F(PersonControl, BoardingAShipHandsControlToTheShipControllerAndLeavingItBack)
 {
     Ship* ship = Board();

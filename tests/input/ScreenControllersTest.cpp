@@ -6,12 +6,15 @@
 
 #include <memory>
 
+#include <CEGUI/CEGUI.h>
+
 #include "input/ControlScheme.h"
 #include "input/GalaxyViewController.h"
 #include "core/SaveGames.h"
 #include "input/InputControl.h"
 #include "input/InputSystem.h"
 #include "input/UIControlController.h"
+#include "core/EnumMap.h"
 #include "core/TextDirectory.h"
 #include "ui/UIHint.h"
 #include "screens/UIControlEdit.h"
@@ -48,6 +51,33 @@ protected:
         return m_factory->Made();
     }
     static void Press(OIS::KeyCode key) { Input()->keyPressed(OIS::KeyEvent(nullptr, key, 0)); }
+    // Opens the editing screen on the ship's scheme, as the selection
+    // screen does.
+    static UIControlEdit* OpenEditing()
+    {
+        UIControlEdit* screen = UI()->GetScreen<UIControlEdit>();
+        screen->SetControlScheme(Input()->GetShipSchemeType());
+        UI()->SetScreenActive(UIScreen_ControlEdit, true, true);
+        return screen;
+    }
+    // A click on a control's binding button: its slot waits for an input.
+    static void EditBinding(int control, int slot)
+    {
+        CEGUI::Window* button = UIControlEdit::FindEditWindow(std::string("ControlEdit/Scrollable/Control: ") +
+                                                              EnumMap::GetEnumName(EnumMap::InputControl, control) +
+                                                              ", Button " + std::to_string(slot + 1));
+        ASSERT_NE(button, nullptr);
+        CEGUI::WindowEventArgs args(button);
+        button->fireEvent(CEGUI::PushButton::EventClicked, args);
+    }
+    static bool Waits() { return UI()->GetScreen<UIControlEdit>()->IsChangeDialogVisible(); }
+    static void ConfirmOverwrite()
+    {
+        CEGUI::Window* ok = UIControlEdit::FindEditWindow("ControlEditDialog/ChangeControl/Dialog/OK");
+        ASSERT_NE(ok, nullptr);
+        CEGUI::WindowEventArgs args(ok);
+        ok->fireEvent(CEGUI::PushButton::EventClicked, args);
+    }
 
     // The factory outlives the world's input system, which closes the pad.
     std::unique_ptr<TestJoyStickFactory> m_factory;
@@ -186,60 +216,108 @@ TEST_F(GalaxyMap, HeldMovementKeysSpeedTheCameraUpAndThePanelKeyClosesTheMap)
 
 TEST_F(ScreenControllers, TheControlEditingScreenBindsTheNextKeyOrButtonToTheWaitingSlot)
 {
-    UI()->SetScreenActive(UIScreen_ControlEdit, true, true);
+    OpenEditing();
     ASSERT_EQ(Input()->GetActiveControllerKind(), InputSystem::ControllerUIControl);
-    UIControlEdit* screen = UI()->GetScreen<UIControlEdit>();
     ControlScheme* scheme = Scheme();
 
     // Nothing waits: a key binds nothing.
     const int before = scheme->GetControlForKey(OIS::KC_E);
     ASSERT_NE(before, Control_Jump);
+    ASSERT_NE(before, Control_None);
     Press(OIS::KC_E);
     EXPECT_EQ(scheme->GetControlForKey(OIS::KC_E), before);
-    // E moves to Jump's first slot, taken from the control that held it.
-    screen->EditBinding(Control_Jump, 0);
+    // E moves to Jump's first slot, taken from the control that held it once
+    // the player agrees.
+    EditBinding(Control_Jump, 0);
     Press(OIS::KC_E);
+    EXPECT_EQ(scheme->GetControlForKey(OIS::KC_E), before) << "asked first";
+    ConfirmOverwrite();
     EXPECT_EQ(scheme->GetControlForKey(OIS::KC_E), Control_Jump);
-    EXPECT_EQ(screen->GetEditedControl(), Control_None) << "the slot has its input";
+    EXPECT_FALSE(Waits()) << "the slot has its input";
     // A mouse button into the second slot, then Escape empties that slot.
-    screen->EditBinding(Control_Jump, 1);
+    EditBinding(Control_Jump, 1);
     Input()->mousePressed(OIS::MouseEvent(nullptr, OIS::MouseState()), OIS::MB_Middle);
+    ConfirmOverwrite();
     EXPECT_EQ(scheme->GetControlForMouseButton(OIS::MB_Middle), Control_Jump);
-    screen->EditBinding(Control_Jump, 1);
+    EditBinding(Control_Jump, 1);
     Press(OIS::KC_ESCAPE);
     EXPECT_EQ(scheme->GetControlForMouseButton(OIS::MB_Middle), Control_None);
     EXPECT_EQ(scheme->GetControlForKey(OIS::KC_E), Control_Jump) << "the first slot stays";
+    EXPECT_TRUE(UI()->IsScreenActive(UIScreen_ControlEdit)) << "Escape cleared the slot, nothing else";
 
     UI()->SetScreenActive(UIScreen_ControlEdit, false, true);
     EXPECT_EQ(Input()->GetActiveControllerKind(), InputSystem::ControllerShip) << "the ship is flown again";
 }
 
-// Leaving the editing screen keeps the player's changed bindings in his
-// control file, which the next start reads; a visit without a change
-// writes nothing.
+// While a slot waits, the keys of the interface's own controls are taken
+// like any other: they neither hide the interface nor open the menu, and the
+// player is asked before they are taken from their controls.
+TEST_F(ScreenControllers, TheInterfaceControlsWaitWhileASlotWaitsForItsInput)
+{
+    OpenEditing();
+    const struct
+    {
+        OIS::KeyCode key;
+        const char* holder;  // the label the question names
+    } rows[] = {{OIS::KC_P, "Pause"}, {OIS::KC_F10, "CONTROL_UI_VISIBILITY"}, {OIS::KC_SYSRQ, "Screen Shot"}};
+    for (const auto& row : rows)
+    {
+        EditBinding(Control_Jump, 1);
+        ASSERT_TRUE(Waits());
+        Press(row.key);
+        Frame();
+        EXPECT_TRUE(UI()->IsRootVisible()) << row.holder;
+        EXPECT_TRUE(UI()->IsScreenActive(UIScreen_ControlEdit)) << row.holder;
+        const std::string asked =
+            UIControlEdit::FindEditWindow("ControlEditDialog/ChangeControl/Dialog/Text")->getText().c_str();
+        EXPECT_NE(asked.find(TextDirectory::Get()->LookupText(row.holder)), std::string::npos) << asked;
+        // Escape ends the question and empties the slot; the menu stays shut.
+        Press(OIS::KC_ESCAPE);
+        Frame();
+        EXPECT_FALSE(Waits()) << row.holder;
+        EXPECT_FALSE(UI()->IsScreenActive(UIScreen_MainMenu));
+    }
+    UI()->SetScreenActive(UIScreen_ControlEdit, false, true);
+}
+
+// A joystick plugged in while the editing screen shows a joystick scheme is
+// found by the input system's search and shown in the panel at once.
+TEST_F(ScreenControllers, AJoystickFoundWhileEditingShowsInThePanel)
+{
+    Input()->SetShipSchemeType(Scheme_ShipJoystick);
+    OpenEditing();
+    CEGUI::Window* choice = UIControlEdit::FindEditWindow("ControlEdit/JoyStickSettings/SelectJoyStick");
+    ASSERT_NE(choice, nullptr);
+    ASSERT_TRUE(choice->isDisabled()) << "no joystick yet";
+    m_factory = std::make_unique<TestJoyStickFactory>("Test stick", 6, 0, 11);
+    Input()->GetInputManager()->addFactoryCreator(m_factory.get());
+    FlightWindow::Frame(InputSystem::kDeviceCheckInterval + 0.1f);
+    ASSERT_NE(Input()->GetJoyStick(), nullptr);
+    EXPECT_FALSE(choice->isDisabled());
+    EXPECT_EQ(std::string(choice->getText().c_str()), "Test stick");
+    UI()->SetScreenActive(UIScreen_ControlEdit, false, true);
+}
+
+// Leaving the editing screen keeps the player's bindings in his control
+// files, which the next start reads.
 TEST_F(ScreenControllers, LeavingTheEditingScreenKeepsTheChangedBindingsForTheNextStart)
 {
     // The scheme the screen edits, and its file.
-    UI()->SetScreenActive(UIScreen_ControlEdit, true, true);
+    OpenEditing();
     ControlScheme* edited = Scheme();
     ASSERT_TRUE(edited);
     const int type = edited->GetType();
     const std::string file = Input()->GetControlSchemeFilePath(type);
-    UI()->SetScreenActive(UIScreen_ControlEdit, false, true);
-    EXPECT_FALSE(SaveGames::FileExists(file)) << "nothing changed";
-
-    UI()->SetScreenActive(UIScreen_ControlEdit, true, true);
-    ASSERT_EQ(Scheme(), edited);
-    UI()->GetScreen<UIControlEdit>()->EditBinding(Control_Jump, 0);
-    Press(OIS::KC_E);
-    ASSERT_EQ(edited->GetControlForKey(OIS::KC_E), Control_Jump);
+    EditBinding(Control_Jump, 0);
+    Press(OIS::KC_J);
+    ASSERT_EQ(edited->GetControlForKey(OIS::KC_J), Control_Jump);
     EXPECT_FALSE(SaveGames::FileExists(file)) << "kept only on leaving";
     UI()->SetScreenActive(UIScreen_ControlEdit, false, true);
     ASSERT_TRUE(SaveGames::FileExists(file));
 
     // The next start reads the files back.
     Input()->LoadControlSchemes();
-    EXPECT_EQ(Input()->GetControlScheme(type)->GetControlForKey(OIS::KC_E), Control_Jump);
+    EXPECT_EQ(Input()->GetControlScheme(type)->GetControlForKey(OIS::KC_J), Control_Jump);
 }
 
 // A hint names a steering control a stick drives by its axis, in the
@@ -288,7 +366,7 @@ TEST_F(ScreenControllers, OnlyAnXboxPadsTriggersBindAsAxes)
     // A joystick scheme takes pad inputs in its list; of an Xbox pad's axes
     // only the triggers (2 and 5 as Linux numbers them) bind.
     ASSERT_NE(Plug("X-Box 360 pad", Scheme_ShipJoystick), nullptr);
-    UI()->SetScreenActive(UIScreen_ControlEdit, true, true);
+    OpenEditing();
     ASSERT_EQ(Input()->GetActiveControllerKind(), InputSystem::ControllerUIControl);
     const struct
     {
@@ -298,7 +376,7 @@ TEST_F(ScreenControllers, OnlyAnXboxPadsTriggersBindAsAxes)
     for (const auto& row : rows)
     {
         Scheme()->ClearControl(Control_Jump);
-        UI()->GetScreen<UIControlEdit>()->EditBinding(Control_Jump, 0);
+        EditBinding(Control_Jump, 0);
         Input()->GetActiveController()->OnJoyStickAxis(row.axis);
         EXPECT_EQ(Scheme()->GetControlForJoyStickAxis(row.axis) == Control_Jump, row.binds) << "axis " << row.axis;
     }
@@ -308,10 +386,10 @@ TEST_F(ScreenControllers, OnlyAnXboxPadsTriggersBindAsAxes)
 TEST_F(ScreenControllers, AnotherPadsAxesDoNotBind)
 {
     ASSERT_NE(Plug("Test stick", Scheme_ShipJoystick), nullptr);
-    UI()->SetScreenActive(UIScreen_ControlEdit, true, true);
-    UI()->GetScreen<UIControlEdit>()->EditBinding(Control_Jump, 0);
+    OpenEditing();
+    EditBinding(Control_Jump, 0);
     Input()->GetActiveController()->OnJoyStickAxis(2);
     EXPECT_NE(Scheme()->GetControlForJoyStickAxis(2), Control_Jump);
-    EXPECT_EQ(UI()->GetScreen<UIControlEdit>()->GetEditedControl(), Control_Jump) << "the slot still waits";
+    EXPECT_TRUE(Waits()) << "the slot still waits";
     UI()->SetScreenActive(UIScreen_ControlEdit, false, true);
 }

@@ -22,11 +22,14 @@
 #include "objects/Device.h"
 #include "objects/DeviceFactory.h"
 #include "objects/Person.h"
+#include "objects/PersonFactory.h"
 #include "physics/Trigger.h"
 #include "story/AlienStellarSceneScript.h"
+#include "story/IntroSystem.h"
 #include "strategy/StrategySystem.h"
 #include "support/ShipWorld.h"
 #include "world/Landscape.h"
+#include "world/SceneSystem.h"
 #include "world/SceneWorld.h"
 #include "world/Station.h"
 #include "world/TriggerDesc.h"
@@ -55,6 +58,15 @@ protected:
         DeviceFactory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "device.xml", "devices"));
         StrategySystem::Get()->SetStrategyEnabled(true);
         world.SetGameTime(100.0f);
+        PlacePlayerElsewhere();
+    }
+    // The player's person, away in Ashkar: without one the strategy holds
+    // still.
+    void PlacePlayerElsewhere()
+    {
+        Person* player = PersonFactory::Get()->Instantiate("marine");
+        SceneSystem::Get()->EnterScene(player, System("Ashkar"), Ogre::Vector3(0.0f, 0.0f, 9000.0f));
+        IntroSystem::Get()->SetPlayerMID(player->GetMID());
     }
     ~AlienSpace() override { StrategySystem::Get()->SetStrategyEnabled(false); }
 
@@ -233,6 +245,7 @@ TEST_F(AlienSpace, AWaveOfTwentySixGoesForAStationOnlyOnceThePlayerHasBeenAwayFo
         if (c.playerThere)
             SceneSystem::Get()->DeactivateCurrentScene();
         LoadSaveSystem::Get()->DeleteAllMobiles();
+        PlacePlayerElsewhere();
     }
 }
 

@@ -146,8 +146,16 @@ TEST_F(PersonTest, ASavedPersonWritesOnlyWhatDiffersFromItsTemplate)
     EXPECT_EQ(0, saved.CountChildren("colony_id"));
     EXPECT_EQ(0, saved.CountChildren("troop_invasion_force_id"));
     for (const char* empty : {"activity_data", "animation_data", "knowledge_data", "mission_data", "pilot_data",
-                              "rank_data", "shop_data", "skill_data", "tactic_data", "action_data"})
+                              "rank_data", "shop_data", "skill_data", "action_data"})
         EXPECT_EQ(0, saved.CountChildren(empty)) << empty;
+    // The tactics always say whether the person fires in bursts, and nothing
+    // else of a fresh person.
+    const XmlElement tactic = saved.GetChild("tactic_data");
+    ASSERT_TRUE(tactic);
+    EXPECT_EQ(1, tactic.CountAllChildren());
+    bool bursts = true;
+    EXPECT_TRUE(XML::ReadBool(tactic, "use_fire_burst", bursts, true));
+    EXPECT_FALSE(bursts);
     std::string instance;
     XML::ReadStdString(saved, "person_instance", instance, true);
     EXPECT_EQ("crew", instance);

@@ -29,6 +29,10 @@
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
 #include "screens/UITextMessage.h"
+#include "objects/UsageData.h"
+#include "story/Conversation.h"
+#include "story/ConversationData.h"
+#include "story/ConversationSystem.h"
 #include "story/MirrorPuzzle.h"
 #include "story/GemaSceneScript.h"
 #include "support/DeviceSupport.h"
@@ -51,6 +55,9 @@ const char* const kStatues =
     "</person>"
     "<person><template>riddle statue</template><name>Riddle Statue</name><mesh>Person.mesh</mesh>"
     "<custom_script>Statue2</custom_script></person>"
+    "<person><template>silent riddle statue</template><name>Silent Statue</name><mesh>Person.mesh</mesh>"
+    "<custom_script>Statue2</custom_script><conversation_data><talk_disabled>true</talk_disabled>"
+    "<conversation_script>Riddle Statue</conversation_script></conversation_data></person>"
     "</people>";
 
 // The mirror puzzle's saved state: the statue, a mirror that turns between
@@ -386,6 +393,23 @@ TEST_F(PuzzleScripts, ARiddleStatueRisesWithTheOthersAndItsFireGrowsWithEachEsse
     // (the speaker screen cannot show a portrait without a window).
     Run(statue, 3.1f);
     EXPECT_TRUE(Says(statue, StatueCustomScript2::kMoreFireText));
+}
+
+TEST_F(PuzzleScripts, AStatueNobodyMayTalkToStillSpeaksOfThePlacedEssenceAndStaysSilentAfter)
+{
+    Person* statue = m_world.Spawn("silent riddle statue", Ogre::Vector3(4.0f, 0.0f, -6.0f));
+    ASSERT_TRUE(statue->GetCustomScript());
+    ASSERT_TRUE(EquipmentSystem::Get()->CreateItemInSlot(m_player, StatueCustomScript2::kEssence, ItemType_MissionItem,
+                                                         EquipmentType_None, EquipmentSlot_Inventory1, 1, false));
+    m_player->GetUsageData()->AddEntry(UsageType_Talk, statue->GetMID(), -1.0f, "");
+
+    statue->GetCustomScript()->OnUse(m_player);
+    const Conversation* talk = ConversationSystem::Get()->FindConversation(statue->GetMID());
+    ASSERT_TRUE(talk) << "the essence opens the statue's conversation";
+    EXPECT_TRUE(talk->Involves(m_player->GetMID()));
+    EXPECT_TRUE(statue->GetConversationData()->IsTalkDisabled()) << "nobody may talk to it afterwards either";
+    EXPECT_FALSE(m_player->GetUsageData()->HasUsage(UsageType_Talk, statue->GetMID())) << "the Talk prompt is gone";
+    ConversationSystem::Get()->ResetState();
 }
 
 TEST_F(PuzzleScripts, ASolvedRiddleStatueBurnsAtFullSizeAndRefusesMoreEssence)

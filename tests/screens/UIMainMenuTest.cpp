@@ -137,7 +137,7 @@ TEST(UIMainMenu, ThePointerComingOntoAButtonIsLogged)
     OpenMenu(world, UIMainMenu::Page_Start);
     for (int i = 0; i < 10; ++i)
         world.Step(0.2f);
-    const CEGUI::Rectf load = Window(Slot(3))->getUnclippedOuterRect().get();
+    const CEGUI::Rectf load = MainMenuWindow(Slot(3))->getUnclippedOuterRect().get();
     CEGUI::System::getSingleton().getDefaultGUIContext().injectMousePosition((load.left() + load.right()) * 0.5f,
                                                                              (load.top() + load.bottom()) * 0.5f);
     const std::string log = world.LogText();

@@ -417,9 +417,9 @@ TEST_F(NewGame, ThePlayersFactionFoundsItsColoniesWithAGarrisonInReserve)
     EXPECT_EQ(UniverseSystem::Get()->GetMobile(1001)->GetFaction(), Faction_Zid);
     const ReserveData& reserve = prime->GetReserves();
     EXPECT_EQ(reserve.CountOfType(MobileType_Building), 3);
-    EXPECT_NE(reserve.FindUnit(MobileType_Building, "extractor"), nullptr);
-    EXPECT_NE(reserve.FindUnit(MobileType_Building, "barracks"), nullptr);
-    EXPECT_NE(reserve.FindUnit(MobileType_Building, "turret factory"), nullptr);
+    EXPECT_NE(reserve.FindUnit(MobileType_Building, "colony extractor"), nullptr);
+    EXPECT_NE(reserve.FindUnit(MobileType_Building, "colony barracks"), nullptr);
+    EXPECT_NE(reserve.FindUnit(MobileType_Building, "colony turret factory"), nullptr);
     EXPECT_EQ(reserve.CountOfType(MobileType_Person), 20);
     EXPECT_EQ(reserve.CountOfType(MobileType_Turret), 2);
 

@@ -4,7 +4,9 @@
 // a pilot of a person template in a ship.
 #include <string>
 
+#include "ai/ActivityData.h"
 #include "ai/PilotData.h"
+#include "ai/TacticData.h"
 #include "items/ItemFactory.h"
 #include "items/PossessionData.h"
 #include "objects/ActionDirectory.h"
@@ -41,8 +43,9 @@ public:
         return ship;
     }
 
-    // A pilot of the person template seated in the ship as its pilot.
-    static Person* Seat(Ship* ship, const std::string& pilotTemplate)
+    // A pilot of the person template seated in the ship as its pilot. The
+    // flight tests steer him themselves: his tactics stay off unless asked.
+    static Person* Seat(Ship* ship, const std::string& pilotTemplate, bool tactics = false)
     {
         const Person* tmpl = PersonFactory::Get()->FindTemplate(pilotTemplate);
         if (!tmpl || !ship)
@@ -52,6 +55,7 @@ public:
         SceneSystem::Get()->EnterMobile(ship, pilot);
         ship->SetPilotMID(pilot->GetMID());
         pilot->GetPossessionData()->SetShipMID(ship->GetMID());
+        pilot->GetTacticData()->m_tacticsDisabled = !tactics;
         return pilot;
     }
 
@@ -61,6 +65,7 @@ public:
         return pilot ? pilot->AsPerson() : nullptr;
     }
     static PilotData& DataOf(const Ship* ship) { return *PilotOf(ship)->GetPilotData(); }
+    static ActivityData& ActivityOf(const Ship* ship) { return *PilotOf(ship)->GetActivityData(); }
 
 private:
     Stellar* m_stellar = nullptr;

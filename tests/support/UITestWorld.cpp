@@ -97,10 +97,11 @@ const char* const kScreenWindows[] = {"CharGen",
 // The screens whose windows below their root are the game's own in the small
 // layout too, and the windows beside the screens that they reach.
 const char* const kGameScreenChildren[] = {
-    "Energy",  "Shield",      "Speed",     "Selection",  "Crosshairs",      "Radar",        "Weapon", "ChargeUp",
-    "Message", "StoryText",   "Hint",      "ShipSlots",  "IncomingMissile", "NameTag",      "Usage",  "CentralMenu",
-    "Scanner", "ScanDetails", "LensFlare", "Distortion", "StimBelt",        "HoloChallenge"};
-const char* const kGameRootWindows[] = {"OffscreenTargetIndicator"};
+    "Energy",          "Shield",     "Speed",    "Selection",     "Crosshairs",  "Radar",
+    "Weapon",          "ChargeUp",   "Message",  "StoryText",     "Hint",        "ShipSlots",
+    "IncomingMissile", "NameTag",    "Usage",    "CentralMenu",   "Scanner",     "ScanDetails",
+    "LensFlare",       "Distortion", "StimBelt", "HoloChallenge", "Communicate", "CommunicateResponse"};
+const char* const kGameRootWindows[] = {"OffscreenTargetIndicator", "ControlEditDialog"};
 
 // The game's main layout.
 const pugi::xml_document& GameLayout()

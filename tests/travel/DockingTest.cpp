@@ -5,10 +5,14 @@
 
 #include "core/OptionSystem.h"
 #include "core/PlayerControl.h"
+#include "combat/HealthData.h"
+#include "fleets/FleetSystem.h"
 #include "items/PossessionData.h"
 #include "objects/Dock.h"
+#include "objects/EMP.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
+#include "objects/ShieldGen.h"
 #include "render/CameraSystem.h"
 #include "story/IntroSystem.h"
 #include "travel/DockSpot.h"
@@ -207,6 +211,37 @@ TEST(Docking, AShipNobodyCanSeeComingInIsInsideAtOnce)
             EXPECT_NEAR(before - visitor->GetPosition().distance(kCarrierAt), 300.0f, 1.0f);
         }
     }
+}
+
+TEST(Docking, AComputersShipComesHomeWithFullChargesAndHealthButThePlayersIsLeftAsItIs)
+{
+    Harbour harbour(Spot("berth", "15 1 0", "<hidden>true</hidden>"));
+    ASSERT_NE(harbour.station, nullptr);
+    // Both ships come back spent: two shield charges and one EMP charge
+    // left, a third of their health.
+    auto spend = [](Ship* ship) {
+        ship->AddComponent(new ShieldGen());
+        ship->AddComponent(new EMP());
+        ship->GetShieldGen()->SetCharges(2);
+        ship->GetEMP()->SetCharges(1);
+        ship->GetHealthData()->SetMaxHealth(300.0f);
+        ship->GetHealthData()->SetHealthFraction(1.0f / 3.0f);
+    };
+    Ship* visitor = harbour.Arrive(901, harbour.carrier->GetBoundingRadius() + 2000.0f);
+    spend(visitor);
+    ASSERT_TRUE(DockSystem::Get()->QueueForDocking(harbour.carrier, visitor));
+    harbour.Frame(1.0f);
+    ASSERT_EQ(visitor->GetOwnScene(), harbour.station);
+    EXPECT_EQ(visitor->GetShieldGen()->GetCharges(), visitor->GetShieldGen()->GetMaxCharges());
+    EXPECT_EQ(visitor->GetEMP()->GetCharges(), visitor->GetEMP()->GetMaxCharges());
+    EXPECT_FLOAT_EQ(visitor->GetHealthData()->GetHealth(), 300.0f);
+
+    Ship* own = harbour.PlayerFlying(902, 5000.0f);
+    spend(own);
+    FleetSystem::Get()->RestoreShip(own);
+    EXPECT_EQ(own->GetShieldGen()->GetCharges(), 2);
+    EXPECT_EQ(own->GetEMP()->GetCharges(), 1);
+    EXPECT_FLOAT_EQ(own->GetHealthData()->GetHealth(), 100.0f);
 }
 
 TEST(Docking, BerthsKeptForThePlayerTurnOtherShipsAwayAndShipsOutOfRangeWait)

@@ -6,13 +6,17 @@
 
 #include <cmath>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/GameJumpWorld.h"
 #include "combat/HealthData.h"
 #include "core/TextDirectory.h"
 #include "objects/Ship.h"
+#include "platform/audio/AudioTestSupport.h"
 #include "screens/UITextMessage.h"
+#include "sound/SoundSystem.h"
 #include "support/HudWorld.h"
 #include "travel/JumpSystem.h"
 #include "world/SceneWorld.h"
@@ -200,4 +204,42 @@ TEST_F(Jumps, TheDriveKeepsTheGalaxysEnergyAndItsBoltsInTheSave)
     EXPECT_EQ(m_jumps->GetNumEnergyFluctuations(), 1);
     EXPECT_FLOAT_EQ(m_jumps->GetLightningBoltSpeed(), 4500.0f);
     EXPECT_FLOAT_EQ(m_jumps->GetBoltDamage(), 10.0f);
+}
+
+TEST_F(Jumps, TheLastFiveSecondsOfTheCountdownAreHeardForTheWatchedShipOnly)
+{
+    // Each second's sound is a tone of its own pitch.
+    const double kPitch[6] = {0.0, 1500.0, 1200.0, 900.0, 700.0, 500.0};
+    std::vector<std::pair<std::string, double>> tones;
+    for (int second = 1; second <= 5; ++second)
+        tones.push_back({"jump/jump_sequence" + std::to_string(second) + ".ogg", kPitch[second]});
+    m_world.StartSound(tones);
+    SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::Group3D);
+    // The frame (of a tenth of a second) each second's tone is first heard
+    // in, counted from the jump's start; -1 when never.
+    const auto listen = [&](Ship* ship) {
+        std::vector<int> heard(6, -1);
+        for (int frame = 0; frame < 90 && ship->IsJumpPending(); ++frame)
+        {
+            m_world.RunFrames(1, 0.1f);
+            const std::vector<float> mix = audiotest::Render(*SoundSystem::Get()->GetDevice(), 4410);
+            for (int second = 1; second <= 5; ++second)
+                if (heard[second] == -1 && audiotest::ToneLevel(mix, kPitch[second]) > 0.01)
+                    heard[second] = frame;
+        }
+        return heard;
+    };
+    Ship* target = ShipAt(Ogre::Vector3(0, 0, -200000));
+    Ship* other = ShipAt(Ogre::Vector3(2000, 0, 0));
+    ASSERT_TRUE(m_jumps->RequestJump(target, other));
+    EXPECT_EQ(listen(other), std::vector<int>(6, -1)) << "a ship nobody watches counts down in silence";
+
+    ASSERT_TRUE(m_jumps->RequestJump(target, m_own));
+    const std::vector<int> heard = listen(m_own);
+    for (int second = 5; second >= 1; --second)
+        ASSERT_NE(heard[second], -1) << second;
+    // Five seconds before the jump engages, then one a second down to one.
+    EXPECT_NEAR(heard[5], 30, 1);
+    for (int second = 4; second >= 1; --second)
+        EXPECT_NEAR(heard[second] - heard[second + 1], 10, 1) << second;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "objects/Planet.h"
+#include "world/Decor.h"
 #include "world/Landscape.h"
 #include "world/PagedGeometryDesc.h"
 #include "world/SceneWorld.h"
@@ -35,8 +36,10 @@ const std::string kResource =
     "<colony_center>1 2 3</colony_center><max_height_diff_to_build>4</max_height_diff_to_build>" +
     Spots("building_spot", 7) + Spots("turret_spot", 5) + Spots("troop_spot", 20) +
     "<mech_spot>5 6 7</mech_spot>"
-    "<drop_spot><enter_position>1 1 1</enter_position></drop_spot>"
-    "<drop_spot><drop_position>2 2 2</drop_position></drop_spot>";
+    "<drop_spot><enter_position>1 1 1</enter_position><drop_position>1 0 1</drop_position>"
+    "<depart_heading>1 0 0</depart_heading></drop_spot>"
+    "<drop_spot><enter_position>2 9 2</enter_position><drop_position>2 2 2</drop_position>"
+    "<depart_heading>0 0 1</depart_heading></drop_spot>";
 
 class LandscapeTest : public ::testing::Test
 {
@@ -248,13 +251,17 @@ TEST_F(LandscapeTest, DropAndColonySpotsAreClaimedOnceAndReleased)
     EXPECT_FLOAT_EQ(landscape->GetDamageMultiplier(3), 2.5f);
 }
 
-// The sample planet's file: its trees give cover, and every mesh its layers
-// and cover list name is one the build makes.
+// The sample planet's file: its trees give cover, every mesh its layers and
+// cover list name is one the build makes, and its props file (read from the
+// game's folder, as the game does) holds the wall of rock.
 TEST_F(LandscapeTest, TheSamplePlanetsTreesAreCoverMeshesTheBuildMakes)
 {
+    const std::filesystem::path oldCwd = std::filesystem::current_path();
+    std::filesystem::current_path(std::string(TALMIREK_STAGE_DIR) + "/bin/game");
     Landscape velmora;
     velmora.LoadXML(
         XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/landscape/velmora_prime.xml", "landscape"));
+    std::filesystem::current_path(oldCwd);
     EXPECT_EQ(world.Asserts(), 0);
     const std::string models = std::string(TALMIREK_STAGE_DIR) + "/media/models/";
     int coverTrees = 0;
@@ -271,4 +278,8 @@ TEST_F(LandscapeTest, TheSamplePlanetsTreesAreCoverMeshesTheBuildMakes)
                 ++coverTrees;
         }
     EXPECT_GT(coverTrees, 0);
+    ASSERT_EQ(velmora.GetDecors().size(), 1u);
+    const Decor& wall = *velmora.GetDecors().begin()->second;
+    EXPECT_EQ(wall.GetMesh(), "LandscapeRockWall.mesh");
+    EXPECT_TRUE(std::filesystem::exists(models + wall.GetPhysicsMesh()));
 }

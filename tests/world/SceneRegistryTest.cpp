@@ -25,6 +25,7 @@
 #include "world/Decor.h"
 #include "world/LightDesc.h"
 #include "world/SpawnPoint.h"
+#include "ai/ActivityData.h"
 #include "world/SceneWorld.h"
 #include "world/Stellar.h"
 
@@ -51,7 +52,8 @@ const char* const kDecorList = "<decor_list>"
                                "</decor>"
                                "<light><type>point</type><position>0 5 0</position><colour>1 1 1 1</colour></light>"
                                "<spawn_point><template>marine</template><position>10 0 0</position>"
-                               "<rotation>1 0 0 0</rotation></spawn_point>"
+                               "<rotation>1 0 0 0</rotation><m_eActivityOverride>Wander</m_eActivityOverride>"
+                               "</spawn_point>"
                                "</decor_list>";
 
 // An object that records what the scene does to it.
@@ -285,6 +287,9 @@ TEST_F(SceneRegistryTest, SpawnPointsFillTheSceneAtAFreshActivationOnly)
     ASSERT_TRUE(person);
     EXPECT_TRUE(person->IsSpawned());
     EXPECT_EQ(person->GetTemplateName(), "marine");
+    // It starts the spawn point's activity.
+    ASSERT_TRUE(person->AsPerson()->GetActivityData());
+    EXPECT_EQ(person->AsPerson()->GetActivityData()->GetActivityType(), ActivityData::Activity_Wander);
     // Raised by the person's height above the spawn point.
     EXPECT_NEAR(person->GetStoredPosition().x, 10.0f, 1e-4f);
     EXPECT_GT(person->GetStoredPosition().y, 0.5f);

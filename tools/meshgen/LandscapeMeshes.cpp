@@ -167,7 +167,8 @@ void AddBoxes(Ogre::ManualObject& object, const std::string& material, const Box
 }
 
 // A tree of the planet surfaces: a trunk under three stacked crowns, about 9
-// units tall, in two materials; and a low rock. Both stand on their origin.
+// units tall, in two materials; a low rock; and a rock wall. All stand on
+// their origin.
 std::vector<Ogre::MeshPtr> Vegetation()
 {
     Ogre::ManualObject tree("LandscapeTreeBuilder");
@@ -184,7 +185,19 @@ std::vector<Ogre::MeshPtr> Vegetation()
              Boxes{{{-1.2f, -0.3f, -0.9f}, {1.2f, 0.8f, 0.9f}}, {{-0.6f, 0.8f, -0.5f}, {0.7f, 1.3f, 0.6f}}});
     Ogre::MeshPtr rockMesh = rock.convertToMesh("LandscapeRock.mesh");
     Name(rockMesh->getSubMesh(0), "Landscape/Rock");
-    return {treeMesh, rockMesh};
+    // A wall of rock 20 long along x, 3 thick, standing 6 to 7 high above
+    // its origin and reaching 5 below it into uneven ground. (A creature
+    // walking round an obstacle aims past its far corner by the obstacle's
+    // half diagonal, which clears the end of a wall about this long but not
+    // of a much longer one.)
+    Ogre::ManualObject wall("LandscapeRockWallBuilder");
+    AddBoxes(wall, "BaseWhite",
+             Boxes{{{-10.0f, -5.0f, -1.5f}, {-3.0f, 6.0f, 1.5f}},
+                   {{-3.0f, -5.0f, -1.4f}, {3.0f, 7.0f, 1.4f}},
+                   {{3.0f, -5.0f, -1.5f}, {10.0f, 6.5f, 1.5f}}});
+    Ogre::MeshPtr wallMesh = wall.convertToMesh("LandscapeRockWall.mesh");
+    Name(wallMesh->getSubMesh(0), "Landscape/Rock");
+    return {treeMesh, rockMesh, wallMesh};
 }
 }
 

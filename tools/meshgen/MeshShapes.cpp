@@ -207,6 +207,29 @@ Shape Cylinder(float radius, float length, int segments)
     return shape;
 }
 
+// A tube about the z axis from 0 to -length, its faces turned inward (for
+// the inside of a wormhole's tunnel); the texture runs once around and once
+// along it.
+Shape InsideTube(float radius, float length, int segments, float start = 0.0f)
+{
+    Shape shape;
+    for (int s = 0; s <= segments; ++s)
+    {
+        const float theta = Ogre::Math::TWO_PI * s / segments;
+        const Ogre::Vector3 out(std::cos(theta), std::sin(theta), 0);
+        for (int end = 0; end < 2; ++end)
+            shape.vertices.push_back({out * radius + Ogre::Vector3(0, 0, start - end * length), -out,
+                                      Ogre::Vector2(float(s) / segments, float(end))});
+    }
+    for (int s = 0; s < segments; ++s)
+    {
+        const uint16_t a = uint16_t(s * 2);
+        shape.Triangle(a, a + 2, a + 1);
+        shape.Triangle(a + 1, a + 2, a + 3);
+    }
+    return shape;
+}
+
 // A ring around the z axis: a tube of the given radius bent into a circle
 // of the major radius (the gate of a stable wormhole).
 Shape Torus(float major, float minor, int segments, int sides)
@@ -683,6 +706,16 @@ std::vector<Ogre::MeshPtr> MakeAll()
     // The gate of a stable wormhole: a ring wide enough for its 470 unit
     // entrance.
     meshes.push_back(Build("WormholeRing.mesh", "Generated/WormholeRing", Torus(270.0f, 30.0f, 48, 12)));
+    // The tunnel of a wormhole passage: a tube seen from inside reaching
+    // 1000 along -z from its point (each segment is scaled to its length),
+    // and the short joint piece where two segments meet.
+    meshes.push_back(Build("WormholeCylinder.mesh", "WormholeCylinder", InsideTube(160.0f, 1000.0f, 32)));
+    meshes.push_back(Build("WormholeJoint.mesh", "WormholeCylinder", InsideTube(165.0f, 50.0f, 32)));
+    // Jump space around a jumping ship: a tube of radius 160 from behind the
+    // ship to well past where its lightning forms, and the small glow at
+    // the ends of a bolt.
+    meshes.push_back(Build("JumpCylinder.mesh", "JumpCylinderInner", InsideTube(160.0f, 12000.0f, 32, 2000.0f)));
+    meshes.push_back(Build("JumpSpaceLightningFlare.mesh", "JumpSpaceLightningFlare", WithRadius(Sphere(6, 8), 12.0f)));
     meshes.push_back(Build("PlanetSphereLow.mesh", "Generated/Planet", Sphere(12, 16)));
     // The planet of the galaxy map and of scene images, drawn with the
     // planet's own galaxy-view material.

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -457,6 +458,45 @@ int main(int argc, char** argv)
     emit("voice/rank/rank_6.ogg", Speak("Promoted to rank six.", scratch));
     emit("voice/rank/rank_7.ogg", Speak("Promoted to rank seven.", scratch));
     emit("voice/rank/rank_8.ogg", Speak("You now command the faction.", scratch));
+    // The conversations' voices: every recording a line of
+    // conversation_dialog.xml names says the line's English text (tokens
+    // read as "pilot"), and the officers' greetings.
+    {
+        const std::string spreadsheets = std::string(argv[1]).substr(0, std::string(argv[1]).find_last_of('/') + 1);
+        pugi::xml_document dialogs;
+        pugi::xml_document texts;
+        if (dialogs.load_file((spreadsheets + "conversation_dialog.xml").c_str()) &&
+            texts.load_file((spreadsheets + "english_loc.xml").c_str()))
+        {
+            std::map<std::string, std::string> english;
+            const pugi::xml_node root = texts.child("text");
+            for (pugi::xml_node id = root.child("ID"); id; id = id.next_sibling("ID"))
+                english[id.child_value()] = id.next_sibling("english").child_value();
+            for (pugi::xml_node set : dialogs.child("dialog_sets").children("dialog_set"))
+                for (pugi::xml_node entry : set.children("dialog_entry"))
+                    for (pugi::xml_node voice : entry.children("voice_over"))
+                    {
+                        std::string said = english[entry.child_value("text")];
+                        for (size_t at = said.find('$'); at != std::string::npos; at = said.find('$'))
+                        {
+                            const size_t end = said.find('$', at + 1);
+                            said.replace(at, end == std::string::npos ? std::string::npos : end - at + 1, "pilot");
+                        }
+                        for (size_t at = said.find("\\n"); at != std::string::npos; at = said.find("\\n"))
+                            said.replace(at, 2, " ");
+                        const std::string name = voice.child_value();
+                        if (name.rfind("voice/", 0) == 0 && name.find("..") == std::string::npos && !said.empty())
+                            emit(name, Speak(said, scratch));
+                    }
+        }
+        else
+            std::fprintf(stderr, "soundgen: no conversation lines in %s\n", spreadsheets.c_str());
+    }
+    emit("voice/talk/greeting_comms_1.ogg", Speak("Communications.", scratch));
+    emit("voice/talk/greeting_comms_2.ogg", Speak("Yes, pilot?", scratch));
+    emit("voice/talk/greeting_comms_3.ogg", Speak("Channels are open.", scratch));
+    emit("voice/talk/greeting_mission_officer.ogg", Speak("Ready for a mission?", scratch));
+    emit("voice/talk/greeting_engineer.ogg", Speak("What needs fixing?", scratch));
     // The intro slides' narration.
     emit("voice/intro_1.ogg", Speak("Four powers hold the stellars between them.", scratch));
     emit("voice/intro_2.ogg", Speak("Beyond the wormholes, something stirs.", scratch));

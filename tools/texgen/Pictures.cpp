@@ -255,6 +255,33 @@ void DrawPicture(Canvas& c, const std::string& name, int x, int y, int w, int h)
         c.FillRect(int(cx - w * 0.06f), int(y + h * 0.78f), std::max(1, int(w * 0.12f)), std::max(1, int(h * 0.1f)),
                    Rgb(0x202020));
     }
+    else if (name == "pad_layout")
+    {
+        // A gamepad seen from above: the body with its two grips, the two
+        // sticks, the D-pad cross and the four face buttons.
+        const Colour body = Rgb(0x2a3348);
+        c.FillRect(int(x + w * 0.18f), int(y + h * 0.25f), int(w * 0.64f), int(h * 0.4f), body);
+        c.FillCircle(x + w * 0.22f, y + h * 0.55f, h * 0.3f, body);
+        c.FillCircle(x + w * 0.78f, y + h * 0.55f, h * 0.3f, body);
+        c.Ring(x + w * 0.22f, y + h * 0.45f, h * 0.09f, h * 0.03f, Rgb(0x9aa8c8));
+        c.Ring(x + w * 0.62f, y + h * 0.7f, h * 0.09f, h * 0.03f, Rgb(0x9aa8c8));
+        c.FillRect(int(x + w * 0.2f), int(y + h * 0.62f), int(w * 0.06f), int(h * 0.2f), Rgb(0x9aa8c8));
+        c.FillRect(int(x + w * 0.16f), int(y + h * 0.68f), int(w * 0.14f), int(h * 0.08f), Rgb(0x9aa8c8));
+        const unsigned face[4] = {0x30c050, 0xd04040, 0x4070e0, 0xe0c030};
+        const float faceX[4] = {0.78f, 0.86f, 0.70f, 0.78f};
+        const float faceY[4] = {0.62f, 0.5f, 0.5f, 0.38f};
+        for (int i = 0; i < 4; ++i)
+            c.FillCircle(x + w * faceX[i], y + h * faceY[i], h * 0.05f, Rgb(face[i]));
+        c.FillRect(int(x + w * 0.1f), int(y + h * 0.12f), int(w * 0.2f), int(h * 0.08f), body);
+        c.FillRect(int(x + w * 0.7f), int(y + h * 0.12f), int(w * 0.2f), int(h * 0.08f), body);
+    }
+    else if (name == "ship")
+    {
+        // A ship from the side: hull, cockpit and engine glow.
+        c.FillTriangle(x + w * 0.9f, cy, x + w * 0.15f, y + h * 0.3f, x + w * 0.15f, y + h * 0.7f, Rgb(0x8090a8));
+        c.FillCircle(x + w * 0.55f, cy - h * 0.05f, h * 0.08f, Rgb(0x60c0ff));
+        c.Glow(x + w * 0.12f, cy, h * 0.15f, Rgb(0xffa040, 200));
+    }
     else if (Has(name, "planet_"))
     {
         const Colour body = Has(name, "hot") ? Rgb(0xd8502a) : Has(name, "icy") ? Rgb(0xb8dcf0) : Rgb(0x3c9a5a);

@@ -1,0 +1,27 @@
+#include "ai/TaskCreateFireRing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ai/ActivityWorld.h"
+#include "ai/FlightWorld.h"
+#include "ai/PathSystem.h"
+#include "ai/TacticData.h"
+#include "ai/TacticSupport.h"
+#include "ai/TacticSystem.h"
+#include "ai/TacticWorld.h"
+#include "ai/TargetQuery.h"
+#include "core/LogSystem.h"
+#include "core/MathUtil.h"
+#include "core/TimeSystem.h"
+
+using namespace tactic;
+
+int TaskCreateFireRing::Run(Mobile* person, float)
+{
+    if (!DataOf(person))
+        return TaskResult_Failed;
+    if (!IsFireRingActive(person))
+        ActivityWorld::Get()->RequestAction(person, kSpecialAttack2);
+    return TaskResult_Complete;
+}

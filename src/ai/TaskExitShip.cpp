@@ -1,0 +1,6 @@
+#include "ai/TaskExitShip.h"
+
+int TaskExitShip::Run(Mobile*, float)
+{
+    return TaskResult_Complete;
+}

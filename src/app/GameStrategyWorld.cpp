@@ -1,0 +1,286 @@
+#include "app/GameStrategyWorld.h"
+
+#include "ai/ActivityData.h"
+#include "combat/CombatData.h"
+#include "combat/CombatSystem.h"
+#include "combat/DetectSystem.h"
+#include "core/LogSystem.h"
+#include "core/MobileType.h"
+#include "core/TimeSystem.h"
+#include "items/EquipmentSystem.h"
+#include "objects/ActionSystem.h"
+#include "objects/Building.h"
+#include "objects/BuildingFactory.h"
+#include "objects/Flier.h"
+#include "objects/FlierFactory.h"
+#include "objects/ObjectNames.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "objects/Turret.h"
+#include "objects/TurretFactory.h"
+#include "screens/UIDialog.h"
+#include "story/EventDesc.h"
+#include "story/EventQueue.h"
+#include "story/StorySystem.h"
+#include "strategy/CommandSystem.h"
+#include "strategy/FactionSystem.h"
+#include "strategy/StrategySystem.h"
+#include "ui/UIImageName.h"
+#include "ui/UISystem.h"
+#include "story/IntroSystem.h"
+#include "world/Landscape.h"
+#include "world/Scene.h"
+#include "world/UniverseSystem.h"
+
+void GameStrategyWorld::Install()
+{
+    static GameStrategyWorld world;
+}
+
+Mobile* GameStrategyWorld::GetMobile(MID mid) const
+{
+    const UniverseSystem* universe = UniverseSystem::Get();
+    return mid != 0 && universe ? universe->GetMobile(mid) : nullptr;
+}
+
+Mobile* GameStrategyWorld::GetPlayerMobile() const
+{
+    const IntroSystem* intro = IntroSystem::Get();
+    return intro ? GetMobile(intro->GetPlayerMID()) : nullptr;
+}
+
+Landscape* GameStrategyWorld::GetLandscape(const std::string& name) const
+{
+    const UniverseSystem* universe = UniverseSystem::Get();
+    return universe ? universe->GetLandscape(name, true) : nullptr;
+}
+
+int GameStrategyWorld::CountStationsOfFaction(int faction) const
+{
+    const UniverseSystem* universe = UniverseSystem::Get();
+    return universe ? universe->CountStationsOfFaction(faction) : 0;
+}
+
+void GameStrategyWorld::InstallEventHandlers()
+{
+    EventQueue* events = EventQueue::Get();
+    if (!events)
+        return;
+    events->SetEventHandler(EventType_EnableStrategySystem, [](const EventDesc&) {
+        if (StrategySystem* strategy = StrategySystem::Get())
+            strategy->SetStrategyEnabled(true);
+    });
+    events->SetEventHandler(EventType_UngateFleetLaunch, [](const EventDesc&) {
+        if (StrategySystem* strategy = StrategySystem::Get())
+            strategy->SetGateFleetLaunch(false);
+    });
+    // The peace dialog's event carries the other faction as its target.
+    events->SetEventHandler(EventType_DisplayFactionPeaceDialog, [](const EventDesc& event) {
+        if (FactionSystem* factions = FactionSystem::Get())
+            factions->ShowPeaceDialog(factions->GetPlayerFaction(), event.m_targetFaction);
+    });
+}
+
+namespace
+{
+// A game-time event of that kind for a target faction.
+void AddGameTimeEvent(int type, float delay, int argument)
+{
+    EventDesc event;
+    event.m_type = type;
+    event.m_trigger = EventTrigger_GameTime;
+    event.m_gameTime = TimeSystem::Get()->GetGameTime() + delay;
+    event.m_targetFaction = argument;
+    if (EventQueue* events = EventQueue::Get())
+        events->AddEvent(event);
+}
+}
+
+void GameStrategyWorld::QueueFactionDefeatedEvent(int faction, float delay)
+{
+    AddGameTimeEvent(EventType_FactionDefeated, delay, faction);
+}
+
+void GameStrategyWorld::QueuePeaceDialogEvent(int faction, float delay)
+{
+    AddGameTimeEvent(EventType_DisplayFactionPeaceDialog, delay, faction);
+}
+
+bool GameStrategyWorld::IsDreamSequenceActive() const
+{
+    const StorySystem* story = StorySystem::Get();
+    return story && story->IsDreamSequenceRunning();
+}
+
+bool GameStrategyWorld::IsPlayerOnNonResourcePlanet() const
+{
+    const StorySystem* story = StorySystem::Get();
+    return story && story->IsPlayerOnNonResourcePlanet();
+}
+
+int GameStrategyWorld::GetPlanetDifficulty() const
+{
+    const CombatSystem* combat = CombatSystem::Get();
+    return combat ? combat->GetPlanetDifficulty() : 3;
+}
+
+int GameStrategyWorld::GetSpaceDifficulty() const
+{
+    const CombatSystem* combat = CombatSystem::Get();
+    return combat ? combat->GetSpaceDifficulty() : 3;
+}
+
+Mobile* GameStrategyWorld::InstantiateColonyUnit(int kind, const std::string& templateName, const std::string& name)
+{
+    switch (kind)
+    {
+    case MobileType_Building:
+        return BuildingFactory::Get()->Instantiate(templateName);
+    case MobileType_Turret:
+        return TurretFactory::Get()->InstantiateNamed(templateName, name);
+    case MobileType_Person:
+        return PersonFactory::Get()->InstantiateNamed(templateName, name, -1);
+    case MobileType_Flier:
+        return FlierFactory::Get()->Instantiate(templateName);
+    default:
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+}
+
+void GameStrategyWorld::SetColonyId(Mobile* unit, int colonyId)
+{
+    if (!unit)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const uint32_t id = static_cast<uint32_t>(colonyId);
+    switch (unit->GetMobileType())
+    {
+    case MobileType_Building:
+        unit->AsBuilding()->SetColonyId(id);
+        break;
+    case MobileType_Turret:
+        unit->AsTurret()->SetColonyId(id);
+        break;
+    case MobileType_Person:
+        unit->AsPerson()->SetColonyId(id);
+        break;
+    case MobileType_Flier:
+        unit->AsFlier()->SetColonyId(id);
+        break;
+    default:
+        GAME_ASSERT_FAIL();
+        break;
+    }
+}
+
+float GameStrategyWorld::GetOffsetFromGround(const Mobile* unit) const
+{
+    if (unit && unit->IsMobileType(MobileType_Building))
+        return unit->AsBuilding()->GetOffsetFromGround();
+    if (unit && unit->IsMobileType(MobileType_Turret))
+        return unit->AsTurret()->GetOffsetFromGround();
+    return 0.0f;
+}
+
+bool GameStrategyWorld::IsMechTemplate(const std::string& templateName) const
+{
+    return PersonFactory::Get()->IsMechTemplate(templateName);
+}
+
+namespace
+{
+const Person* ColonyPersonOf(const Mobile* mobile)
+{
+    return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
+}
+
+Person* ColonyPersonOf(Mobile* mobile)
+{
+    return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
+}
+}
+
+bool GameStrategyWorld::IsTroop(const Mobile* person) const
+{
+    const Person* p = ColonyPersonOf(person);
+    return p && p->GetCombatData() && p->GetCombatData()->IsTroop();
+}
+
+bool GameStrategyWorld::IsMech(const Mobile* person) const
+{
+    const Person* p = ColonyPersonOf(person);
+    return p && p->GetCombatData() && p->GetCombatData()->IsMech();
+}
+
+bool GameStrategyWorld::IsBuildingNear(Scene* scene, const Ogre::Vector3& position, float radius) const
+{
+    const DetectSystem* detect = DetectSystem::Get();
+    if (!detect || !scene)
+        return false;
+    for (Mobile* mobile : detect->QueryNearbyMobiles(position, radius))
+        if (mobile && mobile->IsMobileType(MobileType_Building) && mobile->GetScene() == scene)
+            return true;
+    return false;
+}
+
+bool GameStrategyWorld::IsEnemyNear(Mobile* unit, float radius) const
+{
+    const DetectSystem* detect = DetectSystem::Get();
+    return detect && unit && detect->IsEnemyNear(unit->GetScene(), unit->GetFaction(), unit->GetPosition(), radius);
+}
+
+void GameStrategyWorld::PrepareColonyTroop(Mobile* person, int rank)
+{
+    Person* troop = ColonyPersonOf(person);
+    if (!troop)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (ActivityData* activity = troop->GetActivityData())
+        activity->StartActivity(ActivityData::Activity_Wander);
+    if (rank > 1)
+        CommandSystem::Get()->ApplyTroopUpgrade(troop, rank);
+    EquipmentSystem::Get()->ReplenishTroopSupplies(troop);
+}
+
+void GameStrategyWorld::PowerDown(Mobile* unit)
+{
+    if (Person* person = ColonyPersonOf(unit))
+        ActionSystem::Get()->PowerDown(person);
+}
+
+void GameStrategyWorld::PowerUp(Mobile* unit)
+{
+    if (Person* person = ColonyPersonOf(unit))
+        ActionSystem::Get()->PowerUp(person);
+}
+
+bool GameStrategyWorld::IsPoweredDown(const Mobile* unit) const
+{
+    const Person* person = ColonyPersonOf(unit);
+    return person && ActionSystem::Get()->IsPoweredDown(person);
+}
+
+void GameStrategyWorld::ShowOK(const std::string& text, const std::string& colour)
+{
+    UISystem* ui = UISystem::Get();
+    UIDialog* dialog = ui && ui->HasScreens() ? ui->GetScreen<UIDialog>() : nullptr;
+    if (!dialog)
+        return;
+    dialog->ShowOK(text, colour, "OK");
+    dialog->DelayInput();
+}
+
+std::string GameStrategyWorld::GetImageName(const std::string& name) const
+{
+    return ToCeguiImageName(name);
+}
+
+std::string GameStrategyWorld::GetSceneDisplayName(const Scene* scene) const
+{
+    return ::GetSceneName(const_cast<Scene*>(scene));
+}

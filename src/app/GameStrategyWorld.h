@@ -1,0 +1,40 @@
+#pragma once
+#include "strategy/StrategyWorld.h"
+
+// The story, the object factories, the units' actions and the screens, as
+// the strategy rules see them.
+class GameStrategyWorld : public StrategyWorld
+{
+public:
+    // Makes the game's strategy world the current one, once.
+    static void Install();
+
+    Mobile* GetMobile(MID mid) const override;
+    Mobile* GetPlayerMobile() const override;
+    Landscape* GetLandscape(const std::string& name) const override;
+    int CountStationsOfFaction(int faction) const override;
+    void InstallEventHandlers() override;
+    void QueueFactionDefeatedEvent(int faction, float delay) override;
+    void QueuePeaceDialogEvent(int faction, float delay) override;
+    bool IsDreamSequenceActive() const override;
+    bool IsPlayerOnNonResourcePlanet() const override;
+    int GetPlanetDifficulty() const override;
+    int GetSpaceDifficulty() const override;
+
+    Mobile* InstantiateColonyUnit(int kind, const std::string& templateName, const std::string& name) override;
+    void SetColonyId(Mobile* unit, int colonyId) override;
+    float GetOffsetFromGround(const Mobile* unit) const override;
+    bool IsMechTemplate(const std::string& templateName) const override;
+    bool IsTroop(const Mobile* person) const override;
+    bool IsMech(const Mobile* person) const override;
+    bool IsBuildingNear(Scene* scene, const Ogre::Vector3& position, float radius) const override;
+    bool IsEnemyNear(Mobile* unit, float radius) const override;
+    void PrepareColonyTroop(Mobile* person, int rank) override;
+    void PowerDown(Mobile* unit) override;
+    void PowerUp(Mobile* unit) override;
+    bool IsPoweredDown(const Mobile* unit) const override;
+
+    void ShowOK(const std::string& text, const std::string& colour) override;
+    std::string GetImageName(const std::string& name) const override;
+    std::string GetSceneDisplayName(const Scene* scene) const override;
+};

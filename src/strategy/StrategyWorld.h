@@ -1,0 +1,90 @@
+#pragma once
+#include <string>
+
+#include <OgreVector.h>
+
+#include "core/XML.h"
+
+class Landscape;
+class Mobile;
+class Scene;
+
+// What the strategy rules (colonies, their placement, the factions' turns,
+// peace and betrayal) ask of the systems above them: the story's timed
+// events and dream sequences, the object factories and the actions, detection
+// and equipment of the units a colony places, and the screens. The game
+// implements it (app/GameStrategyWorld.h). Get() is that implementation while
+// it exists, null before and after.
+class StrategyWorld
+{
+public:
+    static StrategyWorld* Get() { return s_current; }
+
+    StrategyWorld(const StrategyWorld&) = delete;
+    StrategyWorld& operator=(const StrategyWorld&) = delete;
+
+    // The registered object of that MID (null for none or 0); the player's
+    // object under the player's MID, whatever its kind.
+    virtual Mobile* GetMobile(MID mid) const = 0;
+    virtual Mobile* GetPlayerMobile() const = 0;
+    // The planet landscape of that name; null (quietly) when none.
+    virtual Landscape* GetLandscape(const std::string& name) const = 0;
+    // The station scenes of a faction.
+    virtual int CountStationsOfFaction(int faction) const = 0;
+
+    // The event handlers of the strategy's own event kinds (turning the
+    // strategy on, opening fleet launches, the peace dialog); the strategy
+    // system installs them once the event system is there.
+    virtual void InstallEventHandlers() = 0;
+    // Queues the timed event that announces a faction's defeat, and the one
+    // that shows the peace dialog with a faction, due delay seconds of game
+    // time from now.
+    virtual void QueueFactionDefeatedEvent(int faction, float delay) = 0;
+    virtual void QueuePeaceDialogEvent(int faction, float delay) = 0;
+    virtual bool IsDreamSequenceActive() const = 0;
+    // The player stands on a landscape that is no resource planet.
+    virtual bool IsPlayerOnNonResourcePlanet() const = 0;
+    // The planet and space difficulty settings (1 easy, 2 medium, 3 hard).
+    virtual int GetPlanetDifficulty() const = 0;
+    virtual int GetSpaceDifficulty() const = 0;
+
+    // A new unit of a colony: a Building, Turret, Person or Flier (an object
+    // kind) of that template, named so when a name is given; null when the
+    // template is unknown. It is not yet in a scene.
+    virtual Mobile* InstantiateColonyUnit(int kind, const std::string& templateName, const std::string& name) = 0;
+    // Marks a colony unit as the colony's (its colony id; 0 for none).
+    virtual void SetColonyId(Mobile* unit, int colonyId) = 0;
+    // The height a building or turret of that template stands above the
+    // ground.
+    virtual float GetOffsetFromGround(const Mobile* unit) const = 0;
+    // Whether the Person template of that name is a mech's.
+    virtual bool IsMechTemplate(const std::string& templateName) const = 0;
+    // A Person's combat data marks it as a troop / as a mech.
+    virtual bool IsTroop(const Mobile* person) const = 0;
+    virtual bool IsMech(const Mobile* person) const = 0;
+    // Whether a Building stands within radius of the position in the scene.
+    virtual bool IsBuildingNear(Scene* scene, const Ogre::Vector3& position, float radius) const = 0;
+    // Whether an enemy of the unit stands within radius of it.
+    virtual bool IsEnemyNear(Mobile* unit, float radius) const = 0;
+    // A new colony troop wanders its colony, equipped for its rank and
+    // stocked with its supplies.
+    virtual void PrepareColonyTroop(Mobile* person, int rank) = 0;
+    virtual void PowerDown(Mobile* unit) = 0;
+    virtual void PowerUp(Mobile* unit) = 0;
+    virtual bool IsPoweredDown(const Mobile* unit) const = 0;
+
+    // A dialog with the text in that colour and an OK button that takes no
+    // click for its first second.
+    virtual void ShowOK(const std::string& text, const std::string& colour) = 0;
+    // The screens' name of an image named "set:S image:I".
+    virtual std::string GetImageName(const std::string& name) const = 0;
+    // The name of a scene as the player reads it.
+    virtual std::string GetSceneDisplayName(const Scene* scene) const = 0;
+
+protected:
+    StrategyWorld() { s_current = this; }
+    virtual ~StrategyWorld() { s_current = nullptr; }
+
+private:
+    static inline StrategyWorld* s_current = nullptr;
+};

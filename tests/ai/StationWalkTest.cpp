@@ -1,0 +1,389 @@
+// The crew of the sample station walks through its real rooms on Bullet: the
+// demo save's Velmora Station with its walking graph, its crew and the game's
+// activity.xml. Two colonists sent to the two ends of the station meet in
+// the hallway, pass each other and the quartermaster at his place, and each
+// stops on its destination, where it pauses.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ai/ActivityData.h"
+#include "ai/ActivityDirectory.h"
+#include "ai/IndoorPathSystem.h"
+#include "ai/PathData.h"
+#include "ai/TaskDirectory.h"
+#include "app/LoadSaveSystem.h"
+#include "core/TimeSystem.h"
+#include "items/PossessionData.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "objects/Ship.h"
+#include "objects/ShipFactory.h"
+#include "objects/DropShip.h"
+#include "objects/DropShipFactory.h"
+#include "ai/Task.h"
+#include "travel/DockSystem.h"
+#include "travel/DropShipSystem.h"
+#include "ai/TaskSupport.h"
+#include "combat/HealthData.h"
+#include "objects/ActionData.h"
+#include "render/CameraSystem.h"
+#include "physics/ActorUserData.h"
+#include "physics/PhysicsFactory.h"
+#include "physics/PhysicsSystem.h"
+#include "platform/physics/World.h"
+#include "support/ObjectWorld.h"
+#include "support/SampleStartUp.h"
+#include "world/RoomSystem.h"
+#include "world/SceneSystem.h"
+#include "world/SceneWorld.h"
+#include "world/Station.h"
+#include "world/UniverseSystem.h"
+
+namespace
+{
+constexpr float kStationDt = 1.0f / 30.0f;
+
+class SampleStationWalk : public ::testing::Test
+{
+protected:
+    SampleStationWalk()
+    {
+        EXPECT_EQ(symlink((std::string(TALMIREK_STAGE_DIR) + "/media").c_str(), (world.Folder() + "/media").c_str()),
+                  0);
+        const std::string sheets = "../../media/spreadsheet/";
+        LoadSampleStartUp(sheets);
+        RoomSystem::Get()->LoadRoomSets();
+        ActivityDirectory::Get()->Load();
+        TaskDirectory::Get()->RegisterTasks();
+        // The demo save among the player's saves, as the game tests put it.
+        LoadSaveSystem* saves = LoadSaveSystem::Get();
+        std::filesystem::create_directories(saves->GetSavedGamesFolder());
+        std::ifstream from(sheets + "demo_station.xml", std::ios::binary);
+        std::ofstream(saves->MakeSavePath("demo_station"), std::ios::binary) << from.rdbuf();
+        saves->LoadGame(saves->MakeSavePath("demo_station"), false);
+        SceneSystem::Get()->ProcessSceneRequests();
+        station = UniverseSystem::Get()->GetStation("Velmora Station", false);
+    }
+
+    Person* Crew(MID mid) const { return UniverseSystem::Get()->GetPerson(mid); }
+
+    // The walker heads for the station's destination of that purpose: it is
+    // his, and his way there is planned, as if he had just chosen it.
+    void SendTo(Person* walker, int purpose) const
+    {
+        const std::vector<StationPathDestination>& destinations = station->GetPathDestinations();
+        for (size_t i = 0; i < destinations.size(); ++i)
+        {
+            if (destinations[i].m_purpose != purpose)
+                continue;
+            station->ReleasePathDestinations(walker->GetMID());
+            station->SetPathDestinationOwner(int(i), walker->GetMID());
+            PathData& path = *walker->GetPathData();
+            ASSERT_TRUE(
+                IndoorPathSystem::Get()->PathToPosition(path, walker->GetPosition(), destinations[i].m_position));
+            path.SetStationDestination(destinations[i]);
+            walker->GetActivityData()->LoadXML(
+                ParseElement("<activity_data><activity>WanderStation</activity><task>1</task></activity_data>"));
+            return;
+        }
+        FAIL() << "no destination of purpose " << purpose;
+    }
+
+    // Frames of the station: the physics, then the scene's update (its
+    // persons and its doors).
+    void Frame() const
+    {
+        TimeSystem::Get()->AddGameTime(kStationDt);
+        PhysicsSystem::Get()->Tick(kStationDt);
+        SceneSystem::Get()->UpdateCurrentScene(kStationDt);
+    }
+
+    scenetest::SceneWorld world{true, true};
+    Station* station = nullptr;
+};
+}
+
+TEST_F(SampleStationWalk, TwoColonistsPassEachOtherInTheHallwayAndEachStopsOnItsDestination)
+{
+    ASSERT_TRUE(station);
+    ASSERT_EQ(SceneSystem::Get()->GetCurrentScene(), station);
+    ASSERT_TRUE(IndoorPathSystem::Get()->GetPathMap());
+    Person* tamsin = Crew(1012);
+    Person* jory = Crew(1013);
+    Person* player = UniverseSystem::Get()->GetPlayerPerson();
+    ASSERT_TRUE(tamsin && jory && player);
+    EXPECT_GE(station->GetPathDestinations().size(), 4u);
+    // The player stands aside in the medical room's corner, out of the way.
+    SceneSystem::PlaceMobile(player, Ogre::Vector3(56, 1, -6), Ogre::Quaternion::IDENTITY);
+    // Tamsin by the armory end goes to the medical counter, Jory from the
+    // junction to the armory: they meet in the hallway.
+    SendTo(tamsin, PathDestinationPurpose_MedicalShop);
+    SendTo(jory, PathDestinationPurpose_ArmoryShop);
+    const Ogre::Vector3 medical = tamsin->GetPathData()->GetStationDestination().m_position;
+    const Ogre::Vector3 armory = jory->GetPathData()->GetStationDestination().m_position;
+    const size_t logBefore = world.LogText().size();
+
+    float closest = 1e9f;
+    bool tamsinArrived = false, joryArrived = false, passed = false;
+    const float startX = jory->GetPosition().x - tamsin->GetPosition().x;
+    for (int frame = 0; frame < int(40.0f / kStationDt) && !(tamsinArrived && joryArrived); ++frame)
+    {
+        Frame();
+        closest = std::min(closest, tamsin->GetPosition().distance(jory->GetPosition()));
+        if ((jory->GetPosition().x - tamsin->GetPosition().x) * startX < 0.0f)
+            passed = true;
+        // At the spot the walk is over: the pause there is next.
+        tamsinArrived = tamsinArrived || tamsin->GetActivityData()->GetTask() == 2;
+        joryArrived = joryArrived || jory->GetActivityData()->GetTask() == 2;
+    }
+    EXPECT_TRUE(passed) << "closest " << closest;
+    EXPECT_LT(closest, 8.0f);
+    ASSERT_TRUE(tamsinArrived) << "Tamsin at " << tamsin->GetPosition();
+    ASSERT_TRUE(joryArrived) << "Jory at " << jory->GetPosition();
+    const auto flat = [](Ogre::Vector3 v) { return Ogre::Vector2(v.x, v.z); };
+    EXPECT_LT(flat(tamsin->GetPosition()).distance(flat(medical)), 1.0f);
+    EXPECT_LT(flat(jory->GetPosition()).distance(flat(armory)), 1.0f);
+    // The walk itself reported nothing wrong.
+    EXPECT_EQ(world.LogText().find("GAME_ASSERT]: src/ai/", logBefore), std::string::npos);
+}
+
+TEST_F(SampleStationWalk, AShipBeyondTheStationsRoomsLaunchesAtOnceAndOneInsideThemQueues)
+{
+    ASSERT_TRUE(station);
+    Ship* inside = ShipFactory::Get()->Instantiate("zid scout");
+    Ship* beyond = ShipFactory::Get()->Instantiate("zid scout");
+    ASSERT_TRUE(inside && beyond);
+    // In the hangar, and out past its mouth.
+    SceneSystem::Get()->EnterScene(inside, station, Ogre::Vector3(16, 2, 30));
+    SceneSystem::Get()->EnterScene(beyond, station, Ogre::Vector3(16, 2, 90));
+    Person* pilots[2] = {};
+    int i = 0;
+    for (Ship* ship : {inside, beyond})
+    {
+        pilots[i] = new Person(*PersonFactory::Get()->FindTemplate("zid pilot"));
+        pilots[i]->SetTemplate(false);
+        SceneSystem::Get()->EnterMobile(ship, pilots[i]);
+        ship->SetPilotMID(pilots[i]->GetMID());
+        pilots[i]->GetPossessionData()->SetShipMID(ship->GetMID());
+        ++i;
+    }
+    Task* exit = TaskDirectory::Get()->GetTask(TaskType_ExitStation);
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->Run(pilots[0], kStationDt), TaskResult_Ongoing);
+    EXPECT_EQ(exit->Run(pilots[1], kStationDt), TaskResult_Ongoing);
+    Ship* carrier = station->GetAssociatedShip();
+    ASSERT_TRUE(carrier);
+    EXPECT_TRUE(DockSystem::Get()->IsQueuedToLaunch(carrier, inside, true));
+    EXPECT_NE(world.LogText().find("DockSystem::FinishLaunch: " + beyond->GetName()), std::string::npos);
+    ASSERT_TRUE(beyond->GetOwnScene());
+    EXPECT_TRUE(beyond->GetOwnScene()->IsStellar());
+    EXPECT_EQ(exit->Run(pilots[1], kStationDt), TaskResult_Complete);
+}
+
+TEST_F(SampleStationWalk, MoreThanFifteenTroopsStandingFreeCrowdTheStation)
+{
+    ASSERT_TRUE(station);
+    const Person* tmpl = PersonFactory::Get()->FindTemplate("ostravine troop");
+    ASSERT_TRUE(tmpl && tmpl->IsTroop());
+    std::vector<Person*> troops;
+    const auto addTroop = [&](const Ogre::Vector3& at) {
+        Person* troop = new Person(*tmpl);
+        troop->SetTemplate(false);
+        SceneSystem::Get()->EnterScene(troop, station, at);
+        troops.push_back(troop);
+        return troop;
+    };
+    for (int i = 0; i < 15; ++i)
+        addTroop(Ogre::Vector3(-24.0f + float(i % 5) * 1.5f, 1.0f, -4.0f + float(i / 5) * 2.0f));
+    // The crew are no troops: fifteen troops are not too many.
+    EXPECT_FALSE(DropShipSystem::Get()->IsStationCrowded(station));
+    Person* sixteenth = addTroop(Ogre::Vector3(30, 1, 2));
+    EXPECT_TRUE(DropShipSystem::Get()->IsStationCrowded(station));
+    EXPECT_EQ(sixteenth->GetScene(), station);
+}
+
+TEST_F(SampleStationWalk, AColonistTakesOnlyAFreeDestinationHeDoesNotPassOverAndADeadOwnersIsFree)
+{
+    ASSERT_TRUE(station);
+    Person* tamsin = Crew(1012);
+    Person* jory = Crew(1013);
+    Person* odo = Crew(1011);
+    ASSERT_TRUE(tamsin && jory && odo);
+    Task* choose = TaskDirectory::Get()->GetTask(TaskType_ChooseStationDestination);
+    ASSERT_TRUE(choose);
+    // The colonist passes over the terminal and the training mark; the
+    // others are held by the crew.
+    const std::vector<StationPathDestination>& destinations = station->GetPathDestinations();
+    int medical = -1;
+    for (int i = 0; i < int(destinations.size()); ++i)
+    {
+        const int purpose = destinations[size_t(i)].m_purpose;
+        if (purpose == PathDestinationPurpose_MedicalShop)
+            medical = i;
+        if (purpose == PathDestinationPurpose_ArmoryShop || purpose == PathDestinationPurpose_ShipDockSpot)
+            station->SetPathDestinationOwner(i, jory->GetMID());
+        else if (purpose == PathDestinationPurpose_MedicalShop)
+            station->SetPathDestinationOwner(i, odo->GetMID());
+    }
+    ASSERT_GE(medical, 0);
+    tamsin->GetPathData()->ClearStationDestination();
+    int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    EXPECT_EQ(choose->Run(tamsin, kStationDt), TaskResult_Failed);
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
+    EXPECT_FALSE(tamsin->GetPathData()->HasStationDestination());
+    // The quartermaster dies: the medical counter he held is free for her.
+    odo->GetHealthData()->Kill();
+    EXPECT_EQ(choose->Run(tamsin, kStationDt), TaskResult_Complete);
+    EXPECT_EQ(station->GetPathDestinationOwner(medical), tamsin->GetMID());
+    EXPECT_EQ(tamsin->GetPathData()->GetStationDestination().m_purpose, PathDestinationPurpose_MedicalShop);
+    EXPECT_TRUE(tamsin->GetPathData()->HasPath());
+}
+
+TEST_F(SampleStationWalk, AWalkerStopsForThePlayerInHisWayAndWalksOnOnceHeIsGone)
+{
+    ASSERT_TRUE(station);
+    Person* tamsin = Crew(1012);
+    Person* player = UniverseSystem::Get()->GetPlayerPerson();
+    ASSERT_TRUE(tamsin && player);
+    ASSERT_EQ(CameraSystem::Get()->GetWatchedMID(), player->GetMID());
+    // The player stands in the hallway between her and the armory.
+    SceneSystem::PlaceMobile(Crew(1013), Ogre::Vector3(56, 1, 6), Ogre::Quaternion::IDENTITY);
+    SceneSystem::PlaceMobile(tamsin, Ogre::Vector3(12, 1, 2), Ogre::Quaternion::IDENTITY);
+    SceneSystem::PlaceMobile(Crew(1011), Ogre::Vector3(56, 1, 0), Ogre::Quaternion::IDENTITY);
+    // The station runs once its assets are in: until then nobody moves.
+    for (int frame = 0; frame < int(10.0f / kStationDt) && station->Preload().IsPreloading(); ++frame)
+        Frame();
+    ASSERT_FALSE(station->Preload().IsPreloading());
+    SendTo(tamsin, PathDestinationPurpose_ArmoryShop);
+    for (int frame = 0; frame < int(6.0f / kStationDt); ++frame)
+        Frame();
+    const Ogre::Vector3 stopped = tamsin->GetPosition();
+    EXPECT_GT(stopped.x, player->GetPosition().x) << "she never got past him";
+    EXPECT_LT(stopped.distance(player->GetPosition()), 6.0f);
+    for (int frame = 0; frame < int(2.0f / kStationDt); ++frame)
+    {
+        Frame();
+        ASSERT_FALSE(tamsin->GetActionData()->IsActionRequested(TaskAction::kWalk));
+    }
+    EXPECT_LT(tamsin->GetPosition().distance(stopped), 0.3f);
+    // He steps aside into the medical room: she walks on to the armory.
+    SceneSystem::PlaceMobile(player, Ogre::Vector3(56, 1, -6), Ogre::Quaternion::IDENTITY);
+    bool arrived = false;
+    for (int frame = 0; frame < int(20.0f / kStationDt) && !arrived; ++frame)
+    {
+        Frame();
+        arrived = tamsin->GetActivityData()->GetTask() == 2;
+    }
+    EXPECT_TRUE(arrived) << tamsin->GetPosition();
+}
+
+TEST_F(SampleStationWalk, TroopsStepOutOfTheirDropShipWhenItsExitIsClearAndTheStationIsNotCrowded)
+{
+    ASSERT_TRUE(station);
+    DropShipFactory::Get()->LoadXML(XML::OpenDocument("../../media/spreadsheet/drop_ship.xml", "drop_ships"));
+    DropShip* lander = DropShipFactory::Get()->InstantiateNamed("troop lander", "Lander");
+    ASSERT_TRUE(lander);
+    // Parked on the station's drop-ship pad, whose exit is at (16, 0, 31).
+    lander->SetDockSpot("Velmora Drop Pad", station->GetName());
+    ASSERT_TRUE(station->AssignDockSpot("Velmora Drop Pad", lander));
+    SceneSystem::Get()->EnterScene(lander, station, Ogre::Vector3(16, 1, 34), Ogre::Quaternion::IDENTITY,
+                                   "Velmora Drop Pad");
+    const Person* tmpl = PersonFactory::Get()->FindTemplate("ostravine troop");
+    ASSERT_TRUE(tmpl);
+    Person* troop = new Person(*tmpl);
+    troop->SetTemplate(false);
+    SceneSystem::Get()->EnterMobile(lander, troop);
+    troop->GetActivityData()->StartActivity(ActivityData::Activity_WanderStation);
+    Task* choose = TaskDirectory::Get()->GetTask(TaskType_ChooseStationDestination);
+    ASSERT_TRUE(choose);
+    const size_t logBefore = world.LogText().size();
+
+    // Somebody stands at the exit: the troop waits aboard. The lander itself
+    // by its own exit is no one in the way.
+    Person* jory = Crew(1013);
+    SceneSystem::PlaceMobile(jory, Ogre::Vector3(17, 1, 30), Ogre::Quaternion::IDENTITY);
+    EXPECT_EQ(choose->Run(troop, kStationDt), TaskResult_Ongoing);
+    EXPECT_EQ(troop->GetParent(), lander);
+    // Sixteen troops walking the station: too many for one more.
+    const Person* walkerTemplate = tmpl;
+    std::vector<Person*> others;
+    for (int i = 0; i < 16; ++i)
+    {
+        Person* other = new Person(*walkerTemplate);
+        other->SetTemplate(false);
+        SceneSystem::Get()->EnterScene(other, station,
+                                       Ogre::Vector3(-24.0f + float(i % 4) * 2.0f, 1.0f, -4.0f + float(i / 4) * 2.0f));
+        others.push_back(other);
+    }
+    SceneSystem::PlaceMobile(jory, Ogre::Vector3(50, 1, 4), Ogre::Quaternion::IDENTITY);
+    EXPECT_EQ(choose->Run(troop, kStationDt), TaskResult_Ongoing);
+    EXPECT_EQ(troop->GetParent(), lander);
+    // Fifteen: the exit clear, it steps out and sets off.
+    SceneSystem::Get()->QueueDelete(others.back(), 0.0f);
+    station->ProcessDeleteQueue(0.0f, false);
+    EXPECT_EQ(choose->Run(troop, kStationDt), TaskResult_Complete);
+    EXPECT_EQ(troop->GetParent(), nullptr);
+    EXPECT_EQ(troop->GetOwnScene(), station);
+    EXPECT_TRUE(troop->GetPathData()->HasStationDestination());
+    // A troop passes over the terminal, the counter and the berths.
+    const int purpose = troop->GetPathData()->GetStationDestination().m_purpose;
+    EXPECT_TRUE(purpose == PathDestinationPurpose_ArmoryShop || purpose == PathDestinationPurpose_CombatTraining)
+        << purpose;
+    EXPECT_EQ(world.LogText().find("GAME_ASSERT]: src/ai/", logBefore), std::string::npos);
+}
+
+TEST_F(SampleStationWalk, AWalkerThatGetsNowhereForThreeSecondsStepsAside)
+{
+    ASSERT_TRUE(station);
+    Person* tamsin = Crew(1013);
+    ASSERT_TRUE(tamsin);
+    // Everyone else out of the hallway; a block across it, no person, stops
+    // her on her way to the armory.
+    SceneSystem::PlaceMobile(UniverseSystem::Get()->GetPlayerPerson(), Ogre::Vector3(56, 1, -6),
+                             Ogre::Quaternion::IDENTITY);
+    SceneSystem::PlaceMobile(Crew(1011), Ogre::Vector3(56, 1, 0), Ogre::Quaternion::IDENTITY);
+    SceneSystem::PlaceMobile(Crew(1012), Ogre::Vector3(56, 1, 6), Ogre::Quaternion::IDENTITY);
+    SceneSystem::PlaceMobile(tamsin, Ogre::Vector3(8, 1, 0), Ogre::Quaternion::IDENTITY);
+    physics::ActorDesc desc;
+    desc.type = physics::ActorType::Static;
+    desc.pose = physics::Pose(PhysicsSystem::ToPhysics(Ogre::Vector3(3, 2, 0)), physics::Quat());
+    physics::ShapeDesc shape;
+    shape.type = physics::ShapeType::Box;
+    shape.halfExtents = PhysicsSystem::ToPhysics(Ogre::Vector3(0.5f, 2.0f, 3.6f));
+    shape.group = CollisionGroup_CollidableNonMovable;
+    desc.shapes.push_back(shape);
+    ASSERT_TRUE(
+        PhysicsFactory::Get()->CreateActor(station->GetPhysicsScene(), desc, ActorUserData::ForPagedGeometry()));
+    SendTo(tamsin, PathDestinationPurpose_ArmoryShop);
+
+    const auto escape = [tamsin] {
+        for (int action : {TaskAction::kStrafeLeft, TaskAction::kStrafeRight, TaskAction::kWalkBackward})
+            if (tamsin->GetActionData()->IsActionRequested(action))
+                return action;
+        return 0;
+    };
+    // She walks into the block, gets nowhere and, 3 s on, steps aside: the
+    // step takes her away from where she was stuck.
+    const float start = GameNow();
+    float firstEscape = -1.0f;
+    Ogre::Vector3 stuckAt;
+    for (int frame = 0; frame < int(12.0f / kStationDt) && firstEscape < 0.0f; ++frame)
+    {
+        Frame();
+        if (escape() != 0)
+        {
+            firstEscape = GameNow();
+            stuckAt = tamsin->GetPosition();
+        }
+    }
+    ASSERT_GE(firstEscape, 0.0f) << "she never tried to get out of the jam; at " << tamsin->GetPosition();
+    EXPECT_GE(firstEscape - start, 3.0f) << "only after 3 s without getting anywhere";
+    EXPECT_LT(tamsin->GetPosition().x, 5.0f) << "she had walked up to the block";
+    for (int frame = 0; frame < int(1.0f / kStationDt); ++frame)
+        Frame();
+    EXPECT_GT(tamsin->GetPosition().distance(stuckAt), 1.0f);
+}

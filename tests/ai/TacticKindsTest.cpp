@@ -1,0 +1,435 @@
+// What each fighting kind sets up for the target choice when it begins
+// (row by row) and clears when it ends, and the kinds' scores: the fire
+// creatures' kinds without the ring, ChargeTarget at wimp-out and in a
+// crowd, the rocket and bomb clock of a faction, and the summons by health.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ai/TacticData.h"
+#include "ai/TacticDirectory.h"
+#include "ai/TacticSequence.h"
+#include "ai/TacticSystem.h"
+#include "combat/DamageSystem.h"
+#include "combat/HealthData.h"
+#include "core/TimeSystem.h"
+#include "objects/Person.h"
+#include "support/TacticGround.h"
+
+using tactictest::FighterTemplate;
+using tactictest::TacticGround;
+
+namespace
+{
+const std::string kKindFighters = FighterTemplate("ostra", "Ostravine", {"StandAndFire"}) +
+                                  FighterTemplate("zid", "Zid", {"StandAndFire"}) +
+                                  FighterTemplate("alien", "Alien", {"StandAndFire"});
+
+TacticSequence& Kind(TacticType type)
+{
+    return *TacticDirectory::Get()->GetTacticSequence(type);
+}
+
+// The target settings a begin leaves, in one comparable record.
+struct Row
+{
+    int weapon;
+    float closest, update;
+    bool radar, direction, distance, damage, sticky, noFriendlies;
+    float nearCut, farCut;
+    std::map<int, float> mods;
+    bool mech, noBuildings;
+    int close;
+    float obstacle;
+    std::vector<float> bands;
+    bool burst;
+};
+
+Row RowOf(const TacticData& d)
+{
+    return {d.m_currentTacticWeaponType,
+            d.m_distPickClosestTargetThreshold,
+            d.m_secUpdateTarget,
+            d.m_hasRadar,
+            d.m_considerDirection,
+            d.m_considerDistance,
+            d.m_considerDamage,
+            d.m_stickyTarget,
+            d.m_noNearbyFriendlies,
+            d.m_distNearCutoff,
+            d.m_distFarCutoff,
+            d.m_chanceMods,
+            d.m_targetMech,
+            d.m_noBuildingsIfTroopsPresent,
+            d.m_closeTargetReactionType,
+            d.m_percentDistObstacleThreshold,
+            {d.m_distTooClose, d.m_distClose, d.m_distFar, d.m_distTooFar},
+            d.m_useFireBurst};
+}
+
+void ExpectRow(const Row& got, const Row& want, const char* kind)
+{
+    SCOPED_TRACE(kind);
+    EXPECT_EQ(got.weapon, want.weapon);
+    EXPECT_FLOAT_EQ(got.closest, want.closest);
+    EXPECT_FLOAT_EQ(got.update, want.update);
+    EXPECT_EQ(got.radar, want.radar);
+    EXPECT_EQ(got.direction, want.direction);
+    EXPECT_EQ(got.distance, want.distance);
+    EXPECT_EQ(got.damage, want.damage);
+    EXPECT_EQ(got.sticky, want.sticky);
+    EXPECT_EQ(got.noFriendlies, want.noFriendlies);
+    EXPECT_FLOAT_EQ(got.nearCut, want.nearCut);
+    EXPECT_FLOAT_EQ(got.farCut, want.farCut);
+    EXPECT_EQ(got.mods, want.mods);
+    EXPECT_EQ(got.mech, want.mech);
+    EXPECT_EQ(got.noBuildings, want.noBuildings);
+    EXPECT_EQ(got.close, want.close);
+    EXPECT_FLOAT_EQ(got.obstacle, want.obstacle);
+    ASSERT_EQ(got.bands.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(got.bands[i], want.bands[i], 1e-4f) << "band " << i;
+    EXPECT_EQ(got.burst, want.burst);
+}
+
+constexpr int kB = 2, kDev = 3, kF = 5, kS = 8, kT = 10;
+}
+
+TEST(TacticKindsTest, EachFightingKindBeginsWithItsRowOfTargetSettingsAndEndsClearingThem)
+{
+    TacticGround ground(kKindFighters);
+    Person* ostra = ground.Add("ostra", 40, 40);
+    Person* zid = ground.Add("zid", 60, 40);
+    Person* alien = ground.Add("alien", 80, 40);
+    const float melee = DamageSystem::GetMeleeRange(zid);
+    const std::map<int, float> gunner = {{kT, 2.0f}, {kB, 0.25f}, {kF, 10000.0f}};
+    std::map<int, float> alienGunner = gunner;
+    alienGunner[kS] = 0.0f;
+    struct Case
+    {
+        TacticType kind;
+        Person* person;
+        Row row;
+    };
+    // Untouched values keep what the person had: weapon None, reaction 0,
+    // obstacle threshold 0 and bursts off.
+    const Case cases[] = {
+        {TacticType_MeleeMonster,
+         zid,
+         {0,
+          -1,
+          5,
+          false,
+          true,
+          true,
+          true,
+          false,
+          false,
+          -1,
+          -1,
+          {{kS, 0}, {kB, 0}, {kF, 0}},
+          true,
+          false,
+          1,
+          0.66f,
+          {0, 50, 70, 100},
+          false}},
+        {TacticType_ChargeTarget,
+         ostra,
+         {7,
+          150,
+          5,
+          true,
+          true,
+          true,
+          true,
+          false,
+          false,
+          -1,
+          -1,
+          {{kT, 0}, {kB, 0}},
+          false,
+          false,
+          1,
+          0.66f,
+          {0, 9.5f, 11.5f, 20},
+          false}},
+        {TacticType_ChargeTarget,
+         zid,
+         {7,
+          150,
+          5,
+          true,
+          true,
+          true,
+          true,
+          false,
+          false,
+          -1,
+          -1,
+          {{kT, 0}, {kB, 0}},
+          false,
+          false,
+          1,
+          0,
+          {0, 0, 0.7f * melee, 0.99f * melee},
+          false}},
+        {TacticType_TakeCoverAndAttack,
+         zid,
+         {1,
+          -1,
+          5,
+          true,
+          true,
+          false,
+          true,
+          false,
+          false,
+          -1,
+          -1,
+          gunner,
+          true,
+          true,
+          3,
+          0.5f,
+          {0, 15, 50, 125},
+          false}},
+        {TacticType_PursueAndAttack,
+         alien,
+         {1,
+          150,
+          5,
+          true,
+          true,
+          true,
+          true,
+          false,
+          false,
+          -1,
+          -1,
+          alienGunner,
+          true,
+          true,
+          1,
+          0.5f,
+          {0, 15, 50, 100},
+          true}},
+        {TacticType_StandAndFire,
+         zid,
+         {1, -1, 5, true, true, true, true, false, false, -1, -1, gunner, true, true, 1, 0, {0, 15, 50, 125}, true}},
+        {TacticType_StandAndMelee,
+         zid,
+         {7,
+          -1,
+          9999,
+          true,
+          true,
+          true,
+          false,
+          true,
+          false,
+          -1,
+          -1,
+          {},
+          false,
+          false,
+          1,
+          0,
+          {0, 0, melee, melee},
+          false}},
+        {TacticType_StrafeAndFire,
+         zid,
+         {1, -1, 3, true, true, true, true, false, false, -1, -1, gunner, true, false, 1, 0, {0, 15, 50, 125}, true}},
+        {TacticType_ShootRocket,
+         zid,
+         {2,
+          -1,
+          3,
+          true,
+          false,
+          false,
+          true,
+          false,
+          true,
+          30,
+          150,
+          {{kT, 4}, {kB, 0.25f}},
+          true,
+          false,
+          0,
+          0.5f,
+          {10, 20, 150, 200},
+          false}},
+        {TacticType_ThrowBomb,
+         zid,
+         {3,
+          -1,
+          3,
+          true,
+          false,
+          false,
+          true,
+          false,
+          true,
+          35,
+          -1,
+          {{kT, 4}, {kB, 0.25f}},
+          true,
+          false,
+          0,
+          0.5f,
+          {10, 25, 150, 200},
+          false}},
+        {TacticType_MechLaunchRocket,
+         zid,
+         {2,
+          -1,
+          3,
+          true,
+          true,
+          false,
+          true,
+          false,
+          true,
+          30,
+          200,
+          {{kT, 4}, {kB, 0.25f}},
+          true,
+          false,
+          0,
+          0,
+          {15, 30, 100, 200},
+          false}},
+        {TacticType_FireLine,
+         zid,
+         {0,
+          -1,
+          5,
+          false,
+          true,
+          true,
+          true,
+          false,
+          false,
+          -1,
+          -1,
+          {{kS, 0}, {kDev, 0}},
+          true,
+          false,
+          1,
+          0,
+          {0, 0, 100, 100},
+          false}},
+        {TacticType_RayBeam,
+         zid,
+         {0,
+          -1,
+          5,
+          false,
+          true,
+          true,
+          true,
+          false,
+          false,
+          -1,
+          -1,
+          {{kS, 0}},
+          true,
+          false,
+          1,
+          0,
+          {0, 0, 100, 100},
+          false}},
+    };
+    for (const Case& c : cases)
+    {
+        TacticData& data = *c.person->GetTacticData();
+        data = TacticData(c.person);
+        data.m_correctWeaponEquipped = true;
+        data.m_lastLineOfFire = 4;
+        Kind(c.kind).Begin(c.person);
+        ExpectRow(RowOf(data), c.row, TacticTypeName[c.kind]);
+        if (c.kind != TacticType_MeleeMonster && c.kind != TacticType_FireLine && c.kind != TacticType_RayBeam)
+        {
+            EXPECT_FALSE(data.m_correctWeaponEquipped) << TacticTypeName[c.kind] << " re-equips";
+        }
+        Kind(c.kind).End(c.person);
+        EXPECT_EQ(data.m_distTooFar, 0.0f) << TacticTypeName[c.kind];
+        EXPECT_FALSE(data.m_useFireBurst);
+        EXPECT_TRUE(data.m_chanceMods.empty());
+        EXPECT_EQ(data.m_closeTargetReactionType, 0);
+    }
+    // An Alien charging has no bands of its own: reported, bands kept.
+    const int before = ground.Asserts();
+    Kind(TacticType_ChargeTarget).Begin(alien);
+    EXPECT_EQ(ground.Asserts(), before + 1);
+}
+
+TEST(TacticKindsTest, ScoresOfTheFireKindsChargingRocketsBombsAndSummons)
+{
+    TacticGround ground(kKindFighters);
+    Person* ostra = ground.Add("ostra", 40, 40);
+    Person* zid = ground.Add("zid", 60, 40);
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    TacticData& data = *ostra->GetTacticData();
+    // Both arrived long ago.
+    ostra->SetTimeEnteredScene(0.0f);
+    zid->SetTimeEnteredScene(0.0f);
+    // Without a fire ring: the line waits for one, the ring and the ray and
+    // the monster are ready.
+    EXPECT_FLOAT_EQ(Kind(TacticType_FireLine).Score(ostra, scene), 0.0f);
+    EXPECT_FLOAT_EQ(Kind(TacticType_FireRing).Score(ostra, scene), 0.5f);
+    EXPECT_FLOAT_EQ(Kind(TacticType_RayBeam).Score(ostra, scene), 0.5f);
+    EXPECT_FLOAT_EQ(Kind(TacticType_MeleeMonster).Score(ostra, scene), 0.5f);
+
+    // ChargeTarget: nothing at wimp-out health; a crowd of 40 around the
+    // nearest enemy makes it 0 too (and stamps the kind as just finished).
+    data.m_enemies = {{zid->GetMID(), 20.0f * 20.0f}};
+    EXPECT_GT(Kind(TacticType_ChargeTarget).Score(ostra, scene), 0.0f);
+    ostra->GetHealthData()->SetHealthFraction(data.m_wimpOutHealthPercent);
+    EXPECT_FLOAT_EQ(Kind(TacticType_ChargeTarget).Score(ostra, scene), 0.0f);
+    ostra->GetHealthData()->SetHealthFraction(1.0f);
+    TacticData& theirs = *zid->GetTacticData();
+    for (int i = 0; i < 27; ++i)
+        theirs.m_enemies.push_back({MID(5000 + i), 10.0f});
+    EXPECT_GT(Kind(TacticType_ChargeTarget).Score(ostra, scene), 0.0f) << "27 of 40 is no crowd yet";
+    for (int i = 27; i < 40; ++i)
+        theirs.m_enemies.push_back({MID(5000 + i), 10.0f});
+    EXPECT_FLOAT_EQ(Kind(TacticType_ChargeTarget).Score(ostra, scene), 0.0f);
+    EXPECT_FLOAT_EQ(data.GetTacticFinishedTime(TacticType_ChargeTarget), GameNow());
+
+    // Rockets and bombs share their faction's clock: after a rocket, bombs
+    // wait 4 s and rockets 6 s (less half a second a rank of the player).
+    data.m_enemies = {{zid->GetMID(), 60.0f * 60.0f}};
+    ASSERT_GT(Kind(TacticType_ThrowBomb).Score(ostra, scene), 0.0f);
+    ASSERT_GT(Kind(TacticType_ShootRocket).Score(ostra, scene), 0.0f);
+    Kind(TacticType_ShootRocket).Begin(ostra);
+    EXPECT_FLOAT_EQ(TacticSystem::Get()->GetLastRocketTime(2), GameNow());
+    TimeSystem::Get()->AddGameTime(3.9f);
+    EXPECT_FLOAT_EQ(Kind(TacticType_ThrowBomb).Score(ostra, scene), 0.0f);
+    TimeSystem::Get()->AddGameTime(0.2f);
+    EXPECT_GT(Kind(TacticType_ThrowBomb).Score(ostra, scene), 0.0f);
+    EXPECT_FLOAT_EQ(Kind(TacticType_ShootRocket).Score(ostra, scene), 0.0f);
+    TimeSystem::Get()->AddGameTime(2.0f);
+    EXPECT_GT(Kind(TacticType_ShootRocket).Score(ostra, scene), 0.0f);
+    EXPECT_FLOAT_EQ(Kind(TacticType_ShootRocket).Score(zid, scene), 0.0f) << "no enemy in its picture";
+
+    // The n-th summon below 3/4, 1/2, 1/4 of health; never a fourth.
+    const struct
+    {
+        int n;
+        float health, score;
+    } summons[] = {{0, 0.7f, 1000}, {0, 0.8f, 0},    {1, 0.45f, 1000}, {1, 0.55f, 0},
+                   {2, 0.3f, 0},    {2, 0.2f, 1000}, {3, 0.01f, 0}};
+    for (const auto& s : summons)
+    {
+        data.m_numExecTacticSummon = s.n;
+        ostra->GetHealthData()->SetHealthFraction(s.health);
+        EXPECT_FLOAT_EQ(Kind(TacticType_Summon).Score(ostra, scene), s.score) << s.n << " at " << s.health;
+    }
+    data.m_numExecTacticSummon = 2;
+    Kind(TacticType_Summon).Begin(ostra);
+    EXPECT_EQ(data.m_numCreaturesToSummon, 4);
+    EXPECT_EQ(data.m_numExecTacticSummon, 3);
+}

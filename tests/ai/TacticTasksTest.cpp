@@ -1,0 +1,361 @@
+// Tasks of fighters on foot with real Bullet shapes:
+// - a gun held for a friend or a ridge of the ground in the line of fire,
+//   and for a target 10.3 degrees or more off the facing;
+// - a trooper who goes to stand behind a real rock away from the enemy, keeps
+//   that cover 25 s and goes back behind it for short stays between bursts;
+// - a target choice that leaves out an enemy standing far above;
+// - a turret's spot found on a spiral past a tree;
+// - a charged shot let go past a block near its target only;
+// - a summoner standing on its next summon point summoning at the arena's
+//   fallback point.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "ai/PathSystem.h"
+#include "ai/TacticData.h"
+#include "ai/Task.h"
+#include "ai/TaskDirectory.h"
+#include "combat/CombatData.h"
+#include "combat/CombatSystem.h"
+#include "core/TimeSystem.h"
+#include "items/EquipmentData.h"
+#include "items/EquipmentSystem.h"
+#include "items/Gun.h"
+#include "items/Item.h"
+#include "items/ItemFactory.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
+#include "objects/Person.h"
+#include "physics/ActorUserData.h"
+#include "physics/PhysicsFactory.h"
+#include "support/TacticGround.h"
+
+using tactictest::FighterTemplate;
+using tactictest::TacticGround;
+
+namespace
+{
+const std::string kTaskFighters = FighterTemplate("own", "Ostravine", {"TakeCoverAndAttack", "StandAndFire"}) +
+                                  FighterTemplate("foe", "Zid", {"StandAndFire"});
+
+int RunTask(int task, Person* person)
+{
+    return TaskDirectory::Get()->GetTask(task)->Run(person, TacticGround::kDt);
+}
+
+// Ready to fire at the target: the rifle equipped, the gun's limits of
+// StandAndFire, no bursts. Both stand still: the test runs the task itself.
+void ReadyToFire(Person* shooter, Person* target)
+{
+    TacticData& data = *shooter->GetTacticData();
+    data.m_tacticsDisabled = true;
+    target->GetTacticData()->m_tacticsDisabled = true;
+    data.m_correctWeaponEquipped = true;
+    data.m_useFireBurst = false;
+    data.m_distClose = 15.0f;
+    data.m_distFar = 50.0f;
+    data.m_distTooFar = 125.0f;
+    shooter->GetCombatData()->SetTarget(target->GetMID());
+}
+
+void Face(Person* person, const Ogre::Vector3& point)
+{
+    Ogre::Vector3 way = point - person->GetPosition();
+    way.y = 0.0f;
+    PhysicsSystem::Get()->SetMobileOrientation(person,
+                                               Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(way.normalisedCopy()));
+}
+
+bool RequestsFire(Person* person)
+{
+    return person->GetActionData()->IsActionRequested(ActionType_FastRepeatingWeapon);
+}
+}
+
+TEST(TacticTasksTest, TheGunHoldsForAFriendOrARidgeOfTheGroundInTheLineOfFire)
+{
+    TacticGround ground(kTaskFighters);
+    Person* shooter = ground.Add("own", 20, 64);
+    Person* foe = ground.Add("foe", 50, 64);
+    ground.Run(0.2f);
+    ReadyToFire(shooter, foe);
+    Face(shooter, foe->GetPosition());
+    TacticData& data = *shooter->GetTacticData();
+
+    EXPECT_EQ(RunTask(TaskType_Fire, shooter), TaskResult_Ongoing);
+    EXPECT_TRUE(RequestsFire(shooter)) << "a clear line: it fires";
+    EXPECT_TRUE(shooter->GetCombatData()->IsFireBurstStarted());
+    shooter->GetActionData()->GetRequested().clear();
+
+    // A friend halfway: no shot, and the reason is kept for the kinds.
+    Person* friendly = ground.Add("own", 35, 64);
+    friendly->GetTacticData()->m_tacticsDisabled = true;
+    ground.Run(0.1f);
+    Face(shooter, foe->GetPosition());
+    RunTask(TaskType_Fire, shooter);
+    EXPECT_EQ(data.m_lastLineOfFire, 4);
+    EXPECT_FALSE(RequestsFire(shooter));
+    EXPECT_FALSE(shooter->GetCombatData()->IsFireBurstStarted()) << "a hold ends the burst";
+
+    // A ridge of the ground between them, the friend gone out of the way.
+    PhysicsSystem::Get()->SetMobilePosition(TacticGround::Ground(35, 110), friendly);
+    physics::Actor* ridge = ground.world.AddBox(TacticGround::Ground(35, 64) + Ogre::Vector3(0, 1, 0),
+                                                Ogre::Vector3(0.5f, 4, 4), CollisionGroup_CollidableTerrain);
+    PhysicsSystem::GetActorUserData(ridge)->m_pLandscape = ground.world.GetScene().AsLandscape();
+    ground.Run(0.1f);
+    Face(shooter, foe->GetPosition());
+    data.m_lastLineOfFire = 0;
+    RunTask(TaskType_Fire, shooter);
+    EXPECT_EQ(data.m_lastLineOfFire, 2);
+    EXPECT_FALSE(RequestsFire(shooter));
+}
+
+TEST(TacticTasksTest, AGunIsNotFiredAtATargetTenPointThreeDegreesOffItsFacing)
+{
+    TacticGround ground(kTaskFighters);
+    Person* shooter = ground.Add("own", 20, 40);
+    Person* foe = ground.Add("foe", 50, 40);
+    ground.Run(0.2f);
+    ReadyToFire(shooter, foe);
+    const Ogre::Vector3 at = foe->GetPosition();
+    for (const float degrees : {10.4f, 10.1f})
+    {
+        shooter->GetActionData()->GetRequested().clear();
+        Ogre::Vector3 way = at - shooter->GetPosition();
+        way.y = 0.0f;
+        const Ogre::Quaternion off(Ogre::Degree(degrees), Ogre::Vector3::UNIT_Y);
+        PhysicsSystem::Get()->SetMobileOrientation(
+            shooter, Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo((off * way).normalisedCopy()));
+        RunTask(TaskType_Fire, shooter);
+        EXPECT_EQ(RequestsFire(shooter), degrees < 10.3f) << degrees;
+    }
+}
+
+TEST(TacticTasksTest, AFighterInCoverStandsBehindARealRockAwayFromTheEnemy)
+{
+    TacticGround ground(kTaskFighters);
+    // A rock at (64, 64), the enemy 40 to its east, the trooper 20 to its
+    // north-east.
+    const Ogre::Vector3 rock = TacticGround::Ground(64, 64);
+    ground.world.AddBox(rock + Ogre::Vector3(0, 0.5f, 0), Ogre::Vector3(1.5f, 2.5f, 1.5f),
+                        CollisionGroup_CollidableEnvironment);
+    PathSystem::Get()->AddCoverPoint(rock);
+    Person* trooper = ground.Add("own", 78, 50);
+    Person* foe = ground.Add("foe", 104, 64);
+    ground.Run(0.2f);
+    TacticData& data = *trooper->GetTacticData();
+    data.m_correctWeaponEquipped = true;
+    data.m_secStayInCover = 30.0f;
+    for (int frame = 0; frame < int(12.0f / TacticGround::kDt) && data.m_timeTookCover == -1.0f; ++frame)
+    {
+        trooper->GetActionData()->GetRequested().clear();
+        ASSERT_NE(RunTask(TaskType_TakeCoverAndAttack, trooper), TaskResult_Failed);
+        ground.Run(TacticGround::kDt);
+    }
+    EXPECT_EQ(data.m_coverPosition, rock);
+    EXPECT_TRUE(PathSystem::Get()->IsCoverClaimed(rock));
+    EXPECT_NE(data.m_timeTookCover, -1.0f) << "it never reached the sheltered side";
+    // West of the rock, the rock between it and the enemy.
+    EXPECT_LT(trooper->GetPosition().x, rock.x - 1.0f);
+    EXPECT_LT(std::fabs(trooper->GetPosition().z - rock.z), 3.0f);
+    EXPECT_LT(trooper->GetPosition().distance(rock), 9.0f);
+    (void)foe;
+}
+
+TEST(TacticTasksTest, TheTargetChoiceLeavesOutAnEnemyStandingFarAbove)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chooser = ground.Add("own", 20, 64);
+    Person* high = ground.Add("foe", 20, 70);
+    Person* low = ground.Add("foe", 420, 64);
+    ground.Run(0.2f);
+    for (Person* person : {chooser, high, low})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    chooser->GetCombatData()->SetDetectRadius(500.0f);
+    // The nearest is taken at once when the next one is far off.
+    chooser->GetTacticData()->m_distPickClosestTargetThreshold = 50.0f;
+
+    // Far above from exactly 250 up; one below is never far above.
+    struct Height
+    {
+        float above;
+        bool farAbove;
+    };
+    for (const Height& h : {Height{249.9f, false}, Height{250.0f, true}, Height{-300.0f, false}})
+    {
+        PhysicsSystem::Get()->SetMobilePosition(chooser->GetPosition() + Ogre::Vector3(0, h.above, 6), high);
+        ASSERT_EQ(high->GetPosition().y - chooser->GetPosition().y, h.above);
+        EXPECT_EQ(CombatSystem::Get()->IsFarAbove(high, chooser), h.farAbove) << h.above;
+        EXPECT_EQ(CombatSystem::Get()->IsFarAbove(chooser, high), h.above <= -250.0f) << h.above;
+    }
+    // The nearer enemy is taken unless it stands far above.
+    struct Choice
+    {
+        float above;
+        bool taken;
+    };
+    for (const Choice& c : {Choice{245.0f, true}, Choice{255.0f, false}, Choice{-300.0f, true}})
+    {
+        PhysicsSystem::Get()->SetMobilePosition(chooser->GetPosition() + Ogre::Vector3(0, c.above, 6), high);
+        ground.Run(TacticGround::kDt);
+        chooser->GetCombatData()->SetTarget(0);
+        EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Complete) << c.above;
+        EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), c.taken ? high->GetMID() : low->GetMID()) << c.above;
+    }
+}
+
+TEST(TacticTasksTest, ATurretGoesToTheFirstClearPointOfTheSpiralAroundTheBuilder)
+{
+    TacticGround ground(kTaskFighters);
+    Person* builder = ground.Add("foe", 64, 64);
+    ground.Run(0.2f);
+    TacticData& data = *builder->GetTacticData();
+    data.m_tacticsDisabled = true;
+    const int asserts = ground.Asserts();
+    EXPECT_EQ(RunTask(TaskType_FindClearConstructionSpot, builder), TaskResult_Failed) << "no kit";
+    EXPECT_EQ(ground.Asserts(), asserts + 1);
+    EXPECT_EQ(data.m_posConstructedTurret, Ogre::Vector3::ZERO);
+
+    builder->GetEquipmentData()->AddItemToSlot(EquipmentSlot_Inventory1,
+                                               ItemFactory::Get()->CreateItem(EquipmentSystem::kTurretKit));
+    // A tree 4 ahead: the builder's own place and the spiral's first point
+    // (turned 45 degrees, 3 away) lie within 5 of it, the second (90
+    // degrees, 6 away) does not.
+    const Ogre::Vector3 own = builder->GetPosition();
+    const Ogre::Quaternion facing = builder->GetOrientation();
+    physics::Actor* tree = ground.world.AddBox(own + facing * Ogre::Vector3(0, 0, -4), Ogre::Vector3(1, 3, 1),
+                                               CollisionGroup_CollidableEnvironment);
+    PhysicsSystem::GetActorUserData(tree)->m_bPagedGeometry = true;
+    EXPECT_NE(RunTask(TaskType_FindClearConstructionSpot, builder), TaskResult_Failed);
+    const Ogre::Quaternion quarter(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
+    const Ogre::Vector3 second = own + facing * (quarter * Ogre::Vector3::NEGATIVE_UNIT_Z) * 6.0f;
+    EXPECT_LT(data.m_posConstructedTurret.distance(second), 0.01f)
+        << data.m_posConstructedTurret << " against " << second;
+}
+
+TEST(TacticTasksTest, ACoverIsHeldTwentyFiveSecondsAndAnEndedBurstSendsTheFighterBackForOneToTwoAndAHalf)
+{
+    TacticGround ground(kTaskFighters);
+    const Ogre::Vector3 rock = TacticGround::Ground(64, 64);
+    ground.world.AddBox(rock + Ogre::Vector3(0, 0.5f, 0), Ogre::Vector3(1.5f, 2.5f, 1.5f),
+                        CollisionGroup_CollidableEnvironment);
+    PathSystem::Get()->AddCoverPoint(rock);
+    Person* trooper = ground.Add("own", 78, 50);
+    Person* foe = ground.Add("foe", 104, 64);
+    ground.Run(0.2f);
+    ReadyToFire(trooper, foe);
+    const int asserts = ground.Asserts();
+    TacticData& data = *trooper->GetTacticData();
+    ASSERT_EQ(RunTask(TaskType_TakeCoverAndAttack, trooper), TaskResult_Ongoing);
+    // Chosen now or by its tactic in the first frames.
+    const float chose = data.m_timeChoseCover;
+    EXPECT_GT(chose, GameNow() - 0.5f);
+    EXPECT_EQ(data.m_coverPosition, rock);
+    EXPECT_EQ(data.m_findTargetNearPos, rock) << "targets near the cover come first";
+
+    // Each burst that has run its time sends it back into cover for a stay
+    // drawn afresh.
+    CombatData& combat = *trooper->GetCombatData();
+    std::set<float> stays;
+    for (int burst = 0; burst < 8; ++burst)
+    {
+        combat.StartFireBurst();
+        data.m_timeTookCover = GameNow();
+        TimeSystem::Get()->AddGameTime(2.5f);
+        RunTask(TaskType_TakeCoverAndAttack, trooper);
+        EXPECT_FALSE(combat.IsFireBurstStarted());
+        EXPECT_FLOAT_EQ(data.m_timeTookCover, -1.0f);
+        EXPECT_GE(data.m_secStayInCover, 1.0f);
+        EXPECT_LE(data.m_secStayInCover, 2.5f);
+        stays.insert(data.m_secStayInCover);
+    }
+    EXPECT_GT(stays.size(), 1u);
+
+    // The cover is kept for 25 s from its choice, then chosen afresh.
+    TimeSystem::Get()->SetGameTime(chose + 24.9f);
+    RunTask(TaskType_TakeCoverAndAttack, trooper);
+    EXPECT_FLOAT_EQ(data.m_timeChoseCover, chose);
+    TimeSystem::Get()->SetGameTime(chose + 25.1f);
+    RunTask(TaskType_TakeCoverAndAttack, trooper);
+    EXPECT_FLOAT_EQ(data.m_timeChoseCover, chose + 25.1f);
+    EXPECT_EQ(data.m_coverPosition, rock);
+    EXPECT_TRUE(PathSystem::Get()->IsCoverClaimed(rock));
+    EXPECT_EQ(ground.Asserts(), asserts);
+}
+
+TEST(TacticTasksTest, AChargedShotGoesPastABlockCloseToTheTargetButNotPastOneCloseInFront)
+{
+    TacticGround ground(kTaskFighters);
+    Person* shooter = ground.Add("own", 20, 64);
+    Person* foe = ground.Add("foe", 50, 64);
+    ground.Run(0.2f);
+    ReadyToFire(shooter, foe);
+    // The rifle made a charged gun, charged full.
+    EquipmentData& equipment = *shooter->GetEquipmentData();
+    Gun* gun = static_cast<Gun*>(equipment.GetItem(equipment.GetSelectedWeaponSlot()));
+    ASSERT_NE(gun, nullptr);
+    gun->GetWeaponStats().m_handling.m_attackAction = ActionType_SlowChargedWeapon;
+    ActionData& actions = *shooter->GetActionData();
+    TacticData& data = *shooter->GetTacticData();
+    // Whether a frame of the task lets the shot go (no request) and how it
+    // answers.
+    const auto releases = [&](int& result) {
+        Face(shooter, foe->GetPosition());
+        actions.SetChargeAction(ActionType_SlowChargedWeapon);
+        actions.AddChargeProgress(ActionType_SlowChargedWeapon, 1.0f);
+        actions.GetRequested().clear();
+        const int fired = data.m_numRocketsFired;
+        result = RunTask(TaskType_FireChargedWeapon, shooter);
+        const bool released = data.m_numRocketsFired == fired + 1;
+        // Charging on means asking for the attack again.
+        EXPECT_EQ(actions.IsActionRequested(ActionType_SlowChargedWeapon), !released && result == TaskResult_Ongoing);
+        return released;
+    };
+    int result = 0;
+    EXPECT_TRUE(releases(result)) << "a clear line";
+    EXPECT_EQ(result, TaskResult_Ongoing);
+
+    // A block 10 short of the target: the blast reaches it.
+    const auto block = [&](float x) {
+        ground.world.AddBox(TacticGround::Ground(x, 64) + Ogre::Vector3(0, 1, 0), Ogre::Vector3(0.5f, 4, 4),
+                            CollisionGroup_CollidableEnvironment);
+        ground.Run(0.1f);
+    };
+    block(40);
+    EXPECT_TRUE(releases(result)) << "a block near the target";
+    // One 5 in front of the shooter: no shot, and with no other target in
+    // sight the task fails.
+    block(25);
+    EXPECT_FALSE(releases(result)) << "a block close in front";
+    EXPECT_EQ(result, TaskResult_Failed);
+}
+
+TEST(TacticTasksTest, ASummonerStandingOnTheArenasNextSummonPointSummonsAtTheFallbackPoint)
+{
+    TacticGround ground(kTaskFighters);
+    Person* summoner = ground.Add("foe", 64, 64);
+    ground.Run(0.2f);
+    TacticData& data = *summoner->GetTacticData();
+    data.m_tacticsDisabled = true;
+    // The arena's first two summon points, and the one used instead while
+    // the summoner stands on the point it would take.
+    const Ogre::Vector3 first(389.3f, 41.8f, 1766.8f), second(498.4f, 41.8f, 1734.8f);
+    const Ogre::Vector3 fallback(434.8f, 41.5f, 1718.5f);
+    PhysicsSystem::Get()->SetMobilePosition(first + Ogre::Vector3(2, 0, 0), summoner);
+    ground.Run(TacticGround::kDt);
+    struct Case
+    {
+        int summoned;
+        Ogre::Vector3 at;
+    };
+    for (const Case& c : {Case{0, fallback}, Case{1, second}})
+    {
+        data.m_posSummon = Ogre::Vector3::ZERO;
+        data.m_numCreaturesSummoned = c.summoned;
+        RunTask(TaskType_Summon, summoner);
+        EXPECT_EQ(data.m_posSummon, c.at) << c.summoned << " summoned";
+    }
+}

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# A fight on foot as the game plays it (the real game under Xvfb): the demo
+# save "demo_ground_battle" puts three Ostravine troopers (two of them hurt)
+# against three Zid marines and a Zid sentry mech in the woods of Velmora
+# Prime, the player watching of no side. Without any input:
+# - the fighters shoot at each other until one of them dies, within a minute
+#   (the log tells of the kill);
+# - a hurt trooper takes cover: a save shows him standing behind a tree he
+#   claimed ("cover_position" and "time_took_cover" in his tactic data);
+# - that save, loaded again, goes on with its saved tactics: a fighter still
+#   runs the kind it ran when saved, started at the same time (the kind did
+#   not begin afresh).
+set -uo pipefail
+source "$(dirname "$0")/game_env.sh"
+game_setup "$1"
+start_display || exit 1
+
+start_in_sample demo_ground_battle "Velmora Prime" 120
+focus_game
+
+# The troopers (MIDs 1020-1022) in cover in save $1, as "MID" lines.
+in_cover() {
+  python3 - "$SAVES/$1.xml" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+for person in ET.parse(sys.argv[1]).getroot().iter():
+    if person.tag.lower() != "person":
+        continue
+    tactic = person.find("tactic_data")
+    if person.findtext("MID") in ("1020", "1021", "1022") and tactic is not None \
+            and tactic.findtext("cover_position") and tactic.findtext("time_took_cover"):
+        print(person.findtext("MID"))
+PY
+}
+# "MID kind started" of every fighter running a tactic kind in save $1.
+tactics() {
+  python3 - "$SAVES/$1.xml" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+for person in ET.parse(sys.argv[1]).getroot().iter():
+    if person.tag.lower() != "person":
+        continue
+    tactic = person.find("tactic_data")
+    if tactic is not None and tactic.findtext("current_tactic_sequence"):
+        print(person.findtext("MID"), tactic.findtext("current_tactic_sequence"),
+              tactic.findtext("time_current_tactic_started"))
+PY
+}
+
+wait_for_log "was killed by MID:" 60 || fail "nobody died in the fight within a minute"
+
+covered=""
+for _ in $(seq 1 20); do
+  save_game fight || fail "no save during the fight"
+  covered="$(in_cover fight)"
+  [ -n "$covered" ] && break
+  sleep 1
+done
+[ -n "$covered" ] || fail "no hurt trooper stood behind cover"
+echo "troopers in cover: $covered"
+tactics fight >"$WORK/saved.txt"
+[ -s "$WORK/saved.txt" ] || fail "the save mid-fight holds no running tactic"
+
+open_menu || fail "no menu to load the fight"
+load_game fight || fail "the save made mid-fight did not load"
+save_game loaded || fail "no save after loading the fight"
+tactics loaded >"$WORK/loaded.txt"
+# A fighter that ran the same kind, started at the same time, after the load.
+kept="$(grep -cxFf "$WORK/saved.txt" "$WORK/loaded.txt")"
+echo "tactics kept over the load: $kept of $(wc -l <"$WORK/saved.txt")"
+[ "$kept" -gt 0 ] || fail "no fighter went on with its saved tactic after the load"
+
+close_game "$GAME_PID"
+grep "GAME_ASSERT.*src/ai/\(Tactic\|Task\)" "$LOG" && fail "the fight reported an assertion in the tactics"
+echo "1 passed, 0 failed"

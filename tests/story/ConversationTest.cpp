@@ -1,0 +1,651 @@
+// Conversations in a game with its interface (CEGUI on the Null renderer
+// over the game's layout) inside a station: who may talk to whom, the turns
+// a second apart, the conditions of the scripts, the lines that act, the
+// texts with their tokens and the voices on the Voice group.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/EnumMap.h"
+#include "core/LogSystem.h"
+#include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
+#include "core/UIScreenType.h"
+#include "fleets/Fleet.h"
+#include "fleets/FleetSystem.h"
+#include "items/EquipmentSystem.h"
+#include "items/Item.h"
+#include "items/ItemFactory.h"
+#include "items/Kit.h"
+#include "missions/Mission.h"
+#include "missions/MissionData.h"
+#include "missions/MissionSystem.h"
+#include "objects/ObjectNames.h"
+#include "objects/Person.h"
+#include "objects/Planet.h"
+#include "objects/Ship.h"
+#include "platform/audio/AudioTestSupport.h"
+#include "screens/UIBountyList.h"
+#include "screens/UICommunicate.h"
+#include "screens/UICommunicateResponse.h"
+#include "input/InputSystem.h"
+#include "sound/SoundSystem.h"
+#include "story/ConversationData.h"
+#include "story/ConversationDialogDirectory.h"
+#include "story/ConversationScriptDirectory.h"
+#include "story/ConversationSystem.h"
+#include "story/IntroSystem.h"
+#include "story/TutorialFunction.h"
+#include "story/StoryCamSystem.h"
+#include "story/TutorialSystem.h"
+#include "strategy/FactionResources.h"
+#include "strategy/FactionSystem.h"
+#include "support/LoopbackSound.h"
+#include "support/ObjectWorld.h"
+#include "support/PersonHudWorld.h"
+#include "support/TestSupport.h"
+#include "ui/UISystem.h"
+
+namespace
+{
+// The scripts of these tests' characters.
+const char* const kTalkScripts = R"(<scripts>
+  <conversation_script><script_name>Officer</script_name>
+    <topic><dialog>ComAdviceWhereResponse</dialog>
+      <condition><last_response>ComAdviceWhere</last_response></condition>
+      <response><dialog>Goodbye</dialog><end_conversation>true</end_conversation></response></topic>
+    <topic><dialog>ComAdvice</dialog>
+      <response><dialog>ComAdviceWhere</dialog><add_story_flag_to_player>LeaderComAccess</add_story_flag_to_player></response>
+      <response><dialog>ComAdvicePeace</dialog><condition><min_rank>5</min_rank></condition></response></topic>
+  </conversation_script>
+  <conversation_script><script_name>Silent</script_name>
+    <topic><dialog>BusyWorking</dialog><condition><npc_story_flag>RevealPyroclast</npc_story_flag></condition></topic>
+  </conversation_script>
+  <conversation_script><script_name>Chatter</script_name>
+    <topic><dialog>NothingToSay</dialog><add_story_flag_to_NPC>RevealPyroclast</add_story_flag_to_NPC></topic>
+  </conversation_script>
+  <conversation_script><script_name>Leavetaker</script_name><topic><dialog>Goodbye</dialog></topic></conversation_script>
+  <conversation_script><script_name>Tutor</script_name>
+    <topic><dialog>Trainer_Introduction_Understood</dialog>
+      <condition><last_tutorial_solved>CentralMenuOpened</last_tutorial_solved></condition></topic>
+    <topic><dialog>Trainer_Introduction</dialog>
+      <condition><no_previous_response>Trainer_Introduction</no_previous_response></condition>
+      <tutorial_solved>CentralMenuOpened</tutorial_solved></topic>
+  </conversation_script>
+</scripts>)";
+
+constexpr double kGreetingHz = 600.0;
+constexpr double kLineHz = 1100.0;
+
+class Talk : public ::testing::Test
+{
+protected:
+    Talk()
+    {
+        LogSystem::Get()->OpenLog(m_logDir.Path(), false);
+        m_world.LoadGameTemplates();
+        m_world.GetScene().SetActive(true);
+        m_player = m_world.AddPlayer(Faction_Ostravine);
+        ConversationDialogDirectory::Get()->LoadXML(XML::OpenDocument(
+            std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/conversation_dialog.xml", "dialog_sets"));
+        ConversationScriptDirectory::Get()->LoadXML(ParseElement(kTalkScripts));
+        std::string resources = "<FactionSystem>";
+        for (const char* faction : {"Ostravine", "Zid"})
+            resources += std::string("<faction_resource><name>") + faction +
+                         "</name><resources>0</resources>"
+                         "</faction_resource>";
+        FactionSystem::Get()->LoadState(ParseElement(resources + "</FactionSystem>"));
+    }
+    ~Talk() override
+    {
+        UISystem* ui = UISystem::Get();
+        for (int screen : {UIScreen_Communicate, UIScreen_CommunicateResponse, UIScreen_BountyList})
+            if (ui->IsScreenActive(screen))
+                ui->SetScreenActive(screen, false, false);
+        Sys()->ResetState();
+        MissionSystem::Get()->DeleteAllMissions();
+        TutorialSystem::Get()->SetSolvedFunction(0);
+        if (!m_oldCwd.empty())
+        {
+            EXPECT_EQ(0, chdir(m_oldCwd.c_str()));
+        }
+    }
+
+    static ConversationSystem* Sys() { return ConversationSystem::Get(); }
+    // A person of the faction with the script, standing at the point.
+    Person* Npc(const std::string& script, const Ogre::Vector3& at = Ogre::Vector3(2.0f, 0.0f, 0.0f),
+                int faction = Faction_Ostravine)
+    {
+        Person* person = m_world.Add(faction, at);
+        person->GetConversationData()->SetConversationScript(script);
+        return person;
+    }
+    Conversation* Of(const Person* person) const { return Sys()->FindConversation(person->GetMID()); }
+    static std::vector<int> Said(const Conversation* conversation)
+    {
+        std::vector<int> dialogs;
+        for (const ConversationLine& line : conversation->GetLines())
+            dialogs.push_back(line.dialog);
+        return dialogs;
+    }
+    // Game time passes, a frame at a time, with the interface and the
+    // conversations ticked.
+    void Later(float seconds, float dt = 0.05f)
+    {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += dt)
+        {
+            TimeSystem::Get()->AddGameTime(dt);
+            Sys()->Tick();
+            m_world.UI().Step(dt);
+        }
+    }
+    static UICommunicateResponse* Answers() { return UISystem::Get()->GetScreen<UICommunicateResponse>(); }
+    bool HasFlag(const Person* person, const char* flag) const
+    {
+        return person->GetMissionData()->HasStoryFlag(GetEnum(EnumMap::StoryFlag, flag));
+    }
+    // A conversation of the player with the person, the player's turn next,
+    // made without the script's first topic.
+    Conversation* PlayersTurnWith(const Person* npc)
+    {
+        const int id = Sys()->BeginConversation(m_player->GetMID(), npc->GetMID());
+        Conversation* conversation = Sys()->GetConversation(id);
+        conversation->AddLine({npc->GetMID(), DialogType_None, 0}, TimeSystem::Get()->GetGameTime());
+        return conversation;
+    }
+    int Asserts() const { return m_world.NewAsserts(); }
+    // An object of the kind read from the element, registered under its MID.
+    template <class Kind>
+    static std::unique_ptr<Kind> Registered(const std::string& xml)
+    {
+        auto made = std::make_unique<Kind>();
+        made->LoadXML(ParseElement(xml));
+        return made;
+    }
+    std::string LogText() const { return ReadLogFile(m_logDir.Path()); }
+
+    TempDir m_logDir;
+    TempDir m_files;
+    std::string m_oldCwd;
+    PersonHudWorld m_world{Scene::KindStation};
+    Person* m_player = nullptr;
+};
+
+TEST_F(Talk, TheAddressedSpeaksASecondLaterThePlayerAnswersAndGoodbyeClosesTheWindow)
+{
+    Person* officer = Npc("Officer");
+    const int id = Sys()->BeginConversation(m_player->GetMID(), officer->GetMID());
+    ASSERT_EQ(1, id);
+    Conversation* conversation = Sys()->GetConversation(id);
+    EXPECT_EQ(officer->GetMID(), conversation->GetTurn()) << "the one addressed speaks first";
+    EXPECT_EQ(std::vector<int>{id}, officer->GetConversationData()->GetCurrentConversation());
+    EXPECT_EQ(std::vector<int>{id}, m_player->GetConversationData()->GetCurrentConversation());
+    EXPECT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Communicate));
+    EXPECT_TRUE(Sys()->IsCommunicatingWith(officer->GetMID()));
+
+    Later(0.95f);
+    EXPECT_TRUE(conversation->GetLines().empty()) << "silent within the second";
+    Later(0.1f);
+    ASSERT_EQ(std::vector<int>{GetEnum(EnumMap::DialogType, "ComAdvice")}, Said(conversation));
+    EXPECT_EQ(m_player->GetMID(), conversation->GetTurn());
+    // The answer for rank 5 is not offered to the player of rank 1.
+    ASSERT_EQ(1u, conversation->GetResponses().size());
+    ASSERT_EQ(1u, Answers()->GetResponses().size());
+    EXPECT_TRUE(Answers()->IsActive());
+    EXPECT_EQ(GetEnum(EnumMap::DialogType, "ComAdviceWhere"), Answers()->GetResponses()[0].dialog);
+
+    Answers()->PickResponse(0);
+    EXPECT_TRUE(HasFlag(m_player, "LeaderComAccess")) << "the answer's story flag";
+    EXPECT_EQ(officer->GetMID(), conversation->GetTurn());
+    EXPECT_FALSE(Answers()->IsActive());
+    // A second answer in the same turn is refused.
+    const int before = Asserts();
+    EXPECT_FALSE(Sys()->ApplyResponse(conversation, m_player->GetMID(), {DialogType_Goodbye}, {}, true));
+    EXPECT_EQ(before + 1, Asserts());
+    EXPECT_EQ(2u, conversation->GetLines().size());
+
+    Later(1.05f);
+    ASSERT_EQ(3u, conversation->GetLines().size());
+    ASSERT_EQ(1u, Answers()->GetResponses().size());
+    EXPECT_EQ(DialogType_Goodbye, Answers()->GetResponses()[0].dialog);
+    Answers()->PickResponse(0);
+    Later(0.05f);
+    EXPECT_EQ(nullptr, Of(m_player)) << "Goodbye closes the window, which ends the conversation";
+    EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Communicate));
+    EXPECT_FALSE(officer->GetConversationData()->HasCurrentConversation());
+    EXPECT_FALSE(m_player->GetConversationData()->HasCurrentConversation());
+    EXPECT_NE(std::string::npos, LogText().find("ConversationSystem: conversation 1 ended"));
+}
+
+TEST_F(Talk, BeginningEndsTheConversationsEitherSpeakerIsIn)
+{
+    Person* first = Npc("Officer");
+    Person* second = Npc("Officer", Ogre::Vector3(-2.0f, 0.0f, 0.0f));
+    Sys()->BeginConversation(m_player->GetMID(), first->GetMID());
+    const int id = Sys()->BeginConversation(m_player->GetMID(), second->GetMID());
+    EXPECT_EQ(2, id);
+    EXPECT_EQ(nullptr, Of(first));
+    EXPECT_FALSE(first->GetConversationData()->HasCurrentConversation());
+    EXPECT_EQ(std::vector<int>{id}, m_player->GetConversationData()->GetCurrentConversation());
+}
+
+TEST_F(Talk, RefusalsByReachTalkScriptAndHostility)
+{
+    struct Case
+    {
+        const char* what;
+        int faction;
+        int occupation;
+        float beyondReach;  // distance beyond the radius + 10 of a remote-hail-disabled person; 0 for none
+        bool talkDisabled;
+        const char* script;
+        bool begins;
+    };
+    const Case cases[] = {
+        {"a friend", Faction_Ostravine, Occupation_None, 0.0f, false, "Officer", true},
+        {"at radius + 10 exactly", Faction_Ostravine, Occupation_None, -0.01f, false, "Officer", true},
+        {"a little farther", Faction_Ostravine, Occupation_None, 0.5f, false, "Officer", false},
+        {"talk disabled", Faction_Ostravine, Occupation_None, 0.0f, true, "Officer", false},
+        {"no script", Faction_Ostravine, Occupation_None, 0.0f, false, "", false},
+        {"a hostile soldier", Faction_Zid, Occupation_None, 0.0f, false, "Officer", false},
+        {"a hostile faction's leader", Faction_Zid, Occupation_FactionLeader, 0.0f, false, "Officer", true},
+    };
+    for (const Case& c : cases)
+    {
+        Person* npc = Npc(c.script, Ogre::Vector3(0.0f, 0.0f, 3.0f), c.faction);
+        npc->SetOccupation(c.occupation);
+        if (c.beyondReach != 0.0f)
+        {
+            npc->GetConversationData()->SetRemoteHailDisabled(true);
+            const float reach = npc->GetBoundingRadius() + ConversationSystem::kRemoteHailMargin + c.beyondReach;
+            npc->SetPosition(m_player->GetPosition() + Ogre::Vector3(reach, 0.0f, 0.0f));
+        }
+        if (c.talkDisabled)
+            npc->GetConversationData()->SetTalkDisabled(true);
+        const int id = Sys()->BeginConversation(m_player->GetMID(), npc->GetMID());
+        EXPECT_EQ(c.begins, id != 0) << c.what;
+        EXPECT_EQ(c.begins, npc->GetConversationData()->HasCurrentConversation()) << c.what;
+        if (Conversation* conversation = Of(npc))
+            Sys()->EndConversation(conversation, npc->GetMID());
+    }
+}
+
+TEST_F(Talk, WhileATutorialStepWaitsTheCharacterIsSilentAndGoesOnOnceItIsDone)
+{
+    Person* tutor = Npc("Tutor");
+    const int id = Sys()->BeginConversation(m_player->GetMID(), tutor->GetMID());
+    Conversation* conversation = Sys()->GetConversation(id);
+    Later(1.05f);
+    ASSERT_EQ(std::vector<int>{GetEnum(EnumMap::DialogType, "Trainer_Introduction")}, Said(conversation));
+    EXPECT_EQ(GetEnum(TutorialFunctionName, "CentralMenuOpened"), TutorialSystem::Get()->GetSolvedFunction());
+    EXPECT_TRUE(conversation->GetResponses().empty()) << "a topic with a tutorial step offers no Goodbye";
+
+    // The player opens the menu some seconds later.
+    Later(3.0f);
+    EXPECT_EQ(1u, conversation->GetLines().size()) << "silent while the step waits";
+    TutorialSystem::Get()->SetSolvedFunction(0);
+    Sys()->OnTutorialStepSolved(m_player->GetMID(), GetEnum(TutorialFunctionName, "CentralMenuOpened"), id);
+    EXPECT_EQ(tutor->GetMID(), conversation->GetTurn());
+    Later(1.05f);
+    EXPECT_EQ(GetEnum(EnumMap::DialogType, "Trainer_Introduction_Understood"), conversation->GetLines().back().dialog);
+}
+
+TEST_F(Talk, WithoutThePlayerATopiclessCharacterEndsItsConversationAndTheTickStopsForTheFrame)
+{
+    Person* chatter = Npc("Chatter");
+    Person* silent = Npc("Silent", Ogre::Vector3(-2.0f, 0.0f, 0.0f));
+    Person* third = Npc("Chatter", Ogre::Vector3(0.0f, 0.0f, 3.0f));
+    Person* fourth = Npc("Chatter", Ogre::Vector3(0.0f, 0.0f, -3.0f));
+    Sys()->BeginConversation(chatter->GetMID(), silent->GetMID());
+    const int later = Sys()->BeginConversation(third->GetMID(), fourth->GetMID());
+    TimeSystem::Get()->AddGameTime(1.0f);
+    const int before = Asserts();
+    Sys()->Tick();
+    EXPECT_EQ(before + 1, Asserts()) << "no topic";
+    EXPECT_EQ(nullptr, Of(silent));
+    EXPECT_FALSE(chatter->GetConversationData()->HasCurrentConversation());
+    EXPECT_TRUE(Sys()->GetConversation(later)->GetLines().empty()) << "not ticked in that frame";
+    Sys()->Tick();
+    EXPECT_EQ(1u, Sys()->GetConversation(later)->GetLines().size());
+    EXPECT_TRUE(HasFlag(fourth, "RevealPyroclast")) << "the topic's flag for the one who said it";
+}
+
+TEST_F(Talk, ACharacterSayingGoodbyeWithoutThePlayerEndsTheConversation)
+{
+    Person* chatter = Npc("Chatter");
+    Person* leaving = Npc("Leavetaker", Ogre::Vector3(-2.0f, 0.0f, 0.0f));
+    Sys()->BeginConversation(chatter->GetMID(), leaving->GetMID());
+    Later(1.05f);
+    EXPECT_EQ(nullptr, Of(leaving)) << "ended, not said again every frame";
+    EXPECT_FALSE(chatter->GetConversationData()->HasCurrentConversation());
+}
+
+TEST_F(Talk, TheSaveHoldsTheCounterAndALoadForgetsEveryRunningConversation)
+{
+    Person* officer = Npc("Officer");
+    Person* other = Npc("Chatter", Ogre::Vector3(-2.0f, 0.0f, 0.0f));
+    Sys()->BeginConversation(m_player->GetMID(), officer->GetMID());
+    Sys()->BeginConversation(other->GetMID(), officer->GetMID());
+    const XmlElement saved = Sys()->SaveState();
+    EXPECT_EQ("ConversationSystem", saved.GetName());
+    uint32_t allocator = 0;
+    ASSERT_TRUE(XML::ReadUInt(saved, "conversation_id_allocator", allocator, true));
+    EXPECT_EQ(3u, allocator);
+
+    Sys()->ResetState();
+    EXPECT_TRUE(Sys()->GetConversations().empty());
+    other->GetConversationData()->SetCurrentConversation(2);
+    Sys()->LoadState(saved);
+    EXPECT_FALSE(other->GetConversationData()->HasCurrentConversation()) << "no conversation runs after a load";
+    EXPECT_EQ(3, Sys()->BeginConversation(m_player->GetMID(), officer->GetMID()));
+}
+
+TEST_F(Talk, MessagesWaitWhileAStoryCameraSequenceRuns)
+{
+    ASSERT_TRUE(Sys()->IsPlayerIdleInSpace()) << "on foot in the station with nothing running";
+    StoryCamSystem::Get()->SetCurrentSequence(3);
+    EXPECT_FALSE(Sys()->IsPlayerIdleInSpace());
+    StoryCamSystem::Get()->SetCurrentSequence(0);
+    EXPECT_TRUE(Sys()->IsPlayerIdleInSpace());
+}
+
+TEST_F(Talk, TheFacingPersonTurnsToItsPartnerWithin22Units)
+{
+    Person* officer = Npc("Officer", Ogre::Vector3(0.0f, 0.0f, -5.0f));
+    Sys()->BeginConversation(m_player->GetMID(), officer->GetMID());
+    EXPECT_TRUE(Sys()->FaceConversationPartner(officer->GetMID(), 0.1f));
+    officer->SetPosition(Ogre::Vector3(0.0f, 0.0f, -23.0f));
+    EXPECT_FALSE(Sys()->FaceConversationPartner(officer->GetMID(), 0.1f)) << "too far to face";
+    // A person whose conversation is gone forgets it.
+    Sys()->ResetState();
+    EXPECT_FALSE(Sys()->FaceConversationPartner(officer->GetMID(), 0.1f));
+    EXPECT_FALSE(officer->GetConversationData()->HasCurrentConversation());
+}
+
+// --- Conditions ------------------------------------------------------------------
+
+TEST_F(Talk, ConditionsHoldByTheirKeysAndAListWhenAnyOfItsConditionsDoes)
+{
+    Person* npc = Npc("Officer");
+    Person* neutral = Npc("Officer", Ogre::Vector3(-2.0f, 0.0f, 0.0f), Faction_Neutral);
+    const int id = Sys()->BeginConversation(m_player->GetMID(), npc->GetMID());
+    const Conversation* fresh = Sys()->GetConversation(id);
+    FactionResources* purse = FactionSystem::Get()->GetFactionResources(Faction_Ostravine);
+    ASSERT_TRUE(purse);
+    purse->AddResources(100 - purse->GetResources());
+    struct Case
+    {
+        const char* conditions;
+        bool met;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"<condition/>", true},
+        {"<condition><last_response>ComAdvice</last_response></condition>", false},
+        {"<condition><last_tutorial_solved>CentralMenuOpened</last_tutorial_solved></condition>", false},
+        {"<condition><no_previous_response>ComAdvice</no_previous_response></condition>", true},
+        {"<condition><previous_response>ComAdvice</previous_response></condition>", false},
+        {"<condition><min_rank>-999</min_rank></condition>", true},
+        {"<condition><min_rank>1</min_rank></condition>", true},
+        {"<condition><min_rank>2</min_rank></condition>", false},
+        {"<condition><min_rank>2</min_rank></condition><condition><npc_faction>Ostravine</npc_faction></condition>",
+         true},
+        {"<condition><min_rank>2</min_rank></condition><condition><npc_faction>Zid</npc_faction></condition>", false},
+        {"<condition><min_rank>1</min_rank><npc_faction>Zid</npc_faction></condition>", false},
+        {"<condition><player_faction>Ostravine</player_faction><not_npc_faction>Zid</not_npc_faction></condition>",
+         true},
+        {"<condition><story_flag>LeaderComAccess</story_flag></condition>", false},
+        {"<condition><no_story_flag>LeaderComAccess</no_story_flag></condition>", true},
+        {"<condition><in_same_room>true</in_same_room></condition>", true},
+        {"<condition><in_different_room>true</in_different_room></condition>", false},
+        {"<condition><in_same_scene>true</in_same_scene></condition>", true},
+        {"<condition><in_different_scene>true</in_different_scene></condition>", false},
+        {"<condition><faction_relation>Same</faction_relation></condition>", true},
+        {"<condition><can_afford_common_enemy_bribe>true</can_afford_common_enemy_bribe></condition>", true},
+        {"<condition><unsolved_mission>true</unsolved_mission></condition>", false},
+        {"<condition><need_ship>true</need_ship></condition>", false},
+    };
+    for (const Case& c : cases)
+    {
+        ConversationTopic topic;
+        topic.LoadXML(ParseElement(std::string("<topic>") + c.conditions + "</topic>"));
+        EXPECT_EQ(c.met, Sys()->IsConditionListMet(topic.conditions, fresh)) << c.conditions;
+    }
+    // One resource short of the bribe.
+    purse->AddResources(-1);
+    ConversationCondition bribe;
+    bribe.canAffordCommonEnemyBribe = true;
+    EXPECT_FALSE(Sys()->IsConditionMet(fresh, bribe)) << "99 resources";
+    // A Neutral NPC counts as of relation Neutral.
+    const Conversation* withNeutral =
+        Sys()->GetConversation(Sys()->BeginConversation(m_player->GetMID(), neutral->GetMID()));
+    ConversationCondition relation;
+    relation.factionRelation = Relation_Neutral;
+    EXPECT_TRUE(Sys()->IsConditionMet(withNeutral, relation));
+    // Without any player the rank is 1: min_rank 0 holds.
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
+    InputSystem::Get()->SetControlledMID(0);
+    ConversationCondition rank;
+    rank.minRank = 0;
+    EXPECT_TRUE(Sys()->IsConditionMet(withNeutral, rank));
+}
+
+TEST_F(Talk, AtopicWhoseAnswersAllFailOffersGoodbyeUnlessItWaitsForATutorialStep)
+{
+    Person* npc = Npc("Officer");
+    const Conversation* conversation =
+        Sys()->GetConversation(Sys()->BeginConversation(m_player->GetMID(), npc->GetMID()));
+    ConversationTopic topic;
+    topic.LoadXML(ParseElement("<topic><dialog>ComAdvice</dialog><response><dialog>ComAdvicePeace</dialog>"
+                               "<condition><min_rank>5</min_rank></condition></response></topic>"));
+    const std::vector<ConversationResponse> offered = Sys()->GetAvailableResponses(npc->GetMID(), conversation, &topic);
+    ASSERT_EQ(1u, offered.size());
+    EXPECT_EQ(DialogType_Goodbye, offered[0].dialog);
+    EXPECT_TRUE(offered[0].endConversation);
+    topic.tutorialSolved = GetEnum(TutorialFunctionName, "CentralMenuOpened");
+    EXPECT_TRUE(Sys()->GetAvailableResponses(npc->GetMID(), conversation, &topic).empty());
+    // A script name differing in case is no script.
+    npc->GetConversationData()->SetConversationScript("officer");
+    const int before = Asserts();
+    EXPECT_EQ(nullptr, Sys()->SelectTopic(npc->GetMID(), conversation));
+    EXPECT_LT(before, Asserts());
+}
+
+// --- Lines that act ----------------------------------------------------------------
+
+TEST_F(Talk, AcceptingATroopMissionNobodyOffersAssignsNothingButTheLineIsSaid)
+{
+    Person* officer = Npc("Officer");
+    Conversation* conversation = PlayersTurnWith(officer);
+    const int before = Asserts();
+    EXPECT_TRUE(Sys()->ApplyResponse(conversation, m_player->GetMID(), {DialogType_Mission_Troop_Accept}, {}, false));
+    EXPECT_EQ(before + 1, Asserts()) << "the action fails";
+    EXPECT_EQ(DialogType_Mission_Troop_Accept, conversation->GetLines().back().dialog) << "recorded all the same";
+    EXPECT_TRUE(m_player->GetMissionData()->GetMissions().empty());
+
+    // With an offer the mission is the player's, to be reported first.
+    auto offered = std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine);
+    offered->SetContact(officer->GetMID());
+    Mission* mission = MissionSystem::Get()->RegisterMission(std::move(offered));
+    Conversation* again = PlayersTurnWith(officer);
+    EXPECT_TRUE(Sys()->ApplyResponse(again, m_player->GetMID(), {DialogType_Mission_Troop_Accept}, {}, false));
+    EXPECT_EQ(m_player->GetMID(), mission->GetAssignedTo());
+    EXPECT_EQ(MissionStage_AssignedReportToContact, mission->GetStage());
+}
+
+TEST_F(Talk, DecliningAFleetMissionSendsTheStationsFleetAndRemovesTheMission)
+{
+    Person* officer = Npc("Officer");
+    const std::unique_ptr<Ship> station = Registered<Ship>("<ship><name>Home</name><MID>1700</MID></ship>");
+    const std::unique_ptr<Ship> target = Registered<Ship>("<ship><name>Raider</name><MID>1701</MID></ship>");
+    Fleet* fleet = FleetSystem::Get()->CreateStationFleet(station->GetMID());
+    ASSERT_TRUE(fleet);
+    auto made = std::make_unique<Mission>(MissionType_SpaceBattle, Faction_Ostravine);
+    made->SetContact(officer->GetMID());
+    made->SetHome(0, "", station->GetMID(), "Home");
+    made->SetTargetShipMID(target->GetMID());
+    const int id = MissionSystem::Get()->RegisterMission(std::move(made))->GetMissionId();
+    Conversation* conversation = PlayersTurnWith(officer);
+    Sys()->ApplyResponse(conversation, m_player->GetMID(), {DialogType_Mission_Fleet_Decline}, {}, false);
+    EXPECT_EQ(nullptr, MissionSystem::Get()->GetMission(id, true));
+    EXPECT_EQ(target->GetMID(), fleet->GetTargetMID());
+    EXPECT_FLOAT_EQ(TimeSystem::Get()->GetGameTime(), MissionSystem::Get()->GetTimeLastDeclinedMission());
+}
+
+TEST_F(Talk, TheCommonEnemyBribeMovesAHundredResourcesAndSetsTheTarget)
+{
+    Person* leader = Npc("Officer", Ogre::Vector3(2.0f, 0.0f, 0.0f), Faction_Zid);
+    leader->SetOccupation(Occupation_FactionLeader);
+    FactionSystem* factions = FactionSystem::Get();
+    FactionResources* payer = factions->GetFactionResources(Faction_Ostravine);
+    FactionResources* payee = factions->GetFactionResources(Faction_Zid);
+    ASSERT_TRUE(payer && payee);
+    payer->AddResources(250 - payer->GetResources());
+    const int had = payee->GetResources();
+    Conversation* conversation = Sys()->GetConversation(Sys()->BeginConversation(m_player->GetMID(), leader->GetMID()));
+    Sys()->ApplyResponse(conversation, leader->GetMID(), {DialogType_Leader_CommonEnemyDroneUnityAccept}, {}, false);
+    EXPECT_EQ(150, payer->GetResources());
+    EXPECT_EQ(had + ConversationSystem::kCommonEnemyBribe, payee->GetResources());
+    EXPECT_EQ(Faction_ZozarOvizo, factions->GetFactionTarget(Faction_Zid));
+}
+
+TEST_F(Talk, TheBeaconLineReplacesTheKitsWithFiveForTheSurveyPlanet)
+{
+    Person* cartographer = Npc("Officer");
+    const std::unique_ptr<Planet> planet =
+        Registered<Planet>("<planet><name>Far Shore</name><MID>1702</MID><planet_type>rocky</planet_type>"
+                           "<planet_size_type>tiny moon</planet_size_type></planet>");
+    for (int round = 0; round < 2; ++round)
+    {
+        auto made = std::make_unique<Mission>(MissionType_SurveyPlanet, Faction_Ostravine);
+        made->SetContact(cartographer->GetMID());
+        made->SetTargetPlanetMID(planet->GetMID());
+        Mission* mission = MissionSystem::Get()->RegisterMission(std::move(made));
+        MissionSystem::Get()->AssignMission(mission, cartographer, m_player, true);
+        Conversation* conversation = PlayersTurnWith(cartographer);
+        conversation->AddLine({m_player->GetMID(), DialogType_None, 0}, TimeSystem::Get()->GetGameTime());
+        Sys()->ApplyResponse(conversation, cartographer->GetMID(), {DialogType_Cartographer_GiveBeacons}, {}, false);
+        EXPECT_EQ(MissionStage_AssignedUnderway, mission->GetStage()) << "reported to the cartographer";
+        EXPECT_EQ(5, EquipmentSystem::Get()->CountItems(m_player, "Beacon Kit")) << "round " << round;
+        const Item* kit = EquipmentSystem::Get()->FindItem(m_player, "Beacon Kit", false);
+        ASSERT_TRUE(kit);
+        EXPECT_EQ("Far Shore", static_cast<const Kit*>(kit)->GetAllowedSceneName());
+        MissionSystem::Get()->RemoveMission(mission->GetMissionId());
+        Sys()->EndConversation(conversation, m_player->GetMID());
+    }
+}
+
+TEST_F(Talk, TheBountyListLineTakesTheLineOverAndTheEndedConversationIsNotTouched)
+{
+    Person* officer = Npc("Officer");
+    Conversation* conversation = PlayersTurnWith(officer);
+    const size_t lines = conversation->GetLines().size();
+    // The list hides the Communicate window, which ends the conversation
+    // while its lines are still being said.
+    EXPECT_TRUE(Sys()->ApplyResponse(conversation, m_player->GetMID(),
+                                     {DialogType_Bounty_RequestList, GetEnum(EnumMap::DialogType, "ComAdvice")}, {},
+                                     false));
+    EXPECT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_BountyList));
+    EXPECT_EQ(officer->GetMID(), UISystem::Get()->GetScreen<UIBountyList>()->GetBountyOfficer());
+    EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Communicate));
+    EXPECT_EQ(nullptr, Of(officer));
+    (void)lines;
+}
+
+TEST_F(Talk, PeaceWithTheLeadersFactionMakesThemFriends)
+{
+    Person* leader = Npc("Officer", Ogre::Vector3(2.0f, 0.0f, 0.0f), Faction_Zid);
+    leader->SetOccupation(Occupation_FactionLeader);
+    ASSERT_TRUE(FactionSystem::Get()->AreFactionsHostile(Faction_Ostravine, Faction_Zid));
+    Conversation* conversation = PlayersTurnWith(leader);
+    Sys()->ApplyResponse(conversation, m_player->GetMID(), {DialogType_Leader_PeaceDetailsAccept}, {}, false);
+    EXPECT_EQ(Relation_Friendly, FactionSystem::Get()->GetRelation(Faction_Ostravine, Faction_Zid));
+    FactionSystem::Get()->RemoveAlliance(Faction_Ostravine, Faction_Zid);
+}
+
+// --- Texts and names -----------------------------------------------------------------
+
+TEST_F(Talk, TokensAreFilledOnceEachInOrderUntilOneCannotBe)
+{
+    Person* officer = Npc("Officer");
+    officer->SetName("Mira");
+    m_player->SetName("Ilsa");
+    const Conversation* conversation =
+        Sys()->GetConversation(Sys()->BeginConversation(m_player->GetMID(), officer->GetMID()));
+    std::string twice = "$NPC_NAME$ and $NPC_NAME$";
+    Sys()->SubstituteText(twice, officer->GetMID(), conversation);
+    EXPECT_EQ("Mira and $NPC_NAME$", twice);
+    std::string stopped = "$PLAYER_NAME$: $SOLVED_MISSION$ ($DICE_ROLL$)";
+    Sys()->SubstituteText(stopped, officer->GetMID(), conversation);
+    EXPECT_EQ("Ilsa: $SOLVED_MISSION$ ($DICE_ROLL$)", stopped) << "no mission from her: the filling stops there";
+    std::string site = "Seen at $$RECENT_ATTACK_SITE$.";
+    Sys()->SubstituteText(site, officer->GetMID(), conversation);
+    EXPECT_EQ("Seen at .", site) << "the double-dollar token goes whole, even with no battle known";
+    for (int i = 0; i < 300; ++i)
+    {
+        std::string roll = "$IMPOSSIBLE_DICE_ROLL$ $DICE_ROLL$";
+        Sys()->SubstituteText(roll, officer->GetMID(), conversation);
+        const int impossible = std::stoi(roll.substr(0, roll.find(' ')));
+        const int dice = std::stoi(roll.substr(roll.find(' ') + 1));
+        EXPECT_TRUE((impossible >= 307 && impossible <= 9999) || (impossible <= -3 && impossible >= -98)) << roll;
+        EXPECT_TRUE(dice >= 1 && dice <= 6) << roll;
+    }
+}
+
+TEST_F(Talk, TheRoleLineIsTheJobOrElseTheShortDescription)
+{
+    Person* officer = Npc("Officer");
+    officer->SetOccupation(Occupation_CommunicationsOfficer);
+    EXPECT_EQ(TextDirectory::Get()->LookupText("CommunicationsOfficer"),
+              Sys()->GetConversationTitle(officer->GetMID()));
+    Person* nobody = Npc("Officer", Ogre::Vector3(-2.0f, 0.0f, 0.0f));
+    EXPECT_EQ(TextDirectory::Get()->LookupTextOrSame(nobody->GetShortDescription()),
+              Sys()->GetConversationTitle(nobody->GetMID()));
+    EXPECT_EQ(GetMobileName(officer), Sys()->GetConversationName(officer->GetMID()));
+}
+
+// --- Voices --------------------------------------------------------------------------
+
+TEST_F(Talk, TheGreetingAndTheLinesVoiceAreHeardOnTheVoiceGroup)
+{
+    for (const auto& tone : {std::make_pair("voice/hello.wav", kGreetingHz), std::make_pair("voice/line.wav", kLineHz)})
+    {
+        const std::vector<char> bytes = audiotest::MakeToneFile(tone.second, 1.0, 0.5f);
+        m_files.Write(std::string("media/sound/") + tone.first, std::string(bytes.begin(), bytes.end()));
+    }
+    m_oldCwd = StartLoopbackSound(m_files);
+    SoundSystem* sound = SoundSystem::Get();
+    sound->MuteChannelGroup(false, SoundSystem::GroupVoice);
+    ConversationDialogDirectory::Get()->LoadXML(ParseElement(
+        "<dialog_sets><dialog_set><personality>Standard</personality>"
+        "<dialog_entry><type>ComAdvice</type><text>TALK_COM_ADVICE</text><voice_over>voice/line.wav</voice_over>"
+        "</dialog_entry></dialog_set></dialog_sets>"));
+    auto tmpl = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
+    tmpl->GetConversationData()->LoadXML(
+        ParseElement("<conversation_data><personality>Standard</personality><conversation_script>Officer"
+                     "</conversation_script><greeting_voice_over>voice/hello.wav</greeting_voice_over>"
+                     "</conversation_data>"));
+    Person* officer = m_world.AddPerson(*tmpl, Ogre::Vector3(2.0f, 0.0f, 0.0f));
+    officer->SetFaction(Faction_Ostravine);
+    auto level = [sound](double hz) { return audiotest::ToneLevel(audiotest::Render(*sound->GetDevice(), 4410), hz); };
+
+    Sys()->BeginConversation(m_player->GetMID(), officer->GetMID());
+    EXPECT_GT(level(kGreetingHz), 0.01) << "the greeting";
+    EXPECT_LT(level(kLineHz), 0.005) << "no line yet";
+    audiotest::Render(*sound->GetDevice(), 2 * 44100);
+    Later(1.05f);
+    EXPECT_GT(level(kLineHz), 0.01) << "the line's voice";
+    audiotest::Render(*sound->GetDevice(), 2 * 44100);
+    // With the Voice group muted neither is heard: they play on it.
+    sound->MuteChannelGroup(true, SoundSystem::GroupVoice);
+    Sys()->ResetState();
+    officer->GetConversationData()->ClearAllConversations();
+    m_player->GetConversationData()->ClearAllConversations();
+    UISystem::Get()->SetScreenActive(UIScreen_Communicate, false, false);
+    Sys()->BeginConversation(m_player->GetMID(), officer->GetMID());
+    EXPECT_LT(level(kGreetingHz), 0.005);
+}
+}
