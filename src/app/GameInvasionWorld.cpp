@@ -494,17 +494,17 @@ std::string GameInvasionWorld::GetNewPilotTemplate(int faction) const
 
 std::string GameInvasionWorld::FormatRankTitle(int faction, int rank) const
 {
-    return CommandSystem::Get()->FormatRankTitle(faction, rank);
+    return CommandSystem::FormatRankTitle(FactionSystem::Get()->GetFaction(faction, false), rank);
 }
 
 std::string GameInvasionWorld::FormatBaseName(int faction, const std::string& name) const
 {
-    return CommandSystem::Get()->FormatBaseName(faction, name);
+    return CommandSystem::FormatBaseName(FactionSystem::Get()->GetFaction(faction, false), name);
 }
 
 std::string GameInvasionWorld::FormatShipName(int faction, const std::string& name) const
 {
-    return CommandSystem::Get()->FormatShipName(faction, name);
+    return CommandSystem::FormatShipName(FactionSystem::Get()->GetFaction(faction, false), name);
 }
 
 int GameInvasionWorld::GetUnitRank(int& counter, int faction) const

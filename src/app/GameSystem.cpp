@@ -6,6 +6,7 @@
 
 #include "app/DemoSystem.h"
 #include "app/GameCareerWorld.h"
+#include "app/GameCommandWorld.h"
 #include "app/GameConversationWorld.h"
 #include "app/GameMissionWorld.h"
 #include "app/GameStoryWorld.h"
@@ -128,6 +129,7 @@ void GameSystem::InstallHooks()
     GameCareerWorld::Install();
     GameMissionWorld::Install();
     GameStoryWorld::Install();
+    GameCommandWorld::Install();
     GameConversationWorld::Install();
     GameJumpWorld::Install();
     GameShipTaskWorld::Install();

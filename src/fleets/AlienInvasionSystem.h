@@ -39,6 +39,8 @@ public:
     // The cartographer's bad feeling before the invasion; its hail comes
     // with the invasion's course.
     void OnAlienInvasionEvent();
+    // Whether the aliens are invading that planet.
+    bool IsPlanetInvaded(MID planet) const { return planet != 0 && planet == m_midInvadedPlanet; }
 
 private:
     std::map<MID, AlienFleet> m_fleets;

@@ -19,6 +19,7 @@ public:
     // Empty when the troop wears none.
     const std::string& GetArmor() const { return m_armor; }
     int GetNumNanoSurgeryStims() const { return m_numNanoSurgeryStims; }
+    const std::vector<std::string>& GetSkills() const { return m_skills; }
 
 private:
     std::string m_id;

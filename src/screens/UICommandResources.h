@@ -12,4 +12,8 @@ public:
     void Init() override;
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
+    // Shows the faction's resources anew after a command was paid for; the
+    // screen shows no figures yet (they come with the command screens), so
+    // there is nothing to renew.
+    void Refresh() {}
 };

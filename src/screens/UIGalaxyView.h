@@ -19,6 +19,10 @@ public:
     // draws no galaxies yet (they come with its 3D view), so there is
     // nothing to switch.
     void SelectCurrentGalaxy() {}
+    // Redraws the map's colonies and stations while it is shown; the map
+    // draws none yet (they come with its 3D view), so there is nothing to
+    // redraw.
+    void RefreshIfActive() {}
 
 private:
     GalaxyView3D m_view3D;

@@ -77,7 +77,7 @@ void EventDesc::Fields(Io& io)
         io.Field("sound", m_sound, kRequired);
         break;
     case EventType_NewTech:
-        io.Enum("new_tech", m_parameter, TechTypeName, kRequired);
+        io.Enum("new_tech", m_parameter, TechTypeNames, kRequired);
         break;
     default:
         break;

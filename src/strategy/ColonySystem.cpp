@@ -619,7 +619,7 @@ Mobile* ColonySystem::CreateTurret(Colony* colony, Planet* planet, const Faction
     if (!CanCreate(planet, colony, record, landscape))
         return nullptr;
     StrategyWorld* world = StrategyWorld::Get();
-    const std::string name = CommandSystem::Get()->GetNewTurretName(record->GetId(), planet->GetName());
+    const std::string name = CommandSystem::GetNewTurretName(record, planet->GetName());
     Ogre::Vector3 position = landscape->GetFreeTurretSpot();
     if (position == Ogre::Vector3::ZERO)
     {
@@ -660,7 +660,7 @@ Mobile* ColonySystem::CreateTroop(Landscape* landscape, Planet* planet, const st
         return nullptr;
     }
     StrategyWorld* world = StrategyWorld::Get();
-    const std::string name = CommandSystem::Get()->FormatRankTitle(record->GetId(), 1);
+    const std::string name = CommandSystem::FormatRankTitle(record, 1);
     Mobile* troop = world->InstantiateColonyUnit(MobileType_Person, templateName, name);
     if (!troop)
     {
@@ -688,7 +688,7 @@ Mobile* ColonySystem::CreateMech(const Faction* record, Colony* colony, Landscap
     if (!CanCreate(planet, colony, record, landscape))
         return nullptr;
     StrategyWorld* world = StrategyWorld::Get();
-    const std::string name = CommandSystem::Get()->GetNewMechName(record->GetId(), planet->GetName());
+    const std::string name = CommandSystem::GetNewMechName(record, planet->GetName());
     Mobile* mech = world->InstantiateColonyUnit(MobileType_Person, templateName, name);
     if (!mech)
     {

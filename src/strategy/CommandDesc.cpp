@@ -2,6 +2,7 @@
 
 #include "core/FieldReader.h"
 #include "core/MobileType.h"
+#include "strategy/Faction.h"
 
 const char* const CommandDesc::TypeNames[] = {"none",
                                               "ColonizePlanet",
@@ -23,6 +24,36 @@ const char* const CommandDesc::TypeNames[] = {"none",
                                               "Colony_BuildMechFactory",
                                               "Colony_BuildObservatory",
                                               ""};
+
+const char* const TechTypeNames[] = {"None",       "BuildingDefenseBeam",
+                                     "AirSupport", "BuildingTurretArmor",
+                                     "Battleship", "TurretFirePower",
+                                     "Mech",       "SpaceTurretPower",
+                                     "GiantMech",  ""};
+
+int GetCommandBuildingType(int command)
+{
+    // The building commands number their buildings in an order of their own.
+    switch (command)
+    {
+    case Command_Colony_BuildExtractor:
+        return Building_Extractor;
+    case Command_Colony_BuildRefinery:
+        return Building_Refinery;
+    case Command_Colony_BuildBarracks:
+        return Building_Barracks;
+    case Command_Colony_BuildTurretFactory:
+        return Building_TurretFactory;
+    case Command_Colony_BuildAirSupport:
+        return Building_AirSupport;
+    case Command_Colony_BuildMechFactory:
+        return Building_MechFactory;
+    case Command_Colony_BuildObservatory:
+        return Building_Observatory;
+    default:
+        return Building_None;
+    }
+}
 
 template <class Io>
 void CommandDesc::Fields(Io& io)

@@ -25,6 +25,26 @@ enum CommandType
     Command_Colony_BuildObservatory = 18,
 };
 
+// The technologies unlocked once for the whole game; the names are
+// TechTypeNames.
+enum TechType
+{
+    TechType_None = 0,
+    TechType_BuildingDefenseBeam = 1,
+    TechType_AirSupport = 2,
+    TechType_BuildingTurretArmor = 3,
+    TechType_Battleship = 4,
+    TechType_TurretFirePower = 5,
+    TechType_Mech = 6,
+    TechType_SpaceTurretPower = 7,
+    TechType_GiantMech = 8,
+};
+extern const char* const TechTypeNames[];
+
+// The colony building kind (BuildingType) a building command builds; 0 for
+// any other command.
+int GetCommandBuildingType(int command);
+
 // What one command needs and costs, from command.xml.
 class CommandDesc : public XML
 {
@@ -41,6 +61,9 @@ public:
     // faction gives it without one.
     int GetCommandUnitType() const { return m_commandUnitType; }
     int GetResourceCost() const { return m_resourceCost; }
+    // Whether the command, issued by a goal of the player's own faction,
+    // becomes the player's mission instead.
+    bool GetGenerateMission() const { return m_generateMission; }
 
 private:
     int m_type = 0;

@@ -6,7 +6,8 @@
 #include "core/XML.h"
 #include "strategy/CommandDesc.h"
 
-// Commands a faction commander can give, from command.xml.
+// Commands a faction commander can give, from command.xml. Made once by
+// CommandDirectory::Create (the singleton's) at start-up.
 class CommandDirectory : public XML, public Singleton<CommandDirectory>
 {
 public:

@@ -1,85 +1,130 @@
 #pragma once
 #include <set>
+#include <string>
+#include <vector>
 
 #include <OgreVector.h>
 
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
+#include "strategy/CommandDesc.h"
 
+class Faction;
+class Mobile;
 class Person;
-class Planet;
 class Ship;
 
-// The technologies a faction's research unlocks; one set for the whole game.
-enum TechType
-{
-    TechType_None = 0,
-    TechType_BuildingDefenseBeam = 1,
-    TechType_AirSupport = 2,
-    TechType_BuildingTurretArmor = 3,
-    TechType_Battleship = 4,
-    TechType_TurretFirePower = 5,
-    TechType_Mech = 6,
-    TechType_SpaceTurretPower = 7,
-    TechType_GiantMech = 8,
-};
-// The technologies' names in files (index = value), ended by an empty string.
-extern const char* const TechTypeName[];
-
-// Commands given by a faction commander.
-class CommandSystem : public XML, public Singleton<CommandSystem>
+// The one place where faction commands are carried out, whether a
+// computer-run faction gives them for its goals or the player from the
+// command screens: every command is checked (its description, the unit that
+// gives it, the faction's resources), handed to its handler and paid for.
+// The system also decides who may command a faction, keeps the unlocked
+// technologies and the player's communications access, fits units to their
+// faction's upgrade levels and names them. Made by CommandSystem::Create (the
+// singleton's) at start-up.
+class CommandSystem : public XML, public SavedSystem, public Singleton<CommandSystem>
 {
 public:
     CommandSystem();
     ~CommandSystem() override;
 
     void Init();
+    // Hails the player with a reminder of his communications access, at
+    // most once every 30 seconds until he has heard its message.
     void Update();
 
-    // Whether the player may command the faction (set once granted).
-    bool HasComAccess() const { return m_comAccess; }
-    void GrantComAccess() { m_comAccess = true; }
-    // Whether the player was told of his command access.
-    bool HasReceivedComAccessMessage() const { return m_receivedComAccessMessage; }
-    void SetReceivedComAccessMessage(bool received) { m_receivedComAccessMessage = received; }
+    // --- Save game ---------------------------------------------------------
+    XmlElement SaveState() override;
+    void LoadState(const XmlElement& element) override;
+    void ResetState() override { Reset(); }
+    // Before a game is loaded: no access, no reminder time, no pending
+    // screen, no technology; command logging keeps its value.
+    void Reset();
 
-    // Founds a station of a faction in orbit of a planet and answers its
-    // station ship. Stations are founded by the strategy layer's station
-    // commands; until they exist here no station can be founded: an error
-    // line and null.
-    Ship* CreateStationAtPlanet(Planet* planet, int faction);
-    // Orders a ship from a station; false (with the reason in message) when
-    // it cannot be ordered. With checkOnly nothing is changed.
-    bool StationBuildShip(MID stationShip, std::string& message, bool checkOnly);
-    // The station orders a troop for its invasion force, up to the most a
-    // force holds; false (the reason in message) when it cannot.
-    bool StationBuildTroop(MID stationShip, std::string& message, bool checkOnly);
-    static constexpr int kMaxTroops = 20;
-
-    // The troop upgrade levels a faction equips its troops for.
-    static constexpr int kTroopLevels = 7;
-    // Equips a troop person for a troop upgrade level (1-7) of its faction:
-    // its weapons and body armour replace all it carried, the level is
-    // stored on it and its stims are restocked for the level.
-    void ApplyTroopUpgrade(Person* person, int level);
-
-    // The faction's names of new units: a troop of a rank (the rank's
-    // title), a pilot of a ship and a drop ship of a base.
-    std::string FormatRankTitle(int faction, int rank) const;
-    std::string FormatShipName(int faction, const std::string& shipName) const;
-    std::string FormatBaseName(int faction, const std::string& baseName) const;
-
+    // --- Commands ----------------------------------------------------------
+    // Gives a command of the faction through the unit that issues it (0 for
+    // a command the faction gives by itself) at a target: checks the command,
+    // the unit, the faction's resources and the command's own rules, carries
+    // it out and takes its cost. False, with the reason's text in message,
+    // when it is refused; with checkOnly nothing is carried out or taken.
+    // With generateMission a station's attack becomes the player's mission.
+    bool ExecuteCommand(int faction, MID unit, int command, std::string& message, bool checkOnly, MID target = 0,
+                        bool generateMission = false);
     // The resources a CommandType costs; 0 for one without description.
     int GetCommandCost(int command) const;
     // Whether the faction's resources cover the command's cost.
     bool CanAffordCommand(int faction, int command) const;
-    // Gives a command of the faction through the unit that issues it: checks
-    // the command, the unit and the faction's resources, carries it out and
-    // takes its cost. False, with the reason's text in message, when it is
-    // refused; with checkOnly nothing is carried out or taken.
-    bool ExecuteCommand(int faction, MID unit, int command, std::string& message, bool checkOnly);
-    // Whether the player has risen far enough to command his faction.
+    // A command was carried out: the strategy layer keeps it for the
+    // faction's history and, with command logging on, the console shows it.
+    void LogCommand(int command, const Mobile* unit, int faction, const std::string& detail);
+    void SetCommandLogging(bool on) { m_commandLogging = on; }
+    // Appends the faction's station ships and planets, in MID order.
+    void GetFactionCommandUnits(int faction, std::vector<Mobile*>& stations, std::vector<Mobile*>& planets) const;
+
+    // How many units a command base (a colony's planet or a station ship)
+    // holds at most.
+    int GetMaxShips(const Mobile* base) const;
+    int GetMaxTroops(const Mobile* base) const;
+    int GetMaxTurrets(const Mobile* base) const;
+    int GetMaxFliers(const Mobile* base) const;
+    int GetMaxMechs(const Mobile* base) const;
+
+    // The colony commands: found a colony, add units, add a building.
+    bool ColonizePlanet(int faction, MID planet, std::string& message, bool checkOnly);
+    bool ColonyBuildTroop(MID planet, std::string& message, bool checkOnly);
+    bool ColonyBuildTurret(MID planet, std::string& message, bool checkOnly);
+    bool ColonyBuildFlier(MID planet, std::string& message, bool checkOnly);
+    bool ColonyBuildMech(MID planet, std::string& message, bool checkOnly);
+    bool ColonyBuildBuilding(MID planet, int command, int buildingType, std::string& message, bool checkOnly);
+
+    // The station commands. Ordering a ship; false (with the reason in
+    // message) when it cannot be ordered. With checkOnly nothing is changed.
+    bool StationBuildShip(MID stationShip, std::string& message, bool checkOnly);
+    bool StationBuildTroop(MID stationShip, std::string& message, bool checkOnly);
+
+    // Founds a station of the faction in orbit of the planet (command 2).
+    bool BuildStation(int faction, MID planet, std::string& message, bool checkOnly);
+    // Makes a station of the faction in orbit of a planet, with its station
+    // ship, fleet and invasion force, and answers the station ship; null
+    // (reported) when a piece cannot be made, and then nothing is left.
+    Ship* CreateStationAtPlanet(Mobile* planet, int faction);
+    // Where a new station at the planet stands: three planet sizes towards
+    // the star system's centre and one to the side.
+    Ogre::Vector3 GetNewStationPosition(const Mobile* planet) const;
+
+    // --- Who may command ---------------------------------------------------
+    // A person of rank 8 or more of a faction that is not defeated.
+    bool CanCommandFaction(const Person* person) const;
     bool PlayerCanCommandFaction() const;
+    // Whether the player may command the unit: not in a distant galaxy, and
+    // of his faction (or of none, or checkFaction false) while he commands
+    // it, else as the developer setting auto_faction_commander says.
+    bool PlayerCanCommandUnit(const Mobile* unit, bool checkFaction) const;
+
+    // --- Technologies ------------------------------------------------------
+    bool IsTechUnlocked(int tech) const { return m_unlockedTechs.count(tech) != 0; }
+    // Unlocks a TechType for the whole game; one unlocked already, or
+    // "None", is reported.
+    void UnlockTech(int tech);
+    const std::set<int>& GetUnlockedTechs() const { return m_unlockedTechs; }
+
+    // --- Communications access ---------------------------------------------
+    // The player gets a faction leader's communications access, with its
+    // story flag.
+    void GrantComAccess();
+    bool HasComAccess() const { return m_comAccess; }
+    bool HasReceivedComAccessMessage() const { return m_receivedComAccessMessage; }
+    void SetReceivedComAccessMessage(bool received) { m_receivedComAccessMessage = received; }
+
+    // --- Units -------------------------------------------------------------
+    // The troop upgrade levels a faction equips its troops for.
+    static constexpr int kTroopLevels = 7;
+    // Equips a troop person for a troop upgrade level (1-7) of its faction:
+    // its weapons and body armour replace all it carried, its skills are the
+    // level's, the level is stored on it, a troop named by its faction takes
+    // the level's title and its stims are restocked for the level.
+    void ApplyTroopUpgrade(Person* person, int level);
     // Where the station's battleship keeps guard: 6000 from the station,
     // square to the way from it to the star system's centre. Zero, with an
     // assertion, without a station.
@@ -101,20 +146,31 @@ public:
     // invasion of it is under way; with checkOnly nothing is launched.
     bool StationInvadePlanet(MID stationShip, MID targetPlanet, std::string& message, bool checkOnly);
 
-    // The names of a colony's new units: its turrets and its mech by the
-    // planet they guard, its troops by their rank's title in the faction (FormatRankTitle).
-    std::string GetNewTurretName(int faction, const std::string& planetName) const;
-    std::string GetNewMechName(int faction, const std::string& planetName) const;
-
-    // The set of unlocked technologies (TechType values).
-    bool IsTechUnlocked(int tech) const { return m_unlockedTechs.count(tech) != 0; }
-    void UnlockTech(int tech) { m_unlockedTechs.insert(tech); }
+    // The names the faction gives its new units, from its name patterns.
+    static std::string FormatRankTitle(const Faction* faction, int rank);
+    static std::string FormatUpgradedShipName(const Faction* faction, const std::string& base, int level);
+    static std::string FormatShipName(const Faction* faction, const std::string& shipName);
+    static std::string FormatBaseName(const Faction* faction, const std::string& base);
+    static std::string FormatBattleshipName(const Faction* faction, const std::string& base);
+    static std::string FormatStationName(const Faction* faction, const std::string& planet);
+    static std::string GetNewTurretName(const Faction* faction, const std::string& base);
+    static std::string GetNewMechName(const Faction* faction, const std::string& base);
 
 private:
     // Refuses a command: message becomes the text of the reason.
     static bool Refuse(std::string& message, const char* reason, bool report);
+    // The same with $PLANET$ filled by the planet's looked-up name.
+    static bool RefuseAtPlanet(std::string& message, const char* reason, const Mobile* planet);
+    // A colony unit command (troop, turret, flier or mech) given by the
+    // colony's planet.
+    bool OrderColonyUnit(MID planet, int command, std::string& message, bool checkOnly);
+    // Whether invaders hold the planet: a troop force landed on its
+    // landscape or the alien invasion.
+    static bool IsPlanetInvaded(const Mobile* planet);
 
     bool m_comAccess = false;
     bool m_receivedComAccessMessage = false;
+    float m_tmLastComAccessMessage = -1.0f;
     std::set<int> m_unlockedTechs;
+    bool m_commandLogging = false;
 };

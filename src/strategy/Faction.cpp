@@ -2,6 +2,7 @@
 
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
+#include "core/LogSystem.h"
 
 template <class Io>
 void Faction::Fields(Io& io)
@@ -32,9 +33,16 @@ void Faction::Fields(Io& io)
     io.List("unique_name", m_uniqueNames, kRequired);
     io.Record("chargen_voice_over", m_charGenVoiceOver);
     io.Records("rank_entry", m_rankEntries);
-    io.Field("new_troop_name", m_newTroopName);
-    io.Field("new_pilot_name", m_newPilotName);
-    io.Field("new_dropship_name", m_newDropshipName);
+    static const char* const unitNameKeys[UnitName_Count] = {"new_troop_name",      "new_ship_name",
+                                                             "new_pilot_name",      "new_dropship_name",
+                                                             "new_battleship_name", "new_battleship_pilot_name",
+                                                             "new_station_name",    "new_turret_name",
+                                                             "new_flier_name",      "new_mech_name"};
+    for (int i = 0; i < UnitName_Count; ++i)
+    {
+        io.Field(unitNameKeys[i], m_unitNames[i], kRequired);
+        io.Field(std::string(unitNameKeys[i]) + "_loc", m_unitNamesLoc[i], kRequired);
+    }
 }
 
 void Faction::LoadXML(const XmlElement& e)
@@ -43,9 +51,28 @@ void Faction::LoadXML(const XmlElement& e)
     // The i-th kind takes the i-th template; a later kind replaces an
     // earlier one of the same kind.
     GAME_ASSERT(m_newBuildingTypes.size() == m_newBuildingTemplates.size());
+    // A rank table is whole or missing; a faction with some other number of
+    // ranks keeps what it read, and its missing ranks have no title.
+    if (!m_rankEntries.empty() && m_rankEntries.size() != kRankCount)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("faction.xml: " + GetName() + " has " + std::to_string(m_rankEntries.size()) + " rank entries, not " +
+                   std::to_string(kRankCount),
+               2);
+    }
     m_buildingTemplates.clear();
     for (size_t i = 0; i < m_newBuildingTypes.size() && i < m_newBuildingTemplates.size(); ++i)
         m_buildingTemplates[m_newBuildingTypes[i]] = m_newBuildingTemplates[i];
+}
+
+const RankEntry* Faction::GetRankEntry(int rank) const
+{
+    if (rank < 1 || rank > static_cast<int>(m_rankEntries.size()))
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return &m_rankEntries[static_cast<size_t>(rank - 1)];
 }
 
 std::string Faction::GetName() const

@@ -59,11 +59,6 @@ public:
     const std::string& GetNewTroopTemplate() const { return m_newTroopTemplate; }
     const std::string& GetNewShipTemplate() const { return m_newShipTemplate; }
     const std::string& GetNewPilotTemplate() const { return m_newPilotTemplate; }
-    // The names of new troops, pilots and drop ships, with "$RANK$",
-    // "$SHIPNAME$" and "$BASE$" to fill in.
-    const std::string& GetNewTroopName() const { return m_newTroopName; }
-    const std::string& GetNewPilotName() const { return m_newPilotName; }
-    const std::string& GetNewDropshipName() const { return m_newDropshipName; }
     const std::string& GetNewDropshipTemplate() const { return m_newDropshipTemplate; }
     const std::string& GetNewBattleshipTemplate() const { return m_newBattleshipTemplate; }
     const std::string& GetNewBattleshipPilotTemplate() const { return m_newBattleshipPilotTemplate; }
@@ -93,7 +88,31 @@ public:
     // new game; empty when the faction has none.
     const VoiceTextSync& GetCharGenVoiceOver() const { return m_charGenVoiceOver; }
     // The faction's ranks, lowest first: entry i is rank i + 1.
+    static constexpr size_t kRankCount = 8;
     const std::vector<RankEntry>& GetRankEntries() const { return m_rankEntries; }
+    // The entry of a rank number (1 is the first); out of range: an
+    // assertion and null.
+    const RankEntry* GetRankEntry(int rank) const;
+
+    // The patterns the faction names its new units by ($RANK$, $BASE$,
+    // $UPGRADE$, $SHIPNAME$, $PLANET$ are filled in), and the text ids of
+    // the same patterns as the player is shown them.
+    enum UnitName
+    {
+        UnitName_Troop,
+        UnitName_Ship,
+        UnitName_Pilot,
+        UnitName_Dropship,
+        UnitName_Battleship,
+        UnitName_BattleshipPilot,
+        UnitName_Station,
+        UnitName_Turret,
+        UnitName_Flier,
+        UnitName_Mech,
+        UnitName_Count
+    };
+    const std::string& GetUnitNameTemplate(int unitName) const { return m_unitNames[unitName]; }
+    const std::string& GetUnitNameTemplateLoc(int unitName) const { return m_unitNamesLoc[unitName]; }
 
 private:
     int m_id = 0;
@@ -105,9 +124,6 @@ private:
     std::string m_newTroopTemplate;
     std::string m_newShipTemplate;
     std::string m_newPilotTemplate;
-    std::string m_newTroopName = "$RANK$";
-    std::string m_newPilotName = "$SHIPNAME$";
-    std::string m_newDropshipName = "$BASE$";
     std::string m_newDropshipTemplate;
     std::string m_newBattleshipTemplate;
     std::string m_newBattleshipPilotTemplate;
@@ -126,4 +142,6 @@ private:
     std::vector<std::string> m_uniqueNames;
     VoiceTextSync m_charGenVoiceOver;
     std::vector<RankEntry> m_rankEntries;
+    std::string m_unitNames[UnitName_Count];
+    std::string m_unitNamesLoc[UnitName_Count];
 };

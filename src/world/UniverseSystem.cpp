@@ -205,11 +205,29 @@ std::vector<Planet*> UniverseSystem::GetPlanets() const
     return planets;
 }
 
+namespace
+{
+// Whether two names are the same but for the case of their letters, as
+// Ogre::StringUtil::match compares a name without wildcards, without making
+// lower-case copies of both.
+bool SameSceneName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+}
+
 template <class T>
 T* UniverseSystem::FindScene(const std::vector<T*>& scenes, const std::string& name, bool quiet) const
 {
+    const bool wildcard = name.find('*') != std::string::npos;
     for (T* scene : scenes)
-        if (Ogre::StringUtil::match(scene->GetName(), name, false))
+        if (wildcard ? Ogre::StringUtil::match(scene->GetName(), name, false) : SameSceneName(scene->GetName(), name))
             return scene;
     if (!quiet)
         GAME_ASSERT_FAIL();

@@ -10,7 +10,10 @@
                                      person is the object the player controls
   player_record.py place FILE MID  -> the kind and name of the place that holds object MID, such as
                                      station Velmora Station
-  player_record.py position FILE MID -> the position of object MID"""
+  player_record.py position FILE MID -> the position of object MID
+  player_record.py station FILE NAME -> the star system and position of the station ship NAME, as
+                                     Velmora -159000 -4000 119000; fails unless the save lists the station NAME
+                                     among the stations built in play"""
 import sys
 import xml.etree.ElementTree as ET
 
@@ -71,6 +74,16 @@ def main(argv):
     if argv[1] == "position":
         print(next(e.findtext("position") for e in ET.parse(argv[2]).getroot().iter() if e.findtext("MID") == argv[3]))
         return
+    if argv[1] == "station":
+        root = ET.parse(argv[2]).getroot()
+        if argv[3] not in [e.text for e in root.iter("station_name")]:
+            sys.exit("%s lists no station %s built in play" % (argv[2], argv[3]))
+        for place in root.findall("stellar"):
+            for ship in place.iter():
+                if ship.tag.lower() == "ship" and ship.findtext("name") == argv[3]:
+                    print(place.findtext("name"), ship.findtext("position"))
+                    return
+        sys.exit("%s: no star system holds the station ship %s" % (argv[2], argv[3]))
     if argv[1] == "place":
         print(place_of(argv[2], argv[3]))
         return

@@ -5,7 +5,9 @@
 # player is in control of the faction's ship with the HUD up. Holding W for
 # two seconds moves the ship. A save from the menu's save screen, loaded
 # from its load screen and saved again, gives the same player; the window
-# then closes cleanly.
+# then closes cleanly. The new game's set-up founds its station at Velmora
+# Reach with its fleet's ships ordered and its drop ships in reserve, and the
+# first save holds it.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -30,6 +32,17 @@ done
 
 save_game before || { kill "$GAME_PID"; fail "the first save"; }
 $RECORD ship "$SAVES/before.xml" >/dev/null || { kill "$GAME_PID"; fail "the new game's player"; }
+founded=$(grep -m1 "CommandSystem::CreateStationAtPlanet: Velmora Reach Station at Velmora Reach" "$LOG")
+[ -n "$founded" ] || { kill "$GAME_PID"; fail "the set-up founded no station at Velmora Reach"; }
+case "$founded" in *", 4 drop ships in reserve"*) ;; *) kill "$GAME_PID"; fail "the station's drop ships: $founded" ;; esac
+grep -q "IntroSystem::SetUpStations: Velmora Reach Station ordered 20 ships" "$LOG" ||
+  { kill "$GAME_PID"; fail "the set-up station did not order 20 ships"; }
+station=$($RECORD station "$SAVES/before.xml" "Velmora Reach Station") ||
+  { kill "$GAME_PID"; fail "the first save lacks the set-up station"; }
+at=$(sed 's/.*, position \([^,]*\),.*/\1/' <<<"$founded")
+awk -v s="$station" -v a="$at" 'BEGIN { split(s, p, " "); split(a, q, " ");
+  for (i = 1; i <= 3; i++) { d = p[i + 1] - q[i]; if (d * d > 1) exit 1 }; exit p[1] != "Velmora" }' ||
+  { kill "$GAME_PID"; fail "the saved station ship ($station) is not where it was founded ($at)"; }
 
 # W held for two seconds flies the ship forward.
 focus_game

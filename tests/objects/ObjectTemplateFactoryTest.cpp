@@ -258,7 +258,7 @@ TEST(TemplateFactoryArmour, ResearchedArmourStrengthensNewBuildingsAndTurrets)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.kind) + (c.researched ? " researched" : ""));
-        if (c.researched)
+        if (c.researched && !CommandSystem::Get()->IsTechUnlocked(TechType_BuildingTurretArmor))
             CommandSystem::Get()->UnlockTech(TechType_BuildingTurretArmor);
         std::unique_ptr<Mobile> made = c.make();
         ASSERT_TRUE(made);

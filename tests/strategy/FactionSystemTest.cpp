@@ -234,6 +234,16 @@ TEST_F(Factions, ARecordPairsBuildingKindsWithTemplatesAndGuardsItsLookups)
         <new_battleship_pilot_template>bp</new_battleship_pilot_template>
         <new_station_descriptor>sd</new_station_descriptor><new_turret_template>tu</new_turret_template>
         <new_flier_template>f</new_flier_template><new_mech_template>m</new_mech_template>
+        <new_troop_name>n</new_troop_name><new_troop_name_loc>N</new_troop_name_loc>
+        <new_ship_name>n</new_ship_name><new_ship_name_loc>N</new_ship_name_loc>
+        <new_pilot_name>n</new_pilot_name><new_pilot_name_loc>N</new_pilot_name_loc>
+        <new_dropship_name>n</new_dropship_name><new_dropship_name_loc>N</new_dropship_name_loc>
+        <new_battleship_name>n</new_battleship_name><new_battleship_name_loc>N</new_battleship_name_loc>
+        <new_battleship_pilot_name>n</new_battleship_pilot_name><new_battleship_pilot_name_loc>N</new_battleship_pilot_name_loc>
+        <new_station_name>n</new_station_name><new_station_name_loc>N</new_station_name_loc>
+        <new_turret_name>n</new_turret_name><new_turret_name_loc>N</new_turret_name_loc>
+        <new_flier_name>n</new_flier_name><new_flier_name_loc>N</new_flier_name_loc>
+        <new_mech_name>n</new_mech_name><new_mech_name_loc>N</new_mech_name_loc>
         <new_building_type>Extractor</new_building_type><new_building_type>Barracks</new_building_type>
         <new_building_type>Extractor</new_building_type>
         <new_building_template>old pump</new_building_template><new_building_template>barracks</new_building_template>

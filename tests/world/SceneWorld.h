@@ -98,7 +98,8 @@ public:
                 "WormholeSystem", "PhysicsSystem", "PhysicsFactory", "SceneSystem", "LoadSaveSystem", "TextDirectory",
                 "UniverseSystem", "UISystem", "PersonFactory", "ActionSystem", "FactionSystem", "DetectSystem",
                 "DockSystem", "StorySystem", "StoryCamSystem", "TutorialSystem", "CommandSystem", "UsageSystem",
-                "EffectSystem",
+                // What a carried-out command tells.
+                "StrategySystem", "ConsoleSystem", "EffectSystem",
                 // What persons call as they come, act and go.
                 "ActionDirectory", "AnimationSystem", "DamageSystem", "CombatSystem", "TacticSystem", "ActivitySystem",
                 "ConversationSystem", "FlightSystem", "EquipmentSystem", "MissionSystem", "DropShipSystem",

@@ -1,0 +1,180 @@
+// The colony commands: founding a colony on a free planet, and ordering
+// troops, turrets, fliers, mechs and buildings for it within its limits.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "missions/Mission.h"
+#include "missions/MissionSystem.h"
+#include "strategy/Colony.h"
+#include "strategy/ColonySystem.h"
+#include "strategy/CommandSystem.h"
+#include "strategy/CommandTestWorld.h"
+#include "strategy/Faction.h"
+#include "strategy/StrategySystem.h"
+#include "travel/DropShipSystem.h"
+#include "travel/TroopInvasionForce.h"
+
+using commandtest::CommandTestWorld;
+
+namespace
+{
+constexpr MID kColonyPlanet = 1201;
+
+class ColonyCommands : public ::testing::Test
+{
+protected:
+    ColonyCommands()
+    {
+        planet = game.AddPlanet(kColonyPlanet, "Velmora Prime", "Velmora");
+        game.SetResources(Faction_Ostravine, 100000);
+    }
+
+    static CommandSystem* System() { return CommandSystem::Get(); }
+    static Colony* TheColony() { return ColonySystem::Get()->GetColonyOnPlanet(kColonyPlanet); }
+    // The colony's planet gives the order; "" when it was carried out.
+    std::string Order(int command, bool checkOnly = false) const
+    {
+        std::string message;
+        return System()->ExecuteCommand(Faction_Ostravine, kColonyPlanet, command, message, checkOnly) ? "" : message;
+    }
+    std::string Colonize(int faction, MID target) const
+    {
+        std::string message;
+        return System()->ExecuteCommand(faction, 0, Command_ColonizePlanet, message, false, target) ? "" : message;
+    }
+    const Faction* Ostravine() const { return FactionSystem::Get()->GetFaction(Faction_Ostravine); }
+    // Units of a kind and template held in the colony's reserve.
+    void Reserve(int type, const std::string& templateName, int number) const
+    {
+        TheColony()->GetReserves().AddUnits(type, templateName, number);
+    }
+    // The colony's troops standing on its landscape.
+    void StandTroops(int count) const
+    {
+        std::string troops;
+        for (int i = 0; i < count; ++i)
+            troops += "<troop_mid>" + std::to_string(5000 + i) + "</troop_mid>";
+        TheColony()->LoadXML(scenetest::Parse("<colony><colony_id>" + std::to_string(TheColony()->GetId()) +
+                                              "</colony_id><faction>Ostravine</faction><planet_mid>1201</planet_mid>"
+                                              "<planet_name>Velmora Prime</planet_name>" +
+                                              troops + "<time_colonized>0</time_colonized></colony>"));
+    }
+
+    CommandTestWorld game;
+    Planet* planet = nullptr;
+};
+}
+
+TEST_F(ColonyCommands, AFreePlanetIsColonizedWithABarracksAndAnExtractor)
+{
+    const int cost = System()->GetCommandCost(Command_ColonizePlanet);
+    game.SetResources(Faction_Ostravine, cost);
+    const int asserts = game.Asserts();
+    EXPECT_EQ(Colonize(Faction_Ostravine, kColonyPlanet), "");
+    EXPECT_EQ(game.Asserts(), asserts);
+    ASSERT_NE(TheColony(), nullptr);
+    EXPECT_EQ(TheColony()->GetFaction(), Faction_Ostravine);
+    EXPECT_EQ(planet->GetFaction(), Faction_Ostravine);
+    EXPECT_TRUE(TheColony()->HasBuilding(Building_Barracks));
+    EXPECT_TRUE(TheColony()->HasBuilding(Building_Extractor));
+    EXPECT_FALSE(TheColony()->HasBuilding(Building_Refinery));
+    EXPECT_EQ(game.Resources(Faction_Ostravine)->GetBuiltBuildings(), 2);
+    EXPECT_EQ(game.Resources(Faction_Ostravine)->GetResources(), 0);
+}
+
+TEST_F(ColonyCommands, APlanetThatIsOwnedFarAwayOrBeingInvadedIsNotColonized)
+{
+    game.AddPlanet(1202, "Kesh", "Velmora", Ogre::Vector3(0, 0, 900000), "Zid");
+    game.AddPlanet(1203, "Tarn", "Velmora", Ogre::Vector3(0, 0, 1800000));
+    game.AddPlanet(1204, "Outer Rim", "Far Shore");
+    auto invasion = std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine);
+    invasion->SetTargetPlanet(1203, "Tarn");
+    MissionSystem::Get()->RegisterMission(std::move(invasion));
+    EXPECT_EQ(Colonize(Faction_Ostravine, kColonyPlanet), "");
+    const struct
+    {
+        const char* what;
+        MID planet;
+        std::string refusal;
+    } cases[] = {
+        {"another faction's", 1202, CommandTestWorld::Text("PLANET_ALREADY_COLONIZED", "Kesh")},
+        {"its own", kColonyPlanet, CommandTestWorld::Text("PLANET_ALREADY_COLONIZED", "Velmora Prime")},
+        {"the player's invasion target", 1203, CommandTestWorld::Text("PLANET_CURRENT_INVASION", "Tarn")},
+        {"in another galaxy", 1204, CommandTestWorld::Text("NO_BUILD_IN_DISTANT_GALAXY")},
+    };
+    const int stock = game.Resources(Faction_Ostravine)->GetResources();
+    const int asserts = game.Asserts();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Colonize(Faction_Ostravine, c.planet), c.refusal);
+        EXPECT_EQ(game.Resources(Faction_Ostravine)->GetResources(), stock);
+    }
+    EXPECT_EQ(game.Asserts(), asserts);
+    EXPECT_EQ(ColonySystem::Get()->GetColonyOnPlanet(1203), nullptr);
+    // A defeated faction founds nothing.
+    StrategySystem::Get()->DefeatFaction(Faction_Zid);
+    game.SetResources(Faction_Zid, 100000);
+    EXPECT_EQ(Colonize(Faction_Zid, 1203), CommandTestWorld::Text("CANNOT_BUILD_COLONY_FACTION_DEFEATED"));
+}
+
+TEST_F(ColonyCommands, UnitsAreCountedStandingAndInReserveAgainstTheColonysLimits)
+{
+    EXPECT_EQ(Colonize(Faction_Ostravine, kColonyPlanet), "");
+    const std::string troop = Ostravine()->GetNewTroopTemplate();
+    // 19 in all: one more; 19 standing and one in reserve: full.
+    StandTroops(19);
+    EXPECT_EQ(Order(Command_Colony_BuildTroop), "");
+    EXPECT_EQ(TheColony()->GetReserves().GetNumTroops(), 1);
+    EXPECT_EQ(Order(Command_Colony_BuildTroop), CommandTestWorld::Text("COLONY_NO_MORE_TROOPS"));
+    EXPECT_EQ(TheColony()->GetReserves().GetNumTroops(), 1);
+
+    // No turret factory: no turret, and no error reported.
+    const int asserts = game.Asserts();
+    EXPECT_EQ(Order(Command_Colony_BuildTurret), CommandTestWorld::Text("COMMAND_SYS_ERROR"));
+    EXPECT_EQ(game.Asserts(), asserts);
+    EXPECT_EQ(Order(Command_Colony_BuildTurretFactory), "");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Order(Command_Colony_BuildTurret), "") << i;
+    EXPECT_EQ(Order(Command_Colony_BuildTurret), CommandTestWorld::Text("COLONY_NO_MORE_TURRETS"));
+
+    // The only mech waits in reserve: the colony holds no second.
+    EXPECT_EQ(Order(Command_Colony_BuildMechFactory), "");
+    Reserve(MobileType_Person, Ostravine()->GetNewMechTemplate(), 1);
+    EXPECT_EQ(Order(Command_Colony_BuildMech), CommandTestWorld::Text("COLONY_NO_MORE_MECHS"));
+    EXPECT_EQ(TheColony()->GetReserves().GetNumMechs(), 1);
+}
+
+TEST_F(ColonyCommands, ABuildingIsBuiltOnceAlsoWhenTheFirstIsHeldInReserve)
+{
+    EXPECT_EQ(Colonize(Faction_Ostravine, kColonyPlanet), "");
+    Reserve(MobileType_Building, Ostravine()->GetBuildingTemplate(Building_Refinery), 1);
+    const int built = game.Resources(Faction_Ostravine)->GetBuiltBuildings();
+    EXPECT_EQ(Order(Command_Colony_BuildRefinery), CommandTestWorld::Text("COLONY_ALREADY_HAS_BUILDING"));
+    EXPECT_EQ(Order(Command_Colony_BuildBarracks), CommandTestWorld::Text("COLONY_ALREADY_HAS_BUILDING"));
+    EXPECT_EQ(Order(Command_Colony_BuildObservatory), "");
+    EXPECT_TRUE(TheColony()->HasBuilding(Building_Observatory));
+    EXPECT_EQ(game.Resources(Faction_Ostravine)->GetBuiltBuildings(), built + 1);
+}
+
+TEST_F(ColonyCommands, NothingIsOrderedForAPlanetWhereInvadersHaveLanded)
+{
+    EXPECT_EQ(Colonize(Faction_Ostravine, kColonyPlanet), "");
+    EXPECT_EQ(Order(Command_Colony_BuildTurretFactory), "");
+    DropShipSystem* dropShips = DropShipSystem::Get();
+    TroopInvasionForce* force = dropShips->GetTroopInvasionForce(dropShips->CreateTroopInvasionForce(900, Faction_Zid));
+    force->SetTarget(kColonyPlanet, Faction_Ostravine);
+    force->SetDisembarkTime(3.0f);
+    const int stock = game.Resources(Faction_Ostravine)->GetResources();
+    for (int command : {Command_Colony_BuildTroop, Command_Colony_BuildTurret, Command_Colony_BuildAirSupport})
+    {
+        EXPECT_EQ(Order(command, true), CommandTestWorld::Text("NO_BUILD_INVADED_PLANET")) << command;
+        EXPECT_EQ(Order(command), CommandTestWorld::Text("NO_BUILD_INVADED_PLANET")) << command;
+    }
+    EXPECT_EQ(game.Resources(Faction_Ostravine)->GetResources(), stock);
+    // Once they have left, building goes on.
+    force->SetDisembarkTime(-1.0f);
+    EXPECT_EQ(Order(Command_Colony_BuildTroop), "");
+}
