@@ -30,7 +30,7 @@ entered="$(grep -A200 "ColonySystem::InstantiateEntireColony: Velmora Prime" "$L
 count() { grep -c "$1" <<<"$entered"; }
 [ "$(count '^EnterScene: \(Extractor\|Barracks\|Turret Factory\) ')" -eq 3 ] ||
   stop "the colony's three buildings did not enter the surface: $entered"
-[ "$(count '^EnterScene: Velmora Prime MID')" -eq 2 ] ||
+[ "$(count '^EnterScene: Velmora Prime Turret MID')" -eq 2 ] ||
   stop "the colony's two turrets did not enter the surface: $entered"
 [ "$(wc -l <<<"$entered")" -eq 9 ] || stop "not every unit of the colony entered the surface: $entered"
 # Each stands on the ground around the colony site, whose spots lie at 62.
