@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A conversation as the player has it (the real game under Xvfb): in the
 # sample "demo_station" the station's communications officer stands at the
-# hallway's side a few steps ahead of the player, beyond the crew member on
-# his left. W walks him up to her and
+# hallway's right wall a few steps ahead of the player, beyond the crew member on
+# his right. W walks him up to her and
 # the use key talks to her: the Communicate window opens on her (its part of
 # the screen changes), her greeting and, a second later, her line are heard
 # (the game's mix, written by OpenAL Soft's wave writer, with every group but
@@ -24,6 +24,17 @@ export ALSOFT_DRIVERS=wave
 # down.
 sed -i 's|</savegame>|    <SoundSystem><gameplay_vol>0</gameplay_vol><soundtrack_vol>0</soundtrack_vol><ui_vol>0</ui_vol><voice_vol>1</voice_vol><master_vol>1</master_vol></SoundSystem>\n</savegame>|' \
   "$WORK/media/spreadsheet/demo_station.xml"
+# The officer and the player have the hallway to themselves: the use key
+# turns to whoever the player came near last, and the quartermaster (his
+# shop) and the colonists walking the hallway stay out of this scene.
+python3 - "$WORK/media/spreadsheet/demo_station.xml" <<'PYEOF'
+import re
+import sys
+path = sys.argv[1]
+text = open(path).read()
+walker = re.compile(r"\s*<person>(?:(?!</person>).)*?<MID>101[123]</MID>.*?</person>", re.S)
+open(path, "w").write(walker.sub("", text))
+PYEOF
 
 stop() {
   xdotool keyup w 2>/dev/null
@@ -71,18 +82,17 @@ done
 empty="$now"
 quiet="$($LEVELS "$MIX" rms -2 -0.1)"
 
-# A few steps ahead, past the crew member on his left, then the use key
+# W walks him the few steps up to her, the use key pressed on the way
 # until the conversation begins.
+focus_game
 xdotool keydown w
-sleep 1
-xdotool keyup w
 talked=""
-for _ in $(seq 1 20); do
-  focus_game
+for _ in $(seq 1 30); do
   press e
-  wait_for_log "ConversationSystem: conversation 1 of " 1 2>/dev/null && { talked=1; break; }
-  xdotool keydown w; sleep 0.1; xdotool keyup w
+  sleep 0.3
+  [ "$(log_count "ConversationSystem: conversation 1 of ")" -gt 0 ] && { talked=1; break; }
 done
+xdotool keyup w
 [ -n "$talked" ] || stop "the use key began no conversation with the officer"
 grep -q "ConversationSystem: conversation 1 of .* with Mira Soltane" "$LOG" || stop "the conversation is not with Mira Soltane"
 wait_for_log "UICommunicate: voice voice/talk/greeting_comms_" 5 || stop "no greeting was played"

@@ -65,10 +65,10 @@ echo "walls: $kinds different tiles, brightness $darkest to $brightest"
 # --- The crew ------------------------------------------------------------------
 WORKER=1011
 WALKERS="1012 1013"
-# The chase camera looks past the player at the quartermaster on his left,
-# who stands in the lower left of the picture, beside him: his breath is
-# slight, but every few seconds he turns his head to look around.
-CREW_BOX="0.25 0.7 0.42 0.88"
+# The chase camera looks past the player at the quartermaster ahead on his
+# right, who stands by the wall in the lower right of the picture: his breath
+# is slight, but every few seconds he turns his head to look around.
+CREW_BOX="0.74 0.68 0.85 0.88"
 
 # Prints the per mille of the crew's part of the picture that changed from
 # one screenshot to the next, the most over eight screenshots half a second
