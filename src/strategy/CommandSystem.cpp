@@ -872,7 +872,9 @@ std::string CommandSystem::FormatRankTitle(const Faction* faction, int rank)
     const RankEntry* entry = faction->GetRankEntry(rank);
     if (!entry)
         return Pattern(faction, Faction::UnitName_Troop);
-    return Fill(Pattern(faction, Faction::UnitName_Troop), "$RANK$", entry->m_title);
+    // The rank table holds the title's text id; the unit bears its words.
+    return Fill(Pattern(faction, Faction::UnitName_Troop), "$RANK$",
+                TextDirectory::Get()->LookupTextOrSame(entry->m_title));
 }
 
 namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/MathUtil.h"
+#include "core/TextDirectory.h"
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
@@ -299,6 +300,6 @@ TEST_F(TroopSupplies, AnUpgradedTroopNamedByItsFactionTakesTheTitleOfItsLevel)
     CommandSystem::Get()->ApplyTroopUpgrade(troop, 5);
     CommandSystem::Get()->ApplyTroopUpgrade(named, 5);
     EXPECT_EQ(troop->GetName(), CommandSystem::FormatRankTitle(ostravine, 5));
-    EXPECT_NE(troop->GetName().find(rank5->m_title), std::string::npos);
+    EXPECT_NE(troop->GetName().find(TextDirectory::Get()->LookupTextOrSame(rank5->m_title)), std::string::npos);
     EXPECT_EQ(named->GetName(), "Sergeant Vell");
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/TextDirectory.h"
 #include "missions/RankEntry.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/Faction.h"
@@ -32,6 +33,7 @@ TEST(UnitNames, EachUnitIsNamedByItsFactionsPattern)
 {
     ObjectWorld world;
     FactionSystem::Get()->LoadFactions(XML::OpenDocument(kNameSheets + "faction.xml", "factions"));
+    TextDirectory::Get()->LoadXML(XML::OpenDocument(kNameSheets + "english_loc.xml", "text"));
     const Faction* ostravine = FactionSystem::Get()->GetFaction(Faction_Ostravine);
     ASSERT_NE(ostravine, nullptr);
     const int asserts = world.Asserts();
@@ -42,7 +44,8 @@ TEST(UnitNames, EachUnitIsNamedByItsFactionsPattern)
     EXPECT_EQ(CommandSystem::FormatBattleshipName(ostravine, "Kesh"), "Kesh Dreadnought");
     EXPECT_EQ(CommandSystem::GetNewTurretName(ostravine, "Kesh"), "Kesh Turret");
     EXPECT_EQ(CommandSystem::GetNewMechName(ostravine, "Kesh"), "Kesh Mech");
-    EXPECT_EQ(CommandSystem::FormatRankTitle(ostravine, 3), ostravine->GetRankEntry(3)->m_title);
+    // A troop is named by his rank's title in words, not by the title's text id.
+    EXPECT_EQ(CommandSystem::FormatRankTitle(ostravine, 3), "Lieutenant");
     EXPECT_EQ(world.Asserts(), asserts);
     // Every faction's localised patterns are texts of the game.
     for (int faction = Faction_DadeRuvizuz; faction <= Faction_ZozarOvizo; ++faction)
