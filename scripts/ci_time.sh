@@ -4,7 +4,7 @@
 # .ci/run pinned to the last CORES cores of this machine. Prints the minutes
 # of the build, the unit and fuzz tests and the whole-game tests, and exits
 # with .ci/run's status. The clone's build log is kept in ci_time.log here.
-# Usage: scripts/ci_time.sh [CORES]   (default 2)
+# Usage: [CI_TIME_CPUS=a,b] scripts/ci_time.sh [CORES]   (default 2)
 set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 CORES="${1:-2}"
@@ -13,7 +13,9 @@ if ! [[ "$CORES" =~ ^[0-9]+$ ]] || [ "$CORES" -lt 1 ] || [ "$CORES" -gt "$ALL" ]
   echo "usage: $0 [CORES]   (1 to $ALL)" >&2
   exit 2
 fi
-CPUS="$((ALL - CORES))-$((ALL - 1))"
+# CI_TIME_CPUS names other cores (as taskset -c takes them) when the last
+# ones are busy; it must name CORES of them.
+CPUS="${CI_TIME_CPUS:-$((ALL - CORES))-$((ALL - 1))}"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/ci_time.XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
 LOG="$ROOT/ci_time.log"

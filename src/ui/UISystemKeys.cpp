@@ -83,9 +83,11 @@ void UISystem::HandleEscape()
         const int type = top->GetType();
         if (type == UIScreen_ControlEdit && static_cast<UIControlEdit*>(top)->IsChangeDialogVisible())
             return;  // the prompt takes Escape: it empties the waiting slot
+        // Escape on the landing panel gets the pilot out; Launch is its
+        // button.
         if (type == UIScreen_Landing)
         {
-            static_cast<UILanding*>(top)->TriggerLaunch();
+            static_cast<UILanding*>(top)->TriggerExitShip();
             return;
         }
         if (type == UIScreen_CommunicateResponse)
@@ -169,7 +171,7 @@ bool UISystem::HandleBackKey()
     else if (IsScreenActive(UIScreen_SlideShow))
         GetScreen<UISlideShow>()->HandleBack();
     else if (IsScreenActive(UIScreen_Landing))
-        GetScreen<UILanding>()->TriggerLaunch();
+        GetScreen<UILanding>()->TriggerExitShip();
     else if (IsScreenActive(UIScreen_Credits))
         GetScreen<UICredits>()->HandleBack();
     else if (IsScreenActive(UIScreen_MainMenu))
