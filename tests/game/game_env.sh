@@ -46,7 +46,7 @@ show_log_tail() {
 
 game_setup() {
   STAGE="$1"
-  WORK="$(mktemp -d /tmp/talmirek-game-XXXXXX)"
+  WORK="$(mktemp -d "${TMPDIR:-/tmp}/talmirek-game-XXXXXX")"
   trap 'game_cleanup' EXIT
   mkdir -p "$WORK/bin" "$WORK/home"
   cp -r "$STAGE/bin/game" "$WORK/bin/game"
