@@ -27,6 +27,7 @@
 #include "story/ConversationData.h"
 #include "story/SceneScript.h"
 #include "story/StorySystem.h"
+#include "travel/DropShipSystem.h"
 #include "travel/DockSystem.h"
 #include "ui/UIMessage.h"
 #include "ui/UISystem.h"
@@ -286,9 +287,9 @@ void GameConversationWorld::LaunchFleetToAttackTarget(MID stationShip, MID targe
 
 void GameConversationWorld::LaunchInvasionForce(MID stationShip, MID planet)
 {
-    // The station's own invasion comes with the drop ships' launches; until
-    // then the declined mission is only removed.
-    LogMsg("GameConversationWorld: no invasion launch from " + std::to_string(stationShip) + " yet", 3);
+    // Without the player the station's troops go on their own.
+    if (Ship* station = lookup::FindShip(stationShip))
+        DropShipSystem::Get()->LaunchInvasionForce(station, planet, false);
 }
 
 MID GameConversationWorld::GetUnstableWormhole() const

@@ -61,26 +61,6 @@ int GameStrategyWorld::CountStationsOfFaction(int faction) const
     return universe ? universe->CountStationsOfFaction(faction) : 0;
 }
 
-void GameStrategyWorld::InstallEventHandlers()
-{
-    EventQueue* events = EventQueue::Get();
-    if (!events)
-        return;
-    events->SetEventHandler(EventType_EnableStrategySystem, [](const EventDesc&) {
-        if (StrategySystem* strategy = StrategySystem::Get())
-            strategy->SetStrategyEnabled(true);
-    });
-    events->SetEventHandler(EventType_UngateFleetLaunch, [](const EventDesc&) {
-        if (StrategySystem* strategy = StrategySystem::Get())
-            strategy->SetGateFleetLaunch(false);
-    });
-    // The peace dialog's event carries the other faction as its target.
-    events->SetEventHandler(EventType_DisplayFactionPeaceDialog, [](const EventDesc& event) {
-        if (FactionSystem* factions = FactionSystem::Get())
-            factions->ShowPeaceDialog(factions->GetPlayerFaction(), event.m_targetFaction);
-    });
-}
-
 namespace
 {
 // A game-time event of that kind for a target faction.

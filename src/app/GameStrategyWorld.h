@@ -13,7 +13,6 @@ public:
     Mobile* GetPlayerMobile() const override;
     Landscape* GetLandscape(const std::string& name) const override;
     int CountStationsOfFaction(int faction) const override;
-    void InstallEventHandlers() override;
     void QueueFactionDefeatedEvent(int faction, float delay) override;
     void QueuePeaceDialogEvent(int faction, float delay) override;
     bool IsDreamSequenceActive() const override;

@@ -65,8 +65,6 @@ StrategySystem::~StrategySystem() = default;
 void StrategySystem::Init()
 {
     LogMsg("StrategySystem::Init", 3);
-    if (StrategyWorld* world = StrategyWorld::Get())
-        world->InstallEventHandlers();
     Ogre::OverlayManager* overlays = Ogre::OverlayManager::getSingletonPtr();
     m_debugOverlay = overlays ? overlays->getByName(kOverlayName) : nullptr;
     if (overlays && !m_debugOverlay)

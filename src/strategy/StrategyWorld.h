@@ -32,10 +32,6 @@ public:
     // The station scenes of a faction.
     virtual int CountStationsOfFaction(int faction) const = 0;
 
-    // The event handlers of the strategy's own event kinds (turning the
-    // strategy on, opening fleet launches, the peace dialog); the strategy
-    // system installs them once the event system is there.
-    virtual void InstallEventHandlers() = 0;
     // Queues the timed event that announces a faction's defeat, and the one
     // that shows the peace dialog with a faction, due delay seconds of game
     // time from now.
