@@ -268,7 +268,7 @@ bool EffectSystem::StartEffect(Effect* effectIn, Mobile* target)
     return true;
 }
 
-void EffectSystem::UpdateMobileEffects(Mobile* mobile)
+void EffectSystem::UpdateEffects(Mobile* mobile)
 {
     EffectData* data = EffectsOf(mobile);
     if (!data)

@@ -80,7 +80,7 @@ protected:
         {
             TimeSystem::Get()->AddGameTime(dt);
             for (Person* person : persons)
-                Effects().UpdateMobileEffects(person);
+                Effects().UpdateEffects(person);
         }
     }
 
