@@ -198,17 +198,28 @@ TEST_F(EffectKindsTest, BerserkNeedsACannonAndHoldsTheWatchedPlayerToHisBestOne)
     EXPECT_EQ(EquipmentSlot_Weapon2, Selected(other));
 }
 
-TEST_F(EffectKindsTest, HealthHealsItsModifierASecondOnlyWhileThePersonLives)
+TEST_F(EffectKindsTest, HealthHealsItsModifierASecondOnlyWhileThePersonLivesScaledByItsSidesTroops)
 {
+    // The troops of Dade Ruvizuz, Zid and Zozar Ovizo ("marine") have half
+    // as much health again as Ostravine's: their heals are half as strong
+    // again, so that a stim lasts them as long.
+    m_world.LoadTemplates("<people><person><template>marine</template><mesh>Person.mesh</mesh>"
+                          "<person_movement_data></person_movement_data>"
+                          "<health_data><base_health>150</base_health></health_data></person>"
+                          "<person><template>ostravine troop</template><mesh>Person.mesh</mesh>"
+                          "<person_movement_data></person_movement_data>"
+                          "<health_data><base_health>100</base_health></health_data></person></people>");
+    DamageSystem::Get()->Init();
     struct Case
     {
         int faction;
         float health;  // at the start, of 100
-        float gain;    // per second before the faction's factor; the maximum caps it
+        float gain;    // per second; the maximum caps it
     };
     const Case cases[] = {
-        {Faction_Ostravine, 10.0f, 10.0f},   {Faction_Zid, 10.0f, 10.0f},       {Faction_ZozarOvizo, 10.0f, 10.0f},
-        {Faction_DadeRuvizuz, 10.0f, 10.0f}, {Faction_Ostravine, 95.0f, 10.0f}, {Faction_Zid, 0.0f, 0.0f},
+        {Faction_Ostravine, 10.0f, 10.0f},   {Faction_Zid, 10.0f, 15.0f},    {Faction_ZozarOvizo, 10.0f, 15.0f},
+        {Faction_DadeRuvizuz, 10.0f, 15.0f}, {Faction_Pirate, 10.0f, 10.0f}, {Faction_Ostravine, 95.0f, 10.0f},
+        {Faction_Zid, 0.0f, 0.0f},
     };
     float x = 0.0f;
     for (const Case& c : cases)
@@ -220,8 +231,7 @@ TEST_F(EffectKindsTest, HealthHealsItsModifierASecondOnlyWhileThePersonLives)
         health.m_health = c.health;
         ASSERT_TRUE(Apply("heal", patient));
         Frames({patient}, 2, 1.5f);
-        const float ratio = DamageSystem::Get()->GetFactionHealthRatio(patient);
-        EXPECT_NEAR(std::min(100.0f, c.health + c.gain * 3.0f * ratio), health.m_health, 1e-3f);
+        EXPECT_NEAR(std::min(100.0f, c.health + c.gain * 3.0f), health.m_health, 1e-3f);
     }
 }
 
