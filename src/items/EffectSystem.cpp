@@ -294,7 +294,12 @@ void EffectSystem::UpdateEffects(Mobile* mobile)
     }
     m_updating = false;
     for (Effect* effect : expired)
+    {
+        // The injector meter empties with the watched person's stim.
+        if (effect->m_isStimEffect && CameraSystem::Get()->IsWatching(person))
+            Hud::Get()->SetInjectorMeter(0.0f);
         EndEffect(person, effect);
+    }
 
     auto pending = std::move(m_pending);
     m_pending.clear();

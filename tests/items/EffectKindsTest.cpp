@@ -42,6 +42,14 @@ const char* const kTemplates = R"(<effects>
     <effect><ID>stand</ID><type>LastStand</type><duration>10</duration></effect>
     <effect><ID>heal</ID><type>Health</type><modifier>10</modifier><duration>10</duration></effect>
     <effect><ID>plate</ID><type>Armor</type><modifier>3</modifier><duration>10</duration></effect>
+    <effect><ID>speed stim</ID><type>Speed</type><modifier>0.5</modifier><duration>10</duration>
+      <is_stim_effect>true</is_stim_effect><stim_texture>stim.dds</stim_texture></effect>
+    <effect><ID>heal stim</ID><type>Health</type><modifier>10</modifier><duration>10</duration>
+      <is_stim_effect>true</is_stim_effect><stim_texture>stim.dds</stim_texture></effect>
+    <effect><ID>armor stim</ID><type>Armor</type><modifier>3</modifier><duration>10</duration>
+      <is_stim_effect>true</is_stim_effect><stim_texture>stim.dds</stim_texture></effect>
+    <effect><ID>focus stim</ID><type>Focus</type><modifier>0.25</modifier><duration>10</duration>
+      <is_stim_effect>true</is_stim_effect><stim_texture>stim.dds</stim_texture></effect>
 </effects>)";
 
 // Two cannons (rapid-fire guns) and a gun of a higher level that fires shot by shot.
@@ -242,9 +250,10 @@ TEST_F(EffectKindsTest, TheInjectorMeterEmptiesAsTheWatchedPersonsEffectRunsOut)
     // The meter fills from the bottom: its top edge is 1 - the fraction.
     auto meter = [fill] { return 1.0f - fill->getArea().d_min.d_y.d_scale; };
     Person* other = m_world.Add(Faction_Ostravine, Ogre::Vector3(4, 0, 0));
-    for (const char* name : {"quick", "heal", "plate", "focus"})
+    for (const char* name : {"quick", "heal", "plate", "focus", "speed stim", "heal stim", "armor stim", "focus stim"})
     {
         SCOPED_TRACE(name);
+        const bool stim = Effects().FindTemplate(name)->m_isStimEffect;
         ASSERT_TRUE(Apply(name, m_player));
         Frames({m_player}, 1, 2.5f);
         EXPECT_NEAR(0.75f, meter(), 1e-4f);
@@ -253,7 +262,18 @@ TEST_F(EffectKindsTest, TheInjectorMeterEmptiesAsTheWatchedPersonsEffectRunsOut)
         EXPECT_NEAR(0.25f, meter(), 1e-4f) << "another person's effect leaves it alone";
         Frames({m_player, other}, 1, 5.0f);
         EXPECT_FALSE(Effects().HasEffect(m_player, Effects().FindTemplate(name)->m_type));
+        if (stim)
+        {
+            EXPECT_EQ(0.0f, meter()) << "a stim that has run out empties it";
+        }
     }
+    // Another person's stim running out leaves the player's meter as it is.
+    ASSERT_TRUE(Apply("heal stim", other));
+    Frames({m_player, other}, 1, 5.0f);
+    ASSERT_TRUE(Apply("heal stim", m_player));
+    Frames({m_player, other}, 1, 6.0f);
+    ASSERT_FALSE(Effects().HasEffect(other, EffectType_Health));
+    EXPECT_NEAR(0.4f, meter(), 1e-4f);
 }
 
 TEST_F(EffectKindsTest, FlameBurnsItsModifierForEverySecondPassed)
