@@ -64,7 +64,7 @@ int main()
         TimeSystem::Get()->AddGameTime(kFrame);
         const bench::Clock::time_point start = bench::Clock::now();
         for (Person* person : persons)
-            effects.UpdateMobileEffects(person);
+            effects.UpdateEffects(person);
         if (frame >= kWarmUpFrames)
             times.push_back(bench::Seconds(start) * 1000.0);
     }

@@ -120,7 +120,7 @@ int main()
         TimeSystem::Get()->AddGameTime(kFrame);
         const bench::Clock::time_point start = bench::Clock::now();
         for (Person* person : persons)
-            effects.UpdateMobileEffects(person);
+            effects.UpdateEffects(person);
         if (frame >= kWarmUpFrames)
             frames.push_back(bench::Seconds(start) * 1000.0);
     }
@@ -157,7 +157,7 @@ int main()
             Person* person = loaded[i++];
             equipment.RemoveAllItems(person);
             effects.RestartEffectTimers(person);
-            effects.UpdateMobileEffects(person);
+            effects.UpdateEffects(person);
             person->GetEquipmentData()->LoadXML(saved.GetChild("equipment_data"));
             person->GetEffectData()->LoadXML(saved.GetChild("effect_data"));
         }

@@ -134,7 +134,7 @@ void DamageSystem::Init()
     // the killer.
     EventQueue::Get()->SetEventHandler(EventType_DeathTaunt, [](const EventDesc& taunt) {
         if (DamageSystem* damage = DamageSystem::Get())
-            damage->PlayDeathTaunt(MID(taunt.m_parameter));
+            damage->PlayKillVoiceOver(MID(taunt.m_parameter));
     });
     for (int faction : {Faction_ZozarOvizo, Faction_DadeRuvizuz, Faction_Ostravine, Faction_Zid})
         m_troopBaseHealth[faction] = GetFactionTroopBaseHealth(faction);
@@ -169,7 +169,7 @@ float DamageSystem::GetFactionHealthRatio(const Mobile* mobile) const
     return own->second / ostravine->second;
 }
 
-void DamageSystem::PlayDeathTaunt(MID killerMID)
+void DamageSystem::PlayKillVoiceOver(MID killerMID)
 {
     Mobile* killer = UniverseSystem::Get()->GetMobile(killerMID);
     if (!killer)

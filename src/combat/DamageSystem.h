@@ -73,7 +73,7 @@ public:
     float GetFactionHealthRatio(const Mobile* mobile) const;
     // The killer's death taunt, said when its taunt event comes due: one of
     // its taunt lines on its scene node while it is in the current scene.
-    void PlayDeathTaunt(MID killerMID);
+    void PlayKillVoiceOver(MID killerMID);
     // The jolt of a hit on the watched person: its camera pitches and its
     // body turns by up to 7 degrees (a tenth of that at least), each way
     // chosen at random, by the hit's part of its maximum health.

@@ -268,7 +268,7 @@ bool EffectSystem::StartEffect(Effect* effectIn, Mobile* target)
     return true;
 }
 
-void EffectSystem::UpdateMobileEffects(Mobile* mobile)
+void EffectSystem::UpdateEffects(Mobile* mobile)
 {
     EffectData* data = EffectsOf(mobile);
     if (!data)
@@ -294,7 +294,12 @@ void EffectSystem::UpdateMobileEffects(Mobile* mobile)
     }
     m_updating = false;
     for (Effect* effect : expired)
+    {
+        // The injector meter empties with the watched person's stim.
+        if (effect->m_isStimEffect && CameraSystem::Get()->IsWatching(person))
+            Hud::Get()->SetInjectorMeter(0.0f);
         EndEffect(person, effect);
+    }
 
     auto pending = std::move(m_pending);
     m_pending.clear();

@@ -47,7 +47,7 @@ public:
     // Per-frame update of a person's effects (the person update calls it):
     // expired effects end, the others run; effects applied meanwhile start
     // after the walk.
-    void UpdateMobileEffects(Mobile* mobile);
+    void UpdateEffects(Mobile* mobile);
     void EndEffect(Person* person, Effect* effect);
     void EndEffectOfKind(Person* person, int type);
     void EndEffectByName(Person* person, const std::string& name);

@@ -455,6 +455,9 @@ void EquipmentSystem::RemoveAllItems(Mobile* mobile)
     }
     if (EquipmentData* equipment = person->GetEquipmentData())
         equipment->RemoveAllItems();
+    // The watched person's belt empties at once, during start-up too.
+    if (Hud* hud = Hud::Get(); IsWatched(person) && hud->HasScreens())
+        hud->RefreshStimBelt();
 }
 
 void EquipmentSystem::RemoveAllStims(Person* person)

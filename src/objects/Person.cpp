@@ -520,7 +520,7 @@ void Person::Update(float dt)
         m_movementData->AlignToSlope(dt);
     }
     Mobile::Update(dt);
-    EffectSystem::Get()->UpdateMobileEffects(this);
+    EffectSystem::Get()->UpdateEffects(this);
     DamageSystem::Get()->UpdateDamageShader(this);
 }
 

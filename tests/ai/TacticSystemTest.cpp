@@ -14,6 +14,8 @@
 #include "ai/TacticSystem.h"
 #include "ai/TaskType.h"
 #include "combat/CombatData.h"
+#include "combat/DamageSystem.h"
+#include "combat/HealthData.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
@@ -285,6 +287,14 @@ TEST(TacticSystemTest, AHitByAnotherThanItsTargetBringsTheTargetChoiceWithinHalf
     loner->GetCombatData()->SetTarget(raider->GetMID());
     tactics.OnDamaged(loner, raider->GetMID());
     EXPECT_FLOAT_EQ(data.GetTaskThrottleTime(TaskType_ChooseTarget), GameNow() + 5.0f);
+    // Every hit tells the tactics, through the one damage entry.
+    Person* gunner = ground.Add("gunner", 40, 60);
+    data.SetChooseTargetThrottle(5.0f);
+    DamageSystem::Get()->ApplyDamage(loner, 1.0f, DamageType_Impact, gunner->GetMID(), MobileType_Person,
+                                     gunner->GetFaction(), false, loner->GetPosition(), Ogre::ColourValue::White,
+                                     nullptr);
+    ASSERT_LT(loner->GetHealthData()->m_health, loner->GetHealthData()->m_maxHealth) << "the hit counted";
+    EXPECT_FLOAT_EQ(data.GetTaskThrottleTime(TaskType_ChooseTarget), GameNow() + 0.5f);
 }
 
 TEST(TacticSystemTest, TheDiagnosedPersonsStepsAreWrittenIntoTheDiagnosisWhileDiagnosticsAreOn)

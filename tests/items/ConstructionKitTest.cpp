@@ -14,6 +14,7 @@
 #include "items/EquipmentSystem.h"
 #include "items/ItemFactory.h"
 #include "objects/Action.h"
+#include "objects/ActionDirectory.h"
 #include "objects/ActionData.h"
 #include "objects/Device.h"
 #include "objects/DeviceFactory.h"
@@ -202,4 +203,30 @@ TEST(ConstructionKit, UsesInARowNameTheirParticlesWithTheNextNumbers)
     EXPECT_TRUE(scene.Graph().HasParticleSystem("Construction" + std::to_string(first + 1)));
     EXPECT_FALSE(scene.Graph().HasParticleSystem("Construction" + std::to_string(first + 2)));
     Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
+}
+
+// The game's own Construct action, as troops and the player play it with a
+// kit: one pass of the animation builds one post, then the action is over
+// (a troop's building task waits for that) and nothing more is built.
+TEST(ConstructionKit, TheGamesConstructActionBuildsOncePlaysOnceAndEnds)
+{
+    Construction c(Scene::KindLandscape);
+    ActionDirectory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/action.xml", "action_maps"));
+    c.m_world.LoadTemplates("<people><person><template>builder</template><mesh>Person.mesh</mesh>"
+                            "<action_data><action_map>human</action_map></action_data></person></people>");
+    Person* builder =
+        c.m_world.AddPerson(*PersonFactory::Get()->FindTemplate("builder"), Ogre::Vector3(40.0f, 0.0f, 0.0f));
+    builder->SetFaction(Faction_Zid);
+    Item* kit = Construction::Equipment().CreateItemInSlot(builder, "post kit", ItemType_Kit, EquipmentType_None,
+                                                           EquipmentSlot_Inventory1, 3, false);
+    ASSERT_TRUE(kit);
+    const int asserts = c.m_world.NewAsserts();
+    ASSERT_TRUE(Construction::Equipment().UseItem(builder, kit));
+    PersonWorld::Run(builder, 4.0f, 0.05f);
+    EXPECT_EQ(1u, c.Posts().size());
+    const ActionData& actions = *builder->GetActionData();
+    EXPECT_FALSE(actions.IsActionCurrent(ActionType_Construct));
+    EXPECT_FALSE(actions.IsActionRequested(ActionType_Construct));
+    EXPECT_EQ(asserts, c.m_world.NewAsserts());
 }

@@ -42,6 +42,14 @@ const char* const kTemplates = R"(<effects>
     <effect><ID>stand</ID><type>LastStand</type><duration>10</duration></effect>
     <effect><ID>heal</ID><type>Health</type><modifier>10</modifier><duration>10</duration></effect>
     <effect><ID>plate</ID><type>Armor</type><modifier>3</modifier><duration>10</duration></effect>
+    <effect><ID>speed stim</ID><type>Speed</type><modifier>0.5</modifier><duration>10</duration>
+      <is_stim_effect>true</is_stim_effect><stim_texture>stim.dds</stim_texture></effect>
+    <effect><ID>heal stim</ID><type>Health</type><modifier>10</modifier><duration>10</duration>
+      <is_stim_effect>true</is_stim_effect><stim_texture>stim.dds</stim_texture></effect>
+    <effect><ID>armor stim</ID><type>Armor</type><modifier>3</modifier><duration>10</duration>
+      <is_stim_effect>true</is_stim_effect><stim_texture>stim.dds</stim_texture></effect>
+    <effect><ID>focus stim</ID><type>Focus</type><modifier>0.25</modifier><duration>10</duration>
+      <is_stim_effect>true</is_stim_effect><stim_texture>stim.dds</stim_texture></effect>
 </effects>)";
 
 // Two cannons (rapid-fire guns) and a gun of a higher level that fires shot by shot.
@@ -80,7 +88,7 @@ protected:
         {
             TimeSystem::Get()->AddGameTime(dt);
             for (Person* person : persons)
-                Effects().UpdateMobileEffects(person);
+                Effects().UpdateEffects(person);
         }
     }
 
@@ -198,17 +206,28 @@ TEST_F(EffectKindsTest, BerserkNeedsACannonAndHoldsTheWatchedPlayerToHisBestOne)
     EXPECT_EQ(EquipmentSlot_Weapon2, Selected(other));
 }
 
-TEST_F(EffectKindsTest, HealthHealsItsModifierASecondOnlyWhileThePersonLives)
+TEST_F(EffectKindsTest, HealthHealsItsModifierASecondOnlyWhileThePersonLivesScaledByItsSidesTroops)
 {
+    // The troops of Dade Ruvizuz, Zid and Zozar Ovizo ("marine") have half
+    // as much health again as Ostravine's: their heals are half as strong
+    // again, so that a stim lasts them as long.
+    m_world.LoadTemplates("<people><person><template>marine</template><mesh>Person.mesh</mesh>"
+                          "<person_movement_data></person_movement_data>"
+                          "<health_data><base_health>150</base_health></health_data></person>"
+                          "<person><template>ostravine troop</template><mesh>Person.mesh</mesh>"
+                          "<person_movement_data></person_movement_data>"
+                          "<health_data><base_health>100</base_health></health_data></person></people>");
+    DamageSystem::Get()->Init();
     struct Case
     {
         int faction;
         float health;  // at the start, of 100
-        float gain;    // per second before the faction's factor; the maximum caps it
+        float gain;    // per second; the maximum caps it
     };
     const Case cases[] = {
-        {Faction_Ostravine, 10.0f, 10.0f},   {Faction_Zid, 10.0f, 10.0f},       {Faction_ZozarOvizo, 10.0f, 10.0f},
-        {Faction_DadeRuvizuz, 10.0f, 10.0f}, {Faction_Ostravine, 95.0f, 10.0f}, {Faction_Zid, 0.0f, 0.0f},
+        {Faction_Ostravine, 10.0f, 10.0f},   {Faction_Zid, 10.0f, 15.0f},    {Faction_ZozarOvizo, 10.0f, 15.0f},
+        {Faction_DadeRuvizuz, 10.0f, 15.0f}, {Faction_Pirate, 10.0f, 10.0f}, {Faction_Ostravine, 95.0f, 10.0f},
+        {Faction_Zid, 0.0f, 0.0f},
     };
     float x = 0.0f;
     for (const Case& c : cases)
@@ -220,8 +239,7 @@ TEST_F(EffectKindsTest, HealthHealsItsModifierASecondOnlyWhileThePersonLives)
         health.m_health = c.health;
         ASSERT_TRUE(Apply("heal", patient));
         Frames({patient}, 2, 1.5f);
-        const float ratio = DamageSystem::Get()->GetFactionHealthRatio(patient);
-        EXPECT_NEAR(std::min(100.0f, c.health + c.gain * 3.0f * ratio), health.m_health, 1e-3f);
+        EXPECT_NEAR(std::min(100.0f, c.health + c.gain * 3.0f), health.m_health, 1e-3f);
     }
 }
 
@@ -232,9 +250,10 @@ TEST_F(EffectKindsTest, TheInjectorMeterEmptiesAsTheWatchedPersonsEffectRunsOut)
     // The meter fills from the bottom: its top edge is 1 - the fraction.
     auto meter = [fill] { return 1.0f - fill->getArea().d_min.d_y.d_scale; };
     Person* other = m_world.Add(Faction_Ostravine, Ogre::Vector3(4, 0, 0));
-    for (const char* name : {"quick", "heal", "plate", "focus"})
+    for (const char* name : {"quick", "heal", "plate", "focus", "speed stim", "heal stim", "armor stim", "focus stim"})
     {
         SCOPED_TRACE(name);
+        const bool stim = Effects().FindTemplate(name)->m_isStimEffect;
         ASSERT_TRUE(Apply(name, m_player));
         Frames({m_player}, 1, 2.5f);
         EXPECT_NEAR(0.75f, meter(), 1e-4f);
@@ -243,7 +262,18 @@ TEST_F(EffectKindsTest, TheInjectorMeterEmptiesAsTheWatchedPersonsEffectRunsOut)
         EXPECT_NEAR(0.25f, meter(), 1e-4f) << "another person's effect leaves it alone";
         Frames({m_player, other}, 1, 5.0f);
         EXPECT_FALSE(Effects().HasEffect(m_player, Effects().FindTemplate(name)->m_type));
+        if (stim)
+        {
+            EXPECT_EQ(0.0f, meter()) << "a stim that has run out empties it";
+        }
     }
+    // Another person's stim running out leaves the player's meter as it is.
+    ASSERT_TRUE(Apply("heal stim", other));
+    Frames({m_player, other}, 1, 5.0f);
+    ASSERT_TRUE(Apply("heal stim", m_player));
+    Frames({m_player, other}, 1, 6.0f);
+    ASSERT_FALSE(Effects().HasEffect(other, EffectType_Health));
+    EXPECT_NEAR(0.4f, meter(), 1e-4f);
 }
 
 TEST_F(EffectKindsTest, FlameBurnsItsModifierForEverySecondPassed)

@@ -328,10 +328,10 @@ TEST_F(EffectSystemTest, AnEffectExpiringNowEndsWithoutItsUpdate)
     ProbeEffect::Log& log = NewLog();
     ASSERT_TRUE(Effects().StartEffect(new ProbeEffect(EffectType_Health, log, 2.0f), m_player));
     Advance(1.0f);
-    Effects().UpdateMobileEffects(m_player);
+    Effects().UpdateEffects(m_player);
     EXPECT_EQ(1, log.updates);
     Advance(1.0f);
-    Effects().UpdateMobileEffects(m_player);
+    Effects().UpdateEffects(m_player);
     EXPECT_EQ(1, log.updates) << "no update in the frame it expires";
     EXPECT_EQ(1, log.ends);
     EXPECT_TRUE(log.destroyed);
@@ -348,7 +348,7 @@ TEST_F(EffectSystemTest, AnEffectAppliedDuringTheUpdateStartsAfterIt)
         startedInside = Effects().HasEffect(other, EffectType_Speed);
     };
     ASSERT_TRUE(Effects().StartEffect(new ProbeEffect(EffectType_Health, log, 5.0f), m_player));
-    Effects().UpdateMobileEffects(m_player);
+    Effects().UpdateEffects(m_player);
     EXPECT_FALSE(startedInside);
     EXPECT_TRUE(Effects().HasEffect(other, EffectType_Speed)) << "started after the walk";
 }
@@ -363,12 +363,12 @@ TEST_F(EffectSystemTest, AQueuedEffectWhoseTargetWentAwayIsDropped)
     };
     ASSERT_TRUE(Effects().StartEffect(new ProbeEffect(EffectType_Health, log, 5.0f), m_player));
     const int before = m_world.Asserts();
-    Effects().UpdateMobileEffects(m_player);
+    Effects().UpdateEffects(m_player);
     const int after = m_world.Asserts();
     EXPECT_GT(after, before);
     EXPECT_NE(std::string::npos, m_world.LogText().find("EffectSystem.cpp"));
     log.onUpdate = nullptr;
-    Effects().UpdateMobileEffects(m_player);
+    Effects().UpdateEffects(m_player);
     EXPECT_EQ(after, m_world.Asserts()) << "the queue was emptied";
 }
 
@@ -377,7 +377,7 @@ TEST_F(EffectSystemTest, RestartedTimersEndEveryEffectInTheNextUpdate)
     ASSERT_TRUE(Apply("quick", m_player));
     ASSERT_TRUE(Apply("guard", m_player));
     Effects().RestartEffectTimers(m_player);
-    Effects().UpdateMobileEffects(m_player);
+    Effects().UpdateEffects(m_player);
     EXPECT_TRUE(Data(m_player).GetEffects().empty());
     EXPECT_FLOAT_EQ(1.0f, m_player->GetMovementData()->walk_speed_mult);
     EXPECT_EQ(0.0f, m_player->GetHealthData()->m_pointsDamageReduction);

@@ -127,10 +127,10 @@ TEST_F(RunePowers, TheContinuumStopsEveryShotInFlightAndEndsWithItsEffect)
 
     // It lasts its twelve seconds, then time runs again.
     TimeSystem::Get()->AddGameTime(11.0f);
-    EffectSystem::Get()->UpdateMobileEffects(m_player);
+    EffectSystem::Get()->UpdateEffects(m_player);
     EXPECT_TRUE(story->IsContinuumActive());
     TimeSystem::Get()->AddGameTime(1.5f);
-    EffectSystem::Get()->UpdateMobileEffects(m_player);
+    EffectSystem::Get()->UpdateEffects(m_player);
     EXPECT_FALSE(EffectSystem::Get()->HasEffect(m_player, EffectType_Continuum));
     EXPECT_FALSE(story->IsContinuumActive());
     EXPECT_EQ(0, m_world.NewAsserts());

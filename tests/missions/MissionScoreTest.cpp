@@ -9,6 +9,8 @@
 #include <string>
 
 #include "combat/CombatSystem.h"
+#include "combat/DamageSystem.h"
+#include "combat/HealthData.h"
 #include "combat/WeaponStats.h"
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
@@ -207,6 +209,13 @@ TEST_F(MissionScore, OnlyTheMissionsFactionsBlowsCountAndThePlayersOwnByWeapon)
     EXPECT_EQ(25.0f, bounty->GetDamageInflicted(true));
     EXPECT_EQ(40.0f, bounty->GetDamageInflicted(false));
     EXPECT_EQ(25.0f, bounty->GetWeaponDamage().at("laser rifle"));
+    // A blow with a weapon is counted through the damage entry as dealt,
+    // before the target's armour takes its share.
+    foe->GetHealthData()->m_pointsDamageReduction = 4.0f;
+    DamageSystem::Get()->ApplyDamage(foe, 10.0f, DamageType_Impact, ally->GetMID(), MobileType_Person,
+                                     Faction_Ostravine, false, foe->GetPosition(), Ogre::ColourValue::White, &rifle);
+    ASSERT_LT(foe->GetHealthData()->m_health, foe->GetHealthData()->m_maxHealth) << "the blow counted";
+    EXPECT_EQ(50.0f, bounty->GetDamageInflicted(false));
     // Shots count once the fight has begun; hits and reflections always.
     Sys()->CountPlayerShotFired(m_player->GetMID());
     Sys()->CountPlayerShotHit(m_player->GetMID());

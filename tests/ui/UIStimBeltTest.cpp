@@ -10,6 +10,7 @@
 
 #include "core/TextDirectory.h"
 #include "items/EquipmentData.h"
+#include "items/EquipmentSystem.h"
 #include "items/ItemFactory.h"
 #include "missions/SkillData.h"
 #include "missions/SkillDirectory.h"
@@ -41,6 +42,17 @@ bool Visible(const std::string& path)
 float OverlayTop(int k)
 {
     return StimBeltWindow(StimBeltSlot(k) + "/ResetOverlay")->getArea().d_min.d_y.d_scale;
+}
+
+// The item windows in belt slot k (1-8).
+std::vector<CEGUI::Window*> BeltItemWindows(int k)
+{
+    std::vector<CEGUI::Window*> found;
+    CEGUI::Window* slot = UISystem::FindWindow(StimBeltSlot(k));
+    for (size_t i = 0; i < slot->getChildCount(); ++i)
+        if (slot->getChildAtIdx(i)->getType() == "DragContainer")
+            found.push_back(slot->getChildAtIdx(i));
+    return found;
 }
 
 // The templates: a skill item whose skill resets in 10 s, a stim that may be
@@ -126,14 +138,7 @@ TEST_F(StimBelt, SlotsHoldTheBeltItemsAndMarkTheSelectedOne)
     Equipment()->SetSelectedBeltSlot(EquipmentSlot_Belt1 + 2);
     ShowBelt();
     // One item window per belt item, in its slot, naming the item.
-    auto itemWindows = [](int k) {
-        std::vector<CEGUI::Window*> found;
-        CEGUI::Window* slot = UISystem::FindWindow(StimBeltSlot(k));
-        for (size_t i = 0; i < slot->getChildCount(); ++i)
-            if (slot->getChildAtIdx(i)->getType() == "DragContainer")
-                found.push_back(slot->getChildAtIdx(i));
-        return found;
-    };
+    const auto itemWindows = BeltItemWindows;
     ASSERT_EQ(itemWindows(1).size(), 1u);
     EXPECT_EQ(itemWindows(1)[0]->getChild("Name")->getText(), "med stim");
     ASSERT_EQ(itemWindows(3).size(), 1u);
@@ -161,6 +166,11 @@ TEST_F(StimBelt, SlotsHoldTheBeltItemsAndMarkTheSelectedOne)
     m_belt->Refresh();
     EXPECT_TRUE(itemWindows(3).empty());
     EXPECT_EQ(itemWindows(2).size(), 1u);
+
+    // Everything he carries taken at once (a new start, a troop's new kit):
+    // his belt shows it without another refresh.
+    EquipmentSystem::Get()->RemoveAllItems(other);
+    EXPECT_TRUE(itemWindows(2).empty());
 }
 
 TEST_F(StimBelt, RechargeOverlayShrinksFromTheTopAsTheSkillResets)
