@@ -129,11 +129,11 @@ end="$(deadline 90)"
 while in_time "$end"; do
   tries=$((tries + 1))
   focus_game
-  xdotool mousemove_relative -- 60 0
+  xdotool mousemove_relative -- 90 0
   sleep 0.5
-  xdotool mousemove_relative -- -60 0
+  xdotool mousemove_relative -- -90 0
   press Tab space
-  for _ in $(seq 1 10); do
+  for _ in $(seq 1 6); do
     grep -q "JumpSystem: Lantern Moth jumps to " "$LOG" && { jumped=1; break; }
     sleep 0.1
   done
