@@ -46,7 +46,7 @@ show_log_tail() {
 
 game_setup() {
   STAGE="$1"
-  WORK="$(mktemp -d "${TMPDIR:-/tmp}/talmirek-game-XXXXXX")"
+  WORK="$(mktemp -d -p "${TMPDIR:-/tmp}" talmirek-game-XXXXXX)"
   trap 'game_cleanup' EXIT
   mkdir -p "$WORK/bin" "$WORK/home"
   cp -r "$STAGE/bin/game" "$WORK/bin/game"
@@ -408,6 +408,23 @@ walk_forward() {
     [ "$verdict" = astray ] && break
   done
   echo "W did not walk the player forward ($stood, then $walked, facing $facing)" >&2
+  return 1
+}
+
+# Clicks Exit Ship on the landing panel of a ship that has touched down (in
+# the middle of the window, 83 % down) until the log holds $1. Near the grass
+# a slow machine draws a frame in seconds: each try gives the pointer's moves
+# longer to be taken one by one (see point_at).
+exit_ship_on_panel() {
+  local pause
+  focus_game
+  for pause in 0.5 1 2 4 8; do
+    point_at $((WIN_WIDTH / 2)) $((WIN_HEIGHT * 83 / 100)) "$pause"
+    sleep "$pause"
+    xdotool click 1
+    wait_for_log "$1" 3 2>/dev/null && return 0
+  done
+  show_awaited "'$1' in the log after clicking Exit Ship on the landing panel"
   return 1
 }
 

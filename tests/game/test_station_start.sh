@@ -8,7 +8,9 @@
 # made on arrival, loaded, puts him back facing his ship, and short steps
 # towards it, each followed by the use key, take him aboard. The landing
 # panel's Launch button launches the ship: the hangar's gate opens and it
-# leaves through it into Velmora, with him aboard.
+# leaves through it into Velmora, with him aboard. Out there he turns towards
+# Velmora Prime and jumps to it; the jump brings him down on its surface,
+# where he gets out of the ship and walks.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -115,6 +117,51 @@ save_game launched || { kill "$GAME_PID"; fail "the save in Velmora"; }
 $RECORD ship "$SAVES/launched.xml" >/dev/null || { kill "$GAME_PID"; fail "the player is not flying his ship"; }
 [ "$($RECORD place "$SAVES/launched.xml" "$ship_mid")" = "stellar Velmora" ] ||
   { kill "$GAME_PID"; fail "the ship is in $($RECORD place "$SAVES/launched.xml" "$ship_mid"), not Velmora"; }
+
+
+# --- Down to Velmora Prime ----------------------------------------------------
+# The planet lies off to his right. The mouse steers the ship as a stick
+# does: moved to the right it holds a right turn until it is moved back. After
+# each short turn Select (Tab) picks what lies ahead and Jump (Space) jumps to
+# it. Nothing else ahead is far enough away to jump to, so the first jump that
+# starts is the one to the planet; it carries the ship into the planet's
+# landing sphere, and the ship comes down on the surface.
+jumped=""
+tries=0
+end="$(deadline 90)"
+while in_time "$end"; do
+  tries=$((tries + 1))
+  focus_game
+  xdotool mousemove_relative -- 90 0
+  sleep 0.5
+  xdotool mousemove_relative -- -90 0
+  press Tab space
+  for _ in $(seq 1 6); do
+    grep -q "JumpSystem: Lantern Moth jumps to " "$LOG" && { jumped=1; break; }
+    sleep 0.1
+  done
+  [ -n "$jumped" ] && break
+done
+echo "turned towards the planet in $tries steps"
+[ -n "$jumped" ] || { kill "$GAME_PID"; fail "no jump started out in Velmora"; }
+grep -q "JumpSystem: Lantern Moth jumps to Velmora Prime" "$LOG" ||
+  { kill "$GAME_PID"; fail "jumped elsewhere: $(grep -o 'JumpSystem: Lantern Moth jumps to .*' "$LOG")"; }
+wait_for_log "EnterScene: Lantern Moth MID:$ship_mid -> Velmora Prime:" 90 ||
+  { kill "$GAME_PID"; fail "the jump did not bring the ship down to Velmora Prime"; }
+wait_for_log "SceneSystem::ActivateScene:  Velmora Prime" 120 || { kill "$GAME_PID"; fail "the surface did not come up"; }
+wait_for_assets 120 || { kill "$GAME_PID"; exit 1; }
+wait_for_log "Ship::UpdateLanding: Lantern Moth has landed on Velmora Prime" 60 ||
+  { kill "$GAME_PID"; fail "the ship did not touch down on the surface"; }
+person="$(grep -o 'CreatePlayerAndShip: [^,]*' "$LOG" | head -1 | cut -d' ' -f2-)"
+exit_ship_on_panel "ExitShip: $person from Lantern Moth in Velmora Prime" ||
+  { kill "$GAME_PID"; fail "Exit Ship on the landing panel did not let him out"; }
+out="$(grep -o "EnterScene: $person MID:$person_mid -> Velmora Prime: .*" "$LOG" | tail -1)" ||
+  { kill "$GAME_PID"; fail "he did not step onto the surface"; }
+walked="$(walk_forward "${out##*: }" - 1)" || { kill "$GAME_PID"; fail "he did not walk on the surface"; }
+[ "$($RECORD place "$SAVES/walked.xml" "$person_mid")" = "landscape Velmora Prime" ] ||
+  { kill "$GAME_PID"; fail "the save after the walk has him in $($RECORD place "$SAVES/walked.xml" "$person_mid")"; }
+[ "$($RECORD place "$SAVES/walked.xml" "$ship_mid")" = "landscape Velmora Prime" ] ||
+  { kill "$GAME_PID"; fail "his ship is not on the surface in the save"; }
 
 close_game "$GAME_PID"
 echo "1 passed, 0 failed"

@@ -153,20 +153,11 @@ echo "surface: sky at brightness $SKY_DARK and more, blue above red by $SKY_BLUE
 
 # --- Out on foot ---------------------------------------------------------------
 # Once the ship has touched down, its landing panel offers Launch and Exit
-# Ship. A click on Exit Ship (in the middle of the window, 83 % down) lets the
-# pilot out beside the ship, in control, and W walks her on along the way she
-# faces. Near the grass a slow machine draws a frame in seconds: each try
-# gives the pointer's moves longer to be taken one by one (see point_at).
+# Ship. A click on Exit Ship lets the pilot out beside the ship, in control,
+# and W walks her on along the way she faces.
 wait_for_log "Ship::UpdateLanding: Kestrel has landed on Velmora Prime" 60 || stop "the ship did not touch down"
-focus_game
-exited=""
-for pause in 0.5 1 2 4 8; do
-  point_at $((WIN_WIDTH / 2)) $((WIN_HEIGHT * 83 / 100)) "$pause"
-  sleep "$pause"
-  xdotool click 1
-  wait_for_log "ExitShip: Ilsa Marrow from Kestrel in Velmora Prime" 3 2>/dev/null && { exited=1; break; }
-done
-[ -n "$exited" ] || stop "Exit Ship on the landing panel did not let the pilot out"
+exit_ship_on_panel "ExitShip: Ilsa Marrow from Kestrel in Velmora Prime" ||
+  stop "Exit Ship on the landing panel did not let the pilot out"
 out="$(landing_log | grep -o 'EnterScene: Ilsa Marrow MID:1004 -> Velmora Prime: .*' | tail -1)" ||
   stop "the pilot did not step onto the surface"
 walked="$(walk_forward "${out##*: }" - 1)" || stop "the pilot did not walk on the surface"

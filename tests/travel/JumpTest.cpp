@@ -79,18 +79,19 @@ TEST_F(Jumps, AShipMustBeTwelveThousandBeyondASmallTargetsSizeToJump)
 
 TEST_F(Jumps, ThePlayerIsToldWhyAJumpIsRefused)
 {
+    // In the words the game ships with (the world loads its texts).
     Ship* near = ShipAt(Ogre::Vector3(0, 0, -3000));
     Ship* far = ShipAt(Ogre::Vector3(0, 0, -80000));
     ASSERT_TRUE(near && far);
 
     EXPECT_FALSE(m_jumps->RequestJump(near, m_own));
-    EXPECT_EQ(Notice(), TextDirectory::Get()->LookupText("JUMP_TOO_CLOSE"));
+    EXPECT_EQ(Notice(), "Too close to jump there.");
     EXPECT_FALSE(m_own->IsJumpPending());
 
     ASSERT_TRUE(m_jumps->RequestJump(far, m_own));
     EXPECT_EQ(m_own->GetJumpDestination(), far->GetPosition()) << "the player goes straight to his target";
     EXPECT_FALSE(m_jumps->RequestJump(far, m_own));
-    EXPECT_EQ(Notice(), TextDirectory::Get()->LookupText("ALREADY_JUMPING"));
+    EXPECT_EQ(Notice(), "The jump drive is already engaged.");
 }
 
 TEST_F(Jumps, AJumpRacesAtATwentiethOfItsLengthButNeverBelowTenThousand)

@@ -13,6 +13,8 @@
 
 #include "combat/CombatData.h"
 #include "combat/HealthData.h"
+#include "core/EnumMap.h"
+#include "items/PossessionData.h"
 #include "missions/Mission.h"
 #include "missions/MissionData.h"
 #include "missions/MissionSystem.h"
@@ -334,6 +336,73 @@ TEST_F(Radar, TheContactToReportToIsMarked)
     EXPECT_EQ(m_radar->GetMarkedMobile(), 0);
     m_player->GetMissionData()->RemoveMission(mission->GetMissionId());
     MissionSystem::Get()->DeleteAllMissions();
+}
+
+// In a station the radar marks the way out: the player's own ship for a
+// space battle under way, the nearest drop ship for an invasion, and his own
+// ship until he has done or given up the space tutorial.
+TEST(RadarInAStation, TheWayOutOfTheStationIsMarked)
+{
+    PersonHudWorld world(Scene::KindStation);
+    Person* player = world.AddPlayer();
+    UIRadar* radar = world.GetScreen<UIRadar>();
+    // Ships and drop ships as the radar sees them: their kind and place.
+    struct Parked : public Mobile
+    {
+        Parked(MobileType type, MID mid, const Ogre::Vector3& at) : Mobile(type, false)
+        {
+            m_MID = mid;
+            m_name = "parked";
+            m_boundingRadius = 3.0f;
+            SetStoredPosition(at);
+            UniverseSystem::Get()->AddMobile(this);
+        }
+    };
+    Parked own(MobileType_Ship, 7001, Ogre::Vector3(30, 0, 0));
+    Parked farLander(MobileType_DropShip, 7002, Ogre::Vector3(0, 0, 40));
+    Parked nearLander(MobileType_DropShip, 7003, Ogre::Vector3(-20, 0, 0));
+    for (Mobile* parked : std::initializer_list<Mobile*>{&own, &farLander, &nearLander})
+        PutInScene(world.GetScene(), parked);
+    player->GetPossessionData()->SetShipMID(own.GetMID());
+    world.Frames(1, 0.1f);
+    ASSERT_TRUE(radar->IsActive()) << "shown for a person on foot";
+    const int spaceTutorialDone = GetEnum(EnumMap::StoryFlag, "Tutorial_SpaceTutorialComplete");
+    const struct
+    {
+        int missionType;  // 0: none
+        bool tutorialDone;
+        MID marked;
+        const char* what;
+    } rows[] = {
+        {MissionType_SpaceBattle, true, 7001, "a space battle: his ship"},
+        {MissionType_Invasion, true, 7003, "an invasion: the nearer drop ship"},
+        {0, false, 7001, "before the space tutorial: his ship"},
+        {0, true, 0, "after it, without a mission: nothing"},
+    };
+    for (const auto& row : rows)
+    {
+        Mission* mission = nullptr;
+        if (row.missionType != 0)
+        {
+            auto made = std::make_unique<Mission>(row.missionType, Faction_Ostravine);
+            made->SetStage(MissionStage_AssignedUnderway);
+            made->SetAssignedTo(player->GetMID());
+            mission = MissionSystem::Get()->RegisterMission(std::move(made));
+            player->GetMissionData()->AddMission(mission);
+        }
+        if (row.tutorialDone)
+            player->GetMissionData()->AddStoryFlag(spaceTutorialDone);
+        else
+            player->GetMissionData()->RemoveStoryFlag(spaceTutorialDone);
+        radar->ClearMarkedMobile();
+        world.Frames(1, 3.0f);
+        EXPECT_EQ(radar->GetMarkedMobile(), row.marked) << row.what;
+        if (mission)
+            player->GetMissionData()->RemoveMission(mission->GetMissionId());
+        MissionSystem::Get()->DeleteAllMissions();
+    }
+    for (Mobile* parked : std::initializer_list<Mobile*>{&own, &farLander, &nearLander})
+        TakeFromScene(world.GetScene(), parked);
 }
 
 TEST_F(Radar, ItSlidesAwayBehindACoveringScreenAndComesBack)

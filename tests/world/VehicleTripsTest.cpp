@@ -1,7 +1,9 @@
 // The player's road through a station: on foot he finds his parked ship
 // marked for boarding, boards it, and its launch takes it through the
-// hangar into the star system; he can get out again at the berth, board a
-// drop ship and leave it; a ship the dock pulls in takes its berth inside.
+// hangar into the star system; he can get out again at the berth or beside
+// his ship out in space, board a drop ship and leave it; a ship the dock
+// pulls in takes its berth inside; losing the station ship sends him out in
+// his own.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -91,7 +93,8 @@ public:
             "</launch_position><launch_orientation>1 0 0 0</launch_orientation></dock_spot>";
         station = rooms.Activate("<room_set><name>test</name>" + hangarPiece + "</room_set>", decors, keys,
                                  "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy>"
-                                 "<skybox>Generated/Debris</skybox></stellar>");
+                                 "<skybox>Generated/Debris</skybox></stellar>"
+                                 "<stellar><name>Vevudav</name><galaxy>Inner Reach</galaxy></stellar>");
         if (!station)
             return;
         velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
@@ -291,4 +294,70 @@ TEST(VehicleTrips, TheOwnerOfAShipThatIsGoneOwnsNoShip)
 
     EXPECT_EQ(UniverseSystem::Get()->GetMobile(kTripOwnShip), nullptr);
     EXPECT_EQ(world.player->GetPossessionData()->GetShipMID(), 0);
+}
+
+// Out in space he steps out beside his ship, five along x, except in
+// Vevudav, where he comes out where the ship stands; the watched ship hands
+// him the camera and the controls.
+TEST(VehicleTrips, ThePlayerLeavingHisShipOutsideAStationStepsOutBesideIt)
+{
+    HangarWithShip world;
+    ASSERT_NE(world.station, nullptr);
+    Stellar* vevudav = UniverseSystem::Get()->GetStellar("Vevudav", false);
+    ASSERT_NE(vevudav, nullptr);
+    struct Case
+    {
+        Stellar* stellar;
+        Ogre::Vector3 out;
+    };
+    const Ogre::Vector3 shipAt(100, 20, -40);
+    for (const Case& c : {Case{world.velmora, shipAt + Ogre::Vector3(5, 0, 0)}, Case{vevudav, shipAt}})
+    {
+        SCOPED_TRACE(c.stellar->GetName());
+        Ship* own = HangarWithShip::MakeShip(kTripOwnShip, "Own");
+        world.player->GetPossessionData()->SetShipMID(kTripOwnShip);
+        SceneSystem* scenes = SceneSystem::Get();
+        scenes->EnterScene(own, c.stellar, shipAt);
+        scenes->EnterScene(world.player, c.stellar, shipAt + Ogre::Vector3(0, 0, 3));
+        CameraSystem::Get()->Watch(world.player->GetMID());
+        PlayerControl::Get()->SetControlledMobile(world.player, false);
+        scenes->EnterShip(world.player, kTripOwnShip);
+        ASSERT_EQ(world.player->GetParent(), own);
+        ASSERT_EQ(CameraSystem::Get()->GetWatchedMID(), kTripOwnShip);
+        const int asserts = world.rooms.world.Asserts();
+
+        scenes->ExitShip(world.player);
+
+        EXPECT_EQ(world.rooms.world.Asserts(), asserts);
+        EXPECT_EQ(world.player->GetParent(), nullptr);
+        EXPECT_EQ(world.player->GetOwnScene(), c.stellar);
+        EXPECT_TRUE(world.player->GetPosition().positionEquals(c.out, 0.01f)) << world.player->GetPosition();
+        EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), world.player->GetMID());
+        EXPECT_EQ(PlayerControl::Get()->GetControlledMID(), world.player->GetMID());
+        // Back on board the station for the next case; the ship goes.
+        scenes->EnterScene(world.player, world.station, Ogre::Vector3(5, 1, 0));
+        own->QueueDelete(0.0f);
+        c.stellar->ProcessDeleteQueue(0.0f, true);
+    }
+}
+
+// When the station ship outside is lost while he walks its decks, the player
+// is put aboard his own ship, which is launched into the star system under
+// his control.
+TEST(VehicleTrips, LosingTheStationShipPutsThePlayerAboardHisShipAndLaunchesIt)
+{
+    HangarWithShip world;
+    ASSERT_NE(world.station, nullptr);
+    Ship* own = world.ParkOwnShip();
+    const Ogre::Vector3 launchPoint = world.stationShip->GetLaunchPosition();
+
+    world.stationShip->QueueDelete(0.0f);
+    world.velmora->ProcessDeleteQueue(0.0f, true);
+
+    EXPECT_EQ(UniverseSystem::Get()->GetMobile(kTripStationShip), nullptr);
+    EXPECT_EQ(world.player->GetParent(), own);
+    EXPECT_EQ(own->GetOwnScene(), world.velmora);
+    EXPECT_TRUE(own->GetPosition().positionEquals(launchPoint, 0.01f)) << own->GetPosition() << " " << launchPoint;
+    EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), kTripOwnShip);
+    EXPECT_EQ(PlayerControl::Get()->GetControlledMID(), kTripOwnShip);
 }
