@@ -85,7 +85,7 @@ void UISystem::HandleEscape()
             return;  // the prompt takes Escape: it empties the waiting slot
         if (type == UIScreen_Landing)
         {
-            static_cast<UILanding*>(top)->TriggerLaunch();
+            static_cast<UILanding*>(top)->TriggerExitShip();
             return;
         }
         if (type == UIScreen_CommunicateResponse)
@@ -169,7 +169,7 @@ bool UISystem::HandleBackKey()
     else if (IsScreenActive(UIScreen_SlideShow))
         GetScreen<UISlideShow>()->HandleBack();
     else if (IsScreenActive(UIScreen_Landing))
-        GetScreen<UILanding>()->TriggerLaunch();
+        GetScreen<UILanding>()->TriggerExitShip();
     else if (IsScreenActive(UIScreen_Credits))
         GetScreen<UICredits>()->HandleBack();
     else if (IsScreenActive(UIScreen_MainMenu))

@@ -6,7 +6,7 @@
 # station is his start station. On foot, as the ship flies in test_input_drive,
 # W held for two seconds walks him forward and the mouse turns him; the save
 # made on arrival, loaded, puts him back facing his ship, and short steps
-# towards it, each followed by the use key, take him aboard. Escape launches
+# towards it, each followed by the use key, take him aboard. The Launch button launches
 # the ship: the hangar's gate opens and it leaves through it into Velmora,
 # with him aboard.
 set -uo pipefail
@@ -84,13 +84,17 @@ done
 grep -q "EnterShip: .* to Lantern Moth in Velmora Station" "$LOG" ||
   { kill "$GAME_PID"; fail "boarded another ship: $(grep -o 'EnterShip: .*' "$LOG")"; }
 
-# Escape over the landing panel launches him: the gate opens, the ship slides
-# out and the star system comes up.
+# The landing panel's Launch button launches him (Return answers a warning
+# of charges not full): the gate opens, the ship slides out and the star
+# system comes up.
 until_time=$((SECONDS + 60))
 while [ $SECONDS -lt $until_time ] && ! grep -q "launches Lantern Moth" "$LOG"; do
   focus_game
-  press Escape
-  sleep 2
+  point_at $((WIN_WIDTH / 2)) $((WIN_HEIGHT * 752 / 1000))
+  xdotool click 1
+  sleep 1
+  grep -q "launches Lantern Moth" "$LOG" || press Return
+  sleep 1
 done
 grep -q "DockSystem: Velmora Station launches Lantern Moth" "$LOG" ||
   { kill "$GAME_PID"; fail "the ship was not launched"; }
