@@ -167,7 +167,7 @@ void UIShop::SetVendor(const Person* vendor)
     SetShopText("Shop/VendorDescription",
                 TextDirectory::Get()->LookupTextOrSame(vendor->GetShopData()->GetVendorDescription()));
     ConversationData* conversation = vendor->GetConversationData();
-    if (vendor->GetOccupation() != kOccupationEngineer && conversation)
+    if (vendor->GetOccupation() != kOccupationEngineer && conversation && conversation->HasGreetingVoiceOver())
     {
         const std::string voice = conversation->GetNextGreetingVoiceOver();
         if (!voice.empty())
@@ -211,15 +211,16 @@ void UIShop::BuildItemList(const std::vector<ShopItemDesc>& wares)
 {
     m_items.clear();
     m_current = 0;
+    // The buyer is the person the player steers; while he steers nothing
+    // (a vendor used from a script), the watched person.
     Person* player = PlayerControl::Get()->GetControlledPerson(false);
+    if (!player)
+        player = WatchedBuyer();
     if (!player)
     {
         GAME_ASSERT_FAIL();
         return;
     }
-    Mobile* shipMobile = FlightSystem::Get()->GetShipOfPilot(player, false);
-    const Ship* ship =
-        shipMobile && shipMobile->IsMobileType(MobileType_Ship) ? static_cast<Ship*>(shipMobile) : nullptr;
     const SkillData* skills = player->GetSkillData();
     for (const ShopItemDesc& ware : wares)
     {
@@ -233,9 +234,15 @@ void UIShop::BuildItemList(const std::vector<ShopItemDesc>& wares)
             GAME_ASSERT_FAIL();
             continue;
         }
-        if (item->GetItemType() == ItemType_ExperimentalShipTech && ship &&
-            ship->HasExperimentalTech(static_cast<const ExperimentalShipTech*>(item)->GetExperimentalShipTechType()))
-            continue;
+        if (item->GetItemType() == ItemType_ExperimentalShipTech)
+        {
+            // A tech the player's ship carries already is not offered.
+            Mobile* ship = FlightSystem::Get()->GetShipOfPilot(player, false);
+            if (ship && ship->IsMobileType(MobileType_Ship) &&
+                static_cast<const Ship*>(ship)->HasExperimentalTech(
+                    static_cast<const ExperimentalShipTech*>(item)->GetExperimentalShipTechType()))
+                continue;
+        }
         if (item->GetItemType() == ItemType_Equipment)
         {
             const Item* owned = GetOwnedVersion(item, player);
