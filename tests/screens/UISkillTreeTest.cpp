@@ -43,10 +43,7 @@ protected:
         m_world.Frames(20, 0.05f);
     }
     static CEGUI::Window* Box(const std::string& name) { return UISystem::FindWindow("SkillTree/" + name); }
-    static bool Checked(const std::string& name)
-    {
-        return static_cast<CEGUI::ToggleButton*>(Box(name))->isSelected();
-    }
+    static bool Checked(const std::string& name) { return static_cast<CEGUI::ToggleButton*>(Box(name))->isSelected(); }
     static bool Glows(const std::string& name) { return Box(name)->getChild("Glow")->isVisible(); }
     void Click(const std::string& name)
     {
@@ -153,4 +150,21 @@ TEST_F(SkillTree, BerserksTooltipNamesItsBonuses)
     EXPECT_NE(tip.find("50%"), std::string::npos) << tip;
     EXPECT_EQ(tip.find("$DAMAGE_BONUS$"), std::string::npos) << tip;
     EXPECT_EQ(tip.find("$FIRE_RATE_BONUS$"), std::string::npos) << tip;
+}
+
+// A skill whose box the tree lacks is reported with its box's name; the
+// others are shown all the same.
+TEST_F(SkillTree, ASkillNamingNoBoxIsReportedAndTheTreeRunsOn)
+{
+    xmlp::ParseError error;
+    SkillDirectory::Get()->LoadXML(xmlp::ParseDocument(
+        "<skills><skill><name>Lost Art</name><description>d</description><icon>i</icon>"
+        "<icon_disabled>i</icon_disabled><ui_slot>SkillTree/Skill_Lost_1</ui_slot></skill></skills>",
+        error));
+    const int before = m_world.NewAsserts();
+    Open();
+    EXPECT_GT(m_world.NewAsserts(), before);
+    EXPECT_NE(m_world.LogText().find("UISkillTree: no box \"SkillTree/Skill_Lost_1\" for the skill Lost Art"),
+              std::string::npos);
+    EXPECT_TRUE(Glows("Skill_Offensive_1")) << "the other skills are shown";
 }
