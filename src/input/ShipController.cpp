@@ -614,7 +614,7 @@ void ShipController::UseShipComponent(int kind, Ship* ship)
         else if (drive->IsActive())
             drive->Cancel();
         else if (UIShip* screen = UISystem::Get()->GetScreen<UIShip>())
-            screen->OpenTeleportationDriveMenu();
+            screen->OpenTeleportationDriveMenu(screen);
         break;
     default:
         GAME_ASSERT_FAIL();

@@ -17,6 +17,7 @@
 #include "core/GameRun.h"
 #include "core/GameScreens.h"
 #include "core/Hud.h"
+#include "core/ItemWindows.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/PlayerControl.h"
@@ -63,6 +64,17 @@
 #include "sound/SoundSystem.h"
 #include "sound/UISoundType.h"
 #include "core/UIScreenType.h"
+
+namespace
+{
+// The windows that show the person's items, while he is the watched one.
+ItemWindows* WindowsOf(const Person* person)
+{
+    if (!person || !GameRun::Get()->IsInitialized() || !CameraSystem::Get()->IsWatching(person))
+        return nullptr;
+    return ItemWindows::Get();
+}
+}
 
 namespace
 {
@@ -378,6 +390,8 @@ Item* EquipmentSystem::CreateItemInSlot(Person* person, const std::string& name,
     data->AddItemToSlot(slot, std::move(item));
     if (slot == EquipmentSlot_Body)
         UpdateMaxHealth(person);
+    if (ItemWindows* windows = WindowsOf(person))
+        windows->CreateItemWindow(added, slot);
     RefreshScreens(person);
     if (added->GetItemType() == ItemType_Rune && IsWatched(person))
         OnRunePickedUp(person, static_cast<Rune*>(added), slot);
@@ -412,6 +426,8 @@ std::unique_ptr<Item> EquipmentSystem::RemoveItemFromSlot(Person* person, int sl
     if (IsEquipmentSlot(slot))
         OnUnequip(person, removed.get());
     UpdateWeaponAttachments(person);
+    if (ItemWindows* windows = WindowsOf(person))
+        windows->RemoveItemWindow(slot);
     RefreshScreens(person);
     return removed;
 }
@@ -458,6 +474,8 @@ void EquipmentSystem::RemoveAllItems(Mobile* mobile)
     // The watched person's belt empties at once, during start-up too.
     if (Hud* hud = Hud::Get(); IsWatched(person) && hud->HasScreens())
         hud->RefreshStimBelt();
+    if (ItemWindows* windows = WindowsOf(person))
+        windows->RefreshSlots();
 }
 
 void EquipmentSystem::RemoveAllStims(Person* person)
@@ -471,6 +489,8 @@ void EquipmentSystem::RemoveAllStims(Person* person)
             slots.push_back(entry.first);
     for (int slot : slots)
         data->RemoveSlot(slot);
+    if (ItemWindows* windows = WindowsOf(person))
+        windows->RefreshSlots();
     RefreshScreens(person);
 }
 
@@ -533,6 +553,8 @@ bool EquipmentSystem::MoveItem(Person* person, Item* item, int from, int to)
     else if (!IsEquipmentSlot(from) && IsEquipmentSlot(to))
         OnEquip(item, person);
     UpdateWeaponAttachments(person);
+    if (ItemWindows* windows = WindowsOf(person))
+        windows->MoveItemWindow(to, from);
     RefreshScreens(person);
     return true;
 }
@@ -590,6 +612,8 @@ bool EquipmentSystem::SwapSlots(int a, Person* person, int b)
     data->AddItemToSlot(b, std::move(takenA));
     if (a == EquipmentSlot_Body || b == EquipmentSlot_Body)
         UpdateMaxHealth(person);
+    if (ItemWindows* windows = WindowsOf(person))
+        windows->SwapSlotWindows(a, b);
     RefreshScreens(person);
     return true;
 }

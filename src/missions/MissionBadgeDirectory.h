@@ -40,6 +40,8 @@ public:
     void LoadXML(const XmlElement& element) override;
     // The badge of a type; null, with an assertion, when there is none.
     const MissionBadge* GetBadge(int type) const;
+    // Every badge, by type.
+    const std::map<int, MissionBadge>& GetBadges() const { return m_badges; }
 
 private:
     std::map<int, MissionBadge> m_badges;

@@ -12,6 +12,7 @@
 #include "missions/CareerWorld.h"
 #include "missions/Mission.h"
 #include "missions/MissionSystem.h"
+#include "missions/MissionWorld.h"
 #include "missions/RankData.h"
 #include "missions/RankEntry.h"
 #include "objects/Person.h"
@@ -331,6 +332,9 @@ bool RankSystem::AwardRankPoints(int points, Person* person)
     LogMsg("RankSystem::AwardRankPoints " + std::to_string(points), 2);
     person->GetRankData()->AddRankPoints(points);
     const bool promoted = CheckForRankIncrease(person);
+    // An open biography shows the new points at once.
+    if (MissionWorld* world = MissionWorld::Get())
+        world->RefreshBiography();
     if (promoted && person == UniverseSystem::Get()->GetPlayerPerson())
     {
         CareerWorld::Get()->AddGameTimeEvent(kEventPromotion, kPromotionEventDelay);

@@ -21,6 +21,7 @@
 #include "core/GameRun.h"
 #include "core/GameScreens.h"
 #include "core/Hud.h"
+#include "core/ItemWindows.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/PlayerControl.h"
@@ -250,8 +251,10 @@ void CameraSystem::Watch(MID mid)
     const EquipmentData* equipment = person ? person->GetEquipmentData() : nullptr;
     if (equipment && equipment->GetSelectedWeaponSlot() != 0)
         hud->SelectWeaponSlot(equipment->GetSelectedWeaponSlot());
-    // And the belt his items.
+    // And the belt and the equipment screen his items.
     hud->RefreshStimBelt();
+    if (ItemWindows* windows = ItemWindows::Get())
+        windows->RefreshSlots();
 }
 
 void CameraSystem::ClearWatched()

@@ -1,20 +1,30 @@
 #include "screens/UILanding.h"
 
-#include <algorithm>
-
 #include <CEGUI/CEGUI.h>
 
 #include "ai/FlightSystem.h"
 #include "core/LogSystem.h"
 #include "core/PlayerControl.h"
-#include "objects/Dock.h"
+#include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
+#include "core/UIText.h"
+#include "missions/MissionData.h"
+#include "objects/EMP.h"
+#include "objects/MissileBay.h"
+#include "objects/ObjectNames.h"
 #include "objects/Person.h"
+#include "objects/ShieldGen.h"
 #include "objects/Ship.h"
+#include "combat/HealthData.h"
 #include "render/CameraSystem.h"
+#include "screens/UIDialog.h"
 #include "sound/SoundSystem.h"
 #include "sound/UISoundType.h"
+#include "story/StorySystem.h"
+#include "story/UnstableWormholeDesc.h"
 #include "travel/DockSystem.h"
 #include "ui/UISystem.h"
+#include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
@@ -22,6 +32,9 @@
 
 namespace
 {
+constexpr const char* kLandingExitButton = "Landing/ExitShip/Button";
+constexpr const char* kLandingLaunchButton = "Landing/Launch/Button";
+
 // The ship the player controls, with its pilot aboard; null otherwise.
 Ship* ControlledShip(Mobile*& pilot)
 {
@@ -34,46 +47,9 @@ Ship* ControlledShip(Mobile*& pilot)
 Ship* StationShipOf(const Ship* ship)
 {
     Scene* scene = ship->GetOwnScene();
-    return scene && scene->IsStation() ? scene->AsStation()->GetAssociatedShip() : nullptr;
+    return scene && scene->IsStation() ? UILanding::FindStationShip(scene) : nullptr;
 }
 
-// Whether the ship waits on the station ship's launch queue or leaves now.
-bool IsLeaving(const Ship* stationShip, const Ship* ship)
-{
-    const Dock* dock = stationShip->GetDock();
-    if (!dock)
-        return false;
-    const std::list<MID>& queue = dock->GetDockExitQueue();
-    return dock->GetLaunchingShip() == ship->GetMID() ||
-           std::find(queue.begin(), queue.end(), ship->GetMID()) != queue.end();
-}
-}
-
-UILanding::UILanding() : UIScreen(ScreenAlign_KeepCentre, kType, "Landing", true, false) {}
-
-void UILanding::Init()
-{
-    if (CEGUI::Window* launch = LayoutWindow("Landing/Launch/Button"))
-        launch->subscribeEvent(CEGUI::PushButton::EventClicked,
-                               CEGUI::Event::Subscriber(&UILanding::OnLaunchClicked, this));
-    if (CEGUI::Window* exit = LayoutWindow("Landing/ExitShip/Button"))
-        exit->subscribeEvent(CEGUI::PushButton::EventClicked,
-                             CEGUI::Event::Subscriber(&UILanding::OnExitShipClicked, this));
-}
-
-void UILanding::Update(float dt)
-{
-    UpdateAutoShow();
-}
-
-void UILanding::SetActive(bool show, bool runHooks)
-{
-    SetWindowVisible(show);
-    UIScreen::SetActive(show, runHooks);
-}
-
-namespace
-{
 // The drop ship the camera watches while the player sits in it in a
 // station; null otherwise.
 Mobile* WatchedDropShipInStation(Person*& person)
@@ -86,6 +62,102 @@ Mobile* WatchedDropShipInStation(Person*& person)
         return nullptr;
     return watched;
 }
+
+// A text's alpha rises by dt to 1 and falls to 0, and so on.
+void PulseLandingText(CEGUI::Window* window, bool& rising, float dt)
+{
+    float alpha = window->getAlpha() + (rising ? dt : -dt);
+    if (alpha >= 1.0f)
+    {
+        alpha = 1.0f;
+        rising = false;
+    }
+    else if (alpha <= 0.0f)
+    {
+        alpha = 0.0f;
+        rising = true;
+    }
+    window->setAlpha(alpha);
+}
+
+void SetLandingVisible(CEGUI::Window* window, bool show)
+{
+    if (window && window->isVisible() != show)
+        window->setVisible(show);
+}
+
+std::string LandingText(const std::string& id)
+{
+    return TextDirectory::Get()->LookupText(id);
+}
+}
+
+UILanding::UILanding() : UIScreen(ScreenAlign_KeepCentre, kType, "Landing", true, false) {}
+
+void UILanding::Init()
+{
+    const std::pair<const char*, bool (UILanding::*)(const CEGUI::EventArgs&)> buttons[] = {
+        {kLandingLaunchButton, &UILanding::OnLaunchClicked},
+        {kLandingExitButton, &UILanding::OnExitShipClicked},
+        {"Landing/CloseButton", &UILanding::OnCloseClicked},
+    };
+    for (const auto& [path, handler] : buttons)
+        if (CEGUI::Window* button = LayoutWindow(path))
+        {
+            button->subscribeEvent(CEGUI::PushButton::EventClicked, CEGUI::Event::Subscriber(handler, this));
+            button->subscribeEvent(CEGUI::Window::EventMouseEntersArea,
+                                   CEGUI::Event::Subscriber(&UILanding::OnButtonHovered, this));
+        }
+}
+
+void UILanding::Update(float dt)
+{
+    UpdateSlideIn();
+    UpdateSlideOut();
+    UpdateAutoShow();
+    UpdateAwaitingClearance(dt);
+    UpdateQueuedForDocking(dt);
+}
+
+void UILanding::SetActive(bool show, bool runHooks)
+{
+    if (show == m_active)
+        return;
+    if (show)
+    {
+        SetupDPadNavigation();
+        SetTitle();
+        SlideIn(Slide_Down, 0.4f);
+        SetFocusWindow(LayoutWindow(kLandingExitButton));
+        const Scene* current = SceneSystem::Get()->GetCurrentScene();
+        const Mobile* watched = current ? current->GetMobile(CameraSystem::Get()->GetWatchedMID()) : nullptr;
+        SetLandingVisible(LayoutWindow(kLandingLaunchButton), !(watched && watched->IsMobileType(MobileType_DropShip)));
+    }
+    else
+        SlideOut(Slide_Up, 0.5f);
+    UIScreen::SetActive(show, runHooks);
+}
+
+Ship* UILanding::FindStationShip(const Scene* scene)
+{
+    if (!scene || !scene->IsStation())
+        return nullptr;
+    // The station keeps its ship by MID; a station without one is found by
+    // its name, the ship's.
+    if (Ship* ship = const_cast<Scene*>(scene)->AsStation()->GetAssociatedShip(); ship && !ship->IsDestroyed())
+        return ship;
+    for (const auto& [mid, mobile] : UniverseSystem::Get()->GetMobiles())
+    {
+        if (!mobile || mobile->IsDestroyed() || mobile->GetName() != scene->GetName())
+            continue;
+        if (!mobile->IsMobileType(MobileType_Ship))
+        {
+            GAME_ASSERT_FAIL();
+            return nullptr;
+        }
+        return static_cast<Ship*>(mobile);
+    }
+    return nullptr;
 }
 
 bool UILanding::ShipIsParked() const
@@ -103,7 +175,12 @@ bool UILanding::ShipIsParked() const
     if (!scene->IsStation())
         return false;
     const Ship* stationShip = StationShipOf(ship);
-    return stationShip && !IsLeaving(stationShip, ship);
+    if (!stationShip)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return !DockSystem::Get()->IsQueuedToLaunch(stationShip, ship, true);
 }
 
 void UILanding::UpdateAutoShow()
@@ -125,6 +202,139 @@ void UILanding::UpdateAutoShow()
         SetActive(true, true);
 }
 
+void UILanding::UpdateAwaitingClearance(float dt)
+{
+    CEGUI::Window* text = LayoutWindow("Landing/AwaitingClearanceText");
+    if (!text)
+        return;
+    const Ship* ship = CameraSystem::Get()->GetWatchedShip();
+    const Scene* scene = ship ? ship->GetOwnScene() : nullptr;
+    const Ship* stationShip = scene && scene->IsStation() ? FindStationShip(scene) : nullptr;
+    const bool queued = stationShip && DockSystem::Get()->IsQueuedToLaunch(stationShip, ship, false);
+    SetLandingVisible(text, queued);
+    if (queued)
+        PulseLandingText(text, m_clearanceRising, dt);
+}
+
+void UILanding::UpdateQueuedForDocking(float dt)
+{
+    CEGUI::Window* text = LayoutWindow("Landing/QueuedForDockingText");
+    if (!text)
+        return;
+    const Ship* ship = CameraSystem::Get()->GetWatchedShip();
+    const Scene* scene = ship ? ship->GetOwnScene() : nullptr;
+    if (!scene || !scene->IsStellar())
+    {
+        SetLandingVisible(text, false);
+        return;
+    }
+    const float now = RealNow();
+    if (m_lastDockingCheck < 0.0f || now - m_lastDockingCheck >= kDockingCheckInterval)
+    {
+        m_lastDockingCheck = now;
+        m_queuedForDocking = false;
+        for (const auto& [mid, mobile] : scene->GetMobiles())
+            if (mobile && mobile->IsMobileType(MobileType_Ship) && static_cast<const Ship*>(mobile)->IsStation() &&
+                DockSystem::Get()->IsQueuedToDock(static_cast<const Ship*>(mobile), ship))
+                m_queuedForDocking = true;
+    }
+    SetLandingVisible(text, m_queuedForDocking);
+    if (m_queuedForDocking)
+        PulseLandingText(text, m_dockingRising, dt);
+}
+
+bool UILanding::ConfirmLaunchWarnings(const Ship* ship)
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    // The last warning that applies is the one shown.
+    const char* warning = nullptr;
+    if (const auto* emp = static_cast<const EMP*>(ship->GetComponent(ShipComponent_EMP));
+        emp && emp->GetCharges() != emp->GetMaxCharges())
+        warning = "LAUNCH_WARN_EMP_CHARGES";
+    if (const auto* gen = static_cast<const ShieldGen*>(ship->GetComponent(ShipComponent_ShieldGen));
+        gen && gen->GetCharges() != gen->GetMaxCharges())
+        warning = "LAUNCH_WARN_SHIELD_GEN_CHARGES";
+    if (const auto* bay = static_cast<const MissileBay*>(ship->GetComponent(ShipComponent_MissileBay));
+        bay && bay->GetNumMissiles() != bay->GetMaxMissiles())
+        warning = "LAUNCH_WARN_MISSILE_BAY_CHARGES";
+    const HealthData* health = ship->GetHealthData();
+    if (ship->GetComponent(ShipComponent_Shield) && health)
+    {
+        const float ratio = health->GetMaxHealth() > 0.0f ? health->GetHealth() / health->GetMaxHealth() : 0.0f;
+        if (ratio < 0.9f)
+            warning = "LAUNCH_WARN_SHIELD_DAMAGE";
+    }
+    if (!warning)
+        return false;
+    m_runeConfirmPending = false;
+    UISystem::Get()->GetScreen<UIDialog>()->ShowOKCancel(this, LandingText(warning), LandingText("Continue"), "Cancel",
+                                                         "");
+    return true;
+}
+
+bool UILanding::ConfirmLeaveRunePlanet()
+{
+    const Person* person = UniverseSystem::Get()->GetPlayerPerson();
+    const Scene* root = person ? person->GetScene() : nullptr;
+    if (!root || !root->IsLandscape() || const_cast<Scene*>(root)->AsLandscape()->IsResourcePlanet())
+        return false;
+    const UnstableWormholeDesc* desc = StorySystem::Get()->GetUnstableWormholeDesc();
+    const MissionData* missions = person->GetMissionData();
+    if (!desc || (missions && missions->HasStoryFlag(desc->m_acquireRuneFlag)))
+        return false;
+    m_runeConfirmPending = true;
+    UISystem::Get()->GetScreen<UIDialog>()->ShowOKCancel(this, LandingText("CONFIRM_DEPART_RUNE_PLANET"),
+                                                         LandingText("Continue"), "Cancel", "");
+    return true;
+}
+
+void UILanding::OnDialogResult(bool accepted)
+{
+    Mobile* pilot = nullptr;
+    Ship* ship = ControlledShip(pilot);
+    if (m_runeConfirmPending)
+    {
+        m_runeConfirmPending = false;
+        if (!ship)
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+        if (accepted)
+            SceneSystem::Get()->LaunchShip(pilot);
+        else
+            ExitShip(ship);
+        SetActive(false, false);
+        return;
+    }
+    // The launch warning. Declined, the ship stays for its repairs (the
+    // tutorial's repair hint comes with the tutorial's lessons).
+    if (!accepted)
+        return;
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    QueueLaunchFromStation(ship);
+    SetActive(false, false);
+}
+
+void UILanding::QueueLaunchFromStation(Ship* ship)
+{
+    Ship* stationShip = StationShipOf(ship);
+    if (!stationShip)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    DockSystem::Get()->QueueForLaunch(stationShip, ship);
+}
+
 void UILanding::TriggerLaunch()
 {
     // A drop ship is not launched from here: its panel only lets him out.
@@ -144,22 +354,32 @@ void UILanding::TriggerLaunch()
     }
     if (scene->IsStation())
     {
-        // In a station the ship waits for the hangar to let it out.
-        Ship* stationShip = StationShipOf(ship);
-        if (!stationShip)
-        {
-            GAME_ASSERT_FAIL();
+        if (ConfirmLaunchWarnings(ship))
             return;
-        }
-        DockSystem::Get()->QueueForLaunch(stationShip, ship);
+        QueueLaunchFromStation(ship);
     }
     else
     {
         GAME_ASSERT(scene->IsLandscape());
+        if (ConfirmLeaveRunePlanet())
+            return;
         SceneSystem::Get()->LaunchShip(pilot);
     }
     SoundSystem::Get()->PlayUISound(UISound_Accept, true);
     SetActive(false, false);
+}
+
+void UILanding::ExitShip(Ship* ship)
+{
+    Mobile* pilot = ship ? FlightSystem::Get()->GetPilotOfShip(ship, true) : nullptr;
+    if (!pilot)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    SceneSystem::Get()->ExitShip(pilot);
+    CameraSystem::Get()->Watch(pilot->GetMID());
+    PlayerControl::Get()->SetControlledMobile(pilot, true);
 }
 
 void UILanding::TriggerExitShip()
@@ -181,11 +401,58 @@ void UILanding::TriggerExitShip()
         GAME_ASSERT_FAIL();
         return;
     }
-    SceneSystem::Get()->ExitShip(pilot);
-    CameraSystem::Get()->Watch(pilot->GetMID());
-    PlayerControl::Get()->SetControlledMobile(pilot, true);
+    ExitShip(ship);
     SoundSystem::Get()->PlayUISound(UISound_Accept, true);
     SetActive(false, false);
+}
+
+void UILanding::SetTitle()
+{
+    CEGUI::Window* title = LayoutWindow("Landing/Title");
+    const Ship* watched = CameraSystem::Get()->GetWatchedShip();
+    const Scene* current = SceneSystem::Get()->GetCurrentScene();
+    const Scene* scene = watched ? watched->GetOwnScene() : current;
+    if (!title || !scene)
+        return;
+    std::string text = TextDirectory::Get()->LookupTextOrSame(scene->GetName());
+    if (scene->IsStation())
+        if (const Ship* stationShip = FindStationShip(scene))
+            text = GetMobileName(stationShip);
+    title->setText(ToCEGUIString(text));
+    const char* font = scene->GetName().size() <= 14 ? "FontTitleBig" : "FontTitle";
+    if (CEGUI::FontManager::getSingleton().isDefined(font))
+        title->setFont(font);
+}
+
+void UILanding::SetupDPadNavigation()
+{
+    CEGUI::Window* exit = LayoutWindow(kLandingExitButton);
+    CEGUI::Window* launch = LayoutWindow(kLandingLaunchButton);
+    if (!exit || !launch)
+        return;
+    Neighbours exitNeighbours{{DPad_Up, launch}, {DPad_Down, launch}};
+    Neighbours launchNeighbours{{DPad_Up, exit}, {DPad_Down, exit}};
+    const Scene* current = SceneSystem::Get()->GetCurrentScene();
+    if (current && current->IsStation())
+    {
+        CEGUI::Window* shield = LayoutWindow("ShipRepair/ShieldRestore/Button");
+        CEGUI::Window* gen = LayoutWindow("ShipRepair/ShieldGenRestore/Button");
+        CEGUI::Window* bay = LayoutWindow("ShipRepair/MissileBayRestore/Button");
+        CEGUI::Window* emp = LayoutWindow("ShipRepair/EMPRestore/Button");
+        exitNeighbours[DPad_Left] = shield;
+        exitNeighbours[DPad_Up] = emp;
+        launchNeighbours[DPad_Left] = shield;
+        launchNeighbours[DPad_Down] = shield;
+        if (shield && gen && bay && emp)
+        {
+            AddDPadNeighbour(shield, {{DPad_Up, launch}, {DPad_Right, launch}, {DPad_Down, gen}});
+            AddDPadNeighbour(gen, {{DPad_Up, shield}, {DPad_Right, launch}, {DPad_Down, bay}});
+            AddDPadNeighbour(bay, {{DPad_Up, gen}, {DPad_Right, launch}, {DPad_Down, emp}});
+            AddDPadNeighbour(emp, {{DPad_Up, bay}, {DPad_Right, launch}, {DPad_Down, exit}});
+        }
+    }
+    AddDPadNeighbour(exit, exitNeighbours);
+    AddDPadNeighbour(launch, launchNeighbours);
 }
 
 bool UILanding::OnLaunchClicked(const CEGUI::EventArgs&)
@@ -197,5 +464,18 @@ bool UILanding::OnLaunchClicked(const CEGUI::EventArgs&)
 bool UILanding::OnExitShipClicked(const CEGUI::EventArgs&)
 {
     TriggerExitShip();
+    return true;
+}
+
+bool UILanding::OnCloseClicked(const CEGUI::EventArgs&)
+{
+    SetActive(false, true);
+    return true;
+}
+
+bool UILanding::OnButtonHovered(const CEGUI::EventArgs&)
+{
+    if (!IsSlidingIn() && !IsSlidingOut())
+        SoundSystem::Get()->PlayUISound(UISound_Hover, false);
     return true;
 }

@@ -1,8 +1,13 @@
 #pragma once
-#include "ui/UIScreen.h"
-#include "core/UIScreenType.h"
+#include <vector>
 
-// The player's ship and its components.
+#include "core/UIScreenType.h"
+#include "ui/UIScreen.h"
+
+class Ship;
+
+// The player's ship and its components. Its teleportation drive's list of
+// destinations (the stations of the ship's faction) opens from here.
 class UIShip : public UIScreen
 {
 public:
@@ -12,7 +17,13 @@ public:
     void Init() override;
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
-    // Opens the list of teleport destinations of the ship's drive (the
-    // component pages come with the ship screen).
-    void OpenTeleportationDriveMenu() {}
+    // The chosen teleport destination.
+    void OnDialogListSelection(const CEGUI::String& entry, bool accepted) override;
+
+    // Checks whether the player's ship may teleport now and either says
+    // why not or lists the destinations, answered to the opener.
+    void OpenTeleportationDriveMenu(UIScreen* opener);
+    // The stations of a faction, by MID, without the one whose interior is
+    // the current scene.
+    static std::vector<Ship*> GetTeleportDestinations(int faction);
 };

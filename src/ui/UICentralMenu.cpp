@@ -343,7 +343,7 @@ void UICentralMenu::OpenTeleportList(Ship* ship)
     if (drive->IsActive())
         drive->Cancel();
     else if (UIShip* shipScreen = UISystem::Get()->GetScreen<UIShip>())
-        shipScreen->OpenTeleportationDriveMenu();
+        shipScreen->OpenTeleportationDriveMenu(shipScreen);
 }
 
 void UICentralMenu::OnDialogResult(bool accepted)

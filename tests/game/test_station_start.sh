@@ -6,8 +6,9 @@
 # station is his start station. On foot, as the ship flies in test_input_drive,
 # W held for two seconds walks him forward and the mouse turns him; the save
 # made on arrival, loaded, puts him back facing his ship, and short steps
-# towards it, each followed by the use key, take him aboard. The landing
-# panel's Launch button launches the ship: the hangar's gate opens and it
+# towards it, each followed by the use key, take him aboard. The landing and
+# repair panels come up; Escape gets him out, and from the save he boards
+# again. The Launch button launches the ship: the hangar's gate opens and it
 # leaves through it into Velmora, with him aboard. Out there he turns towards
 # Velmora Prime and jumps to it; the jump brings him down on its surface,
 # where he gets out of the ship and walks.
@@ -56,46 +57,65 @@ sleep 0.5
 save_game turned || { kill "$GAME_PID"; fail "the save after turning"; }
 [ "$($RECORD person "$SAVES/turned.xml" rotation)" != "$($RECORD person "$SAVES/walked.xml" rotation)" ] ||
   { kill "$GAME_PID"; fail "the mouse did not turn the player"; }
-# The save made on arrival puts him back where he stood, facing his ship.
-before="$(log_count "SceneSystem::ActivateScene:  Velmora Station")"
-focus_game
-open_menu || { kill "$GAME_PID"; exit 1; }
-load_game hangar || { kill "$GAME_PID"; fail "the save in the hangar did not load"; }
-wait_for_log_count "SceneSystem::ActivateScene:  Velmora Station" "$before" 120 || { kill "$GAME_PID"; exit 1; }
-wait_for_assets || { kill "$GAME_PID"; exit 1; }
-sleep 2
-
-# The use key, and short steps towards the boarding beam under his ship, until
-# he has boarded it (a longer walk would carry him past the beam). The use key
-# is taken within a frame or two: a second and a half tells whether it boarded.
-step=w
-boarded=""
-until_time=$((SECONDS + 120))
-while [ $SECONDS -lt $until_time ]; do
+# The save made on arrival puts him back where he stood, facing his ship;
+# the use key, and short steps towards the boarding beam under his ship,
+# until he has boarded it (a longer walk would carry him past the beam). The
+# use key is taken within a frame or two: a second and a half tells whether
+# it boarded.
+board_from_hangar_save() {
+  local before entered step=w boarded="" until_time
+  before="$(log_count "SceneSystem::ActivateScene:  Velmora Station")"
+  entered="$(log_count "EnterShip: ")"
   focus_game
-  press e
-  for _ in $(seq 1 15); do
-    grep -q "EnterShip: " "$LOG" && { boarded=1; break; }
-    sleep 0.1
+  open_menu || { kill "$GAME_PID"; exit 1; }
+  load_game hangar || { kill "$GAME_PID"; fail "the save in the hangar did not load"; }
+  wait_for_log_count "SceneSystem::ActivateScene:  Velmora Station" "$before" 120 || { kill "$GAME_PID"; exit 1; }
+  wait_for_assets || { kill "$GAME_PID"; exit 1; }
+  sleep 2
+  until_time=$((SECONDS + 120))
+  while [ $SECONDS -lt $until_time ]; do
+    focus_game
+    press e
+    for _ in $(seq 1 15); do
+      [ "$(log_count "EnterShip: ")" -gt "$entered" ] && { boarded=1; break; }
+      sleep 0.1
+    done
+    [ -n "$boarded" ] && break
+    xdotool keydown "$step"; sleep 0.15; xdotool keyup "$step"
+    sleep 0.3
   done
-  [ -n "$boarded" ] && break
-  xdotool keydown "$step"; sleep 0.15; xdotool keyup "$step"
-  sleep 0.3
-done
-[ -n "$boarded" ] || { kill "$GAME_PID"; fail "the player did not board his ship (last save: $walked)"; }
+  [ -n "$boarded" ] || { kill "$GAME_PID"; fail "the player did not board his ship (last save: $walked)"; }
+}
+board_from_hangar_save
 grep -q "EnterShip: .* to Lantern Moth in Velmora Station" "$LOG" ||
   { kill "$GAME_PID"; fail "boarded another ship: $(grep -o 'EnterShip: .*' "$LOG")"; }
 
-# The landing panel's Launch button (the middle of the window, three
-# quarters down) launches him: the gate opens, the ship slides out and the
-# star system comes up.
+# Aboard in the hangar, the landing panel comes up with the repair panel
+# beside it. Escape gets him out of his ship again; from the hangar save he
+# boards once more, and the landing panel comes up again.
+wait_for_log "UIScreen: Landing slid in" 30 || { kill "$GAME_PID"; fail "no landing panel aboard the ship"; }
+wait_for_log "UIScreen: ShipRepair slid in" 30 || { kill "$GAME_PID"; fail "no repair panel beside the landing panel"; }
+landed="$(log_count "UIScreen: Landing slid in")"
+focus_game
+press Escape
+wait_for_log "ExitShip: " 20 || { kill "$GAME_PID"; fail "Escape did not get him out of his ship"; }
+grep -q "ExitShip: .* from Lantern Moth" "$LOG" ||
+  { kill "$GAME_PID"; fail "left another ship: $(grep -o 'ExitShip: .*' "$LOG")"; }
+board_from_hangar_save
+wait_for_log_count "UIScreen: Landing slid in" "$landed" 30 ||
+  { kill "$GAME_PID"; fail "no landing panel after boarding again"; }
+
+# The landing panel's Launch button launches him (Return answers a warning
+# of charges not full): the gate opens, the ship slides out and the star
+# system comes up.
 until_time=$((SECONDS + 60))
 while [ $SECONDS -lt $until_time ] && ! grep -q "launches Lantern Moth" "$LOG"; do
   focus_game
-  point_at $((WIN_WIDTH / 2)) $((WIN_HEIGHT * 752 / 1000)) 0.5
-  sleep 0.3
+  point_at $((WIN_WIDTH / 2)) $((WIN_HEIGHT * 752 / 1000))
   xdotool click 1
-  sleep 2
+  sleep 1
+  grep -q "launches Lantern Moth" "$LOG" || press Return
+  sleep 1
 done
 grep -q "DockSystem: Velmora Station launches Lantern Moth" "$LOG" ||
   { kill "$GAME_PID"; fail "the ship was not launched"; }

@@ -1,6 +1,10 @@
 // The "use" interactions: which entries are offered, which is chosen, when
 // they go, and what using each kind does.
 #include <gtest/gtest.h>
+
+#include "input/InputSystem.h"
+#include "support/TestItems.h"
+#include "render/CameraSystem.h"
 #include <unistd.h>
 
 #include "combat/CombatData.h"
@@ -39,9 +43,11 @@ const char* const kTexts =
 const char* const kUsagePeople =
     "<people><person><template>p</template><name>Pat</name><mesh>Person.mesh</mesh></person>"
     "<person><template>vendor</template><name>Vera</name><mesh>Person.mesh</mesh>"
-    "<shop_data><shop_item><item>rifle</item><type>equipment</type></shop_item></shop_data></person>"
+    "<shop_data><shop_item><item>rifle</item><type>equipment</type><equipment_type>gun</equipment_type>"
+    "</shop_item></shop_data></person>"
     "<person><template>engineer</template><name>Enzo</name><mesh>Person.mesh</mesh><occupation>Engineer</occupation>"
-    "<shop_data><shop_item><item>rifle</item><type>equipment</type></shop_item></shop_data></person>"
+    "<shop_data><shop_item><item>rifle</item><type>equipment</type><equipment_type>gun</equipment_type>"
+    "</shop_item></shop_data></person>"
     "<person><template>troop</template><mesh>Person.mesh</mesh><combat_data><is_troop>true</is_troop></combat_data>"
     "</person>"
     "<person><template>mute</template><mesh>Person.mesh</mesh><conversation_data><talk_disabled>true"
@@ -85,6 +91,8 @@ protected:
         m_world.LoadTemplates(kUsagePeople);
         OptionSystem::Get()->m_language = "english";
         TextDirectory::Get()->LoadXML(ParseXml(kTexts));
+        // The vendors sell the rifle.
+        LoadTestItems();
         m_user = Make("p");
         // The UI's start in an engine without a window reports what it
         // cannot load; only the reports after it count.
@@ -331,10 +339,22 @@ TEST_F(UsageTest, WhatEachKindOfUseDoes)
         UI().GetScreen(UIScreen_TextMessage)->SetActive(false, false);
         selection->SetTarget(77, false);
         Usage().AddEntry(c.type, c.target, -1.0f, "");
+        // The vendor sells to the person the player watches and steers.
+        const bool buying = c.target == vendor->GetMID();
+        if (buying)
+        {
+            CameraSystem::Get()->SetWatchedMID(m_user->GetMID());
+            InputSystem::Get()->SetControlledMID(m_user->GetMID());
+        }
         EXPECT_TRUE(UsageSystem::Get()->Use(m_user));
         EXPECT_EQ(c.kept, Usage().HasUsage(c.type, c.target));
         EXPECT_EQ(c.message, Message());
         EXPECT_TRUE(c.effect());
+        if (buying)
+        {
+            CameraSystem::Get()->SetWatchedMID(0);
+            InputSystem::Get()->SetControlledMID(0);
+        }
         UsageSystem::Get()->RemoveUsage(m_user, c.type, 0);
     }
     EXPECT_EQ(6, NewAsserts()) << "a drop ship boarded outside a station, the rune used before its time, "

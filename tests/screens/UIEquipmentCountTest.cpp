@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/UIText.h"
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
@@ -53,10 +54,18 @@ protected:
                 return slot->getChildAtIdx(i);
         return nullptr;
     }
+    // The item window's child named after it with that ending; null without.
+    static CEGUI::Window* Part(CEGUI::Window* window, const std::string& ending)
+    {
+        const std::string name = window ? window->getName().c_str() : "";
+        return window && window->isChild(ToCEGUIString(name + ending)) ? window->getChild(ToCEGUIString(name + ending))
+                                                                       : nullptr;
+    }
     static std::string Count(int k)
     {
         CEGUI::Window* window = ItemWindow(k);
-        return window && window->isChild("Count") ? window->getChild("Count")->getText().c_str() : "none";
+        CEGUI::Window* count = Part(window, " stack text");
+        return count ? count->getText().c_str() : "none";
     }
 
     PersonHudWorld m_world;
@@ -96,11 +105,11 @@ TEST_F(ItemCount, TheWindowShowsTheSubTextAndOnlyStacksShowACount)
     equipment.CreateItemInSlotByName(m_player, "med stim", EquipmentSlot_Belt1);
     equipment.CreateItemInSlotByName(m_player, "Lost Art", EquipmentSlot_Belt1 + 1);
     ASSERT_NE(nullptr, ItemWindow(1));
-    ASSERT_TRUE(ItemWindow(1)->isChild("SubText"));
-    EXPECT_EQ("MK2", std::string(ItemWindow(1)->getChild("SubText")->getText().c_str()));
+    ASSERT_NE(nullptr, Part(ItemWindow(1), " subtext"));
+    EXPECT_EQ("MK2", std::string(Part(ItemWindow(1), " subtext")->getText().c_str()));
     ASSERT_NE(nullptr, ItemWindow(2));
     EXPECT_EQ("none", Count(2)) << "a skill item does not stack";
-    EXPECT_FALSE(ItemWindow(2)->isChild("SubText"));
+    EXPECT_EQ(nullptr, Part(ItemWindow(2), " subtext"));
     EXPECT_EQ(0, NewAsserts());
 
     // An item the watched person does not hold has no window to update.

@@ -140,9 +140,9 @@ TEST_F(StimBelt, SlotsHoldTheBeltItemsAndMarkTheSelectedOne)
     // One item window per belt item, in its slot, naming the item.
     const auto itemWindows = BeltItemWindows;
     ASSERT_EQ(itemWindows(1).size(), 1u);
-    EXPECT_EQ(itemWindows(1)[0]->getChild("Name")->getText(), "med stim");
+    EXPECT_EQ(std::string(itemWindows(1)[0]->getName().c_str()).rfind("med stim: Icon", 0), 0u);
     ASSERT_EQ(itemWindows(3).size(), 1u);
-    EXPECT_EQ(itemWindows(3)[0]->getChild("Name")->getText(), "Tactical Link");
+    EXPECT_EQ(std::string(itemWindows(3)[0]->getName().c_str()).rfind("Tactical Link: Icon", 0), 0u);
     for (int k : {2, 4, 5, 6, 7, 8})
         EXPECT_TRUE(itemWindows(k).empty()) << k;
     for (int k = 1; k <= UIStimBelt::kSlotCount; ++k)

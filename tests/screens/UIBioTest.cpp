@@ -1,0 +1,104 @@
+// The biography on the game's layouts and factions: the rank, its meter and
+// tooltip towards the next rank, the next rank's privilege, the medals and
+// the credits; new rank points show at once while it is open.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include <string>
+
+#include "items/PossessionData.h"
+#include "missions/RankData.h"
+#include "missions/RankSystem.h"
+#include "objects/Person.h"
+#include "screens/UIBio.h"
+#include "support/PersonHudWorld.h"
+#include "support/TestSystems.h"
+
+namespace
+{
+class Biography : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestSystems::FinishStartUp();
+        m_player = m_world.AddPlayer();
+        m_player->GetPossessionData()->AddCredits(320 - m_player->GetPossessionData()->GetCredits());
+    }
+    void Open()
+    {
+        UISystem::Get()->SetScreenActive(UIScreen_Bio, true, true);
+        m_world.Frames(20, 0.05f);
+    }
+    void SetRank(int rank, int points)
+    {
+        m_player->GetRankData()->SetRank(rank);
+        m_player->GetRankData()->SetRankPoints(points);
+    }
+    static std::string Text(const std::string& path) { return UISystem::FindWindow(path)->getText().c_str(); }
+    static std::string Tooltip(const std::string& path)
+    {
+        return UISystem::FindWindow(path)->getTooltipText().c_str();
+    }
+    static float BarWidth() { return UISystem::FindWindow("Bio/RankMeter/Bar")->getWidth().d_scale; }
+
+    PersonHudWorld m_world{Scene::KindStation};
+    Person* m_player = nullptr;
+};
+}
+
+// Rank 3 of the player's faction asks 15 points, rank 4 30: with 22 the
+// meter stands at 7 of 15.
+TEST_F(Biography, TheRankMeterShowsThePointsTowardsTheNextRank)
+{
+    const int three = RankSystem::Get()->GetRequiredRankPoints(m_player, 3);
+    const int four = RankSystem::Get()->GetRequiredRankPoints(m_player, 4);
+    SetRank(3, three + (four - three) / 2);
+    Open();
+    const float full = BarWidth() / RankSystem::Get()->GetRankProgress(m_player, 0);
+    EXPECT_EQ(Text("Bio/RankMeter/CurRank"), "3");
+    EXPECT_EQ(Text("Bio/RankMeter/NextRank"), "4");
+    const int percent = static_cast<int>(RankSystem::Get()->GetRankProgress(m_player, 0) * 100.0f + 0.5f);
+    EXPECT_EQ(Text("Bio/RankMeter/PercentToNextRankText"), std::to_string(percent) + "%");
+    EXPECT_EQ(Tooltip("Bio/RankMeter/Tooltip").find(std::to_string((four - three) / 2) + " of " +
+                                                    std::to_string(four - three) + " rank points to rank 4"),
+              0u);
+    EXPECT_EQ(Text("Bio/Rank").rfind("Rank 3: ", 0), 0u);
+    EXPECT_TRUE(UISystem::FindWindow("Bio/NextRankPrivilege")->isVisible());
+    EXPECT_EQ(Text("Bio/NextRankPrivilege").rfind("Next rank: ", 0), 0u);
+    EXPECT_EQ(Text("Bio/Credits"), "Credits: 320");
+
+    // Points awarded while it is open show at once.
+    RankSystem::Get()->AwardRankPoints(1, m_player);
+    EXPECT_EQ(Tooltip("Bio/RankMeter/Tooltip").find(std::to_string((four - three) / 2 + 1) + " of "), 0u);
+    EXPECT_GT(BarWidth(), 0.0f);
+    EXPECT_LE(BarWidth(), full + 1e-4f);
+}
+
+// At the last rank the meter is full between ranks 7 and 8 and no next
+// privilege is shown.
+TEST_F(Biography, AtTheLastRankTheMeterIsFullAndNoPrivilegeIsOffered)
+{
+    SetRank(8, RankSystem::Get()->GetRequiredRankPoints(m_player, 8));
+    Open();
+    EXPECT_EQ(Text("Bio/RankMeter/CurRank"), "7");
+    EXPECT_EQ(Text("Bio/RankMeter/NextRank"), "8");
+    EXPECT_EQ(Text("Bio/RankMeter/PercentToNextRankText"), "100%");
+    EXPECT_EQ(Tooltip("Bio/RankMeter/Tooltip"), "You hold the highest rank.");
+    EXPECT_FALSE(UISystem::FindWindow("Bio/NextRankPrivilege")->isVisible());
+}
+
+// While it is hidden new points leave its windows alone; opening shows them.
+TEST_F(Biography, HiddenItKeepsItsTextsUntilItOpens)
+{
+    SetRank(2, RankSystem::Get()->GetRequiredRankPoints(m_player, 2));
+    Open();
+    UISystem::Get()->SetScreenActive(UIScreen_Bio, false, true);
+    m_world.Frames(20, 0.05f);
+    SetRank(5, RankSystem::Get()->GetRequiredRankPoints(m_player, 5));
+    RankSystem::Get()->AwardRankPoints(1, m_player);
+    EXPECT_EQ(Text("Bio/RankMeter/CurRank"), "2");
+    Open();
+    EXPECT_EQ(Text("Bio/RankMeter/CurRank"), "5");
+}

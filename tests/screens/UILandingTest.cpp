@@ -1,0 +1,137 @@
+// The landing panel of a ship parked in a station's hangar, on the game's
+// layouts: a ship with everything full launches at once; one short of
+// charges or with a damaged shield is warned first (the last warning that
+// applies is the one shown), declining keeps it in the hangar and accepting
+// queues its launch; the back key gets the pilot out.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include <string>
+
+#include "combat/HealthData.h"
+#include "objects/ComponentFactory.h"
+#include "objects/EMP.h"
+#include "objects/Person.h"
+#include "objects/ShieldGen.h"
+#include "screens/UIDialog.h"
+#include "screens/UILanding.h"
+#include "story/IntroSystem.h"
+#include "support/HudWorld.h"
+#include "support/PilotWorld.h"
+#include "travel/DockSystem.h"
+#include "world/SceneSystem.h"
+#include "world/Station.h"
+
+namespace
+{
+class HangarLanding : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ActionDirectory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("action.xml"), "action_maps"));
+        ItemFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("item.xml"), "items"));
+        PersonFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("person.xml"), "people"));
+        m_station = m_world.MakeScene<Station>("Velmora Station", true);
+        // The station's own ship, outside, holds the hangar's dock.
+        m_stationShip = m_world.MakeShip("station", nullptr);
+        ASSERT_NE(m_stationShip, nullptr);
+        m_stationShip->SetName("Velmora Station");
+        m_ship = m_world.MakeShip("scout", m_station);
+        ASSERT_NE(m_ship, nullptr);
+        for (const auto& [kind, name] : {std::make_pair(int(ShipComponent_EMP), "EMP Emitter"),
+                                         std::make_pair(int(ShipComponent_ShieldGen), "Shield Generator"),
+                                         std::make_pair(int(ShipComponent_Shield), "Light Shield")})
+        {
+            if (!m_ship->GetComponent(kind))
+            {
+                ASSERT_TRUE(m_ship->AddComponent(ComponentFactory::Get()->CreateComponent(kind, name)));
+            }
+        }
+        m_pilot = pilottest::PilotWorld::Seat(m_ship, "zid pilot");
+        ASSERT_NE(m_pilot, nullptr);
+        m_world.MakePlayers(m_ship);
+        IntroSystem::Get()->SetPlayerMIDs(m_pilot->GetMID(), m_ship->GetMID());
+        CEGUI::System::getSingleton().getDefaultGUIContext().setMouseClickEventGenerationEnabled(false);
+    }
+    void TearDown() override { IntroSystem::Get()->SetPlayerMIDs(0, 0); }
+
+    UILanding* Screen() const { return m_world.GetScreen<UILanding>(); }
+    UIDialog* Dialog() const { return m_world.GetScreen<UIDialog>(); }
+    bool Queued() const { return DockSystem::Get()->IsQueuedToLaunch(m_stationShip, m_ship, true); }
+    // The panel comes up by itself for the parked ship.
+    void WaitForPanel()
+    {
+        m_world.Frames(20, 0.05f);
+        ASSERT_TRUE(Screen()->IsActive());
+    }
+    void ClickLaunch()
+    {
+        CEGUI::Window* button = UISystem::FindWindow("Landing/Launch/Button");
+        const CEGUI::Rectf area = button->getUnclippedOuterRect().get();
+        CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+        context.injectMousePosition(area.left() + area.getWidth() / 2, area.top() + area.getHeight() / 2);
+        context.injectMouseButtonDown(CEGUI::LeftButton);
+        context.injectMouseButtonUp(CEGUI::LeftButton);
+    }
+    std::string DialogText() const
+    {
+        return Dialog()->IsActive() ? UISystem::FindWindow("Dialog/OKCancel")->getText().c_str() : "";
+    }
+
+    HudWorld m_world;
+    Station* m_station = nullptr;
+    Ship* m_stationShip = nullptr;
+    Ship* m_ship = nullptr;
+    Person* m_pilot = nullptr;
+};
+}
+
+TEST_F(HangarLanding, AFullShipLaunchesAtOnce)
+{
+    WaitForPanel();
+    EXPECT_EQ(std::string(UISystem::FindWindow("Landing/Title")->getText().c_str()), "Velmora Station");
+    ClickLaunch();
+    EXPECT_FALSE(Dialog()->IsActive());
+    EXPECT_TRUE(Queued());
+    EXPECT_FALSE(Screen()->IsActive());
+}
+
+// Missing EMP charges and a damaged shield: the shield's warning is shown.
+TEST_F(HangarLanding, ALaunchWithChargesMissingAndTheShieldDamagedWarnsOfTheShield)
+{
+    static_cast<EMP*>(m_ship->GetComponent(ShipComponent_EMP))->SetCharges(0);
+    WaitForPanel();
+    ClickLaunch();
+    EXPECT_EQ(DialogText(), "Your EMP is not fully charged. Launch anyway?");
+    Dialog()->HandleBack();
+    m_world.Frames(10, 0.05f);
+
+    m_ship->GetHealthData()->SetHealthFraction(0.5f);
+    ClickLaunch();
+    EXPECT_EQ(DialogText(), "Your shield is damaged. Launch anyway?");
+    // Declined, the ship stays in the hangar with its panel up.
+    Dialog()->HandleBack();
+    m_world.Frames(10, 0.05f);
+    EXPECT_FALSE(Queued());
+    EXPECT_TRUE(Screen()->IsActive());
+
+    // Accepted, it waits for the hangar to let it out.
+    ClickLaunch();
+    ASSERT_TRUE(Dialog()->IsActive());
+    Dialog()->HandleConfirm();
+    m_world.Frames(2, 0.05f);
+    EXPECT_TRUE(Queued());
+    EXPECT_FALSE(Screen()->IsActive());
+}
+
+// The back key over the panel gets the pilot out of his ship.
+TEST_F(HangarLanding, TheBackKeyGetsThePilotOut)
+{
+    WaitForPanel();
+    UISystem::Get()->HandleBackKey();
+    EXPECT_FALSE(SceneSystem::Get()->IsInsideMobileByMID(m_pilot, m_ship->GetMID()));
+    EXPECT_TRUE(CameraSystem::Get()->IsWatchingMID(m_pilot->GetMID()));
+    EXPECT_FALSE(Queued());
+}
