@@ -1,0 +1,89 @@
+#include "app/console/ConsoleCommands.h"
+
+#include "core/EnumMap.h"
+#include "input/InputSystem.h"
+#include "objects/Mobile.h"
+#include "objects/Person.h"
+#include "objects/Ship.h"
+#include "render/CameraSystem.h"
+#include "ui/UISelection.h"
+#include "ui/UISystem.h"
+#include "world/UniverseSystem.h"
+
+void RegisterConsoleCommands(ConsoleSystem& console)
+{
+    RegisterDebugCommands(console);
+    RegisterCheatCommands(console);
+    RegisterTravelCommands(console);
+    RegisterStrategyCommands(console);
+    RegisterSpawnCommands(console);
+}
+
+namespace console
+{
+void Print(const std::string& text)
+{
+    ConsoleSystem::Get()->Print(text);
+}
+
+MID SelectedMID()
+{
+    UISystem* ui = UISystem::Get();
+    const UISelection* selection = ui ? ui->GetScreen<UISelection>() : nullptr;
+    return selection ? selection->GetTarget() : 0;
+}
+
+MID CameraTargetMID()
+{
+    const CameraSystem* cameras = CameraSystem::Get();
+    return cameras ? cameras->GetWatchedMID() : 0;
+}
+
+Mobile* CameraTarget()
+{
+    const MID mid = CameraTargetMID();
+    return mid != 0 ? UniverseSystem::Get()->GetMobile(mid) : nullptr;
+}
+
+Mobile* Controlled()
+{
+    const InputSystem* input = InputSystem::Get();
+    const MID mid = input ? input->GetControlledMID() : 0;
+    return mid != 0 ? UniverseSystem::Get()->GetMobile(mid) : nullptr;
+}
+
+Ship* ControlledShip()
+{
+    Mobile* controlled = Controlled();
+    return controlled && controlled->IsMobileType(MobileType_Ship) ? static_cast<Ship*>(controlled) : nullptr;
+}
+
+Person* PlayerPerson()
+{
+    const InputSystem* input = InputSystem::Get();
+    return input ? input->GetControlledPerson(true) : nullptr;
+}
+
+int FactionByName(const std::string& name)
+{
+    return name.empty() ? 0 : GetEnum(EnumMap::Faction, name);
+}
+
+bool IsPlainRelativePath(const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        const size_t end = path.find_first_of("/\\", start);
+        const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part == "..")
+            return false;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+}

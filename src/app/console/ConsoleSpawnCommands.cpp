@@ -1,0 +1,367 @@
+// Making objects next to the player and removing them: piloted fighters of
+// both sides, fliers, persons and ships from their templates; deleting and
+// killing objects by selection, name or MID.
+#include <OgreMath.h>
+#include <OgreStringConverter.h>
+
+#include "ai/ActivityData.h"
+#include "app/console/ConsoleCommands.h"
+#include "combat/DamageSystem.h"
+#include "core/LogSystem.h"
+#include "items/PossessionData.h"
+#include "objects/FlierFactory.h"
+#include "objects/Flier.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "objects/Ship.h"
+#include "objects/ShipFactory.h"
+#include "strategy/CommandSystem.h"
+#include "strategy/Faction.h"
+#include "strategy/FactionSystem.h"
+#include "world/Landscape.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
+#include "world/UniverseSystem.h"
+
+using console::Print;
+
+namespace
+{
+// The activity a new pilot starts with: flying as a pilot of the AI.
+constexpr int kPilotActivity = 4;
+
+int RandomWhole(int low, int high)
+{
+    return low + static_cast<int>(Ogre::Math::UnitRandom() * static_cast<float>(high - low + 1)) % (high - low + 1);
+}
+
+Scene* UsableScene()
+{
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene || !scene->IsActive())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return scene;
+}
+
+// Seats a new pilot of the template in the ship.
+Person* SeatPilot(Ship* ship, const std::string& pilotTemplate, const std::string& name)
+{
+    Person* pilot = PersonFactory::Get()->InstantiateNamed(pilotTemplate, name, -1);
+    if (!pilot)
+        return nullptr;
+    if (ActivityData* activity = pilot->GetActivityData())
+        activity->StartActivity(kPilotActivity);
+    if (PossessionData* possessions = pilot->GetPossessionData())
+        possessions->SetShipMID(ship->GetMID());
+    ship->SetPilotMID(pilot->GetMID());
+    SceneSystem::Get()->EnterMobile(ship, pilot);
+    return pilot;
+}
+
+Ship* SpawnFighter(const Ogre::Vector3& position, const Ogre::Quaternion& orientation, bool alien)
+{
+    Scene* scene = UsableScene();
+    if (!scene)
+        return nullptr;
+    const int number = ConsoleSystem::Get()->NextCounter(alien ? "scary alien" : "friendly human", 1);
+    const std::string name = (alien ? "Scary Alien " : "Friendly Human ") + std::to_string(number);
+    Ship* ship = ShipFactory::Get()->InstantiateNamed(alien ? "ostravine fighter" : "zozar ovizo fighter", name);
+    if (!ship)
+    {
+        Print("Ship creation failed.");
+        return nullptr;
+    }
+    SceneSystem::Get()->EnterScene(ship, scene, position, orientation);
+    if (!SeatPilot(ship, alien ? "zozar ovizo pilot" : "dade ruvizuz pilot", name + " Pilot"))
+    {
+        Print("Person creation failed.");
+        return nullptr;
+    }
+    return ship;
+}
+
+void SetFactionOfShipAndPilot(Ship* ship, int faction)
+{
+    ship->SetFaction(faction);
+    if (Mobile* pilot = UniverseSystem::Get()->GetMobile(ship->GetPilotMID()))
+        pilot->SetFaction(faction);
+}
+
+void EnemyOrFriend(bool enemy)
+{
+    Ship* own = console::ControlledShip();
+    if (!own)
+    {
+        Print("Failed - there is no player ship!");
+        return;
+    }
+    const Ogre::Vector3 spot = own->GetPosition() + own->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z *
+                                                        static_cast<float>(RandomWhole(500, 1000));
+    const bool human = own->GetFaction() == Faction_DadeRuvizuz;
+    // An enemy of a human player is a scary alien; a friend is of his kind.
+    const bool alien = enemy ? human : !human;
+    Ship* ship = SpawnFighter(spot, Ogre::Quaternion::IDENTITY, alien);
+    // A failed spawn has said so; there is no ship to set a faction on.
+    if (!ship)
+        return;
+    if (enemy)
+    {
+        SetFactionOfShipAndPilot(ship, human ? Faction_ZozarOvizo : Faction_DadeRuvizuz);
+        Print("Enemy created.");
+    }
+    else
+    {
+        SetFactionOfShipAndPilot(ship, own->GetFaction());
+        Print("Friend created.");
+    }
+}
+
+void Enemy(const ConsoleArgs&)
+{
+    EnemyOrFriend(true);
+}
+
+void Friend(const ConsoleArgs&)
+{
+    EnemyOrFriend(false);
+}
+
+// 50 ahead of the watched object along its facing, raised by 2.
+Ogre::Vector3 SpotAhead(const Mobile* watched)
+{
+    return watched->GetPosition() + watched->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z * 50.0f +
+           Ogre::Vector3(0.0f, 2.0f, 0.0f);
+}
+
+void FlierOrPerson(const ConsoleArgs& words, bool flier)
+{
+    Mobile* watched = console::CameraTarget();
+    if (!watched)
+    {
+        Print("Can't retrieve watched person.");
+        return;
+    }
+    if (words.size() < 2)
+    {
+        Print(flier ? "What flier do you want to create?" : "Bad format.\nperson <template> [upgrade level]\n");
+        return;
+    }
+    Scene* scene = UsableScene();
+    if (!scene)
+        return;
+    Mobile* made = nullptr;
+    if (flier)
+    {
+        made = FlierFactory::Get()->Instantiate(words[1]);
+        if (!made)
+        {
+            Print("That Flier template does not exist.");
+            return;
+        }
+    }
+    else
+    {
+        if (!PersonFactory::Get()->FindTemplate(words[1]))
+        {
+            Print("That person template does not exist.");
+            return;
+        }
+        const int number = ConsoleSystem::Get()->NextCounter("person", 1);
+        made = PersonFactory::Get()->InstantiateNamed(words[1], words[1] + std::to_string(number), -1);
+        if (!made)
+        {
+            Print("That person template does not exist.");
+            return;
+        }
+    }
+    Ogre::Vector3 spot = SpotAhead(watched);
+    if (scene->IsLandscape())
+    {
+        static_cast<Landscape*>(scene)->ProjectOntoTerrain(spot, false);
+        spot.y += flier ? 15.0f : 0.75f * made->GetHeight();
+    }
+    SceneSystem::Get()->EnterScene(made, scene, spot, Ogre::Quaternion::IDENTITY);
+    if (flier || words.size() < 3)
+        return;
+    Person* person = static_cast<Person*>(made);
+    if (!person->IsTroop())
+    {
+        Print("Can't upgrade non-troops.  Ignoring.");
+        return;
+    }
+    const int level = ConsoleInt(words[2]);
+    if (level < 2 || level > 7)
+    {
+        Print("Bad upgrade level.  Ignoring.");
+        return;
+    }
+    CommandSystem::Get()->ApplyTroopUpgrade(person, level);
+}
+
+void FlierCommand(const ConsoleArgs& words)
+{
+    FlierOrPerson(words, true);
+}
+
+void PersonCommand(const ConsoleArgs& words)
+{
+    FlierOrPerson(words, false);
+}
+
+void ShipCommand(const ConsoleArgs& words)
+{
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene || !scene->IsActive() || !scene->IsStellar())
+    {
+        Print("This command is only usable in space.");
+        return;
+    }
+    Mobile* watched = console::CameraTarget();
+    if (!watched || !watched->IsMobileType(MobileType_Ship))
+    {
+        Print("Can't retrieve watched ship.");
+        return;
+    }
+    if (words.size() < 2)
+    {
+        Print("Command syntax:\nship <template> [pilot]");
+        return;
+    }
+    const int number = ConsoleSystem::Get()->NextCounter("ship", 1);
+    Ship* ship = ShipFactory::Get()->InstantiateNamed(words[1], words[1] + " #" + std::to_string(number));
+    if (!ship)
+    {
+        Print("That ship template does not exist.");
+        return;
+    }
+    const float distance = ship->IsBattleship() ? 2000.0f : 500.0f;
+    SceneSystem::Get()->EnterScene(
+        ship, scene, watched->GetPosition() + watched->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z * distance,
+        Ogre::Quaternion::IDENTITY);
+    if (words.size() < 3 || !MatchesWord("pilot", words[2]))
+        return;
+    const Faction* faction = FactionSystem::Get()->GetFaction(ship->GetFaction(), false);
+    if (!faction)
+    {
+        Print("Failed to lookup faction, cannot create pilot.");
+        return;
+    }
+    const std::string& pilotTemplate =
+        ship->IsBattleship() ? faction->GetNewBattleshipPilotTemplate() : faction->GetNewPilotTemplate();
+    if (!SeatPilot(ship, pilotTemplate, ship->GetName() + " Pilot"))
+        Print("Failed to create pilot.");
+}
+
+// The first person of that exact name that is neither a troop nor
+// destroyed, in MID order.
+Mobile* FindPersonNamed(const std::string& name)
+{
+    for (const auto& entry : UniverseSystem::Get()->GetMobiles())
+    {
+        Mobile* mobile = entry.second;
+        if (mobile->IsMobileType(MobileType_Person) && mobile->GetName() == name && !mobile->IsDestroyed() &&
+            !static_cast<Person*>(mobile)->IsTroop())
+            return mobile;
+    }
+    return nullptr;
+}
+
+void Delete(const ConsoleArgs& words)
+{
+    UniverseSystem* universe = UniverseSystem::Get();
+    Mobile* mobile = nullptr;
+    if (words.size() == 1)
+    {
+        const MID selected = console::SelectedMID();
+        mobile = selected != 0 ? universe->GetMobile(selected) : nullptr;
+    }
+    else if (words.size() == 2 && Ogre::StringConverter::isNumber(words[1]))
+    {
+        const MID mid = static_cast<MID>(ConsoleInt(words[1]));
+        mobile = mid != 0 ? universe->GetMobile(mid) : nullptr;
+        if (!mobile)
+            Print("That MID does not exist.");
+    }
+    else if (words.size() == 2)
+    {
+        mobile = FindPersonNamed(words[1]);
+        if (!mobile)
+            Print("That person does not exist.");
+    }
+    if (mobile)
+    {
+        Print("Deleting " + mobile->GetName());
+        SceneSystem::Get()->QueueDelete(mobile, 0.0f);
+        return;
+    }
+    Print("Supported commands:");
+    Print("'delete':  delete selected mobile");
+    Print("'delete <name>':  delete PERSON with <name>");
+    Print("'delete <MID>':  delete mobile with <MID>");
+}
+
+void Kill(const ConsoleArgs& words)
+{
+    Mobile* attacker = console::Controlled();
+    if (!attacker)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    UniverseSystem* universe = UniverseSystem::Get();
+    Mobile* victim = nullptr;
+    if (words.size() >= 2)
+    {
+        victim = FindPersonNamed(words[1]);
+        if (!victim)
+        {
+            const MID mid = static_cast<MID>(ConsoleInt(words[1]));
+            if (mid == 0)
+            {
+                Print("Invalid Name or MID.");
+                return;
+            }
+            victim = universe->GetMobile(mid);
+            if (!victim)
+            {
+                Print("Failed lookup on MID:" + std::to_string(mid));
+                return;
+            }
+        }
+    }
+    else
+    {
+        const MID selected = console::SelectedMID();
+        if (selected == 0)
+        {
+            Print("Type the name or MID of the mobile to kill.\nOr else select something.");
+            return;
+        }
+        victim = universe->GetMobile(selected);
+        if (!victim)
+        {
+            Print("Invalid kill selection.");
+            return;
+        }
+    }
+    constexpr int kEnergyDamage = 2;
+    DamageSystem::Get()->ApplyDamage(victim, 100000.0f, kEnergyDamage, attacker->GetMID(), attacker->GetMobileType(),
+                                     attacker->GetFaction(), false, Ogre::Vector3::ZERO, Ogre::ColourValue::Red,
+                                     nullptr);
+    Print(victim->GetName() + " has been killed.");
+}
+}
+
+void RegisterSpawnCommands(ConsoleSystem& console)
+{
+    console.RegisterCommand("enemy", Enemy);
+    console.RegisterCommand("friend", Friend);
+    console.RegisterCommand("flier", FlierCommand);
+    console.RegisterCommand("person", PersonCommand);
+    console.RegisterCommand("ship", ShipCommand);
+    console.RegisterCommand("delete", Delete);
+    console.RegisterCommand("kill", Kill);
+}
