@@ -28,9 +28,9 @@ constexpr double kRedrawLimitUs = 50.0;
 constexpr double kOffLimitUs = 5.0;
 constexpr double kOnLimitUs = 100.0;
 
-const char* const kTimerNames[kTimers] = {"TickSystems", "UniverseSys", "UI",           "PhysX Sim",   "PhysicsResults",
-                                          "BulletSys",   "SceneSys",    "ExplosionSys", "Graphics",    "frameRendering",
-                                          "(mobiles)",   "(paged geom)", "Input",       "Sound",       "Camera"};
+const char* const kTimerNames[kTimers] = {"TickSystems", "UniverseSys",  "UI",           "PhysX Sim", "PhysicsResults",
+                                          "BulletSys",   "SceneSys",     "ExplosionSys", "Graphics",  "frameRendering",
+                                          "(mobiles)",   "(paged geom)", "Input",        "Sound",     "Camera"};
 
 double FrameOfHooks(DiagnosticsSystem& diagnostics, MID diagnosed)
 {

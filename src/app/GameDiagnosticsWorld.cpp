@@ -46,8 +46,8 @@ const char* TaskName(int task)
 
 const char* PathResultName(int result)
 {
-    static const char* const kNames[] = {"None",         "Solved", "NoSolution", "StartEndSame", "StartNodeNotWalkable",
-                                         "EndNodeNotWalkable"};
+    static const char* const kNames[] = {
+        "None", "Solved", "NoSolution", "StartEndSame", "StartNodeNotWalkable", "EndNodeNotWalkable"};
     return result >= 0 && result < 6 ? kNames[result] : "None";
 }
 
@@ -173,7 +173,8 @@ std::string GameDiagnosticsWorld::GetPositionText() const
     const UISelection* selection = UISystem::Get() ? UISystem::Get()->GetScreen<UISelection>() : nullptr;
     const MID selected = selection ? selection->GetTarget() : 0;
     std::ostringstream text;
-    text << "Pos:" << " x=" << static_cast<int>(position.x) << " y=" << static_cast<int>(position.y)
+    text << "Pos:"
+         << " x=" << static_cast<int>(position.x) << " y=" << static_cast<int>(position.y)
          << " z=" << static_cast<int>(position.z) << "   Dir: " << std::fixed << std::setprecision(2)
          << " x=" << direction.x << " y=" << direction.y << " z=" << direction.z << "  Vel:" << static_cast<int>(speed)
          << "  MID:" << (selected != 0 ? selected : watched->GetMID()) << "  t=" << TimeSystem::Get()->GetRealTime();

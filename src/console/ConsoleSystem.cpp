@@ -10,10 +10,13 @@
 #include <fstream>
 #include <thread>
 
+#include <OgreFont.h>
+#include <OgreFontManager.h>
 #include <OgreOverlay.h>
 #include <OgreOverlayElement.h>
 #include <OgreOverlayManager.h>
 #include <OgreStringConverter.h>
+#include <OgreTextAreaOverlayElement.h>
 
 #include "core/LogSystem.h"
 
@@ -261,7 +264,20 @@ bool ConsoleSystem::FindOverlay()
         return false;
     m_overlay = overlays->getByName("console_overlay");
     m_textElement = overlays->hasOverlayElement("console_text") ? overlays->getOverlayElement("console_text") : nullptr;
-    return m_overlay && m_textElement;
+    if (!m_overlay || !m_textElement)
+        return false;
+    // A text area read from a script before its font was loaded draws no
+    // text: the font is loaded now and given to it again.
+    if (auto* area = dynamic_cast<Ogre::TextAreaOverlayElement*>(m_textElement))
+    {
+        const std::string font = area->getFontName();
+        if (Ogre::FontPtr loaded = Ogre::FontManager::getSingleton().getByName(font))
+        {
+            loaded->load();
+            area->setFontName(font);
+        }
+    }
+    return true;
 }
 
 void ConsoleSystem::SetLineNumbers(bool on)

@@ -202,8 +202,8 @@ TEST_F(ConsoleCommands, EveryCommandAnswersBadlyShapedLinesWithoutCrashing)
     // the fighters that any line of theirs makes.
     const std::vector<std::string> skipped = {"quit", "tofile", "enemy", "friend"};
     const std::string longWord(1000, 'x');
-    const std::vector<std::string> shapes = {"", " extra words here", " abc", " \"\"", " \"open", " " + longWord,
-                                             " 0 0 0 0 0 0 0 0 0"};
+    const std::vector<std::string> shapes = {
+        "", " extra words here", " abc", " \"\"", " \"open", " " + longWord, " 0 0 0 0 0 0 0 0 0"};
     for (const std::string& name : names)
     {
         if (std::find(skipped.begin(), skipped.end(), name) != skipped.end())

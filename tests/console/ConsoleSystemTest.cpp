@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/ConsoleSystem.h"
+#include "support/GameWindow.h"
 #include "support/TestSupport.h"
 #include "support/TestSystems.h"
 
@@ -136,8 +137,8 @@ TEST_F(Console, TheHistoryKeepsEveryLineAndStopsAtItsEnds)
     {
         int key;
         std::string line;
-    } steps[] = {{kUp, "again 2"}, {kUp, "again 1"}, {kUp, "again 1"}, {kUp, "again 1"},
-                 {kDown, "again 1"}, {kDown, "again 2"}, {kDown, ""}, {kDown, ""}};
+    } steps[] = {{kUp, "again 2"},   {kUp, "again 1"},   {kUp, "again 1"}, {kUp, "again 1"},
+                 {kDown, "again 1"}, {kDown, "again 2"}, {kDown, ""},      {kDown, ""}};
     for (const auto& step : steps)
     {
         Key(step.key);
@@ -186,8 +187,8 @@ TEST_F(Console, ATypedLineIsSplitIntoWordsWithQuotesHoldingBlanks)
         Submit(c.line);
         ASSERT_EQ(g_heard.size(), 1u) << c.line;
         EXPECT_EQ(g_heard[0], c.heard) << c.line;
-        const bool warned = console()->GetOutput().size() > before &&
-                            console()->GetOutput()[before] == "ERROR:  unclosed brackets";
+        const bool warned =
+            console()->GetOutput().size() > before && console()->GetOutput()[before] == "ERROR:  unclosed brackets";
         EXPECT_EQ(warned, c.unclosed) << c.line;
     }
     g_heard.clear();
@@ -308,4 +309,24 @@ TEST_F(Console, TickDelayAndDivideReadDecimalNumbers)
     EXPECT_FLOAT_EQ(console()->GetTickDelay(), 20.9f);
     Submit("tickdelay off");
     EXPECT_EQ(console()->GetTickDelay(), 0.0f);
+}
+
+TEST(ConsoleOverlay, TheConsoleIsDrawnOverTheTopOfTheWindowOnlyWhileShown)
+{
+    GameWindow window;
+    ConsoleSystem* console = ConsoleSystem::Get();
+    console->Init();
+    const Ogre::ColourValue text(0.6f, 1.0f, 0.6f);
+    const auto lit = [&] {
+        console->Tick();
+        window.Render(2);
+        return window.CountNear(text, 0, 0, window.Width(), window.Height() / 2);
+    };
+    EXPECT_EQ(lit(), 0) << "hidden at start";
+    console->SetVisible(true);
+    console->Print(std::string(100, 'W'));
+    const int shown = lit();
+    EXPECT_GT(shown, 200) << "the text of the welcome line and the Ws";
+    console->SetVisible(false);
+    EXPECT_EQ(lit(), 0);
 }

@@ -71,9 +71,9 @@ TEST(FrameTimers, TheMaximumHoldsForTwoSecondsThenRestartsFromTheNextStop)
         uint32_t last;
         uint32_t maximum;
     } steps[] = {
-        {1000, 1005, 5, 5},     {1100, 1140, 40, 40},   {1500, 1510, 10, 40},
-        {3100, 3110, 10, 40},   // 1,970 ms after the 40 ms run: still held
-        {3150, 3162, 12, 12},   // 2,022 ms after it: the maximum starts again
+        {1000, 1005, 5, 5},   {1100, 1140, 40, 40},
+        {1500, 1510, 10, 40}, {3100, 3110, 10, 40},  // 1,970 ms after the 40 ms run: still held
+        {3150, 3162, 12, 12},                        // 2,022 ms after it: the maximum starts again
         {3200, 3203, 3, 12},
     };
     for (const auto& step : steps)
@@ -138,8 +138,7 @@ TEST_F(Diagnostics, PositionsShowOneDecimalOnlyCloseToTheOrigin)
         Ogre::Vector3 v;
         std::string text;
     } cases[] = {
-        {{1.0f, 0.0f, 0.0f}, "x=1.0 y=0.0 z=0.0"},
-        {{0.0f, 100.0f, 0.0f}, "x=0 y=100 z=0"},
+        {{1.0f, 0.0f, 0.0f}, "x=1.0 y=0.0 z=0.0"},    {{0.0f, 100.0f, 0.0f}, "x=0 y=100 z=0"},
         {{3.0f, 0.99f, 0.0f}, "x=3.0 y=1.0 z=0.0"},  // squared length 9.98
         {{3.0f, 1.0f, 0.0f}, "x=3 y=1 z=0"},         // squared length 10
         {{-2.25f, 0.0f, 0.0f}, "x=-2.2 y=0.0 z=0.0"},

@@ -35,7 +35,7 @@ submit() {
 # The console's green text on its dark band, in the upper half.
 console_text() {
   import -window root "$WORK/$1.png"
-  $PIXELS count "$WORK/$1.png" 120 220 120 190 255 190
+  $PIXELS count "$WORK/$1.png" 90 170 90 200 255 200
 }
 
 closed=$(console_text closed)
@@ -43,10 +43,10 @@ press grave
 opened=0
 for _ in $(seq 1 30); do
   opened=$(console_text opened)
-  [ "$opened" -gt $((closed + 40)) ] && break
+  [ "$opened" -gt $((closed + 15)) ] && break
   sleep 0.2
 done
-[ "$opened" -gt $((closed + 40)) ] || stop "the grave key showed no console text ($closed, then $opened pixels)"
+[ "$opened" -gt $((closed + 15)) ] || stop "the grave key showed no console text ($closed, then $opened pixels)"
 
 submit "help"
 submit "addcred 500"

@@ -74,8 +74,8 @@ void SkillCommand(const ConsoleArgs& words)
         std::string learned;
         for (const std::string& name : skills->GetSkills())
             learned += (learned.empty() ? "" : ", ") + name;
-        Print("Skill Points:  " + Ogre::StringConverter::toString(skills->GetCombatSkillPoints()) + "\nSkills:  " +
-              (learned.empty() ? std::string("none") : learned));
+        Print("Skill Points:  " + Ogre::StringConverter::toString(skills->GetCombatSkillPoints()) +
+              "\nSkills:  " + (learned.empty() ? std::string("none") : learned));
         return;
     }
     if (words.size() == 2 && Ogre::StringConverter::isNumber(words[1]))

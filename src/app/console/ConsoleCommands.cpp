@@ -60,8 +60,11 @@ Ship* ControlledShip()
 
 Person* PlayerPerson()
 {
+    // The player's own ship may carry him without naming him its pilot: he
+    // is the player all the same.
     const InputSystem* input = InputSystem::Get();
-    return input ? input->GetControlledPerson(true) : nullptr;
+    Person* person = input ? input->GetControlledPerson(true) : nullptr;
+    return person ? person : UniverseSystem::Get()->GetPlayerPerson();
 }
 
 int FactionByName(const std::string& name)

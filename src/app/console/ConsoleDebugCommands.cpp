@@ -235,8 +235,8 @@ void SpewPosition(const ConsoleArgs& words)
     diagnostics->SetSpewMID(mid);
     std::ostringstream text;
     text.precision(2);
-    text << "Spew Positions on MID:" << mid << " - " << mobile->GetName() << "\nThrottle:  "
-         << diagnostics->GetSpewInterval() << " sec\n";
+    text << "Spew Positions on MID:" << mid << " - " << mobile->GetName()
+         << "\nThrottle:  " << diagnostics->GetSpewInterval() << " sec\n";
     Print(text.str());
 }
 

@@ -291,8 +291,8 @@ void FactionCommand(const ConsoleArgs& words)
         mobile = console::Controlled();
     if (!mobile)
         return;
-    Print("Changing Faction on: " + mobile->GetName() + "\nNew faction: " +
-          EnumMap::GetEnumName(EnumMap::Faction, faction));
+    Print("Changing Faction on: " + mobile->GetName() +
+          "\nNew faction: " + EnumMap::GetEnumName(EnumMap::Faction, faction));
     mobile->SetFaction(faction);
 }
 
