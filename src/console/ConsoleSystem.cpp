@@ -19,6 +19,7 @@
 #include <OgreTextAreaOverlayElement.h>
 
 #include "core/LogSystem.h"
+#include "core/TimeSystem.h"
 
 namespace
 {
@@ -99,6 +100,7 @@ void ConsoleSystem::Init()
 void ConsoleSystem::Tick()
 {
     ApplyTickDelay();
+    UpdateFade();
     if (!m_redrawNeeded)
         return;
     const int count = static_cast<int>(m_outputLines.size());
@@ -379,6 +381,23 @@ void ConsoleSystem::ApplyTickDelay()
     // At most a minute a frame, so that a typed 1e30 stays a number.
     if (m_tickDelay > 0.0f)
         std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(std::min(m_tickDelay, 60000.0f))));
+}
+
+void ConsoleSystem::UpdateFade()
+{
+    if (m_fade.startTime == -1.0f)
+        return;
+    // A fade of no time (or less) ends at once on its end colour.
+    const float now = TimeSystem::Get()->GetRealTime();
+    const float ratio = m_fade.duration > 0.0f ? (now - m_fade.startTime) / m_fade.duration : 1.0f;
+    const float t = std::clamp(ratio, 0.0f, 1.0f);
+    float mixed[4];
+    for (int i = 0; i < 4; ++i)
+        mixed[i] = m_fade.start[i] * (1.0f - t) + m_fade.end[i] * t;
+    if (!s_fadeApplier || !s_fadeApplier(mixed))
+        return;
+    if (ratio >= 1.0f)
+        m_fade.startTime = -1.0f;
 }
 
 int ConsoleSystem::NextCounter(const std::string& counter, int first)

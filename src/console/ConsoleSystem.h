@@ -56,6 +56,10 @@ public:
     // the commands reach every system of the game.
     using CommandRegistrar = void (*)(ConsoleSystem& console);
     static void SetCommandRegistrar(CommandRegistrar registrar) { s_registrar = registrar; }
+    // Who puts the fade's colour on the current scene's lights; false when
+    // there is no scene to colour.
+    using FadeApplier = bool (*)(const float rgba[4]);
+    static void SetFadeApplier(FadeApplier applier) { s_fadeApplier = applier; }
 
     void Init();
     void Tick();
@@ -79,6 +83,8 @@ public:
     ConsoleArgs SplitArguments();
     void ExecuteCommand(const ConsoleArgs& words);
     void ApplyTickDelay();
+    // One step of the colour fade on the play-time clock.
+    void UpdateFade();
     static bool IsAllowedChar(char c);
 
     int GetCommandedFaction() const { return m_commandedFaction; }
@@ -110,6 +116,7 @@ private:
     int LastPage() const;
 
     static inline CommandRegistrar s_registrar = nullptr;
+    static inline FadeApplier s_fadeApplier = nullptr;
 
     const char* m_allowedCharacters = "";
     bool m_redrawNeeded = true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/ConsoleSystem.h"
+#include "core/TimeSystem.h"
 #include "support/GameWindow.h"
 #include "support/TestSupport.h"
 #include "support/TestSystems.h"
@@ -329,4 +330,51 @@ TEST(ConsoleOverlay, TheConsoleIsDrawnOverTheTopOfTheWindowOnlyWhileShown)
     EXPECT_GT(shown, 200) << "the text of the welcome line and the Ws";
     console->SetVisible(false);
     EXPECT_EQ(lit(), 0);
+}
+
+namespace
+{
+std::vector<std::vector<float>> g_fadeColours;
+
+bool RecordFade(const float rgba[4])
+{
+    g_fadeColours.push_back({rgba[0], rgba[1], rgba[2], rgba[3]});
+    return true;
+}
+}
+
+TEST_F(Console, TheFadeMixesItsColoursOnPlayTimeAndAFadeOfNoTimeEndsAtOnce)
+{
+    ConsoleSystem::SetFadeApplier(RecordFade);
+    g_fadeColours.clear();
+    Submit("fade 1 0 0 0 0 1 2");
+    EXPECT_EQ(console()->GetOutput().back(), "Fade begun.");
+    TimeSystem* time = TimeSystem::Get();
+    const struct
+    {
+        uint32_t advance;
+        std::vector<float> colour;
+    } steps[] = {{0, {1, 0, 0, 1}}, {1000, {0.5f, 0, 0.5f, 1}}, {1500, {0, 0, 1, 1}}};
+    for (const auto& step : steps)
+    {
+        for (uint32_t left = step.advance; left > 0; left -= 100)
+            time->Advance(100);
+        console()->Tick();
+        ASSERT_FALSE(g_fadeColours.empty());
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(g_fadeColours.back()[i], step.colour[i], 1e-4f) << step.advance << " " << i;
+    }
+    EXPECT_EQ(console()->GetFade().startTime, -1.0f) << "over once the time is up";
+    const size_t applied = g_fadeColours.size();
+    console()->Tick();
+    EXPECT_EQ(g_fadeColours.size(), applied) << "nothing more after the end";
+
+    Submit("fade 0 1 0 1 1 1 0");
+    console()->Tick();
+    ASSERT_EQ(g_fadeColours.size(), applied + 1);
+    EXPECT_EQ(g_fadeColours.back(), (std::vector<float>{1, 1, 1, 1})) << "no time: the end colour at once";
+    EXPECT_EQ(console()->GetFade().startTime, -1.0f);
+    Submit("fade 1 1 1");
+    EXPECT_EQ(console()->GetOutput().back(), "Fade <red> <green> <blue> <red> <green> <blue> <seconds>");
+    ConsoleSystem::SetFadeApplier(nullptr);
 }

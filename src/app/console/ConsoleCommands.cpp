@@ -17,6 +17,7 @@ void RegisterConsoleCommands(ConsoleSystem& console)
     RegisterTravelCommands(console);
     RegisterStrategyCommands(console);
     RegisterSpawnCommands(console);
+    RegisterSceneCommands(console);
 }
 
 namespace console

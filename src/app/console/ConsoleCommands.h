@@ -19,6 +19,7 @@ void RegisterCheatCommands(ConsoleSystem& console);
 void RegisterTravelCommands(ConsoleSystem& console);
 void RegisterStrategyCommands(ConsoleSystem& console);
 void RegisterSpawnCommands(ConsoleSystem& console);
+void RegisterSceneCommands(ConsoleSystem& console);
 
 namespace console
 {
