@@ -28,6 +28,13 @@
 #include "strategy/FactionSystem.h"
 #include "support/FlightWindow.h"
 #include "support/PilotWorld.h"
+#include "world/UniverseSystem.h"
+
+#include <OgreOverlay.h>
+#include <OgreOverlayElement.h>
+#include <OgreOverlayManager.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
 
 namespace
 {
@@ -220,4 +227,43 @@ TEST_F(ConsoleCommands, EveryCommandAnswersBadlyShapedLinesWithoutCrashing)
     OptionSystem::Get()->m_language = language;
     OptionSystem::Get()->m_enableDiagnostics = false;
     m_world.AcceptAsserts();
+}
+
+TEST_F(ConsoleCommands, CreatedMeshesAreNumberedFromOneAndMovedByTheirNumber)
+{
+    Ogre::SceneManager* manager = m_world.Scene().GetSceneManager();
+    const std::vector<std::string> made = Run("create Cube1x1x1.mesh 2");
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ(made[0].rfind("Created mesh #1 (Cube1x1x1.mesh) at position: ", 0), 0u) << made[0];
+    ASSERT_TRUE(manager->hasSceneNode("Created mesh 1 node"));
+    EXPECT_EQ(manager->getSceneNode("Created mesh 1 node")->getScale(), Ogre::Vector3(2.0f));
+    EXPECT_EQ(First(Run("create pos 1 5 6 7")), "Moved mesh #1 to position x=5 y=6 z=7");
+    EXPECT_EQ(manager->getSceneNode("Created mesh 1 node")->getPosition(), Ogre::Vector3(5.0f, 6.0f, 7.0f));
+    EXPECT_EQ(First(Run("create pos 0 5 6 7")), "Failed lookup on that created mesh.");
+    EXPECT_EQ(First(Run("create NoSuch.mesh")), "That mesh doesn't exist");
+    EXPECT_EQ(First(Run("create pos 1")), "Bad format.");
+
+    Run("asteroids 400");
+    int asteroids = 0;
+    for (int i = 0; i < 50; ++i)
+        asteroids += manager->hasEntity("Created asteroid " + std::to_string(i));
+    EXPECT_EQ(asteroids, 50);
+    const size_t objects = UniverseSystem::Get()->GetMobiles().size();
+    Run("asteroids 400");
+    EXPECT_TRUE(manager->hasEntity("Created asteroid 99")) << "the second call goes on counting";
+    EXPECT_EQ(UniverseSystem::Get()->GetMobiles().size(), objects) << "decoration is no game object";
+}
+
+TEST_F(ConsoleCommands, ShadowPanelsShownTwiceAreReused)
+{
+    Ogre::SceneManager* manager = m_world.Scene().GetSceneManager();
+    manager->setShadowTechnique(Ogre::SHADOWTYPE_TEXTURE_MODULATIVE);
+    manager->setShadowTextureCount(2);
+    EXPECT_EQ(First(Run("shadows debug")), "Enabling shadow debug overlay.");
+    EXPECT_EQ(First(Run("shadows overlay")), "Enabling shadow debug overlay.");
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    ASSERT_TRUE(overlays.hasOverlayElement("Ogre/DebugTexPanel1"));
+    EXPECT_TRUE(overlays.getByName("Core/DebugOverlay")->isVisible());
+    EXPECT_FLOAT_EQ(overlays.getOverlayElement("Ogre/DebugTexPanel1")->getTop(), 0.25f);
+    manager->setShadowTechnique(Ogre::SHADOWTYPE_NONE);
 }

@@ -10,10 +10,12 @@
 #include <OgreBillboard.h>
 #include <OgreCamera.h>
 #include <OgreEntity.h>
+#include <OgreImage.h>
 #include <OgreLight.h>
 #include <OgreMaterialManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <Terrain/OgreTerrain.h>
 
 #include "app/console/ConsoleCommands.h"
 #include "console/DiagnosticsSystem.h"
@@ -27,6 +29,7 @@
 #include "story/ConversationSystem.h"
 #include "story/EventSystem.h"
 #include "story/StorySystem.h"
+#include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/ScenePreload.h"
 #include "world/SceneSystem.h"
@@ -244,6 +247,28 @@ void PreloadSceneAssets(const ConsoleArgs&)
     Print("Scene::StartPreloadSceneAssets() called.");
 }
 
+void ExportBlendMap(const ConsoleArgs&)
+{
+    Scene* scene = LoadedScene();
+    if (!scene)
+        return;
+    if (!scene->IsLandscape())
+    {
+        Print("This command is only usable on a landscape.");
+        return;
+    }
+    Ogre::Terrain* terrain = static_cast<Landscape*>(scene)->GetTerrain();
+    if (!terrain || terrain->getBlendTextureCount() == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::Image image;
+    terrain->getLayerBlendTexture(0)->convertToImage(image);
+    image.save("blendmap.png");
+    Print("blendmap.png saved.\nThe image may look transparent, decompose into layers to see the blend map(s).");
+}
+
 void Material(const ConsoleArgs& words)
 {
     if (words.size() != 2)
@@ -375,6 +400,7 @@ void RegisterSceneCommands(ConsoleSystem& console)
     console.RegisterCommand("node", Node);
     console.RegisterCommand("preloadsceneassets", PreloadSceneAssets);
     console.RegisterCommand("material", Material);
+    console.RegisterCommand("exportblendmap", ExportBlendMap);
     console.RegisterCommand("axes", Axes);
     console.RegisterCommand("formation", Formation);
     console.RegisterCommand("event", Event);

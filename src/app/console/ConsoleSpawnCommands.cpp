@@ -1,7 +1,14 @@
 // Making objects next to the player and removing them: piloted fighters of
 // both sides, fliers, persons and ships from their templates; deleting and
 // killing objects by selection, name or MID.
+#include <cmath>
+#include <sstream>
+
+#include <OgreEntity.h>
 #include <OgreMath.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
 
 #include "ai/ActivityData.h"
@@ -255,6 +262,192 @@ void ShipCommand(const ConsoleArgs& words)
         Print("Failed to create pilot.");
 }
 
+// Twice the distance straight ahead of the camera target; the origin, with
+// an assertion, without one.
+Ogre::Vector3 SpawnPointAhead(float distance)
+{
+    const Mobile* watched = console::CameraTarget();
+    if (!watched)
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector3::ZERO;
+    }
+    return watched->GetPosition() + watched->GetOrientation() * Ogre::Vector3(0.0f, 0.0f, -2.0f * distance);
+}
+
+float RandomReal(float low, float high)
+{
+    return Ogre::Math::RangeRandom(low, high);
+}
+
+// An axis of a random turn: the base axis deviated by up to a full turn.
+Ogre::Vector3 RandomAxis(const Ogre::Vector3& base, const Ogre::Vector3& up)
+{
+    return base.randomDeviant(Ogre::Degree(RandomReal(0.0f, 360.0f)), up).normalisedCopy();
+}
+
+void Asteroids(const ConsoleArgs& words)
+{
+    Ship* ship = console::ControlledShip();
+    if (!ship)
+    {
+        Print("Failed - there is no player ship!");
+        return;
+    }
+    Scene* scene = UsableScene();
+    if (!scene || !scene->GetSceneManager())
+        return;
+    static const char* const kMeshes[] = {"Asteroid01.mesh", "Asteroid02.mesh", "Asteroid03.mesh",
+                                          "Asteroid04.mesh", "Asteroid06.mesh", "Asteroid07.mesh",
+                                          "Asteroid08.mesh", "Asteroid09.mesh", "Asteroid10.mesh"};
+    const float radius = words.size() == 2 ? ConsoleReal(words[1]) : 10000.0f;
+    Ogre::SceneManager* manager = scene->GetSceneManager();
+    for (int i = 0; i < 50; ++i)
+    {
+        const float scale = RandomReal(1.0f, 30.0f);
+        const std::string name = "Created asteroid " + std::to_string(ConsoleSystem::Get()->NextCounter("asteroid", 0));
+        const float distance = std::trunc(RandomReal(radius / 4.0f, radius));
+        Ogre::Vector3 offset(0.0f, 0.0f, -distance);
+        offset = Ogre::Quaternion(Ogre::Degree(float(RandomWhole(0, 359))),
+                                  RandomAxis(Ogre::Vector3::UNIT_X, Ogre::Vector3::UNIT_Y)) *
+                 offset;
+        offset = Ogre::Quaternion(Ogre::Degree(float(RandomWhole(0, 359))),
+                                  RandomAxis(Ogre::Vector3::UNIT_Y, Ogre::Vector3::UNIT_X)) *
+                 offset;
+        const Ogre::Quaternion turn(Ogre::Degree(float(RandomWhole(0, 359))),
+                                    RandomAxis(Ogre::Vector3::UNIT_X, Ogre::Vector3::UNIT_Y));
+        Ogre::SceneNode* node =
+            manager->getRootSceneNode()->createChildSceneNode(name + " node", ship->GetPosition() + offset, turn);
+        node->attachObject(manager->createEntity(name, kMeshes[i % 9]));
+        node->setScale(Ogre::Vector3(scale));
+    }
+}
+
+Ogre::SceneNode* FindCreatedMesh(Scene* scene, const std::string& number)
+{
+    Ogre::SceneManager* manager = scene ? scene->GetSceneManager() : nullptr;
+    const std::string name = "Created mesh " + std::to_string(ConsoleInt(number)) + " node";
+    return manager && manager->hasSceneNode(name) ? manager->getSceneNode(name) : nullptr;
+}
+
+void Create(const ConsoleArgs& words)
+{
+    static const char* const kFormat = "Bad format.\ncreate <mesh> [scale]\ncreate pos <mesh number> <x y z>\ncreate "
+                                       "orient <mesh_num> <axis x y z> <degrees>\n";
+    if (words.size() < 2)
+    {
+        Print(kFormat);
+        return;
+    }
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (words[1] == "pos" || words[1] == "orient")
+    {
+        const bool pos = words[1] == "pos";
+        if (words.size() < (pos ? 6u : 7u))
+        {
+            Print(kFormat);
+            return;
+        }
+        Ogre::SceneNode* node = FindCreatedMesh(scene, words[2]);
+        if (!node)
+        {
+            Print("Failed lookup on that created mesh.");
+            return;
+        }
+        const Ogre::Vector3 v(ConsoleReal(words[3]), ConsoleReal(words[4]), ConsoleReal(words[5]));
+        const std::string n = std::to_string(ConsoleInt(words[2]));
+        const std::string xyz = " x=" + Ogre::StringConverter::toString(v.x) +
+                                " y=" + Ogre::StringConverter::toString(v.y) +
+                                " z=" + Ogre::StringConverter::toString(v.z);
+        if (pos)
+        {
+            node->setPosition(v);
+            Print("Moved mesh #" + n + " to position" + xyz + "\n");
+            return;
+        }
+        const float degrees = ConsoleReal(words[6]);
+        if (!v.isZeroLength())
+            node->setOrientation(Ogre::Quaternion(Ogre::Degree(degrees), v.normalisedCopy()));
+        Print("Oriented mesh #" + n + " to axis" + xyz + " degrees=" + Ogre::StringConverter::toString(degrees) + "\n");
+        return;
+    }
+    const std::string& mesh = words[1];
+    if (!Ogre::ResourceGroupManager::getSingleton().resourceExists("General", mesh))
+    {
+        Print("That mesh doesn't exist");
+        return;
+    }
+    if (!Ogre::StringUtil::endsWith(mesh, ".mesh", true))
+    {
+        Print("That is not a mesh file.\nYour filename must end in \".mesh\"");
+        return;
+    }
+    if (!scene || !scene->GetSceneManager())
+        return;
+    float scale = 1.0f;
+    const bool noShadow = words.size() > 2 && words[2] == "noshadow";
+    if (words.size() > 2 && !noShadow)
+        scale = ConsoleReal(words[2]);
+    Ogre::SceneManager* manager = scene->GetSceneManager();
+    const int number = ConsoleSystem::Get()->NextCounter("created mesh", 1);
+    const std::string name = "Created mesh " + std::to_string(number);
+    Ogre::Entity* entity = manager->createEntity(name, mesh);
+    if (noShadow)
+    {
+        entity->setCastShadows(false);
+        entity->setRenderingDistance(1000.0f);
+    }
+    Ogre::Vector3 spot = SpawnPointAhead(entity->getBoundingRadius() * scale);
+    if (scene->IsLandscape())
+    {
+        static_cast<Landscape*>(scene)->ProjectOntoTerrain(spot, false);
+        const Ogre::AxisAlignedBox& box = entity->getBoundingBox();
+        spot.y += -box.getMinimum().y / 1.1f * scale - 0.05f * box.getSize().y;
+    }
+    else if (scene->IsStation())
+    {
+        if (const Mobile* watched = console::CameraTarget())
+            if (Ogre::SceneNode* node = watched->GetSceneNode())
+                spot.y = node->_getDerivedPosition().y;
+    }
+    Ogre::SceneNode* node = manager->getRootSceneNode()->createChildSceneNode(name + " node", spot);
+    node->setScale(Ogre::Vector3(scale));
+    node->attachObject(entity);
+    std::ostringstream text;
+    text << "Created mesh #" << number << " (" << mesh << ") at position: " << spot << "\n";
+    Print(text.str());
+}
+
+void Battle(const ConsoleArgs&)
+{
+    Mobile* watched = console::CameraTarget();
+    if (!watched || !watched->IsMobileType(MobileType_Ship))
+    {
+        Print("Failed - there is no player ship!");
+        return;
+    }
+    const Ogre::Vector3 centre = watched->GetPosition() + watched->GetOrientation() * Ogre::Vector3(0, 0, -1) * 500.0f;
+    const Faction* faction = FactionSystem::Get()->GetFaction(watched->GetFaction(), false);
+    if (!faction)
+        return;
+    const bool human = faction->GetRace() == 1;
+    const int factionId = watched->GetFaction();
+    const auto place = [&] {
+        const Ogre::Vector3 offset(0.0f, 0.0f, -static_cast<float>(500 + RandomWhole(0, 2000)));
+        const Ogre::Quaternion aboutX(Ogre::Degree(float(RandomWhole(0, 359))), Ogre::Vector3::UNIT_X);
+        const Ogre::Quaternion aboutY(Ogre::Degree(float(RandomWhole(0, 359))), Ogre::Vector3::UNIT_Y);
+        return centre + aboutY * (aboutX * offset);
+    };
+    const int aliens = human ? 20 : 15;
+    const int humans = human ? 15 : 20;
+    for (int i = 0; i < aliens; ++i)
+        if (Ship* ship = SpawnFighter(place(), Ogre::Quaternion::IDENTITY, true); ship && !human)
+            SetFactionOfShipAndPilot(ship, factionId);
+    for (int i = 0; i < humans; ++i)
+        if (Ship* ship = SpawnFighter(place(), Ogre::Quaternion::IDENTITY, false); ship && human)
+            SetFactionOfShipAndPilot(ship, factionId);
+}
+
 // The first person of that exact name that is neither a troop nor
 // destroyed, in MID order.
 Mobile* FindPersonNamed(const std::string& name)
@@ -362,6 +555,9 @@ void RegisterSpawnCommands(ConsoleSystem& console)
     console.RegisterCommand("flier", FlierCommand);
     console.RegisterCommand("person", PersonCommand);
     console.RegisterCommand("ship", ShipCommand);
+    console.RegisterCommand("asteroids", Asteroids);
+    console.RegisterCommand("create", Create);
+    console.RegisterCommand("battle", Battle);
     console.RegisterCommand("delete", Delete);
     console.RegisterCommand("kill", Kill);
 }
