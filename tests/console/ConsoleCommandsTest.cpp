@@ -23,6 +23,8 @@
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "objects/Ship.h"
+#include "render/CameraSystem.h"
+#include "core/TimeSystem.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
@@ -33,6 +35,8 @@
 #include <OgreOverlay.h>
 #include <OgreOverlayElement.h>
 #include <OgreOverlayManager.h>
+#include <OgreCamera.h>
+#include <OgreLight.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
@@ -266,4 +270,35 @@ TEST_F(ConsoleCommands, ShadowPanelsShownTwiceAreReused)
     EXPECT_TRUE(overlays.getByName("Core/DebugOverlay")->isVisible());
     EXPECT_FLOAT_EQ(overlays.getOverlayElement("Ogre/DebugTexPanel1")->getTop(), 0.25f);
     manager->setShadowTechnique(Ogre::SHADOWTYPE_NONE);
+}
+
+TEST_F(ConsoleCommands, SceneAndStoryCommandsChangeTheSceneAndTheClock)
+{
+    Ogre::SceneManager* manager = m_world.Scene().GetSceneManager();
+    EXPECT_EQ(First(Run("light ambient 0.1 0.2 0.3")), "Setting ambient light color.");
+    EXPECT_EQ(manager->getAmbientLight(), Ogre::ColourValue(0.1f, 0.2f, 0.3f, 1.0f));
+    EXPECT_EQ(First(Run("light sun 1 1 1")), "This scene has no directional light.");
+    EXPECT_EQ(First(Run("light player 1 0 0")), "This scene has no player light.");
+    Run("light 0 5 0 1 0 0 noshadow");
+    ASSERT_TRUE(manager->hasLight("Created light #0"));
+    Ogre::Light* light = manager->getLight("Created light #0");
+    EXPECT_EQ(light->getDiffuseColour(), Ogre::ColourValue::Red);
+    EXPECT_FALSE(light->getCastShadows());
+    EXPECT_EQ(light->getParentSceneNode()->getParentSceneNode(), m_world.PlayersShip()->GetSceneNode())
+        << "it moves with the watched ship";
+
+    const std::vector<std::string> nodes = Run("node");
+    ASSERT_GE(nodes.size(), 2u);
+    EXPECT_EQ(nodes[0], "");
+    EXPECT_EQ(nodes[1], "Node Hierarchy:");
+
+    const float before = TimeSystem::Get()->GetGameTime();
+    EXPECT_EQ(First(Run("time add 5")), "Added time to GameTime.");
+    EXPECT_FLOAT_EQ(TimeSystem::Get()->GetGameTime(), before + 5.0f);
+    EXPECT_EQ(First(Run("time")).rfind("Game time: ", 0), 0u);
+    EXPECT_EQ(First(Run("timeline Nobody")), "Unrecognized faction.");
+    EXPECT_EQ(First(Run("fov 0")), "Bad format.") << "a field of view of nothing is refused";
+    EXPECT_EQ(First(Run("wireframe on")), "Wireframe on.");
+    EXPECT_EQ(CameraSystem::Get()->GetCamera()->getPolygonMode(), Ogre::PM_WIREFRAME);
+    Run("wireframe off");
 }

@@ -19,6 +19,7 @@
 
 #include "app/console/ConsoleCommands.h"
 #include "console/DiagnosticsSystem.h"
+#include "core/EnumMap.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"
@@ -26,8 +27,11 @@
 #include "objects/Planet.h"
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
+#include "strategy/Faction.h"
+#include "strategy/FactionSystem.h"
 #include "story/ConversationSystem.h"
 #include "story/EventSystem.h"
+#include "story/IntroSystem.h"
 #include "story/StorySystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
@@ -94,6 +98,159 @@ void Fade(const ConsoleArgs& words)
     fade.duration = ConsoleReal(words[7]);
     fade.startTime = TimeSystem::Get()->GetRealTime();
     Print("Fade begun.");
+}
+
+void Attenuation(const ConsoleArgs& words)
+{
+    Print("*** This function probably will not have any effect, since our attenuation is currently hardcoded in our "
+          "shaders.");
+    if (words.size() != 4)
+    {
+        Print("Bad format.\nattenuation <constant> <linear> <quadratic>");
+        return;
+    }
+    Scene* scene = LoadedScene();
+    if (!scene)
+        return;
+    for (Ogre::Light* light : scene->GetCreatedLights())
+        light->setAttenuation(light->getAttenuationRange(), ConsoleReal(words[1]), ConsoleReal(words[2]),
+                              ConsoleReal(words[3]));
+    Print("Light attenuation set");
+}
+
+void SkyPlane(const ConsoleArgs& words)
+{
+    if (words.size() < 2)
+    {
+        Print("Bad format.\nskyplane <name>");
+        return;
+    }
+    if (!Ogre::MaterialManager::getSingleton().resourceExists(words[1]))
+    {
+        Print("That skyplane doesn't exist.");
+        return;
+    }
+    Scene* scene = LoadedScene();
+    if (!scene)
+        return;
+    Ogre::SceneManager* manager = scene->GetSceneManager();
+    manager->setSkyBox(false, "", 5000.0f, true);
+    Print("Setting skyplane.");
+    manager->setSkyPlane(true, Ogre::Plane(Ogre::Vector3(0.0f, -1.0f, 0.0f), 5000.0f), words[1], 10000.0f, 3.0f, true,
+                         0.0f, 1, 1, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+}
+
+const char* const kLightFormat =
+    "Bad format.\nlight <x> <y> <z> [r g b] [noshadow]\nlight sun <r> <g> <b> [diffuse|specular]\nlight sundir <x> "
+    "<y> <z>\nlight player <r> <g> <b>\nlight personbrightness <mult>\nlight ambient <r> <g> <b>";
+
+Ogre::Light* FirstDirectionalLight(Scene* scene)
+{
+    for (Ogre::Light* light : scene->GetCreatedLights())
+        if (light->getType() == Ogre::Light::LT_DIRECTIONAL)
+            return light;
+    return nullptr;
+}
+
+void LightCommand(const ConsoleArgs& words)
+{
+    Scene* scene = LoadedScene();
+    if (!scene)
+        return;
+    if (words.size() < 2)
+    {
+        Print(kLightFormat);
+        return;
+    }
+    Ogre::SceneManager* manager = scene->GetSceneManager();
+    const std::string& word = words[1];
+    const auto colourAt = [&](size_t first) {
+        return Ogre::ColourValue(ConsoleReal(words[first]), ConsoleReal(words[first + 1]),
+                                 ConsoleReal(words[first + 2]), 1.0f);
+    };
+    const bool named = MatchesWord("sun", word) || MatchesWord("sundir", word) || MatchesWord("ambient", word) ||
+                       MatchesWord("player", word);
+    if (named && words.size() < 5)
+    {
+        Print(kLightFormat);
+        return;
+    }
+    if (MatchesWord("sun", word))
+    {
+        Ogre::Light* sun = FirstDirectionalLight(scene);
+        if (!sun)
+        {
+            Print("This scene has no directional light.");
+            return;
+        }
+        const std::string which = words.size() > 5 ? words[5] : "";
+        const bool diffuse = which != "specular";
+        const bool specular = which != "diffuse";
+        if (diffuse)
+        {
+            sun->setDiffuseColour(colourAt(2));
+            Print("Setting diffuse sun light color.");
+        }
+        if (specular)
+        {
+            sun->setSpecularColour(colourAt(2));
+            Print("Setting specular sun light color.");
+        }
+    }
+    else if (MatchesWord("sundir", word))
+    {
+        const Ogre::Vector3 direction(ConsoleReal(words[2]), ConsoleReal(words[3]), ConsoleReal(words[4]));
+        if (direction.isZeroLength())
+        {
+            Print("Invalid direction.");
+            return;
+        }
+        Ogre::Light* sun = FirstDirectionalLight(scene);
+        if (!sun)
+        {
+            Print("This scene has no directional light.");
+            return;
+        }
+        sun->setDirection(direction.normalisedCopy());
+    }
+    else if (MatchesWord("ambient", word))
+    {
+        manager->setAmbientLight(colourAt(2));
+        Print("Setting ambient light color.");
+    }
+    else if (MatchesWord("player", word))
+    {
+        if (!manager->hasLight("Player Light"))
+        {
+            Print("This scene has no player light.");
+            return;
+        }
+        Ogre::Light* light = manager->getLight("Player Light");
+        light->setDiffuseColour(colourAt(2));
+        light->setSpecularColour(colourAt(2));
+        Print("Setting player light color.");
+    }
+    else if (words.size() < 4 || MatchesWord("personbrightness", word))
+        Print(kLightFormat);
+    else
+    {
+        Mobile* target = console::CameraTarget();
+        Ogre::SceneNode* node = target ? target->GetSceneNode() : nullptr;
+        if (!node)
+            return;
+        const Ogre::Vector3 position(ConsoleReal(words[1]), ConsoleReal(words[2]), ConsoleReal(words[3]));
+        const bool noShadow = (words.size() == 5 || words.size() == 8) && MatchesWord("noshadow", words.back());
+        const std::string name = "Created light #" + std::to_string(ConsoleSystem::Get()->NextCounter("light", 0));
+        Ogre::Light* light = manager->createLight(name);
+        light->setType(Ogre::Light::LT_POINT);
+        light->setAttenuation(200.0f, 1.0f, 0.0f, 0.0f);
+        const Ogre::ColourValue colour = words.size() >= 7 ? colourAt(4) : Ogre::ColourValue::White;
+        light->setDiffuseColour(colour);
+        light->setSpecularColour(colour);
+        light->setCastShadows(!noShadow);
+        Ogre::SceneNode* lightNode = node->createChildSceneNode(name + " node", position);
+        lightNode->attachObject(light);
+    }
 }
 
 void Wireframe(const ConsoleArgs& words)
@@ -363,6 +520,47 @@ void Talk(const ConsoleArgs& words)
     Print(started != 0 ? "Conversation initiated." : "Failed to initiate conversation");
 }
 
+// The four great factions in the order the story's listings use.
+constexpr int kStoryFactions[] = {Faction_ZozarOvizo, Faction_DadeRuvizuz, Faction_Ostravine, Faction_Zid};
+
+void Timeline(const ConsoleArgs& words)
+{
+    StorySystem* story = StorySystem::Get();
+    const auto reveal = [story](int faction) {
+        while (story->HasUnshownTimeLineEntry(faction))
+            story->AdvanceTimeLine(faction);
+    };
+    if (words.size() < 2)
+    {
+        for (int faction : {Faction_ZozarOvizo, Faction_DadeRuvizuz, Faction_Ostravine, Faction_Zid, Faction_Alien})
+            reveal(faction);
+        Print("All timeline events in UITimeLine are now revealed.");
+        return;
+    }
+    for (int faction : kStoryFactions)
+    {
+        const std::string name = EnumMap::GetEnumName(EnumMap::Faction, faction);
+        if (MatchesWord(name, words[1]))
+        {
+            reveal(faction);
+            Print(name + " events revealed.");
+            return;
+        }
+    }
+    Print("Unrecognized faction.");
+}
+
+void Test(const ConsoleArgs& words)
+{
+    if (words.size() < 2 || !MatchesWord("leaders", words[1]))
+        return;
+    Print("Generating leaders.");
+    const int player = FactionSystem::Get()->GetPlayerFaction();
+    for (int faction : kStoryFactions)
+        if (faction != player)
+            IntroSystem::Get()->CreateCharacterInVoid(faction);
+}
+
 void Time(const ConsoleArgs& words)
 {
     TimeSystem* time = TimeSystem::Get();
@@ -388,6 +586,9 @@ void RegisterSceneCommands(ConsoleSystem& console)
     ConsoleSystem::SetFadeApplier(ApplyFadeColour);
     console.RegisterCommand("fade", Fade);
     console.RegisterCommand("wireframe", Wireframe);
+    console.RegisterCommand("attenuation", Attenuation);
+    console.RegisterCommand("skyplane", SkyPlane);
+    console.RegisterCommand("light", LightCommand);
     console.RegisterCommand("fov", Fov);
     console.RegisterCommand("gpuflush", GpuFlush);
     console.RegisterCommand("bloom", Bloom);
@@ -408,4 +609,6 @@ void RegisterSceneCommands(ConsoleSystem& console)
     console.RegisterCommand("story", Story);
     console.RegisterCommand("talk", Talk);
     console.RegisterCommand("time", Time);
+    console.RegisterCommand("timeline", Timeline);
+    console.RegisterCommand("test", Test);
 }
