@@ -241,8 +241,8 @@ void DiagnosticsSystem::AppendTextForMID(MID mid, const std::string& text)
 
 void DiagnosticsSystem::AppendIntForMID(int value, MID mid)
 {
-    if (DiagnosticsOn() && IsDiagnosedMID(mid))
-        AppendText(std::to_string(value));
+    if (IsDiagnosedMID(mid))
+        AppendInt(value);
 }
 
 void DiagnosticsSystem::SetDiagnosedMID(MID mid)
@@ -269,7 +269,7 @@ void DiagnosticsSystem::ShowDebugOverlay(bool show)
 
 void DiagnosticsSystem::ToggleDebugOverlay()
 {
-    ShowOverlay(DebugOverlay(), !IsDebugOverlayShown());
+    ShowDebugOverlay(!IsDebugOverlayShown());
 }
 
 void DiagnosticsSystem::ShowPositionOverlay(bool show)
@@ -279,7 +279,7 @@ void DiagnosticsSystem::ShowPositionOverlay(bool show)
 
 void DiagnosticsSystem::TogglePositionOverlay()
 {
-    ShowOverlay(PositionOverlay(), !IsPositionOverlayShown());
+    ShowPositionOverlay(!IsPositionOverlayShown());
 }
 
 void DiagnosticsSystem::UpdatePositionText()

@@ -72,22 +72,4 @@ int FactionByName(const std::string& name)
 {
     return name.empty() ? 0 : GetEnum(EnumMap::Faction, name);
 }
-
-bool IsPlainRelativePath(const std::string& path)
-{
-    if (path.empty() || path[0] == '/' || path[0] == '\\' || path.find(':') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (start <= path.size())
-    {
-        const size_t end = path.find_first_of("/\\", start);
-        const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..")
-            return false;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return true;
-}
 }

@@ -38,7 +38,4 @@ Ship* ControlledShip();
 Person* PlayerPerson();
 // A faction by its name, without case; 0 for a name not in the table.
 int FactionByName(const std::string& name);
-// Whether a file name a command was given stays inside the folder it is
-// meant for: relative, and without a step up.
-bool IsPlainRelativePath(const std::string& path);
 }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iomanip>
 #include <sstream>
 
@@ -27,6 +28,7 @@
 #include "console/DiagnosticsSystem.h"
 #include "console/StackWalkerLog.h"
 #include "core/OptionSystem.h"
+#include "core/StringUtil.h"
 #include "core/TextDirectory.h"
 #include "objects/AnimationSystem.h"
 #include "objects/Mobile.h"
@@ -57,7 +59,7 @@ void ToFile(const ConsoleArgs& words)
 {
     const std::string path = words.size() > 1 ? words[1] : "console.txt";
     // The file goes into the working folder or below it, nowhere else.
-    if (!console::IsPlainRelativePath(path))
+    if (!IsSafeRelativePath(path))
     {
         Print("ERROR:  Couldn't open file: " + path);
         return;
@@ -451,7 +453,7 @@ void Sound(const ConsoleArgs& words)
     {
         // The sound library's files only: a name that climbs out of the
         // media folder or starts at the root is not played.
-        if (!console::IsPlainRelativePath(word))
+        if (!IsSafeRelativePath(word))
         {
             Print("command failure.");
             return;
@@ -465,47 +467,28 @@ void Sound(const ConsoleArgs& words)
         Print(sound->GetEventReport());
         return;
     }
+    // The sound events' sub-commands: the word counts they take, their usage
+    // and the call.
+    const auto run = [](bool countOk, const char* usage, const std::function<bool()>& call) {
+        if (!countOk)
+        {
+            Print(usage);
+            SoundResult(false);
+            return;
+        }
+        SoundResult(call());
+    };
+    const size_t n = words.size();
     if (MatchesWord("load", word))
-    {
-        if (words.size() != 3 && words.size() != 4)
-        {
-            Print("Error.\nsound load <fev file> [event group]");
-            SoundResult(false);
-            return;
-        }
-        SoundResult(console::IsPlainRelativePath(words[2]) &&
-                    sound->LoadEventGroup(words[2], words.size() == 4 ? words[3] : ""));
-    }
+        run(n == 3 || n == 4, "Error.\nsound load <fev file> [event group]",
+            [&] { return IsSafeRelativePath(words[2]) && sound->LoadEventGroup(words[2], n == 4 ? words[3] : ""); });
     else if (MatchesWord("play", word))
-    {
-        if (words.size() != 3)
-        {
-            Print("Error.\nsound play <event name>");
-            SoundResult(false);
-            return;
-        }
-        SoundResult(sound->StartEvent(words[2]));
-    }
+        run(n == 3, "Error.\nsound play <event name>", [&] { return sound->StartEvent(words[2]); });
     else if (MatchesWord("stop", word))
-    {
-        if (words.size() != 3)
-        {
-            Print("Error.\nsound stop <event name>");
-            SoundResult(false);
-            return;
-        }
-        SoundResult(sound->StopEvent(words[2]));
-    }
+        run(n == 3, "Error.\nsound stop <event name>", [&] { return sound->StopEvent(words[2]); });
     else if (MatchesWord("param", word))
-    {
-        if (words.size() != 5)
-        {
-            Print("Error.\nsound param <event name> <param name> <param val>");
-            SoundResult(false);
-            return;
-        }
-        SoundResult(sound->SetEventParameter(words[3], words[2], ConsoleReal(words[4])));
-    }
+        run(n == 5, "Error.\nsound param <event name> <param name> <param val>",
+            [&] { return sound->SetEventParameter(words[3], words[2], ConsoleReal(words[4])); });
     else
         SoundResult(false);
 }
