@@ -2,6 +2,7 @@
 // both sides, fliers, persons and ships from their templates; deleting and
 // killing objects by selection, name or MID.
 #include <cmath>
+#include <iomanip>
 #include <sstream>
 
 #include <OgreEntity.h>
@@ -25,6 +26,8 @@
 #include "strategy/CommandSystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
+#include "travel/DropShipSystem.h"
+#include "travel/TroopInvasionForce.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -448,6 +451,58 @@ void Battle(const ConsoleArgs&)
             SetFactionOfShipAndPilot(ship, factionId);
 }
 
+std::string NameOf(MID mid, const char* unknown)
+{
+    const Mobile* mobile = mid != 0 ? UniverseSystem::Get()->GetMobile(mid) : nullptr;
+    return mobile ? mobile->GetName() : std::string(unknown);
+}
+
+void Troops(const ConsoleArgs& words)
+{
+    const DropShipSystem* drops = DropShipSystem::Get();
+    if (words.size() < 2 || MatchesWord("list", words[1]))
+    {
+        std::ostringstream text;
+        text << std::left;
+        for (const auto& entry : drops->GetForces())
+        {
+            const TroopInvasionForce& force = *entry.second;
+            const MID ship = force.GetDropShips().empty() ? 0 : *force.GetDropShips().begin();
+            text << std::setw(5) << force.GetId() << std::setw(20) << NameOf(ship, "unknown") << " num=" << std::setw(2)
+                 << force.GetNumTroops() << " disembark=" << std::setw(4) << force.GetDisembarkTime();
+            if (force.GetTargetPlanetMID() != 0)
+                text << " target=" << NameOf(force.GetTargetPlanetMID(), "unknown");
+            text << "\n";
+        }
+        Print(text.str());
+        return;
+    }
+    const int id = ConsoleInt(words[1]);
+    const TroopInvasionForce* force = id != 0 ? drops->GetTroopInvasionForce(id) : nullptr;
+    if (!force)
+    {
+        Print("Invalid TroopInvasionForceID\nCommand syntax:\ntroops list\ntroops <TroopInvasionForceID>");
+        return;
+    }
+    std::ostringstream text;
+    text << std::left << "\nTID " << force->GetId();
+    if (!force->GetDropShips().empty())
+        text << ":  " << NameOf(*force->GetDropShips().begin(), "unknown");
+    text << "  Disembark Time: " << static_cast<int>(force->GetDisembarkTime()) << std::setw(18)
+         << "  Target MID:" << std::setw(5) << force->GetTargetPlanetMID();
+    if (const Mobile* target = UniverseSystem::Get()->GetMobile(force->GetTargetPlanetMID()))
+    {
+        text << target->GetName();
+        if (const Scene* scene = target->GetScene())
+            text << " . " << scene->GetName();
+    }
+    text << "  Members: " << force->GetNumTroops() << "\n";
+    std::string members;
+    for (MID troop : force->GetTroopSet())
+        members += (members.empty() ? "" : ", ") + std::to_string(troop);
+    Print(text.str() + members);
+}
+
 // The first person of that exact name that is neither a troop nor
 // destroyed, in MID order.
 Mobile* FindPersonNamed(const std::string& name)
@@ -558,6 +613,8 @@ void RegisterSpawnCommands(ConsoleSystem& console)
     console.RegisterCommand("asteroids", Asteroids);
     console.RegisterCommand("create", Create);
     console.RegisterCommand("battle", Battle);
+    console.RegisterCommand("troop", Troops);
+    console.RegisterCommand("troops", Troops);
     console.RegisterCommand("delete", Delete);
     console.RegisterCommand("kill", Kill);
 }
