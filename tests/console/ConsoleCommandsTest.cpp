@@ -22,7 +22,11 @@
 #include "objects/Engine.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
+#include "objects/MountPoint.h"
+#include "objects/MountedGunArray.h"
 #include "objects/Ship.h"
+#include "ui/UISelection.h"
+#include "ui/UISystem.h"
 #include "render/CameraSystem.h"
 #include "core/TimeSystem.h"
 #include "strategy/CommandSystem.h"
@@ -301,4 +305,28 @@ TEST_F(ConsoleCommands, SceneAndStoryCommandsChangeTheSceneAndTheClock)
     EXPECT_EQ(First(Run("wireframe on")), "Wireframe on.");
     EXPECT_EQ(CameraSystem::Get()->GetCamera()->getPolygonMode(), Ogre::PM_WIREFRAME);
     Run("wireframe off");
+}
+
+TEST_F(ConsoleCommands, SpaceTurretMountsAreListedSetAndAppendedButANegativeNumberIsRefused)
+{
+    Run("ship battleship");
+    Mobile* carrier = nullptr;
+    for (const auto& entry : m_world.Scene().GetMobiles())
+        if (entry.second->GetName() == "battleship #1")
+            carrier = entry.second;
+    ASSERT_NE(carrier, nullptr);
+    UISystem::Get()->GetScreen<UISelection>()->SetTarget(carrier->GetMID(), false);
+    std::vector<MountPoint>& mounts = static_cast<Ship*>(carrier)->GetMountedGunArray()->GetMountPoints();
+    const size_t count = mounts.size();
+    EXPECT_EQ(First(Run("spaceturret list")), "Mount Points on battleship #1:");
+    EXPECT_EQ(First(Run("spaceturret 0 1 2 3")), "SpaceTurret updated.");
+    EXPECT_EQ(mounts[0].GetPosition(), Ogre::Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(First(Run("spaceturret 99 4 5 6 1 0 0")), "SpaceTurret updated.");
+    ASSERT_EQ(mounts.size(), count + 1) << "a number past the last appends one";
+    EXPECT_TRUE(
+        (mounts.back().GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z).positionEquals(Ogre::Vector3::UNIT_X));
+    EXPECT_EQ(First(Run("spaceturret -1 4 5 6")), "Invalid format.");
+    EXPECT_EQ(mounts.size(), count + 1);
+    UISystem::Get()->GetScreen<UISelection>()->SetTarget(0, false);
+    m_world.AcceptAsserts();
 }

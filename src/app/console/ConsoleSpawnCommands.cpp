@@ -18,11 +18,14 @@
 #include "core/LogSystem.h"
 #include "items/PossessionData.h"
 #include "objects/FlierFactory.h"
+#include "objects/MountPoint.h"
+#include "objects/MountedGunArray.h"
 #include "objects/Flier.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "objects/Ship.h"
 #include "objects/ShipFactory.h"
+#include "strategy/ColonySystem.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
@@ -451,6 +454,145 @@ void Battle(const ConsoleArgs&)
             SetFactionOfShipAndPilot(ship, factionId);
 }
 
+void SpaceTurretCommand(const ConsoleArgs& words)
+{
+    static const char* const kFormat =
+        "Invalid format.\nspaceturret list\nTo set the ith space turret position:  spaceturret <i> <x y z>\nTo set the "
+        "ith space turret position and rotation:  spaceturret <i> <x y z> <x y z>\n";
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene || !scene->IsStellar())
+    {
+        Print("This command must be used in space.");
+        return;
+    }
+    Mobile* selected = scene->GetMobile(console::SelectedMID());
+    if (selected && selected->IsMobileType(MobileType_SpaceTurret))
+        selected = UniverseSystem::Get()->GetMobile(selected->GetParentMobileMID());
+    if (!selected || !selected->IsMobileType(MobileType_Ship))
+    {
+        Print("You must select a space station or battleship");
+        return;
+    }
+    Ship* ship = static_cast<Ship*>(selected);
+    MountedGunArray* guns = ship->GetMountedGunArray();
+    if (!guns)
+    {
+        Print("The selected ship does not have a MountedGunArray component.");
+        return;
+    }
+    std::vector<MountPoint>& mounts = guns->GetMountPoints();
+    if (words.size() == 2 && MatchesWord("list", words[1]))
+    {
+        std::ostringstream text;
+        text << "Mount Points on " << ship->GetName() << ":\n";
+        for (size_t i = 0; i < mounts.size(); ++i)
+            text << i << ".  pos=" << mounts[i].GetPosition() << "  rot=" << mounts[i].GetOrientation()
+                 << "  MID=" << mounts[i].GetSpaceTurret() << "\n";
+        Print(text.str());
+        return;
+    }
+    // A mount point's number counts from 0; a negative one names none.
+    const int index = words.size() >= 5 ? ConsoleInt(words[1]) : -1;
+    if (index < 0)
+    {
+        Print(kFormat);
+        return;
+    }
+    const Ogre::Vector3 position(ConsoleReal(words[2]), ConsoleReal(words[3]), ConsoleReal(words[4]));
+    Ogre::Vector3 facing = Ogre::Vector3::NEGATIVE_UNIT_Z;
+    if (words.size() >= 8)
+        facing = Ogre::Vector3(ConsoleReal(words[5]), ConsoleReal(words[6]), ConsoleReal(words[7]));
+    size_t i = static_cast<size_t>(index);
+    if (i >= mounts.size())
+    {
+        mounts.emplace_back();
+        i = mounts.size() - 1;
+    }
+    mounts[i].SetPosition(position);
+    mounts[i].SetOrientation(facing.isZeroLength() ? Ogre::Quaternion::IDENTITY
+                                                   : Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(facing));
+    Print("SpaceTurret updated.");
+}
+
+const char* const kBuildingTypes[] = {"None",     "Extractor",     "Refinery",   "Observatory",
+                                      "Barracks", "TurretFactory", "AirSupport", "MechFactory"};
+
+void BuildingCommand(const ConsoleArgs& words)
+{
+    Mobile* controlled = console::Controlled();
+    if (!controlled || !controlled->IsMobileType(MobileType_Person))
+    {
+        Print("Failed - there is no player!");
+        return;
+    }
+    Scene* scene = controlled->GetScene();
+    if (!scene || !scene->IsLandscape())
+    {
+        Print("You can only use this command on a Landscape");
+        return;
+    }
+    if (words.size() < 2)
+    {
+        Print("Bad format.\nbuilding <type> [faction]");
+        return;
+    }
+    int type = 0;
+    for (int t = 1; t < 8; ++t)
+        if (MatchesWord(kBuildingTypes[t], words[1]))
+        {
+            type = t;
+            break;
+        }
+    if (type == 0)
+    {
+        Print("Unrecognized building type.");
+        return;
+    }
+    const int faction = words.size() > 2 ? console::FactionByName(words[2]) : controlled->GetFaction();
+    if (faction == 0)
+    {
+        Print("Unrecognized faction type.");
+        return;
+    }
+    ColonySystem::Get()->BuildBuilding(static_cast<Landscape*>(scene), faction, type);
+    Print("Building created.");
+}
+
+void ColonyCommand(const ConsoleArgs& words)
+{
+    Print("To determine new building spots, remember to nuke any <building_spot> xml data from the landscape file "
+          "first.");
+    const Mobile* watched = console::CameraTarget();
+    int faction = watched ? watched->GetFaction() : Faction_DadeRuvizuz;
+    if (words.size() == 2)
+    {
+        faction = console::FactionByName(words[1]);
+        // Without a faction the buildings would belong to nobody: stop.
+        if (faction == 0)
+        {
+            Print("Unrecognized faction.\ncolony [faction]");
+            return;
+        }
+    }
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene || !scene->IsActive() || !scene->IsLandscape())
+    {
+        Print("Only usable on a landscape.");
+        return;
+    }
+    Landscape* landscape = static_cast<Landscape*>(scene);
+    for (int type = 1; type <= 7; ++type)
+        ColonySystem::Get()->BuildBuilding(landscape, faction, type);
+    for (const auto& entry : scene->GetMobiles())
+    {
+        if (!entry.second->IsMobileType(MobileType_Building))
+            continue;
+        Ogre::Vector3 spot = entry.second->GetPosition();
+        landscape->ProjectOntoTerrain(spot, false);
+        Print("<building_spot>" + Ogre::StringConverter::toString(spot) + "</building_spot>\n");
+    }
+}
+
 std::string NameOf(MID mid, const char* unknown)
 {
     const Mobile* mobile = mid != 0 ? UniverseSystem::Get()->GetMobile(mid) : nullptr;
@@ -613,6 +755,9 @@ void RegisterSpawnCommands(ConsoleSystem& console)
     console.RegisterCommand("asteroids", Asteroids);
     console.RegisterCommand("create", Create);
     console.RegisterCommand("battle", Battle);
+    console.RegisterCommand("spaceturret", SpaceTurretCommand);
+    console.RegisterCommand("building", BuildingCommand);
+    console.RegisterCommand("colony", ColonyCommand);
     console.RegisterCommand("troop", Troops);
     console.RegisterCommand("troops", Troops);
     console.RegisterCommand("delete", Delete);
