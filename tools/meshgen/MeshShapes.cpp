@@ -698,14 +698,6 @@ std::vector<Ogre::MeshPtr> MakeAll()
     // The rocks of the asteroid fields.
     meshes.push_back(Build("Asteroid1.mesh", "Generated/Asteroid", WithRadius(Rock(1), 20.0f)));
     meshes.push_back(Build("Asteroid2.mesh", "Generated/Asteroid", WithRadius(Rock(2), 35.0f)));
-    // The decorative rocks the developer's console scatters (there is no
-    // number 05).
-    for (const int n : {1, 2, 3, 4, 6, 7, 8, 9, 10})
-    {
-        const std::string number = (n < 10 ? "0" : "") + std::to_string(n);
-        meshes.push_back(Build("Asteroid" + number + ".mesh", "Generated/Asteroid",
-                               WithRadius(Rock(10 + n), 10.0f + 2.0f * static_cast<float>(n))));
-    }
     meshes.push_back(Build("PlanetSphere.mesh", "Generated/Planet", Sphere(32, 48)));
     // The planets of each size class, their radius in the name.
     for (const int km : {30, 100, 300, 1000, 3000, 10000, 30000})

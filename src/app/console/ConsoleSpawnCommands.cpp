@@ -5,6 +5,9 @@
 #include <iomanip>
 #include <sstream>
 
+#include <cctype>
+
+#include <OgreBillboardSet.h>
 #include <OgreEntity.h>
 #include <OgreMath.h>
 #include <OgreResourceGroupManager.h>
@@ -18,6 +21,8 @@
 #include "core/LogSystem.h"
 #include "items/PossessionData.h"
 #include "objects/FlierFactory.h"
+#include "objects/Turret.h"
+#include "objects/TurretFactory.h"
 #include "objects/MountPoint.h"
 #include "objects/MountedGunArray.h"
 #include "objects/Flier.h"
@@ -322,6 +327,9 @@ void Asteroids(const ConsoleArgs& words)
                  offset;
         const Ogre::Quaternion turn(Ogre::Degree(float(RandomWhole(0, 359))),
                                     RandomAxis(Ogre::Vector3::UNIT_X, Ogre::Vector3::UNIT_Y));
+        // A rock the media lack is left out rather than thrown over.
+        if (!Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(kMeshes[i % 9]))
+            continue;
         Ogre::SceneNode* node =
             manager->getRootSceneNode()->createChildSceneNode(name + " node", ship->GetPosition() + offset, turn);
         node->attachObject(manager->createEntity(name, kMeshes[i % 9]));
@@ -593,6 +601,119 @@ void ColonyCommand(const ConsoleArgs& words)
     }
 }
 
+// The last turret "turret" made, and its barrel marker: kept by MID and by
+// name, so that a turret or marker deleted since is found gone, not used.
+MID g_lastTurret = 0;
+std::string g_lastMarker;
+
+Turret* LastTurret()
+{
+    Mobile* mobile = g_lastTurret != 0 ? UniverseSystem::Get()->GetMobile(g_lastTurret) : nullptr;
+    return mobile && mobile->IsMobileType(MobileType_Turret) ? static_cast<Turret*>(mobile) : nullptr;
+}
+
+Turret* SpawnTurret(const std::string& templateName, const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
+{
+    TurretFactory* factory = TurretFactory::Get();
+    if (!factory->FindTemplate(templateName))
+    {
+        Print("That turret doesn't exist");
+        return nullptr;
+    }
+    Scene* scene = UsableScene();
+    if (!scene)
+        return nullptr;
+    const std::string name = "Created Turret " + std::to_string(ConsoleSystem::Get()->NextCounter("turret", 0));
+    Turret* turret = factory->InstantiateNamed(templateName, name);
+    if (turret)
+        SceneSystem::Get()->EnterScene(turret, scene, position, orientation);
+    return turret;
+}
+
+// The barrel a piece word names by its last character, 0 to 2; -1 for none.
+int BarrelOf(const std::string& word)
+{
+    const char last = word.back();
+    return last >= '0' && last <= '2' ? last - '0' : -1;
+}
+
+void TurretCommand(const ConsoleArgs& words)
+{
+    if (words.size() == 2)
+    {
+        Turret* turret = SpawnTurret(words[1], SpawnPointAhead(20.0f), Ogre::Quaternion::IDENTITY);
+        if (!turret)
+        {
+            Print("Turret creation failed");
+            return;
+        }
+        g_lastTurret = turret->GetMID();
+        Print("Turret created");
+        return;
+    }
+    if (words.size() != 5)
+    {
+        Print("Bad format.\nturret <template>\nturret <piece> <x> <y> <z>");
+        return;
+    }
+    Turret* turret = LastTurret();
+    if (!turret)
+    {
+        Print("You must create a Turret before you adjust it's piece offsets");
+        return;
+    }
+    const Ogre::Vector3 offset(ConsoleReal(words[2]), ConsoleReal(words[3]), ConsoleReal(words[4]));
+    const char piece = static_cast<char>(std::tolower(static_cast<unsigned char>(words[1][0])));
+    Ogre::SceneNode* node = nullptr;
+    if (piece == 's')
+    {
+        Print("Adjusting swivel offset.");
+        node = turret->GetSwivelNode();
+    }
+    else if (piece == 'l')
+    {
+        Print("Adjusting lift offset.");
+        node = turret->GetLiftNode();
+    }
+    else if (piece == 'b' || piece == 'm')
+    {
+        const int barrel = BarrelOf(words[1]);
+        Ogre::SceneNode* barrelNode = barrel >= 0 ? turret->GetBarrelNode(static_cast<size_t>(barrel)) : nullptr;
+        if (!barrelNode)
+        {
+            Print(piece == 'b' ? "You must indicate which barrel you want to offset.\ne.g. \"barrel0\""
+                               : "You must indicate which barrel marker you want to offset.\ne.g. \"marker0\"");
+            return;
+        }
+        if (piece == 'b')
+        {
+            Print("Adjusting barrel offset.");
+            node = barrelNode;
+        }
+        else
+        {
+            Ogre::SceneManager* manager = turret->GetScene() ? turret->GetScene()->GetSceneManager() : nullptr;
+            if (!manager)
+                return;
+            if (!g_lastMarker.empty() && manager->hasBillboardSet(g_lastMarker))
+                manager->destroyBillboardSet(g_lastMarker);
+            g_lastMarker = "Cannon Head Marker";
+            Ogre::BillboardSet* marker = manager->createBillboardSet(g_lastMarker, 1);
+            marker->setMaterialName("pathnode");
+            marker->setDefaultDimensions(5.0f, 5.0f);
+            marker->createBillboard(offset, Ogre::ColourValue::White);
+            barrelNode->attachObject(marker);
+        }
+    }
+    else
+    {
+        Print("Unknown turret piece.  Specify <s>wivel, <l>ift, <b>arrel, or barrel head <m>arker.");
+        return;
+    }
+    if (node)
+        node->setPosition(offset);
+}
+
 std::string NameOf(MID mid, const char* unknown)
 {
     const Mobile* mobile = mid != 0 ? UniverseSystem::Get()->GetMobile(mid) : nullptr;
@@ -756,6 +877,7 @@ void RegisterSpawnCommands(ConsoleSystem& console)
     console.RegisterCommand("create", Create);
     console.RegisterCommand("battle", Battle);
     console.RegisterCommand("spaceturret", SpaceTurretCommand);
+    console.RegisterCommand("turret", TurretCommand);
     console.RegisterCommand("building", BuildingCommand);
     console.RegisterCommand("colony", ColonyCommand);
     console.RegisterCommand("troop", Troops);
