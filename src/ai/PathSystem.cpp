@@ -146,6 +146,8 @@ int PathSystem::Solve(const Mobile* mobile, const Ogre::Vector3& from, const Ogr
     if (map->GetSlope(end) >= limit)
         return SolveResult_EndNodeNotWalkable;
 
+    if (const FlightWorld* world = FlightWorld::Get())
+        world->CountPathSolve();
     path.clear();
     m_solvingMobile = mobile;
     m_solvingSlopeLimit = limit;

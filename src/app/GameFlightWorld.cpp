@@ -456,7 +456,13 @@ void GameFlightWorld::Diagnose(const Mobile* mobile, const std::string& text) co
 {
     DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
     if (mobile && diagnostics && diagnostics->GetDiagnosedMID() == mobile->GetMID())
-        diagnostics->AppendDiagnosis(text + "\n");
+        diagnostics->AppendText(text + "\n");
+}
+
+void GameFlightWorld::CountPathSolve() const
+{
+    if (DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get())
+        diagnostics->CountPathSolve();
 }
 
 Scene* GameFlightWorld::GetStellarOf(const Mobile* mobile) const

@@ -17,7 +17,10 @@
 #include "app/GameJumpWorld.h"
 #include "app/GameShipTaskWorld.h"
 #include "app/GameStrategyWorld.h"
+#include "console/ConsoleSystem.h"
 #include "console/DiagnosticsSystem.h"
+#include "app/GameDiagnosticsWorld.h"
+#include "app/console/ConsoleCommands.h"
 #include "core/EnumMap.h"
 #include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
@@ -135,6 +138,8 @@ void GameSystem::InstallHooks()
     GameShipTaskWorld::Install();
     GameInvasionWorld::Install();
     GameStrategyWorld::Install();
+    GameDiagnosticsWorld::Install();
+    ConsoleSystem::SetCommandRegistrar(RegisterConsoleCommands);
     TimeSystem::Hooks hooks;
     hooks.gameTimeRuns = [] {
         const GameSystem* game = GameSystem::Get();

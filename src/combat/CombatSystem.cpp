@@ -226,6 +226,9 @@ bool CombatSystem::IsHostile(const Mobile* a, const Mobile* b) const
         GAME_ASSERT_FAIL();
         return false;
     }
+    // The developer's no-aggression switch: nobody takes the player for an enemy.
+    if (m_noAggression && PlayerControl::Get() && PlayerControl::Get()->IsControlled(b))
+        return false;
     return FactionSystem::Get()->GetRelation(b->GetFaction(), a->GetFaction()) == Relation_Hostile;
 }
 

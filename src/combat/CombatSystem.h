@@ -247,6 +247,9 @@ public:
     bool HasAmmoInSelectedWeapon(const Mobile* mobile) const;
     // Whether b is an enemy of a: their factions are hostile.
     bool IsHostile(const Mobile* a, const Mobile* b) const;
+    // While on, the controlled object is never hostile to anyone.
+    void SetNoAggression(bool on) { m_noAggression = on; }
+    bool IsNoAggression() const { return m_noAggression; }
     // Whether a stands 250 or more above b (a lower a never is): too high
     // up for b to fight.
     bool IsFarAbove(const Mobile* a, const Mobile* b) const;
@@ -346,4 +349,5 @@ private:
     int m_planetDifficulty = DifficultyMedium;
     bool m_spaceAutoAim = true;
     bool m_planetAutoAim = false;
+    bool m_noAggression = false;
 };

@@ -1,14 +1,17 @@
 #include "combat/DetectSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
 #include <OgreFrustum.h>
 #include <OgreMesh.h>
+#include <OgreStringConverter.h>
 #include <OgreSubMesh.h>
 
 #include "combat/CombatSystem.h"
+#include "console/StackWalkerLog.h"
 #include "core/LogSystem.h"
 #include "objects/Mobile.h"
 #include "physics/ActorUserData.h"
@@ -20,6 +23,13 @@
 
 namespace
 {
+// A ray needs a finite direction that is not zero.
+bool IsUsableDirection(const Ogre::Vector3& direction)
+{
+    return std::isfinite(direction.x) && std::isfinite(direction.y) && std::isfinite(direction.z) &&
+           direction.squaredLength() > 1e-12f;
+}
+
 physics::QueryFilter StaticOnly()
 {
     physics::QueryFilter filter;
@@ -82,6 +92,18 @@ bool DetectSystem::RayCast(const Ogre::Vector3& start, const Ogre::Vector3& dire
     if (!world)
     {
         GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (!IsUsableDirection(direction))
+    {
+        // Logged once with the stack that asked, then refused quietly.
+        static bool reported = false;
+        if (!reported)
+        {
+            reported = true;
+            LogErr("DetectSystem::RayCast: bad direction " + Ogre::StringConverter::toString(direction), 2);
+            StackWalkerLog::WriteCallStack();
+        }
         return false;
     }
     physics::QueryFilter filter;

@@ -22,6 +22,8 @@ public:
     void SetName(const std::string& name) { m_name = name; }
     float GetFireDelay() const { return m_fireDelay; }
     float GetEnergyCost() const { return m_energyCost; }
+    void SetFireDelay(float seconds) { m_fireDelay = seconds; }
+    void SetEnergyCost(float energy) { m_energyCost = energy; }
     // How far the weapon reaches, in metres.
     float GetRange() const { return m_range; }
     // The largest random turn of a shot away from its aim, in degrees.

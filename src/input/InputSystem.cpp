@@ -13,6 +13,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "console/ConsoleSystem.h"
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
@@ -560,6 +561,15 @@ bool InputSystem::keyPressed(const OIS::KeyEvent& event)
 {
     if (IsInputBlocked())
         return true;
+    // The shown console takes every key; only the key that closes it goes on.
+    if (ConsoleSystem* console = ConsoleSystem::Get(); console && console->IsVisible())
+    {
+        console->OnKey(static_cast<int>(event.key), event.text, IsCtrlDown());
+        const bool closes = m_activeScheme && event.key != kKeyEscape &&
+                            m_activeScheme->GetControlForKey(static_cast<int>(event.key)) == Control_Console;
+        if (!closes)
+            return true;
+    }
     if (HandleDeveloperKey(static_cast<int>(event.key)))
         return true;
     if (!m_activeScheme)

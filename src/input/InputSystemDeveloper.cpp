@@ -131,13 +131,13 @@ void InputSystem::HandleTestControl(int control)
         ToggleCameraDetached();
         break;
     case Control_Console:
-        ConsoleSystem::Get()->Toggle();
+        ConsoleSystem::Get()->ToggleVisible();
         break;
     case Control_FrameRate:
-        diagnostics->ToggleFrameRate();
+        diagnostics->ToggleDebugOverlay();
         break;
     case Control_Position:
-        diagnostics->TogglePosition();
+        diagnostics->TogglePositionOverlay();
         break;
     case Control_Diagnostics:
         options->m_enableDiagnostics = !options->m_enableDiagnostics;
@@ -271,5 +271,5 @@ void InputSystem::ShowJoyStickAxes() const
     const int sliders = std::min(m_joyStick->getNumberOfComponents(OIS::OIS_Slider), 4);
     for (int i = 0; i < sliders; ++i)
         lines << "Slider" << i << "=" << state.mSliders[i].abX << "," << state.mSliders[i].abY << "\n";
-    DiagnosticsSystem::Get()->AppendDiagnosis(lines.str());
+    DiagnosticsSystem::Get()->AppendText(lines.str());
 }

@@ -312,13 +312,13 @@ void AnimationSystem::FindBodyPartAnims(const Person* person, bool& lower, bool&
         {
             lower = true;
             if (m_debug)
-                DiagnosticsSystem::Get()->AppendDiagnosis("lower body anim: " + entry.second + "\n");
+                DiagnosticsSystem::Get()->AppendText("lower body anim: " + entry.second + "\n");
         }
         if (action->IsUpperBodyAnim())
         {
             upper = true;
             if (m_debug)
-                DiagnosticsSystem::Get()->AppendDiagnosis("upper body anim: " + entry.second + "\n");
+                DiagnosticsSystem::Get()->AppendText("upper body anim: " + entry.second + "\n");
         }
     }
 }
@@ -507,7 +507,7 @@ void AnimationSystem::DebugSpew(Person* person)
     }
     for (const auto& entry : person->GetActionData()->GetCurrent())
         text << ActionTypeName[entry.first] << "\n";
-    DiagnosticsSystem::Get()->AppendDiagnosis(text.str());
+    DiagnosticsSystem::Get()->AppendText(text.str());
 }
 
 // --- Hooks --------------------------------------------------------------------

@@ -118,6 +118,7 @@ public:
 
     bool IsSpeedBoostOn() const { return m_speedBoostOn; }
     float GetSpeedBonus() const { return m_speedBonus; }
+    void SetSpeedBonus(float bonus) { m_speedBonus = bonus; }
     float GetHeadingInput() const { return m_headingInput; }
     float GetPitchInput() const { return m_pitchInput; }
     float GetRollInput() const { return m_rollInput; }

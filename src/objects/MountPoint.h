@@ -20,6 +20,8 @@ public:
 
     const Ogre::Vector3& GetPosition() const { return m_position; }
     const Ogre::Quaternion& GetOrientation() const { return m_orientation; }
+    void SetPosition(const Ogre::Vector3& position) { m_position = position; }
+    void SetOrientation(const Ogre::Quaternion& orientation) { m_orientation = orientation; }
     bool GetApplyRotationToPosition() const { return m_applyRotToPos; }
     const std::string& GetSpaceTurretOverride() const { return m_spaceTurretOverride; }
     MID GetSpaceTurret() const { return m_midSpaceTurret; }

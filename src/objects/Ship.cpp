@@ -706,7 +706,7 @@ void Ship::DecayRebound(float dt)
     text.precision(0);
     text << std::fixed << "Rebound linear=" << m_reboundLinear.length() << "\n";
     text << "Rebound angular=" << m_reboundAngular.length() << "\n";
-    diagnostics->AppendDiagnosis(text.str());
+    diagnostics->AppendText(text.str());
 }
 
 // --- Damage and death ---------------------------------------------------------

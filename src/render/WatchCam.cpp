@@ -336,7 +336,7 @@ void WatchCam::TransitionStep(float dt)
     const OptionSystem* options = OptionSystem::Get();
     DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
     if (options->m_enableDiagnostics)
-        diagnostics->AppendDiagnosis(DescribeTransition());
+        diagnostics->AppendText(DescribeTransition());
     if (m_transition.remaining == -1.0f)
     {
         GAME_ASSERT(m_transitionIndex == 0);

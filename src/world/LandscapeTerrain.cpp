@@ -12,6 +12,7 @@
 #include <Terrain/OgreTerrainGroup.h>
 #include <Terrain/OgreTerrainLayerBlendMap.h>
 
+#include "console/StackWalkerLog.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "physics/PhysicsFactory.h"
@@ -321,6 +322,7 @@ bool Landscape::InqTerrainHeight(float x, float z, float& height) const
     {
         reported = true;
         LogErr("Landscape::InqTerrainHeight i_x=" + std::to_string(x) + ", i_z=" + std::to_string(z), 2);
+        StackWalkerLog::WriteCallStack();
     }
     GAME_ASSERT_FAIL();
     return false;

@@ -369,7 +369,7 @@ void RoomSystem::Tick()
     m_diagnosticsText = text.str();
     const OptionSystem* options = OptionSystem::Get();
     if (options->m_enableDiagnostics)
-        DiagnosticsSystem::Get()->AppendDiagnosis(m_diagnosticsText);
+        DiagnosticsSystem::Get()->AppendText(m_diagnosticsText);
 }
 
 void RoomSystem::UpdateVisibility()

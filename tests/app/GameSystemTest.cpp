@@ -42,6 +42,8 @@ protected:
         game().CreateSystems();
         LogSystem::Get()->OpenLog(m_dir.Path(), false);
         SteamworksSystem::Get()->Init();
+        // The frame's own timer is stopped on every way out of the frame.
+        DiagnosticsSystem::Get()->SetTimersOn(true);
         game().SetCallObserver([this](const std::string& call, float arg) {
             m_calls.emplace_back(call, arg);
             if (m_onCall)

@@ -308,8 +308,8 @@ TEST_F(TestControls, TheOverlayKeysSwitchTheirOverlaysAndTerrainQualityCycles)
     {
         OptionSystem::Get()->m_enableTestCommands = row.testCommands;
         Press(row.key);
-        EXPECT_EQ(diagnostics->IsFrameRateShown(), row.frameRate) << row.key;
-        EXPECT_EQ(diagnostics->IsPositionShown(), row.position) << row.key;
+        EXPECT_EQ(diagnostics->IsDebugOverlayShown(), row.frameRate) << row.key;
+        EXPECT_EQ(diagnostics->IsPositionOverlayShown(), row.position) << row.key;
         EXPECT_EQ(console->IsVisible(), row.console) << row.key;
         EXPECT_EQ(graphics->GetTerrainQuality(), row.terrain) << row.key;
     }

@@ -628,18 +628,20 @@ TEST_F(CameraSceneFixture, OTakesTheWatchCameraBackBeforeItsNodeInThreeSeconds)
     Cameras()->CreateCamera(CameraSystem::CameraType_Watch);
 }
 
-TEST(DiagnosisText, LivesOneFrameUnlessTheGameIsPaused)
+TEST(DiagnosisText, LivesOneFrameAndIsKeptWithoutGrowingWhileTheGameIsPaused)
 {
-    TestSystems systems{"TimeSystem", "SoundSystem", "DiagnosticsSystem"};
+    TestSystems systems{"OptionSystem", "TimeSystem", "SoundSystem", "DiagnosticsSystem"};
+    OptionSystem::Get()->m_enableDiagnostics = true;
     DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
-    diagnostics->AppendDiagnosis("first\n");
+    diagnostics->AppendText("first\n");
     TimeSystem::Get()->SetPaused(true, false);
     diagnostics->Tick();
-    diagnostics->AppendDiagnosis("second\n");
-    EXPECT_EQ(diagnostics->GetDiagnosis(), "first\nsecond\n");
+    diagnostics->AppendText("second\n");
+    EXPECT_EQ(diagnostics->GetDiagnosis(), "first\n") << "kept, and nothing added while paused";
     TimeSystem::Get()->SetPaused(false, false);
     diagnostics->Tick();
     EXPECT_EQ(diagnostics->GetDiagnosis(), "");
+    OptionSystem::Get()->m_enableDiagnostics = false;
 }
 
 TEST(CameraSequenceSound, CuesPlayAsCutSceneStreamsOneAFrame)

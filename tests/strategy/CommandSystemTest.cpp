@@ -139,7 +139,7 @@ TEST_F(Commands, ACheckChangesNothingAndACarriedOutCommandIsLoggedOnTheConsole)
     EXPECT_EQ(game.Resources(Faction_Ostravine)->GetBuiltTroops(), 1);
     ASSERT_EQ(ConsoleSystem::Get()->GetOutput().size(), lines + 1);
     EXPECT_EQ(ConsoleSystem::Get()->GetOutput().back(),
-              "t=12    Ostravine     Velmora Prime       Colony_BuildTroop             : \n");
+              "t=12    Ostravine     Velmora Prime       Colony_BuildTroop             : ");
     // Logging off: carried out, not shown.
     System()->SetCommandLogging(false);
     EXPECT_TRUE(System()->ExecuteCommand(Faction_Ostravine, kCommandPlanet, Command_Colony_BuildTroop, message, false));

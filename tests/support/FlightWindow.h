@@ -89,6 +89,8 @@ public:
     Ship* PlayersShip() const { return m_ship; }
     Stellar& Scene() { return m_stellar; }
     static int Asserts() { return LogSystem::Get()->GetCountedAssertTotal(); }
+    // The assertions so far were asked for (a test of refusals that assert).
+    void AcceptAsserts() { m_asserts = Asserts(); }
 
     // Plugs a pad in and flies with the ship gamepad scheme: the next look
     // for devices finds it.

@@ -738,6 +738,10 @@ std::vector<Ogre::MeshPtr> MakeAll()
     Shape cube;
     cube.Box(Ogre::Vector3(-50, -50, -50), Ogre::Vector3(50, 50, 50));
     meshes.push_back(Build("Cube100x100x100.mesh", "Generated/Cube", cube));
+    // A cube of one unit a side, for placing test meshes.
+    Shape unitCube;
+    unitCube.Box(Ogre::Vector3(-0.5f, -0.5f, -0.5f), Ogre::Vector3(0.5f, 0.5f, 0.5f));
+    meshes.push_back(Build("Cube1x1x1.mesh", "Generated/Cube", unitCube));
     // Ship hulls of known sizes.
     for (const ShipHullDesc& hull : kShipHulls)
     {

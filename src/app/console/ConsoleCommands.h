@@ -1,0 +1,41 @@
+#pragma once
+// The developer console's commands, one file per family. They reach every
+// system of the game, so they live at the top and fill the console's table
+// when it initialises.
+#include <string>
+
+#include "console/ConsoleSystem.h"
+#include "core/XML.h"
+
+class Mobile;
+class Person;
+class Ship;
+
+// Fills the table with every command.
+void RegisterConsoleCommands(ConsoleSystem& console);
+
+void RegisterDebugCommands(ConsoleSystem& console);
+void RegisterCheatCommands(ConsoleSystem& console);
+void RegisterTravelCommands(ConsoleSystem& console);
+void RegisterStrategyCommands(ConsoleSystem& console);
+void RegisterSpawnCommands(ConsoleSystem& console);
+void RegisterSceneCommands(ConsoleSystem& console);
+
+namespace console
+{
+// One print into the console.
+void Print(const std::string& text);
+// The MID the selection HUD holds (0 without one), the object the camera
+// watches, the object the player controls.
+MID SelectedMID();
+MID CameraTargetMID();
+Mobile* CameraTarget();
+Mobile* Controlled();
+// The controlled object when it is a ship.
+Ship* ControlledShip();
+// The player's person: the controlled person, or the pilot of a controlled
+// ship.
+Person* PlayerPerson();
+// A faction by its name, without case; 0 for a name not in the table.
+int FactionByName(const std::string& name);
+}
