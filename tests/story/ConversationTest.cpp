@@ -481,7 +481,7 @@ TEST_F(Talk, DecliningAFleetMissionSendsTheStationsFleetAndRemovesTheMission)
     Person* officer = Npc("Officer");
     const std::unique_ptr<Ship> station = Registered<Ship>("<ship><name>Home</name><MID>1700</MID></ship>");
     const std::unique_ptr<Ship> target = Registered<Ship>("<ship><name>Raider</name><MID>1701</MID></ship>");
-    Fleet* fleet = FleetSystem::Get()->CreateStationFleet(station->GetMID());
+    Fleet* fleet = FleetSystem::Get()->FindFleet(FleetSystem::Get()->CreateFleet(station->GetMID()));
     ASSERT_TRUE(fleet);
     auto made = std::make_unique<Mission>(MissionType_SpaceBattle, Faction_Ostravine);
     made->SetContact(officer->GetMID());

@@ -715,7 +715,7 @@ TEST(StationShipTest, DynamicScreensReportOnAStationTheLatestBattlesAndTheOpenRi
 
     // The station's fleet: two ships out, three in reserve; its troops: one
     // aboard, four in reserve; and a battleship of its own.
-    Fleet* fleet = FleetSystem::Get()->CreateStationFleet(kStationShip);
+    Fleet* fleet = FleetSystem::Get()->FindFleet(FleetSystem::Get()->CreateFleet(kStationShip));
     fleet->AddShip(1501);
     fleet->AddShip(1502);
     fleet->GetReserves().AddUnits(MobileType_Ship, "scout", 3);
@@ -729,7 +729,7 @@ TEST(StationShipTest, DynamicScreensReportOnAStationTheLatestBattlesAndTheOpenRi
               "<mesh>Person.mesh</mesh><combat_data><is_troop>true</is_troop>"
               "</combat_data></person></people>"));
     force->GetReserves().AddUnits(MobileType_Person, "trooper", 4);
-    FleetSystem::Get()->SetHomeBaseBattleship(kStationShip, 1701);
+    FleetSystem::Get()->SetHomeBaseBattleship(1701, kStationShip);
 
     // Two space battles: the newer one is reported, the Ostravine winning
     // with 16 ships lost against 8 of the Zid.
@@ -906,7 +906,7 @@ public:
         world.stationShip->SetName(world.station->GetName());
         world.stationShip->SetStation(true);
         world.stationShip->SetFaction(Faction_Ostravine);
-        fleet = FleetSystem::Get()->CreateStationFleet(kStationShip);
+        fleet = FleetSystem::Get()->FindFleet(FleetSystem::Get()->CreateFleet(kStationShip));
     }
     ~DefendedStation()
     {
