@@ -152,8 +152,8 @@ void GameFleetWorld::EndSpaceBattleMission(MID target, MID homeBase, const std::
     if (found->GetHomeStationMID() != homeBase)
     {
         LogErr("FleetSystem::CancelFleetMission error\nFleet Mission: " + found->GetTitle() +
-                   " MissionID:" + std::to_string(id) + " Home Station MID:" +
-                   std::to_string(found->GetHomeStationMID()) + "\n" + fleetData,
+                   " MissionID:" + std::to_string(id) +
+                   " Home Station MID:" + std::to_string(found->GetHomeStationMID()) + "\n" + fleetData,
                3);
         GAME_ASSERT_FAIL();
         return;

@@ -38,9 +38,9 @@ namespace scenetest
 {
 inline int ActivityOf(const Mobile* person)
 {
-    const ActivityData* data =
-        person && person->IsMobileType(MobileType_Person) ? const_cast<Mobile*>(person)->AsPerson()->GetActivityData()
-                                                          : nullptr;
+    const ActivityData* data = person && person->IsMobileType(MobileType_Person)
+                                   ? const_cast<Mobile*>(person)->AsPerson()->GetActivityData()
+                                   : nullptr;
     return data ? data->GetActivityType() : -1;
 }
 }
@@ -121,14 +121,27 @@ TEST_F(FleetRecords, AFreshFleetWritesOnlyItsKeysAndAFullOneComesBackWhole)
     full->GetPseudoRandomCounter() = 17;
     const XmlElement saved = full->SaveXML("fleet");
     const std::vector<std::string> names = ChildNames(saved);
-    for (const char* key : {"fleet_activity", "time_last_update_fleet_activity", "target_mid", "target_destroyed",
-                            "fleet_present_for_target_destruction", "killing_blow_mid", "launch_time",
-                            "next_fleet_progression_stellar", "time_fleet_progression_timeout",
-                            "time_last_fleet_progression_check", "sent_wait_for_fleet_to_exit_msg",
-                            "sent_player_launch_reminder_msg", "sent_jump_target_msg",
-                            "sent_wait_for_fleet_exit_wormhole_msg", "sent_hurry_pu_player_msg",
-                            "sent_target_destroyed_msg", "sent_return_home_msg", "sent_unexpected_combat_msg",
-                            "m_tmNextRecall", "auto_build", "m_nPseudoRandomIntCounter"})
+    for (const char* key : {"fleet_activity",
+                            "time_last_update_fleet_activity",
+                            "target_mid",
+                            "target_destroyed",
+                            "fleet_present_for_target_destruction",
+                            "killing_blow_mid",
+                            "launch_time",
+                            "next_fleet_progression_stellar",
+                            "time_fleet_progression_timeout",
+                            "time_last_fleet_progression_check",
+                            "sent_wait_for_fleet_to_exit_msg",
+                            "sent_player_launch_reminder_msg",
+                            "sent_jump_target_msg",
+                            "sent_wait_for_fleet_exit_wormhole_msg",
+                            "sent_hurry_pu_player_msg",
+                            "sent_target_destroyed_msg",
+                            "sent_return_home_msg",
+                            "sent_unexpected_combat_msg",
+                            "m_tmNextRecall",
+                            "auto_build",
+                            "m_nPseudoRandomIntCounter"})
         EXPECT_EQ(std::count(names.begin(), names.end(), key), 1) << key;
     EXPECT_EQ(saved.CountChildren("ship"), 2);
     EXPECT_EQ(saved.CountChildren("wormhole_route"), 2);
@@ -516,8 +529,7 @@ public:
                                                 pilotTemplate + "</name><mesh>Person.mesh</mesh></person></people>"));
         station = rooms.Activate(
             "<room_set><name>test</name>" + std::string(scenetest::kHangarPiece) + "</room_set>",
-            scenetest::HangarProps(),
-            Berths(berths),
+            scenetest::HangarProps(), Berths(berths),
             "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy></stellar>", [this, reserve] {
                 Station* made = UniverseSystem::Get()->GetStation("Test Station", false);
                 made->LoadState(Parse(kStationState));
@@ -625,8 +637,8 @@ TEST(FleetHangarTest, AShipBuiltInTheStationOnScreenArrivesWithTheTeleportElseJo
     ASSERT_EQ(ships.size(), 1u);
     EXPECT_TRUE(hangar.fleet->GetReserves().IsEmpty());
     EXPECT_EQ(hangar.fleet->GetLeadShip(), ships[0]->GetMID()) << "the first ship leads";
-    EXPECT_TRUE(hangar.station->Graph().HasParticleSystem("TeleportShipToHangar MID:" +
-                                                          std::to_string(ships[0]->GetMID())));
+    EXPECT_TRUE(
+        hangar.station->Graph().HasParticleSystem("TeleportShipToHangar MID:" + std::to_string(ships[0]->GetMID())));
     EXPECT_EQ(StationRooms::SoundsOf("tutorial/Transporter 8007_86_2.ogg"), 1);
     fleets->BuildFleetShip(hangar.fleet->GetId());
     EXPECT_EQ(hangar.fleet->GetLeadShip(), ships[0]->GetMID()) << "a new ship does not take the lead";
