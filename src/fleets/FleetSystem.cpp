@@ -975,6 +975,10 @@ bool FleetSystem::LaunchFleetToAttackTarget(Ship* homeStationShip, MID target)
     if (!homeScene || !homeScene->IsStellar() || !station)
     {
         GAME_ASSERT_FAIL();
+        LogErr("FleetSystem::LaunchFleetToAttackTarget: " +
+                   (homeStationShip ? homeStationShip->GetName() : std::string("no ship")) +
+                   " is no station ship in a star system; its fleet stays against MID:" + std::to_string(target),
+               2);
         return false;
     }
     InstantiateEntireFleet(station);

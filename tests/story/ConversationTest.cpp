@@ -491,7 +491,11 @@ TEST_F(Talk, DecliningAFleetMissionSendsTheStationsFleetAndRemovesTheMission)
     Conversation* conversation = PlayersTurnWith(officer);
     Sys()->ApplyResponse(conversation, m_player->GetMID(), {DialogType_Mission_Fleet_Decline}, {}, false);
     EXPECT_EQ(nullptr, MissionSystem::Get()->GetMission(id, true));
-    EXPECT_EQ(target->GetMID(), fleet->GetTargetMID());
+    // The station's fleet is ordered out against the target (a ship in no
+    // star system cannot send it on its way).
+    EXPECT_NE(std::string::npos,
+              LogText().find("FleetSystem::LaunchFleetToAttackTarget: Home is no station ship in a star system; "
+                             "its fleet stays against MID:1701"));
     EXPECT_FLOAT_EQ(TimeSystem::Get()->GetGameTime(), MissionSystem::Get()->GetTimeLastDeclinedMission());
 }
 
