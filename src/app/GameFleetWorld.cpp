@@ -13,6 +13,8 @@
 #include "items/PossessionData.h"
 #include "objects/Ship.h"
 #include "objects/ShipFactory.h"
+#include "render/CameraSystem.h"
+#include "story/ConversationSystem.h"
 #include "story/TutorialSystem.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/FactionSystem.h"
@@ -168,6 +170,16 @@ void GameFleetWorld::EndSpaceBattleMission(MID target, MID homeBase, const std::
     }
     LogMsg("FleetSystem::CancelFleetMission MissionID=" + std::to_string(id), 2);
     missions->RemoveMission(id);
+}
+
+bool GameFleetWorld::IsPlayerIdleInSpace() const
+{
+    return ConversationSystem::Get()->IsPlayerIdleInSpace();
+}
+
+MID GameFleetWorld::GetWatchedMID() const
+{
+    return CameraSystem::Get()->GetWatchedMID();
 }
 
 std::string GameFleetWorld::GetDisplayName(const Mobile* mobile) const

@@ -26,5 +26,7 @@ public:
     int GetPlayerRank() const override;
     bool HasPlayerSpaceBattleMission() const override;
     void EndSpaceBattleMission(MID target, MID homeBase, const std::string& fleetData) const override;
+    bool IsPlayerIdleInSpace() const override;
+    MID GetWatchedMID() const override;
     std::string GetDisplayName(const Mobile* mobile) const override;
 };

@@ -20,6 +20,7 @@
 #include "core/SaveGames.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "fleets/BattleSimSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetWorld.h"
 #include "fleets/StellarCombatBounds.h"
@@ -1634,19 +1635,96 @@ namespace
 constexpr float kStationCombatRadius = 20000.0f;
 constexpr float kBattleshipCombatRadius = 10000.0f;
 constexpr float kShipCombatRadius = 5000.0f;
-
-// The ship's position grown by how far it fights on every axis: stations
-// furthest, battleships further than other ships.
-Ogre::AxisAlignedBox CombatBoxOf(const Ship& ship)
-{
-    float radius = kShipCombatRadius;
-    if (ship.IsStation())
-        radius = kStationCombatRadius;
-    else if (ship.IsBattleship())
-        radius = kBattleshipCombatRadius;
-    const Ogre::Vector3 reach(radius);
-    return Ogre::AxisAlignedBox(ship.GetPosition() - reach, ship.GetPosition() + reach);
+// A hostile ship this near the player's puts him in a fight.
+constexpr float kPlayerCombatDistance = 20000.0f;
+constexpr float kPlayerCombatCheckInterval = 0.567f;
 }
+
+float StellarCombatBounds::GetCombatRadius(const Ship* ship)
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return kShipCombatRadius;
+    }
+    if (ship->IsStation())
+        return kStationCombatRadius;
+    return ship->IsBattleship() ? kBattleshipCombatRadius : kShipCombatRadius;
+}
+
+Ogre::AxisAlignedBox StellarCombatBounds::GetCombatBox(const Ship* ship)
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::AxisAlignedBox();
+    }
+    const Ogre::Vector3 reach(GetCombatRadius(ship));
+    return Ogre::AxisAlignedBox(ship->GetPosition() - reach, ship->GetPosition() + reach);
+}
+
+void StellarCombatBounds::AddShip(Ship* ship)
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_bounds.merge(GetCombatBox(ship));
+    m_ships.push_back(ship);
+}
+
+bool StellarCombatBounds::IsSameFaction(const Ship* ship) const
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return ship->GetFaction() == m_faction;
+}
+
+bool StellarCombatBounds::Touches(const Ship* ship) const
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return m_bounds.intersects(GetCombatBox(ship));
+}
+
+bool FleetSystem::IsPlayerShipInCombat()
+{
+    const float now = Now();
+    if (m_tmLastPlayerShipInCombatCheck + kPlayerCombatCheckInterval < now)
+    {
+        m_tmLastPlayerShipInCombatCheck = now;
+        UpdatePlayerShipInCombat();
+    }
+    return m_playerShipInCombat;
+}
+
+void FleetSystem::UpdatePlayerShipInCombat()
+{
+    m_playerShipInCombat = false;
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    const Ship* player = UniverseSystem::Get()->GetPlayerShip();
+    if (!scene || !scene->IsStellar() || scene->AsStellar()->HasStablePoints() || !player || player->IsJumpEngaged())
+        return;
+    const FactionSystem* factions = FactionSystem::Get();
+    for (const auto& entry : scene->GetMobiles())
+    {
+        const Mobile* mobile = entry.second;
+        if (mobile == player || !mobile->IsMobileType(MobileType_Ship))
+            continue;
+        if (mobile->GetPosition().distance(player->GetPosition()) <= kPlayerCombatDistance &&
+            factions->AreMobilesHostile(mobile, player))
+        {
+            m_playerShipInCombat = true;
+            return;
+        }
+    }
 }
 
 std::vector<std::unique_ptr<StellarCombatBounds>> FleetSystem::BuildCombatGroups(Stellar* stellar) const
@@ -1664,16 +1742,14 @@ std::vector<std::unique_ptr<StellarCombatBounds>> FleetSystem::BuildCombatGroups
         Ship* ship = entry.second->AsShip();
         if (ship->IsJumpEngaged())
             continue;
-        const Ogre::AxisAlignedBox box = CombatBoxOf(*ship);
-        auto group = std::find_if(groups.begin(), groups.end(), [ship, &box](const auto& g) {
-            return g->GetFaction() == ship->GetFaction() && g->Touches(box);
-        });
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [ship](const auto& g) { return g->IsSameFaction(ship) && g->Touches(ship); });
         if (group == groups.end())
         {
             groups.push_back(std::make_unique<StellarCombatBounds>(ship->GetFaction()));
             group = std::prev(groups.end());
         }
-        (*group)->AddShip(ship, box);
+        (*group)->AddShip(ship);
     }
     return groups;
 }
@@ -1692,6 +1768,7 @@ void FleetSystem::UpdateSpaceCombat(Stellar* stellar)
         return;
     const float now = Now();
     const FactionSystem* factions = FactionSystem::Get();
+    bool resolved = false;
     for (const auto& a : groups)
     {
         if (a->GetShips().empty() || a->GetFaction() == Faction_Neutral)
@@ -1713,9 +1790,12 @@ void FleetSystem::UpdateSpaceCombat(Stellar* stellar)
             }
             else
             {
-                // The battle simulation resolves fights that go on; until it
-                // exists they stay recorded.
+                // A fight that goes on is decided by the battle simulation,
+                // one battle a pass.
+                const float began = stellar->GetCombatBeganTime(a->GetFaction(), b->GetFaction());
                 stellar->SetCombatDetectedTime(a->GetFaction(), b->GetFaction(), now);
+                if (!resolved)
+                    resolved = BattleSimSystem::Get()->SimulateSpaceBattle(stellar, began, a.get(), b.get());
             }
         }
     }
@@ -1725,32 +1805,106 @@ void FleetSystem::UpdateSpaceCombat(Stellar* stellar)
 
 // --- The lead pilot's words ---------------------------------------------------------------------
 
+namespace
+{
+// How long the watched object must have been in its star system before the
+// lead pilot asks the player to wait for the fleet's launch.
+constexpr float kWaitForLaunchDelay = 4.0f;
+// Officers of this rank know the launch drill.
+constexpr int kLaunchDrillRank = 4;
+}
+
+Fleet* FleetSystem::SpeakingFleet(Mobile* pilot) const
+{
+    Mobile* vehicle = pilot ? FlightSystem::Get()->GetShipOfPilot(pilot, true) : nullptr;
+    const Ship* ship = vehicle && vehicle->IsMobileType(MobileType_Ship) ? vehicle->AsShip() : nullptr;
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    if (ship->GetFleetId() == 0 || !ship->IsFleetShip() || !IsFleetLeadShip(ship->GetFleetId(), ship))
+        return nullptr;
+    Fleet* fleet = GetShipFleet(ship);
+    GAME_ASSERT(fleet);
+    return fleet;
+}
+
+void FleetSystem::Say(Mobile* pilot, const std::string& text, int priority) const
+{
+    if (Hud* hud = Hud::Get())
+        hud->AddSpeakerMessage(pilot, text, priority);
+}
+
 void FleetSystem::SendEngageJumpMessage(Mobile* target, Mobile* pilot)
 {
     if (!target || !pilot)
+    {
         GAME_ASSERT_FAIL();
+        return;
+    }
+    Fleet* fleet = SpeakingFleet(pilot);
+    if (!fleet || fleet->GetSentJumpTarget() == target->GetMID())
+        return;
+    fleet->SetSentJumpTarget(target->GetMID());
+    if (!IsPlayerShipInFleet(fleet->GetId(), true))
+        return;
+    std::string text = Lookup("FLEET_ENGAGE_JUMP");
+    TextDirectory::InsertVar(text, "$TARGET$", World().GetDisplayName(target));
+    Say(pilot, text, 8);
 }
 
 void FleetSystem::SendWaitForLaunchMessage(Mobile* pilot)
 {
-    if (!pilot)
-        GAME_ASSERT_FAIL();
+    Fleet* fleet = SpeakingFleet(pilot);
+    if (!fleet || fleet->SentWaitForLaunch())
+        return;
+    if (!IsPlayerShipInFleet(fleet->GetId(), false) || World().GetPlayerRank() >= kLaunchDrillRank)
+    {
+        fleet->SetSentWaitForLaunch();
+        return;
+    }
+    const Mobile* watched = UniverseSystem::Get()->GetMobile(World().GetWatchedMID());
+    const Scene* scene = watched ? watched->GetScene() : nullptr;
+    if (!scene || !scene->IsStellar() || Now() < watched->GetTimeEnteredScene() + kWaitForLaunchDelay)
+        return;
+    Say(pilot, Lookup("FLEET_WAIT_FOR_LAUNCH"), 8);
+    fleet->SetSentWaitForLaunch();
 }
 
 void FleetSystem::SendHurryToLaunchMessage(Mobile* pilot)
 {
-    if (!pilot)
-        GAME_ASSERT_FAIL();
+    Fleet* fleet = SpeakingFleet(pilot);
+    if (!fleet || fleet->SentLaunchReminder())
+        return;
+    if (!IsPlayerShipInFleet(fleet->GetId(), false))
+    {
+        fleet->SetSentLaunchReminder();
+        return;
+    }
+    // Asked again later while the player is busy or looks elsewhere.
+    if (!World().IsPlayerIdleInSpace())
+        return;
+    Say(pilot, Lookup("FLEET_HURRY_PLAYER_TO_LAUNCH"), 8);
+    fleet->SetSentLaunchReminder();
 }
 
 void FleetSystem::SendTargetDestroyedMessage(Mobile* pilot)
 {
-    if (!pilot)
-        GAME_ASSERT_FAIL();
+    Fleet* fleet = SpeakingFleet(pilot);
+    if (!fleet || fleet->SentTargetDestroyed())
+        return;
+    fleet->SetSentTargetDestroyed();
+    if (IsPlayerShipInFleet(fleet->GetId(), true))
+        Say(pilot, Lookup("FLEET_TARGET_DESTROYED"), 10);
 }
 
-void FleetSystem::SendGoingHomeMessage(Mobile* pilot, bool)
+void FleetSystem::SendGoingHomeMessage(Mobile* pilot, bool teleport)
 {
-    if (!pilot)
-        GAME_ASSERT_FAIL();
+    Fleet* fleet = SpeakingFleet(pilot);
+    if (!fleet || fleet->SentReturnHome())
+        return;
+    fleet->SetSentReturnHome();
+    if (IsPlayerShipInFleet(fleet->GetId(), true))
+        Say(pilot, Lookup(teleport ? "FLEET_TELEPORT_HOME" : "FLEET_GOING_HOME"), 8);
 }

@@ -157,9 +157,10 @@ public:
     void OnShipRemoved(Ship* ship);
 
     // --- Combat ---------------------------------------------------------------------------------
-    // Whether the player's ship is in a space fight; fights are judged with
-    // the battle records, so never yet.
-    bool IsPlayerShipInCombat() const { return false; }
+    // Whether a hostile ship is near the player's ship in the star system on
+    // screen, looked at again at most every 0.567 s.
+    bool IsPlayerShipInCombat();
+    void UpdatePlayerShipInCombat();
     // Keeps the stellar's record of the fights between hostile factions
     // whose ships meet there while the player is elsewhere: a fight seen for
     // the first time begins now, one seen again is detected now (and handed
@@ -172,13 +173,14 @@ public:
     std::vector<std::unique_ptr<StellarCombatBounds>> BuildCombatGroups(Stellar* stellar) const;
 
     // --- The lead pilot's words -----------------------------------------------------------------
-    // The lead pilot asks the player to jump after him. The fleet's messages
-    // come with its travel orders: until then only the arguments are checked.
+    // The lead pilot of a fleet (only he speaks) tells the player flying
+    // with it, once a launch each: to jump after him (again for a new
+    // target), to wait for the launch (not an officer of rank 4 or more, and
+    // not before the watched object is 4 s in its star system), to hurry out
+    // while he idles in space, that the target is destroyed, and that the
+    // fleet goes home (by teleport when asked). A message the player is not
+    // there to hear is not kept for later.
     void SendEngageJumpMessage(Mobile* target, Mobile* pilot);
-    // The lead pilot tells the player to wait for the fleet's launch, hurries
-    // him to launch, reports the target destroyed, and takes the fleet home
-    // (by teleport when asked). These too come with the travel orders: until
-    // then only the pilot is checked.
     void SendWaitForLaunchMessage(Mobile* pilot);
     void SendHurryToLaunchMessage(Mobile* pilot);
     void SendTargetDestroyedMessage(Mobile* pilot);
@@ -193,6 +195,9 @@ private:
     // Cancels the mission, clears it with the pilots, idles them and lists
     // the ships to send home; the player's ship leaves the fleet.
     void StartRecall(Fleet* fleet, bool retreat);
+    // The fleet whose lead ship the pilot flies; null for another pilot.
+    Fleet* SpeakingFleet(Mobile* pilot) const;
+    void Say(Mobile* pilot, const std::string& text, int priority) const;
     // The teleport's flash on the ship and its sound at the ship.
     void ShowTeleport(Ship* ship, float minDistance) const;
 

@@ -59,6 +59,10 @@ public:
     // fleet that gives up its attack: one solved is rewarded, then it goes.
     // A mission of another station stays and is reported in the log.
     virtual void EndSpaceBattleMission(MID target, MID homeBase, const std::string& fleetData) const = 0;
+    // The player sits idle in his ship in space; the object the camera
+    // watches.
+    virtual bool IsPlayerIdleInSpace() const = 0;
+    virtual MID GetWatchedMID() const = 0;
     // The name the player reads for an object.
     virtual std::string GetDisplayName(const Mobile* mobile) const = 0;
 

@@ -14,6 +14,7 @@
 #include "core/TimeSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
+#include "fleets/StellarCombatBounds.h"
 #include "items/PossessionData.h"
 #include "missions/RankData.h"
 #include "missions/RankSystem.h"
@@ -649,4 +650,85 @@ TEST(FleetHangarTest, AShipBuiltInTheStationOnScreenArrivesWithTheTeleportElseJo
     const ReserveUnit* unit = hangar.fleet->GetReserves().FindUnit(MobileType_Ship, "scout");
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->m_number, 3);
+}
+
+TEST_F(FleetSpace, HostileGroupsMeetWithinTheirCombatReach)
+{
+    struct Case
+    {
+        const char* what;
+        bool station;
+        float apart;
+        bool meet;
+    };
+    const Case cases[] = {
+        {"two fighters 12000 apart", false, 12000.0f, false},
+        {"two fighters 9000 apart", false, 9000.0f, true},
+        {"a fighter 24000 from a station", true, 24000.0f, true},
+        {"a fighter 26000 from a station", true, 26000.0f, false},
+    };
+    MID mid = 1600;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ship* a = InSpace(mid++, "A", Ogre::Vector3(0, 0, -60000));
+        a->SetStation(c.station);
+        Ship* b = InSpace(mid++, "B", Ogre::Vector3(c.apart, 0, -60000));
+        b->SetFaction(Faction_Zid);
+        StellarCombatBounds ours(Faction_Ostravine);
+        StellarCombatBounds theirs(Faction_Zid);
+        ours.AddShip(a);
+        theirs.AddShip(b);
+        EXPECT_EQ(ours.Intersects(&theirs), c.meet);
+        EXPECT_EQ(ours.Touches(b), c.meet);
+        EXPECT_TRUE(ours.IsSameFaction(a));
+        EXPECT_FALSE(ours.IsSameFaction(b));
+        EXPECT_TRUE(ours.ContainsShip(a));
+        ours.RemoveShip(a);
+        EXPECT_FALSE(ours.ContainsShip(a));
+        delete a;
+        delete b;
+    }
+    // Ships of one faction that touch form one group, far ones another.
+    Ship* near = InSpace(1700, "Near", Ogre::Vector3(0, 0, 90000));
+    InSpace(1701, "Nearer", Ogre::Vector3(8000, 0, 90000));
+    InSpace(1702, "Far", Ogre::Vector3(40000, 0, 90000));
+    const auto groups = FleetSystem::Get()->BuildCombatGroups(velmora);
+    int withNear = 0;
+    for (const auto& group : groups)
+        if (group->ContainsShip(near))
+            withNear = static_cast<int>(group->GetShips().size());
+    EXPECT_EQ(withNear, 2);
+}
+
+TEST_F(FleetSpace, OnlyTheLeadPilotSpeaksAndEachWordOnceALaunch)
+{
+    FleetSystem* fleets = FleetSystem::Get();
+    Ship* lead = Member(1210);
+    Ship* wing = Member(1230);
+    fleets->ChooseLeadShip(fleet->GetId());
+    Ship* target = InSpace(1400, "Raider", Ogre::Vector3(0, 0, -8000));
+    Mobile* leadPilot = UniverseSystem::Get()->GetMobile(lead->GetPilotMID());
+    Mobile* wingPilot = UniverseSystem::Get()->GetMobile(wing->GetPilotMID());
+    fleets->SendTargetDestroyedMessage(wingPilot);
+    fleets->SendEngageJumpMessage(target, wingPilot);
+    EXPECT_FALSE(fleet->SentTargetDestroyed()) << "a wing pilot says nothing";
+    EXPECT_EQ(fleet->GetSentJumpTarget(), 0);
+    // Without the player along the words are spent all the same.
+    fleets->SendTargetDestroyedMessage(leadPilot);
+    fleets->SendEngageJumpMessage(target, leadPilot);
+    fleets->SendGoingHomeMessage(leadPilot, true);
+    EXPECT_TRUE(fleet->SentTargetDestroyed());
+    EXPECT_EQ(fleet->GetSentJumpTarget(), 1400);
+    EXPECT_TRUE(fleet->SentReturnHome());
+    // An officer of rank 4 needs no reminder to wait.
+    Ship* player = Player(1300, 4);
+    fleets->BindToFleet(fleet, player);
+    fleets->SendWaitForLaunchMessage(leadPilot);
+    EXPECT_TRUE(fleet->SentWaitForLaunch());
+    // A new launch says everything again.
+    fleets->BeginFleetMission(fleet, target, nullptr);
+    EXPECT_FALSE(fleet->SentTargetDestroyed());
+    EXPECT_EQ(fleet->GetSentJumpTarget(), 0);
+    EXPECT_FALSE(fleet->SentWaitForLaunch());
 }
