@@ -732,3 +732,36 @@ TEST_F(FleetSpace, OnlyTheLeadPilotSpeaksAndEachWordOnceALaunch)
     EXPECT_EQ(fleet->GetSentJumpTarget(), 0);
     EXPECT_FALSE(fleet->SentWaitForLaunch());
 }
+
+TEST(FleetHangarTest, OnlyTheFleetsOwnShipsGoIntoItsReserveAndAShipNobodyCanFlyIsNotKept)
+{
+    FleetHangar hangar(4, 0);
+    ASSERT_NE(hangar.fleet, nullptr);
+    // The station's battleship and a visitor stand on berths of their own.
+    Ship* battleship = scenetest::MakeNamedShip(1500, "Bulwark", "ShipFighter.mesh");
+    battleship->SetBattleship(true);
+    battleship->SetTemplateName("scout");
+    SceneSystem::Get()->EnterScene(battleship, hangar.station, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY,
+                                   "Berth 1");
+    Ship* visitor = scenetest::MakeNamedShip(1501, "Visitor", "ShipFighter.mesh");
+    visitor->SetTemplateName("scout");
+    SceneSystem::Get()->EnterScene(visitor, hangar.station, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "Berth 2");
+    // A ship whose pilot's template is unknown is not made at all.
+    const size_t before = UniverseSystem::Get()->GetMobiles().size();
+    EXPECT_NE(FleetSystem::Get()->InstantiateFleetShip(Faction_Ostravine, hangar.fleet, hangar.station, "scout"),
+              nullptr);
+    PersonFactory::Get()->LoadXML(
+        Parse("<people><person><template>someone else</template><name>x</name><mesh>Person.mesh</mesh></person>"
+              "</people>"));
+    EXPECT_EQ(FleetSystem::Get()->InstantiateFleetShip(Faction_Ostravine, hangar.fleet, hangar.station, "scout"),
+              nullptr);
+    EXPECT_EQ(UniverseSystem::Get()->GetMobiles().size(), before + 2) << "only the first ship and its pilot stay";
+
+    SceneSystem::Get()->DeactivateCurrentScene();
+    const ReserveUnit* back = hangar.fleet->GetReserves().FindUnit(MobileType_Ship, "scout");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->m_number, 1) << "the battleship and the visitor stay what they are";
+    EXPECT_EQ(UniverseSystem::Get()->GetShip(1500), battleship);
+    EXPECT_EQ(UniverseSystem::Get()->GetShip(1501), visitor);
+    EXPECT_EQ(visitor->GetFleetId(), 0u);
+}
