@@ -3,6 +3,7 @@
 #include "ai/ActivityData.h"
 #include "ai/FlightSystem.h"
 #include "ai/PilotData.h"
+#include "combat/CombatData.h"
 #include "core/LogSystem.h"
 #include "missions/Mission.h"
 #include "missions/MissionSystem.h"
@@ -124,6 +125,20 @@ void GameFleetWorld::SetFlightRoute(Mobile* person, const std::vector<MID>& rout
         data->SetWormholeRoute(route);
     else
         GAME_ASSERT_FAIL();
+}
+
+bool GameFleetWorld::IsInCombat(const Mobile* person) const
+{
+    const Person* p = FleetPilotOf(person);
+    const CombatData* combat = p ? p->GetCombatData() : nullptr;
+    return combat && combat->IsInCombat();
+}
+
+MID GameFleetWorld::GetFlightTarget(const Mobile* person) const
+{
+    const Person* p = FleetPilotOf(person);
+    PilotData* pilot = p ? p->GetPilotData() : nullptr;
+    return pilot ? pilot->GetTargetQuery().GetTargetMID() : 0;
 }
 
 // --- The player ---------------------------------------------------------------------------------

@@ -22,6 +22,8 @@ public:
     void StartActivity(Mobile* person, int activity) const override;
     void SetActivityTarget(Mobile* person, MID target) const override;
     void SetFlightRoute(Mobile* person, const std::vector<MID>& route) const override;
+    bool IsInCombat(const Mobile* person) const override;
+    MID GetFlightTarget(const Mobile* person) const override;
 
     int GetPlayerRank() const override;
     bool HasPlayerSpaceBattleMission() const override;

@@ -1429,6 +1429,7 @@ void FleetSystem::UpdateFleetActivity(Fleet* fleet)
         now < fleet->GetTimeLastUpdateActivity() + kActivityCheckInterval)
         return;
     fleet->SetTimeLastUpdateActivity(now);
+    CheckUnexpectedCombat(fleet);
     if (fleet->GetActivity() == FleetActivity_None)
         return;
     UniverseSystem* universe = UniverseSystem::Get();
@@ -1469,6 +1470,40 @@ void FleetSystem::UpdateFleetActivity(Fleet* fleet)
     if (Mobile* lead = GetLeadPilot(fleet->GetId()))
         if (Hud* hud = Hud::Get())
             hud->AddSpeakerMessage(lead, Lookup("FLEET_MISSION_COMPLETE"), 8);
+}
+
+void FleetSystem::CheckUnexpectedCombat(Fleet* fleet)
+{
+    if (!fleet)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!IsPlayerShipInFleet(fleet->GetId(), true) || fleet->SentUnexpectedCombat() || fleet->GetTargetMID() == 0 ||
+        fleet->GetLeadShip() == 0)
+        return;
+    const Ship* lead = ShipOf(fleet->GetLeadShip());
+    if (!lead)
+        return;
+    const FleetWorld& world = World();
+    Mobile* pilot = world.GetPilot(lead, true);
+    if (!pilot)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const MID aim = world.GetFlightTarget(pilot);
+    if (!world.IsInCombat(pilot) || aim == 0 || aim == fleet->GetTargetMID())
+        return;
+    // Ships of the target's own station are the fight the fleet came for.
+    const Mobile* enemy = UniverseSystem::Get()->GetMobile(aim);
+    if (!enemy || enemy->GetHomeBaseMID() == 0 || enemy->GetHomeBaseMID() == fleet->GetTargetMID() ||
+        enemy->GetFaction() == lead->GetFaction() || !FactionSystem::Get()->AreMobilesHostile(enemy, lead))
+        return;
+    std::string text = Lookup("FLEET_UNEXPECTED_COMBAT");
+    TextDirectory::InsertVar(text, "$ENEMY_FACTION$", EnumMap::GetEnumText(EnumMap::Faction, enemy->GetFaction()));
+    Say(pilot, text, 10);
+    fleet->SetSentUnexpectedCombat();
 }
 
 void FleetSystem::ClearFleetMission(Fleet* fleet, bool resetPilots)

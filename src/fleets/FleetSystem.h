@@ -149,6 +149,9 @@ public:
 
     // --- Mission end ----------------------------------------------------------------------------
     void UpdateFleetActivity(Fleet* fleet);
+    // The lead pilot warns the player flying with the fleet, once a launch,
+    // of a fight with hostiles that are not of the fleet's target.
+    void CheckUnexpectedCombat(Fleet* fleet);
     void ClearFleetMission(Fleet* fleet, bool resetPilots);
     void SetFleetShipsIdle(Fleet* fleet);
     void CancelFleetMission(Fleet* fleet);

@@ -50,6 +50,9 @@ public:
     virtual void StartActivity(Mobile* person, int activity) const = 0;
     virtual void SetActivityTarget(Mobile* person, MID target) const = 0;
     virtual void SetFlightRoute(Mobile* person, const std::vector<MID>& route) const = 0;
+    // The pilot is fighting, and the ship he flies at (0: none).
+    virtual bool IsInCombat(const Mobile* person) const = 0;
+    virtual MID GetFlightTarget(const Mobile* person) const = 0;
 
     // --- The player ----------------------------------------------------------------------------
     virtual int GetPlayerRank() const = 0;

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "ai/ActivityData.h"
+#include "ai/PilotData.h"
+#include "combat/CombatData.h"
+#include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "fleets/Fleet.h"
@@ -764,4 +767,56 @@ TEST(FleetHangarTest, OnlyTheFleetsOwnShipsGoIntoItsReserveAndAShipNobodyCanFlyI
     EXPECT_EQ(UniverseSystem::Get()->GetShip(1500), battleship);
     EXPECT_EQ(UniverseSystem::Get()->GetShip(1501), visitor);
     EXPECT_EQ(visitor->GetFleetId(), 0u);
+}
+
+TEST(FleetHangarTest, TheLeadWarnsOfAFightWithHostilesThatAreNotTheTargetsOwn)
+{
+    FleetHangar hangar(4, 1);
+    ASSERT_NE(hangar.fleet, nullptr);
+    hangar.rooms.world.LoadTexts("<ID>FLEET_UNEXPECTED_COMBAT</ID><english>Contact: $ENEMY_FACTION$</english>");
+    ASSERT_TRUE(FactionSystem::Get()->AreFactionsHostile(Faction_Ostravine, Faction_Zid));
+    FleetSystem* fleets = FleetSystem::Get();
+    ASSERT_EQ(hangar.ShipsInStation().size(), 1u);
+    Ship* lead = hangar.ShipsInStation().front();
+    // The player sits in his own ship on the next berth.
+    Ship* player = scenetest::MakeNamedShip(1300, "Wren", "ShipFighter.mesh");
+    SceneSystem::Get()->EnterScene(player, hangar.station, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "Berth 2");
+    Person* person = PersonFactory::Get()->Instantiate(hangar.pilotTemplate);
+    SceneSystem::Get()->EnterScene(person, hangar.station, Ogre::Vector3(5, 1, 0));
+    person->GetPossessionData()->SetShipMID(1300);
+    SceneSystem::Get()->EnterShip(person, 1300);
+    IntroSystem::Get()->SetPlayerMIDs(person->GetMID(), 1300);
+    fleets->BindToFleet(hangar.fleet, player);
+    ASSERT_TRUE(fleets->IsPlayerShipInFleet(hangar.fleet->GetId(), true));
+    hangar.fleet->SetTarget(1400);
+    Person* pilot = UniverseSystem::Get()->GetMobile(lead->GetPilotMID())->AsPerson();
+    pilot->GetCombatData()->SetInCombat(true);
+    struct Case
+    {
+        const char* what;
+        MID enemyHome;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"a ship of the target's own station", 1400, false},
+        {"a ship of no station", 0, false},
+        {"a ship of another station", 777, true},
+    };
+    MID mid = 1500;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ship* enemy = scenetest::MakeNamedShip(mid++, "Raider", "ShipFighter.mesh");
+        enemy->SetFaction(Faction_Zid);
+        enemy->SetHomeBaseMID(c.enemyHome);
+        SceneSystem::Get()->EnterScene(enemy, hangar.station, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY,
+                                       "Berth 3");
+        pilot->GetPilotData()->GetTargetQuery().SetTarget(enemy->GetMID());
+        ASSERT_EQ(pilot->GetPilotData()->GetTargetQuery().GetTargetMID(), enemy->GetMID());
+        fleets->CheckUnexpectedCombat(hangar.fleet);
+        EXPECT_EQ(hangar.fleet->SentUnexpectedCombat(), c.warned);
+        SceneSystem::Get()->QueueDelete(enemy, 0.0f);
+        hangar.station->ProcessDeleteQueue(0.0f, true);
+    }
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
 }
