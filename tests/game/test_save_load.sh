@@ -65,7 +65,8 @@ close_game "$GAME_PID"
 [ -s "$SAVES/first.xml" ] || fail "no first save"
 # The clock runs between the two saves: the asteroid field keeps placing
 # drifting rocks around the ship (new ids, moving places), the ship's hull and
-# shield mend over time, and every save counts up the save number; everything
+# shield mend over time, the fleets stamp their periodic checks, and every
+# save counts up the save number; everything
 # else must match: the flight between them was undone by the load. The ship
 # slots point out the teleportation drive at their first showing after the
 # EMP's, once per game: the loaded game shows it and keeps that it did.
@@ -73,7 +74,8 @@ without_clock() {
   awk '/<Asteroid>/ { rock = 1 } !rock { print } /<\/Asteroid>/ { rock = 0 }' "$1" |
     grep -v -e '<game_time>' -e '<time_last_tick>' -e '<time_activated>' -e '<time_last_spawn_update>' -e '<next_MID>' \
       -e '<shield_time_last_regen>' -e '<save_game_number>' -e '<health>' -e '<max_health>' -e 'health_data>' \
-      -e '<m_bShowedTeleportationDriveIndicator>'
+      -e '<m_bShowedTeleportationDriveIndicator>' -e '<time_last_update_fleet_activity>' \
+      -e '<m_tmLastPlayerShipInCombatCheck>'
 }
 diff <(without_clock "$SAVES/first.xml") <(without_clock "$SAVES/second.xml") >/dev/null ||
   fail "the save after loading differs from the one loaded"
