@@ -12,6 +12,7 @@
 #include "app/GameStoryWorld.h"
 #include "app/GameActivityWorld.h"
 #include "app/GameFlightWorld.h"
+#include "app/GameFleetWorld.h"
 #include "app/GameInvasionWorld.h"
 #include "app/GameTacticWorld.h"
 #include "app/GameJumpWorld.h"
@@ -137,6 +138,7 @@ void GameSystem::InstallHooks()
     GameJumpWorld::Install();
     GameShipTaskWorld::Install();
     GameInvasionWorld::Install();
+    GameFleetWorld::Install();
     GameStrategyWorld::Install();
     GameDiagnosticsWorld::Install();
     ConsoleSystem::SetCommandRegistrar(RegisterConsoleCommands);

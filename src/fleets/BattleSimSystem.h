@@ -2,6 +2,8 @@
 #include "core/Singleton.h"
 #include "core/XML.h"
 
+class Stellar;
+class StellarCombatBounds;
 class TroopInvasionForce;
 
 // Battles resolved by simulation.
@@ -23,6 +25,14 @@ public:
     void CountPlanetBattleFought() { ++m_planetBattlesFought; }
     int GetPlanetBattlesFought() const { return m_planetBattlesFought; }
 
+    // A fight between two groups of ships in a star system nobody watches,
+    // going on since that time; true when it was decided. The battles away
+    // from the player are decided with the galactic news: until then a fight
+    // goes on undecided.
+    bool SimulateSpaceBattle(Stellar* stellar, float began, StellarCombatBounds* a, StellarCombatBounds* b)
+    {
+        return false;
+    }
     // The space battles fought so far; the battles count them as they are
     // simulated.
     int GetNumSpaceBattlesFought() const { return m_spaceBattlesFought; }

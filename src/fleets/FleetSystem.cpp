@@ -3,21 +3,93 @@
 #include <algorithm>
 #include <iterator>
 
+#include <OgreMath.h>
 #include <OgreStringConverter.h>
 
+#include "ai/ActivityData.h"
+#include "ai/FlightSystem.h"
 #include "core/EnumMap.h"
+#include "core/FieldReader.h"
+#include "core/FieldWriter.h"
+#include "core/GameRun.h"
+#include "core/GameScreens.h"
+#include "core/Hud.h"
 #include "core/LogSystem.h"
+#include "core/MathUtil.h"
+#include "core/PlayerControl.h"
+#include "core/SaveGames.h"
+#include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
-#include "world/UniverseSystem.h"
+#include "fleets/BattleSimSystem.h"
 #include "fleets/Fleet.h"
+#include "fleets/FleetWorld.h"
 #include "fleets/StellarCombatBounds.h"
-#include "travel/DockSystem.h"
 #include "objects/Ship.h"
+#include "sound/SoundSystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
-#include "world/Station.h"
+#include "travel/DockSystem.h"
+#include "travel/JumpSystem.h"
+#include "travel/WormholeSystem.h"
 #include "world/SceneSystem.h"
+#include "world/Station.h"
 #include "world/Stellar.h"
+#include "world/UniverseSystem.h"
+
+namespace
+{
+// How often a fleet checks that its ships have gathered, and how long they
+// wait for each other in a star system.
+constexpr float kProgressionCheckInterval = 1.93f;
+constexpr float kProgressionTimeout = 300.0f;
+// How often a fleet checks whether its mission is over.
+constexpr float kActivityCheckInterval = 3.13f;
+// The teleport that puts a ship back on its berth.
+const char* const kTeleportParticles = "TeleportShipToHangar";
+const char* const kTeleportSound = "tutorial/Transporter 8007_86_2.ogg";
+constexpr float kTeleportSeconds = 5.0f;
+// Recalled ships reach the hangar one by one, this far apart.
+constexpr float kRecallMinGap = 0.5f;
+constexpr float kRecallMaxGap = 1.0f;
+// A player below this rank may not order his fleet back.
+constexpr int kRetreatRank = 5;
+
+const FleetWorld& World()
+{
+    return *FleetWorld::Get();
+}
+
+float Now()
+{
+    return TimeSystem::Get()->GetGameTime();
+}
+
+std::string Lookup(const char* id)
+{
+    return TextDirectory::Get()->LookupText(id);
+}
+
+Ship* ShipOf(MID mid)
+{
+    return mid != 0 ? UniverseSystem::Get()->GetShip(mid) : nullptr;
+}
+
+bool IsPlayerShip(const Ship* ship)
+{
+    return ship && ship == UniverseSystem::Get()->GetPlayerShip();
+}
+
+bool IsPlayerPerson(const Mobile* person)
+{
+    return person && person == static_cast<const void*>(UniverseSystem::Get()->GetPlayerPerson());
+}
+
+// The station whose scene the station ship leads into.
+Station* StationOf(const Ship* stationShip)
+{
+    return stationShip ? UniverseSystem::Get()->GetShipStation(stationShip->GetMID(), true) : nullptr;
+}
+}
 
 FleetSystem::FleetSystem() = default;
 
@@ -28,32 +100,429 @@ void FleetSystem::Init()
     LogMsg("FleetSystem::Init", 3);
 }
 
-void FleetSystem::Update() {}
-
-Fleet* FleetSystem::CreateStationFleet(MID homeBase)
+void FleetSystem::Update()
 {
-    GAME_ASSERT(!FindFleetByHomeBase(homeBase, true));
-    m_fleets.push_back(std::make_unique<Fleet>(m_nextFleetId++, homeBase));
-    return m_fleets.back().get();
+    if (WormholeSystem::Get()->IsPlayerOnPathToFinalBattle())
+        return;
+    // A step may end a fleet (its last ship lost): walk a copy of the ids.
+    std::vector<unsigned> ids;
+    ids.reserve(m_fleets.size());
+    for (const auto& entry : m_fleets)
+        ids.push_back(entry.first);
+    for (unsigned id : ids)
+    {
+        auto found = m_fleets.find(id);
+        if (found == m_fleets.end())
+            continue;
+        Fleet* fleet = found->second.get();
+        UpdateFleetProgression(fleet);
+        UpdateFleetActivity(fleet);
+        UpdateRecall(fleet);
+    }
+}
+
+// --- Saving -------------------------------------------------------------------------------------
+
+template <class Io>
+void FleetSystem::Fields(Io& io)
+{
+    io.Field("m_tmPlayerLeftFleet", m_tmPlayerLeftFleet, Omit(-1.0f));
+    io.Field("m_tmLastPlayerShipInCombatCheck", m_tmLastPlayerShipInCombatCheck);
+    io.Field("m_bPlayerShipInCombat", m_playerShipInCombat);
+    io.Field("sent_one_time_wormhole_instruction_msg", m_sentWormholeInstructions, Omit(false));
+    io.Field("sent_one_time_docking_instruction_msg", m_sentDockingInstructions, Omit(false));
+    io.Field("fleet_id_allocator", m_nextFleetId, kRequired);
+    if constexpr (Io::kWriting)
+    {
+        for (auto& [homeBase, battleship] : m_homeBaseBattleships)
+        {
+            MID home = homeBase;
+            io.Mid("homebase", home);
+            io.Mid("battleship", battleship);
+        }
+    }
+    else if constexpr (Io::kReading)
+    {
+        std::vector<MID> homes;
+        std::vector<MID> battleships;
+        io.MidList("homebase", homes);
+        io.MidList("battleship", battleships);
+        if (homes.size() != battleships.size())
+        {
+            GAME_ASSERT_FAIL();
+            LogErr("FleetSystem::LoadState: " + std::to_string(battleships.size()) + " \"battleship\" for " +
+                       std::to_string(homes.size()) + " \"homebase\": only whole pairs are kept",
+                   2);
+        }
+        for (size_t i = 0; i < std::min(homes.size(), battleships.size()); ++i)
+            m_homeBaseBattleships[homes[i]] = battleships[i];
+    }
+    io.Field("m_tmLastUpdateSpaceRecords", m_tmLastUpdateSpaceRecords);
+}
+
+XmlElement FleetSystem::SaveState()
+{
+    XmlElement e = XmlElement::Create("FleetSystem");
+    for (auto& entry : m_fleets)
+    {
+        XmlElement fleet = entry.second->SaveXML("fleet");
+        e.AttachChild(fleet);
+    }
+    FieldWriter<FleetSystem> io(e, nullptr);
+    Fields(io);
+    return e;
+}
+
+void FleetSystem::LoadState(const XmlElement& e)
+{
+    // Games saved before the fleets were kept hold an empty element.
+    if (e.CountAllChildren() == 0)
+        return;
+    for (const XmlElement& child : e.Children("fleet"))
+    {
+        if (!child.GetChild("fleet_id") || !child.GetChild("home_base"))
+        {
+            LogErr("FleetSystem::LoadState: a fleet without a \"fleet_id\" or \"home_base\" is left out", 2);
+            continue;
+        }
+        auto fleet = std::make_unique<Fleet>();
+        fleet->LoadXML(child);
+        const unsigned id = fleet->GetId();
+        if (id == 0)
+        {
+            LogErr("FleetSystem::LoadState: a fleet with the id 0 is left out", 2);
+            continue;
+        }
+        m_fleets[id] = std::move(fleet);
+    }
+    FieldReader::Load(*this, e);
+}
+
+void FleetSystem::ResetState()
+{
+    m_fleets.clear();
+    m_tmPlayerLeftFleet = -1.0f;
+    m_tmLastPlayerShipInCombatCheck = -1.0f;
+    m_playerShipInCombat = false;
+    m_sentWormholeInstructions = false;
+    m_sentDockingInstructions = false;
+    m_nextFleetId = 1;
+    m_homeBaseBattleships.clear();
+    m_tmLastUpdateSpaceRecords = -1.0f;
+}
+
+// --- Registry -----------------------------------------------------------------------------------
+
+unsigned FleetSystem::CreateFleet(MID homeBase)
+{
+    const unsigned id = m_nextFleetId++;
+    GAME_ASSERT(m_fleets.count(id) == 0);
+    m_fleets[id] = std::make_unique<Fleet>(id, homeBase);
+    LogMsg("FleetSystem::CreateFleet fid:" + std::to_string(id) + ", home base MID:" + std::to_string(homeBase), 2);
+    return id;
+}
+
+Fleet* FleetSystem::CreateStationFleet(Ship* stationShip)
+{
+    if (!stationShip || !stationShip->IsStation())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return FindFleet(CreateFleet(stationShip->GetMID()));
 }
 
 Fleet* FleetSystem::FindFleet(unsigned id) const
 {
-    for (const auto& fleet : m_fleets)
-        if (fleet->GetId() == id)
-            return fleet.get();
-    return nullptr;
+    const auto found = m_fleets.find(id);
+    if (found == m_fleets.end())
+    {
+        GAME_ASSERT(id == 0);
+        return nullptr;
+    }
+    return found->second.get();
 }
 
 Fleet* FleetSystem::FindFleetByHomeBase(MID homeBase, bool quiet) const
 {
-    for (const auto& fleet : m_fleets)
-        if (fleet->GetHomeBase() == homeBase)
-            return fleet.get();
+    for (const auto& entry : m_fleets)
+        if (entry.second->GetHomeBase() == homeBase)
+            return entry.second.get();
     if (!quiet)
         GAME_ASSERT_FAIL();
     return nullptr;
 }
+
+Fleet* FleetSystem::GetShipFleet(const Ship* ship) const
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    if (ship->IsStation())
+        return FindFleetByHomeBase(ship->GetMID(), false);
+    if (ship->IsBattleship() || ship->GetFleetId() == 0)
+        return nullptr;
+    return FindFleet(ship->GetFleetId());
+}
+
+bool FleetSystem::DeleteFleet(unsigned id)
+{
+    auto found = m_fleets.find(id);
+    if (found == m_fleets.end())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    std::unique_ptr<Fleet> fleet = std::move(found->second);
+    m_fleets.erase(found);
+    for (MID mid : fleet->GetShips())
+    {
+        Ship* ship = ShipOf(mid);
+        if (!ship)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        ship->SetFleetId(0);
+    }
+    LogMsg("FleetSystem::DeleteFleet fid:" + std::to_string(id) +
+               ", home base MID:" + std::to_string(fleet->GetHomeBase()),
+           2);
+    return true;
+}
+
+void FleetSystem::DestroySpaceStationFleet(Ship* stationShip)
+{
+    if (!stationShip || !stationShip->IsStation())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const FleetWorld& world = World();
+    if (Fleet* fleet = FindFleetByHomeBase(stationShip->GetMID(), true))
+    {
+        LogMsg("FleetSystem::DestroySpaceStationFleet " + stationShip->GetName() +
+                   ", MID:" + std::to_string(stationShip->GetMID()) + ", fid:" + std::to_string(fleet->GetId()),
+               2);
+        for (MID mid : fleet->GetShips())
+        {
+            Ship* ship = ShipOf(mid);
+            Mobile* pilot = ship ? world.GetPilot(ship, true) : nullptr;
+            if (!pilot)
+            {
+                GAME_ASSERT(IsPlayerShip(ship));
+                if (ship)
+                    ship->SetFleetId(0);
+                continue;
+            }
+            ship->SetFleetId(0);
+            if (!IsPlayerPerson(pilot))
+                world.StartActivity(pilot, ActivityData::Activity_HomeBaseDestroyed);
+        }
+        DeleteFleet(fleet->GetId());
+    }
+    const MID battleshipMID = GetHomeBaseBattleship(stationShip->GetMID());
+    if (battleshipMID != 0)
+    {
+        m_homeBaseBattleships.erase(stationShip->GetMID());
+        Ship* battleship = ShipOf(battleshipMID);
+        Mobile* pilot = battleship ? world.GetPilot(battleship, true) : nullptr;
+        if (pilot)
+            world.StartActivity(pilot, ActivityData::Activity_HomeBaseDestroyed);
+        else
+            GAME_ASSERT_FAIL();
+    }
+}
+
+// --- Membership ---------------------------------------------------------------------------------
+
+void FleetSystem::BindToFleet(Fleet* fleet, Ship* ship)
+{
+    if (!fleet || !ship || !ship->IsFleetShip())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (IsShipInFleet(fleet->GetId(), ship))
+        return;
+    if (ship->GetFleetId() != 0)
+    {
+        if (Fleet* other = FindFleet(ship->GetFleetId()))
+            RemoveShipFromFleet(other, ship);
+    }
+    fleet->AddShip(ship->GetMID());
+    ship->SetFleetId(fleet->GetId());
+    if (!IsPlayerShip(ship))
+        return;
+    const Station* station = UniverseSystem::Get()->GetShipStation(fleet->GetHomeBase(), true);
+    const Mobile* planet = station ? UniverseSystem::Get()->GetMobile(station->GetOrbitPlanet()) : nullptr;
+    if (!planet)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    ship->SetHomeBase(fleet->GetHomeBase(), planet->GetName());
+    LogMsg("FleetSystem::BindToFleet: player ship bound to fid:" + std::to_string(fleet->GetId()) +
+               ", home base MID:" + std::to_string(fleet->GetHomeBase()),
+           2);
+}
+
+void FleetSystem::RemoveShipFromFleet(Fleet* fleet, Ship* ship)
+{
+    if (!fleet || !ship || !ship->IsFleetShip() || ship->GetFleetId() != fleet->GetId() ||
+        !fleet->ContainsShip(ship->GetMID()))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    fleet->RemoveShip(ship->GetMID());
+    ship->SetFleetId(0);
+    if (IsPlayerShip(ship))
+    {
+        m_tmPlayerLeftFleet = Now();
+        ship->SetHomeBase(0, std::string());
+    }
+}
+
+bool FleetSystem::IsShipInFleet(unsigned fleetId, const Ship* ship) const
+{
+    if (fleetId == 0)
+        return false;
+    const Fleet* fleet = FindFleet(fleetId);
+    if (!ship || !ship->IsFleetShip() || !fleet)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (!fleet->ContainsShip(ship->GetMID()))
+        return false;
+    GAME_ASSERT(ship->GetFleetId() == fleetId);
+    return true;
+}
+
+bool FleetSystem::IsPlayerShipInFleet(unsigned fleetId, bool mustBePiloted) const
+{
+    const Ship* player = UniverseSystem::Get()->GetPlayerShip();
+    if (!player || fleetId == 0)
+        return false;
+    if (!FindFleet(fleetId))
+        return false;
+    if (!IsShipInFleet(fleetId, player))
+        return false;
+    return !mustBePiloted || World().GetPilot(player, true) != nullptr;
+}
+
+bool FleetSystem::IsPlayerShipInAnyFleet() const
+{
+    const Ship* player = UniverseSystem::Get()->GetPlayerShip();
+    return player && player->GetFleetId() != 0;
+}
+
+std::vector<Mobile*> FleetSystem::GetFleetPilots(unsigned fleetId) const
+{
+    std::vector<Mobile*> pilots;
+    const Fleet* fleet = FindFleet(fleetId);
+    if (!fleet)
+        return pilots;
+    const FleetWorld& world = World();
+    for (MID mid : fleet->GetShips())
+    {
+        const Ship* ship = ShipOf(mid);
+        Mobile* pilot = ship ? world.GetPilot(ship, false) : nullptr;
+        if (!pilot)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        if (!pilot->IsDestroyed())
+            pilots.push_back(pilot);
+    }
+    return pilots;
+}
+
+// --- Lead ship ----------------------------------------------------------------------------------
+
+void FleetSystem::ChooseLeadShip(unsigned fleetId)
+{
+    Fleet* fleet = FindFleet(fleetId);
+    if (!fleet)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    for (MID mid : fleet->GetShips())
+    {
+        const Ship* ship = ShipOf(mid);
+        if (ship && !IsPlayerShip(ship))
+        {
+            fleet->SetLeadShip(mid);
+            return;
+        }
+    }
+}
+
+bool FleetSystem::IsFleetLeadShip(unsigned fleetId, const Ship* ship) const
+{
+    const Fleet* fleet = FindFleet(fleetId);
+    if (!ship || !ship->IsFleetShip() || !fleet)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (!fleet->IsLeadShip(ship->GetMID()))
+        return false;
+    GAME_ASSERT(fleet->ContainsShip(ship->GetMID()) && ship->GetFleetId() == fleetId);
+    return true;
+}
+
+Ship* FleetSystem::GetLeadShip(unsigned fleetId) const
+{
+    const Fleet* fleet = FindFleet(fleetId);
+    if (!fleet)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return ShipOf(fleet->GetLeadShip());
+}
+
+Mobile* FleetSystem::GetLeadPilot(unsigned fleetId) const
+{
+    const Ship* lead = GetLeadShip(fleetId);
+    return lead ? World().GetPilot(lead, false) : nullptr;
+}
+
+void FleetSystem::SetLeadShip(Ship* ship, unsigned fleetId)
+{
+    Fleet* fleet = FindFleet(fleetId);
+    if (!ship || !ship->IsFleetShip() || !fleet || ship->GetFleetId() != fleetId ||
+        !fleet->ContainsShip(ship->GetMID()))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    GAME_ASSERT(fleet->GetLeadShip() == 0);
+    fleet->SetLeadShip(ship->GetMID());
+}
+
+void FleetSystem::ClearLeadShip(Ship* ship, unsigned fleetId)
+{
+    Fleet* fleet = FindFleet(fleetId);
+    if (!ship || !ship->IsFleetShip() || !fleet || ship->GetFleetId() != fleetId ||
+        !fleet->ContainsShip(ship->GetMID()))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (fleet->IsLeadShip(ship->GetMID()))
+        fleet->SetLeadShip(0);
+    else
+        GAME_ASSERT_FAIL();
+}
+
+// --- Battleships --------------------------------------------------------------------------------
 
 MID FleetSystem::GetHomeBaseBattleship(MID homeBase) const
 {
@@ -61,20 +530,230 @@ MID FleetSystem::GetHomeBaseBattleship(MID homeBase) const
     return found == m_homeBaseBattleships.end() ? 0 : found->second;
 }
 
-void FleetSystem::SetHomeBaseBattleship(MID homeBase, MID battleship)
+void FleetSystem::SetHomeBaseBattleship(MID battleship, MID homeBase)
 {
-    if (battleship == 0)
-        m_homeBaseBattleships.erase(homeBase);
-    else
-        m_homeBaseBattleships[homeBase] = battleship;
+    GAME_ASSERT(GetHomeBaseBattleship(homeBase) == 0);
+    m_homeBaseBattleships[homeBase] = battleship;
+}
+
+void FleetSystem::RemoveBattleship(MID battleship)
+{
+    for (auto it = m_homeBaseBattleships.begin(); it != m_homeBaseBattleships.end(); ++it)
+        if (it->second == battleship)
+        {
+            m_homeBaseBattleships.erase(it);
+            return;
+        }
+}
+
+// --- Queries ------------------------------------------------------------------------------------
+
+bool FleetSystem::AnyFleetLaunched() const
+{
+    for (const auto& entry : m_fleets)
+        if (entry.second->GetTotalShips() > 0 && entry.second->IsLaunched())
+            return true;
+    return false;
+}
+
+Fleet* FleetSystem::FindLaunchedFleetOfFaction(int faction) const
+{
+    for (const auto& entry : m_fleets)
+    {
+        Fleet* fleet = entry.second.get();
+        if (fleet->GetTotalShips() == 0 || !fleet->IsLaunched())
+            continue;
+        const Ship* home = ShipOf(fleet->GetHomeBase());
+        if (!home)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        if (home->GetFaction() == faction)
+            return fleet;
+    }
+    return nullptr;
+}
+
+Fleet* FleetSystem::FindLaunchedFleetWithTarget(MID target) const
+{
+    for (const auto& entry : m_fleets)
+        if (entry.second->IsLaunched() && entry.second->GetTargetMID() == target)
+            return entry.second.get();
+    return nullptr;
+}
+
+bool FleetSystem::IsFleetAttackUnderway(const Stellar* stellar) const
+{
+    for (const auto& entry : m_fleets)
+    {
+        const Fleet* fleet = entry.second.get();
+        if (!fleet->IsLaunched() || fleet->GetTotalShips() == 0 || fleet->GetTargetMID() == 0 ||
+            fleet->IsTargetDestroyed())
+            continue;
+        const Ship* target = ShipOf(fleet->GetTargetMID());
+        const Ship* lead = ShipOf(fleet->GetLeadShip());
+        if (!target || !lead || lead->GetOwnScene() != target->GetOwnScene())
+            continue;
+        if (!stellar || lead->GetOwnScene() == static_cast<const Scene*>(stellar))
+            return true;
+    }
+    return false;
+}
+
+bool FleetSystem::IsFleetAttackInCurrentScene() const
+{
+    const SceneSystem* scenes = SceneSystem::Get();
+    for (const auto& entry : m_fleets)
+    {
+        const Fleet* fleet = entry.second.get();
+        if (!fleet->IsLaunched() || fleet->GetTotalShips() == 0 || fleet->GetTargetMID() == 0 ||
+            fleet->IsTargetDestroyed())
+            continue;
+        const Ship* target = ShipOf(fleet->GetTargetMID());
+        const Ship* lead = ShipOf(fleet->GetLeadShip());
+        if (target && lead && lead->GetOwnScene() == target->GetOwnScene() && scenes->IsMobileInCurrentScene(lead))
+            return true;
+    }
+    return false;
+}
+
+// --- Ships in the hangar ------------------------------------------------------------------------
+
+void FleetSystem::InstantiateEntireFleet(Station* station)
+{
+    Fleet* fleet = station ? FindFleetByHomeBase(station->GetAssociatedShipMID(), true) : nullptr;
+    const Faction* faction = fleet ? FactionSystem::Get()->GetFaction(station->GetFaction(), false) : nullptr;
+    if (!faction)
+    {
+        // A station without its own ship keeps no fleet.
+        GAME_ASSERT(!station || station->GetAssociatedShipMID() == 0 || fleet);
+        return;
+    }
+    ReserveData& reserves = fleet->GetReserves();
+    if (reserves.IsEmpty())
+        return;
+    LogMsg("FleetSystem::InstantiateEntireFleet fid:" + std::to_string(fleet->GetId()) + ", " + station->GetName(), 2);
+    const std::list<ReserveUnit> units = reserves.GetUnits();
+    // Ships that cannot be made are lost with the reserve.
+    reserves.EditUnits().clear();
+    for (const ReserveUnit& unit : units)
+    {
+        if (unit.m_type != MobileType_Ship)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        for (int i = 0; i < unit.m_number; ++i)
+            if (!InstantiateFleetShip(station->GetFaction(), fleet, station, unit.m_template))
+                LogErr("FleetSystem::InstantiateEntireFleet fid:" + std::to_string(fleet->GetId()) + ": a ship of \"" +
+                           unit.m_template + "\" could not be made",
+                       2);
+    }
+}
+
+Ship* FleetSystem::InstantiateFleetShip(int faction, Fleet* fleet, Station* station, const std::string& templateName)
+{
+    const Faction* record = FactionSystem::Get()->GetFaction(faction, false);
+    const Mobile* planet = station ? UniverseSystem::Get()->GetMobile(station->GetOrbitPlanet()) : nullptr;
+    const DockSpot* spot = planet ? DockSystem::Get()->FindFreeDockSpot(station, MobileType_Ship, false) : nullptr;
+    if (!fleet || !record || !spot)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    const FleetWorld& world = World();
+    Ship* ship = world.MakeShip(templateName, world.FormatShipName(faction, planet->GetName(), 1));
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    const MID home = station->GetAssociatedShipMID();
+    ship->SetFaction(faction);
+    ship->SetHomeBase(home, planet->GetName());
+    ship->SetAutogeneratedName(true);
+    Mobile* pilot = world.MakePerson(record->GetNewPilotTemplate(), world.FormatPilotName(faction, ship->GetName()));
+    if (!pilot)
+    {
+        // A ship nobody can fly is not kept: it would stand registered in no
+        // scene.
+        GAME_ASSERT_FAIL();
+        delete ship;
+        return nullptr;
+    }
+    pilot->SetFaction(faction);
+    pilot->SetHomeBase(home, planet->GetName());
+    pilot->SetAutogeneratedName(true);
+    world.BindPilot(ship, pilot);
+    SceneSystem* scenes = SceneSystem::Get();
+    scenes->EnterMobile(ship, pilot);
+    const int level = world.DrawFleetShipRank(fleet->GetPseudoRandomCounter());
+    if (level >= 2)
+        world.ApplyShipUpgrade(ship, level);
+    const std::string spotName = spot->m_name;
+    scenes->EnterScene(ship, station, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, spotName);
+    BindToFleet(fleet, ship);
+    if (fleet->GetLeadShip() == 0)
+        fleet->SetLeadShip(ship->GetMID());
+    return ship;
+}
+
+void FleetSystem::UninstantiateIdleFleetShips(Station* station)
+{
+    if (!station)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const GameRun* run = GameRun::Get();
+    const SaveGames* saves = SaveGames::Get();
+    if ((run && run->ShouldQuit()) || (saves && saves->IsLoadPending()) ||
+        SceneSystem::Get()->IsScenePendingDelete(station))
+        return;
+    Ship* stationShip = station->GetAssociatedShip();
+    Fleet* fleet = stationShip ? FindFleetByHomeBase(stationShip->GetMID(), true) : nullptr;
+    if (!fleet)
+    {
+        GAME_ASSERT(station->GetAssociatedShipMID() == 0);
+        return;
+    }
+    if (fleet->GetActivity() != FleetActivity_None)
+        return;
+    const DockSystem* docks = DockSystem::Get();
+    const FleetWorld& world = World();
+    std::vector<Ship*> idle;
+    for (const auto& entry : station->GetMobiles())
+    {
+        if (!entry.second->IsMobileType(MobileType_Ship))
+            continue;
+        Ship* ship = entry.second->AsShip();
+        // Only the fleet's own ships go back into its reserve; a station's
+        // battleship or a ship of no fleet stays what it is.
+        if (!ship->IsFleetShip() || IsPlayerShip(ship) || ship->GetFleetId() != fleet->GetId())
+            continue;
+        if (docks->IsQueuedToLaunch(stationShip, ship, true) || world.IsFlightInstructorShip(ship))
+            continue;
+        idle.push_back(ship);
+    }
+    for (Ship* ship : idle)
+    {
+        fleet->GetReserves().AddUnits(MobileType_Ship, ship->GetTemplateName(), 1);
+        RemoveShipFromFleet(fleet, ship);
+        station->QueueDelete(ship, 0.0f);
+    }
+    if (!idle.empty())
+        LogMsg("FleetSystem::UninstantiateIdleFleetShips fid:" + std::to_string(fleet->GetId()) + ", " +
+                   station->GetName(),
+               2);
+    station->ProcessDeleteQueue(0.0f, true);
 }
 
 void FleetSystem::BuildFleetShip(unsigned fleetId)
 {
     Fleet* fleet = FindFleet(fleetId);
-    UniverseSystem* universe = UniverseSystem::Get();
-    const Ship* home = fleet ? universe->GetShip(fleet->GetHomeBase()) : nullptr;
-    const Station* station = home ? universe->GetStation(home->GetName(), true) : nullptr;
+    const Ship* home = fleet ? ShipOf(fleet->GetHomeBase()) : nullptr;
+    Station* station = StationOf(home);
     const Faction* faction = station ? FactionSystem::Get()->GetFaction(home->GetFaction(), false) : nullptr;
     if (!faction)
     {
@@ -82,7 +761,160 @@ void FleetSystem::BuildFleetShip(unsigned fleetId)
         LogErr("FleetSystem::BuildFleetShip: no fleet, station or faction for the fleet " + std::to_string(fleetId), 2);
         return;
     }
+    if (SceneSystem::Get()->IsCurrentScene(station))
+    {
+        if (Ship* ship = InstantiateFleetShip(home->GetFaction(), fleet, station, faction->GetNewShipTemplate()))
+            ShowTeleport(ship, 10.0f);
+        return;
+    }
+    GAME_ASSERT(fleet->GetReserves().GetUnits().size() < 100);
     fleet->GetReserves().AddUnits(MobileType_Ship, faction->GetNewShipTemplate(), 1);
+}
+
+void FleetSystem::ShowTeleport(Ship* ship, float minDistance) const
+{
+    Scene* scene = ship->GetOwnScene();
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    scene->Graph().CreateParticleSystem(std::string(kTeleportParticles) + " MID:" + std::to_string(ship->GetMID()),
+                                        kTeleportParticles, ship->GetSceneNode(), true, kTeleportSeconds);
+    SoundSystem::Get()->PlaySound3DAt(kTeleportSound, ship->GetPosition(), minDistance, 0.5f, 1.0f, false, 0.0f, 0.0f);
+}
+
+bool FleetSystem::TeleportShipToHangar(Ship* ship, MID homeStationShip)
+{
+    Ship* home = ShipOf(homeStationShip);
+    Station* station = home && home->IsStation() ? StationOf(home) : nullptr;
+    if (!ship || !station)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (ship->GetOwnScene() == station)
+        return true;
+    DockSystem* docks = DockSystem::Get();
+    docks->ReleaseDockSpot(ship);
+    const DockSpot* spot = docks->FindFreeDockSpot(station, MobileType_Ship, IsPlayerShip(ship));
+    if (!spot)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const std::string spotName = spot->m_name;
+    station->AssignDockSpot(spotName, ship);
+    ship->SetDockSpot(spotName, station->GetName());
+    SceneSystem* scenes = SceneSystem::Get();
+    scenes->EnterStation(home, ship);
+    docks->CancelDocking(home, ship);
+    ship->ClearWormholeExit();
+    if (scenes->IsCurrentScene(station))
+        ShowTeleport(ship, 15.0f);
+    return true;
+}
+
+bool FleetSystem::AreAllFleetShipsInHangar(Ship* homeStationShip) const
+{
+    Station* station = homeStationShip && homeStationShip->IsStation() ? StationOf(homeStationShip) : nullptr;
+    const Fleet* fleet = station ? FindFleetByHomeBase(homeStationShip->GetMID(), false) : nullptr;
+    if (!fleet)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const FleetWorld& world = World();
+    for (MID mid : fleet->GetShips())
+    {
+        const Ship* ship = ShipOf(mid);
+        if (!ship || ship->GetOwnScene() != station)
+            return false;
+        const Mobile* pilot = world.GetPilot(ship, false);
+        if (!pilot)
+            continue;
+        if (pilot->GetOwnScene() != station && world.GetPilot(ship, true) != pilot)
+        {
+            GAME_ASSERT_FAIL();
+            return false;
+        }
+    }
+    return true;
+}
+
+void FleetSystem::GatherFleetInHangar(Ship* homeStationShip)
+{
+    Station* station = homeStationShip && homeStationShip->IsStation() ? StationOf(homeStationShip) : nullptr;
+    Fleet* fleet = station ? FindFleetByHomeBase(homeStationShip->GetMID(), false) : nullptr;
+    if (!fleet)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    DockSystem* docks = DockSystem::Get();
+    SceneSystem* scenes = SceneSystem::Get();
+    const FleetWorld& world = World();
+    std::vector<MID> lost;
+    for (MID mid : fleet->GetShips())
+    {
+        Ship* ship = ShipOf(mid);
+        if (!ship)
+        {
+            GAME_ASSERT_FAIL();
+            lost.push_back(mid);
+            continue;
+        }
+        if (IsPlayerShip(ship))
+            continue;
+        if (ship->GetOwnScene() != station)
+        {
+            if (Ship* carrier = ShipOf(ship->GetDockingStation()))
+                docks->ClearDockingShip(carrier);
+            const DockSpot* spot = docks->FindFreeDockSpot(station, MobileType_Ship, false);
+            if (!spot)
+            {
+                GAME_ASSERT_FAIL();
+                lost.push_back(mid);
+                continue;
+            }
+            const std::string spotName = spot->m_name;
+            station->AssignDockSpot(spotName, ship);
+            ship->SetDockSpot(spotName, station->GetName());
+            scenes->EnterStation(homeStationShip, ship);
+            RestoreShip(ship);
+        }
+        Mobile* pilot = world.GetPilot(ship, false);
+        if (pilot && (pilot->GetOwnScene() == station || world.GetPilot(ship, true) == pilot))
+            continue;
+        Mobile* person = UniverseSystem::Get()->GetMobile(ship->GetPilotMID());
+        if (!person)
+        {
+            GAME_ASSERT_FAIL();
+            lost.push_back(mid);
+            continue;
+        }
+        scenes->EnterMobile(ship, person);
+    }
+    bool lostLead = false;
+    for (MID mid : lost)
+    {
+        lostLead = lostLead || fleet->IsLeadShip(mid);
+        fleet->RemoveShip(mid);
+    }
+    if (lostLead)
+        ChooseLeadShip(fleet->GetId());
+}
+
+void FleetSystem::RestoreShip(Ship* ship)
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (IsPlayerShip(ship))
+        return;
+    ship->RestoreChargesAndHealth();
 }
 
 void FleetSystem::CancelFleetDocking(Fleet* fleet)
@@ -92,53 +924,842 @@ void FleetSystem::CancelFleetDocking(Fleet* fleet)
         GAME_ASSERT_FAIL();
         return;
     }
-    DockSystem* docks = DockSystem::Get();
-    UniverseSystem* universe = UniverseSystem::Get();
-    Ship* carrier = universe->GetShip(fleet->GetHomeBase());
+    Ship* carrier = ShipOf(fleet->GetHomeBase());
     if (!carrier)
-    {
-        GAME_ASSERT_FAIL();
         return;
-    }
+    DockSystem* docks = DockSystem::Get();
     for (MID mid : fleet->GetShips())
     {
-        Ship* ship = universe->GetShip(mid);
-        if (ship && ship != universe->GetPlayerShip())
+        Ship* ship = ShipOf(mid);
+        if (!ship)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        if (!IsPlayerShip(ship))
             docks->CancelDocking(carrier, ship);
     }
 }
 
-Fleet* FleetSystem::GetShipFleet(const Ship* ship) const
+bool FleetSystem::StaysInStationOnRecall(Ship* ship) const
 {
-    if (!ship || !ship->IsFleetShip() || ship->GetFleetId() == 0)
-        return nullptr;
-    return FindFleet(ship->GetFleetId());
+    Scene* scene = ship ? ship->GetOwnScene() : nullptr;
+    if (!scene || !scene->IsStation())
+        return false;
+    const PlayerControl* control = PlayerControl::Get();
+    if (IsPlayerShip(ship) || (control && control->IsControlled(ship)))
+        return true;
+    DockSystem* docks = DockSystem::Get();
+    if (docks->IsLaunchingFromStation(ship))
+        return false;
+    docks->CancelLaunchAtStation(scene->AsStation(), ship);
+    return true;
 }
 
-void FleetSystem::TeleportShipToHangar(Ship* ship, MID destination) {}
+// --- Launch and travel --------------------------------------------------------------------------
 
-void FleetSystem::OnShipDestroyed(Ship* ship) {}
+bool FleetSystem::FindRoute(Mobile* from, Mobile* to, std::vector<MID>& route) const
+{
+    UniverseSystem* universe = UniverseSystem::Get();
+    Scene* fromScene = from ? from->GetScene() : nullptr;
+    Scene* toScene = to ? to->GetScene() : nullptr;
+    Stellar* a = fromScene ? universe->GetStellarOfScene(fromScene) : nullptr;
+    Stellar* b = toScene ? universe->GetStellarOfScene(toScene) : nullptr;
+    route.clear();
+    return a && b && universe->FindWormholeRoute(a, b, route);
+}
 
-void FleetSystem::OnShipRemoved(Ship* ship) {}
+bool FleetSystem::LaunchFleetToAttackTarget(Ship* homeStationShip, MID target)
+{
+    Scene* homeScene = homeStationShip ? homeStationShip->GetOwnScene() : nullptr;
+    Station* station = homeStationShip && homeStationShip->IsStation() ? StationOf(homeStationShip) : nullptr;
+    if (!homeScene || !homeScene->IsStellar() || !station)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("FleetSystem::LaunchFleetToAttackTarget: " +
+                   (homeStationShip ? homeStationShip->GetName() : std::string("no ship")) +
+                   " is no station ship in a star system; its fleet stays against MID:" + std::to_string(target),
+               2);
+        return false;
+    }
+    InstantiateEntireFleet(station);
+    if (!AreAllFleetShipsInHangar(homeStationShip))
+        GatherFleetInHangar(homeStationShip);
+    Fleet* fleet = FindFleetByHomeBase(homeStationShip->GetMID(), false);
+    Mobile* targetMobile = UniverseSystem::Get()->GetMobile(target);
+    std::vector<MID> route;
+    if (!fleet || !targetMobile || !targetMobile->IsMobileType(MobileType_Ship) ||
+        !FindRoute(homeStationShip, targetMobile, route))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    BeginFleetMission(fleet, targetMobile, &route);
+    ChooseLeadShip(fleet->GetId());
+    const float now = Now();
+    fleet->SetLaunchTime(now);
+    fleet->ClearRecall();
+    fleet->SetProgressionStellar(homeScene->GetName(), now + kProgressionTimeout);
+    FactionSystem::Get()->RecordFleetLaunch(homeStationShip->GetFaction());
+    LogMsg("FleetSystem::LaunchFleetToAttackTarget fid:" + std::to_string(fleet->GetId()) +
+               ", base=" + homeStationShip->GetName() + ", target=" + targetMobile->GetName(),
+           2);
+    return true;
+}
+
+void FleetSystem::BeginFleetMission(Fleet* fleet, Mobile* target, const std::vector<MID>* route)
+{
+    if (!fleet)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    fleet->ClearLaunchTime();
+    fleet->ClearTarget();
+    fleet->ClearWormholeRoute();
+    fleet->ClearProgression();
+    fleet->ResetFleetMessages();
+    fleet->SetActivity(FleetActivity_DestroyStation);
+    if (target)
+        fleet->SetTarget(target->GetMID());
+    if (route)
+        fleet->SetWormholeRoute(std::list<MID>(route->begin(), route->end()));
+    const FleetWorld& world = World();
+    for (MID mid : fleet->GetShips())
+    {
+        const Ship* ship = ShipOf(mid);
+        if (!ship)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        if (ship->GetPilotMID() == 0)
+        {
+            GAME_ASSERT(IsPlayerShip(ship));
+            continue;
+        }
+        Mobile* pilot = UniverseSystem::Get()->GetMobile(ship->GetPilotMID());
+        if (!pilot)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        world.StartActivity(pilot, ActivityData::Activity_DestroyStation);
+        if (target)
+            world.SetActivityTarget(pilot, target->GetMID());
+        if (route)
+            world.SetFlightRoute(pilot, *route);
+    }
+    CancelFleetDocking(fleet);
+}
+
+bool FleetSystem::LaunchFleetToDefendStation(Ship* stationShip)
+{
+    if (!stationShip)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (stationShip->IsDestroyed())
+        return false;
+    Station* station = StationOf(stationShip);
+    if (!station)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    InstantiateEntireFleet(station);
+    DockSystem* docks = DockSystem::Get();
+    const FleetWorld& world = World();
+    const PlayerControl* control = PlayerControl::Get();
+    std::vector<Ship*> ships;
+    for (const auto& entry : station->GetMobiles())
+        if (entry.second->IsMobileType(MobileType_Ship))
+            ships.push_back(entry.second->AsShip());
+    int queued = 0;
+    for (Ship* ship : ships)
+    {
+        if (IsPlayerShip(ship) || (control && control->IsControlled(ship)))
+            continue;
+        Mobile* pilot = world.GetPilot(ship, true);
+        if (!pilot)
+            continue;
+        world.StartActivity(pilot, ActivityData::Activity_DefendStation);
+        if (!docks->IsQueuedToLaunch(stationShip, ship, true) && docks->QueueForLaunch(stationShip, ship))
+            ++queued;
+    }
+    if (queued > 0)
+    {
+        const Fleet* fleet = FindFleetByHomeBase(stationShip->GetMID(), true);
+        LogMsg("FleetSystem::LaunchFleetToDefendStation fid:" + std::to_string(fleet ? fleet->GetId() : 0) +
+                   ", base=" + stationShip->GetName(),
+               2);
+    }
+    return true;
+}
+
+void FleetSystem::UpdateFleetProgression(Fleet* fleet)
+{
+    if (!fleet)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const float now = Now();
+    if (!fleet->HasProgressionStellar() || (fleet->GetTimeLastProgressionCheck() != -1.0f &&
+                                            now < fleet->GetTimeLastProgressionCheck() + kProgressionCheckInterval))
+        return;
+    fleet->SetTimeLastProgressionCheck(now);
+    const Stellar* stellar = fleet->GetProgressionStellar();
+    if (!stellar)
+        return;
+    std::list<MID>& missing = fleet->ShipsNotPresent();
+    missing.clear();
+    for (MID mid : fleet->GetShips())
+    {
+        const Ship* ship = ShipOf(mid);
+        if (!ship || ship->GetOwnScene() != static_cast<const Scene*>(stellar))
+            missing.push_back(mid);
+    }
+    if (!missing.empty())
+        return;
+    if (!fleet->HasWormholeRoute())
+    {
+        fleet->ClearProgressionStellar();
+        return;
+    }
+    Mobile* wormhole = UniverseSystem::Get()->GetMobile(fleet->GetNextWormhole());
+    const Stellar* behind = wormhole && wormhole->IsMobileType(MobileType_Wormhole)
+                                ? WormholeSystem::Get()->GetLinkedStellar(wormhole->AsWormhole())
+                                : nullptr;
+    if (!behind)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    fleet->SetProgressionStellar(behind->GetName(), now + kProgressionTimeout);
+    fleet->PopNextWormhole();
+}
+
+bool FleetSystem::IsWaitingForFleetLaunch(Mobile* pilot) const
+{
+    if (!pilot || !pilot->GetScene())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    Mobile* vehicle = FlightSystem::Get()->GetShipOfPilot(pilot, true);
+    const Ship* ship = vehicle && vehicle->IsMobileType(MobileType_Ship) ? vehicle->AsShip() : nullptr;
+    const Scene* scene = ship ? ship->GetOwnScene() : nullptr;
+    if (!scene || !scene->IsStellar() || ship->GetFleetId() == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const Fleet* fleet = FindFleet(ship->GetFleetId());
+    return fleet && fleet->GetProgressionStellarName() == scene->GetName() && Now() <= fleet->GetProgressionTimeout();
+}
+
+void FleetSystem::ReturnToHomeBase(unsigned fleetId)
+{
+    Fleet* fleet = FindFleet(fleetId);
+    Ship* home = fleet ? ShipOf(fleet->GetHomeBase()) : nullptr;
+    Scene* homeScene = home ? home->GetOwnScene() : nullptr;
+    if (!homeScene || !homeScene->IsStellar())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const FleetWorld& world = World();
+    DockSystem* docks = DockSystem::Get();
+    for (MID mid : fleet->GetShips())
+    {
+        Ship* ship = ShipOf(mid);
+        if (!ship || !ship->GetOwnScene())
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        if (IsPlayerShip(ship))
+            continue;
+        Mobile* pilot = ship->GetPilotMID() != 0 ? UniverseSystem::Get()->GetMobile(ship->GetPilotMID()) : nullptr;
+        if (!pilot)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        world.StartActivity(pilot, ActivityData::Activity_ReturnToHomeBase);
+        if (ship->IsJumpPending())
+            JumpSystem::Get()->EngageJump(ship);
+        Scene* scene = ship->GetOwnScene();
+        if (scene->IsStation())
+        {
+            // Still inside: it only needs to stay.
+            docks->CancelLaunchAtStation(scene->AsStation(), ship);
+            continue;
+        }
+        std::vector<MID> route;
+        if (FindRoute(ship, home, route))
+            world.SetFlightRoute(pilot, route);
+        else
+            GAME_ASSERT_FAIL();
+    }
+    fleet->ClearWormholeRoute();
+    fleet->ClearProgression();
+    fleet->ResetFleetMessages();
+    fleet->SetActivity(FleetActivity_ReturnToHomeBase);
+    if (fleet->GetLeadShip() != 0)
+    {
+        Ship* lead = ShipOf(fleet->GetLeadShip());
+        std::vector<MID> route;
+        if (!lead || !FindRoute(lead, home, route))
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+        fleet->SetWormholeRoute(std::list<MID>(route.begin(), route.end()));
+        if (!route.empty())
+        {
+            const Mobile* first = UniverseSystem::Get()->GetMobile(route.front());
+            const Scene* scene = first ? first->GetOwnScene() : nullptr;
+            if (!scene || !scene->IsStellar())
+            {
+                GAME_ASSERT_FAIL();
+                return;
+            }
+            fleet->SetProgressionStellar(scene->GetName(), Now() + kProgressionTimeout);
+        }
+    }
+    LogMsg("FleetSystem::ReturnToHomeBase fid:" + std::to_string(fleetId) + ", base=" + home->GetName(), 2);
+}
+
+// --- Recall and retreat -------------------------------------------------------------------------
+
+void FleetSystem::StartRecall(Fleet* fleet, bool retreat)
+{
+    CancelFleetMission(fleet);
+    ClearFleetMission(fleet, true);
+    SetFleetShipsIdle(fleet);
+    fleet->BuildRecallList(retreat);
+    Ship* player = UniverseSystem::Get()->GetPlayerShip();
+    if (player && fleet->ContainsShip(player->GetMID()))
+        RemoveShipFromFleet(fleet, player);
+}
+
+void FleetSystem::RecallFleetToDefendStation(Ship* stationShip)
+{
+    Station* station = stationShip ? StationOf(stationShip) : nullptr;
+    Fleet* fleet = station ? FindFleetByHomeBase(stationShip->GetMID(), false) : nullptr;
+    if (!fleet)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (fleet->HasBeenRecalledSinceLastLaunch())
+        return;
+    const Ship* player = UniverseSystem::Get()->GetPlayerShip();
+    const Scene* playerScene = player ? player->GetOwnScene() : nullptr;
+    if (IsPlayerShipInFleet(fleet->GetId(), true) && playerScene && !playerScene->IsStation())
+    {
+        std::string text = Lookup("RECALLED_TO_HOME_BASE_DIALOG");
+        const std::string name = World().GetDisplayName(stationShip);
+        TextDirectory::InsertVar(text, "$STATION_NAME_REPEAT$", name);
+        TextDirectory::InsertVar(text, "$STATION_NAME$", name);
+        if (GameScreens* screens = GameScreens::Get())
+        {
+            screens->ShowOK(text, "ff5493ff", "OK");
+            screens->DelayDialogInput();
+        }
+    }
+    StartRecall(fleet, false);
+    LogMsg("FleetSystem::RecallFleetToDefendStation fid:" + std::to_string(fleet->GetId()) +
+               ", home base MID:" + std::to_string(fleet->GetHomeBase()),
+           2);
+}
+
+bool FleetSystem::RequestRetreat(bool query, std::string& text)
+{
+    const Ship* player = UniverseSystem::Get()->GetPlayerShip();
+    if (!player)
+    {
+        GAME_ASSERT_FAIL();
+        text = TextDirectory::Get()->LookupText("RETREAT_NOTHING_TO_RETREAT_FROM");
+        return false;
+    }
+    const Scene* scene = player->GetOwnScene();
+    if (World().GetPlayerRank() < kRetreatRank)
+    {
+        text = Lookup("RETREAT_TOO_LOW_RANK");
+        return false;
+    }
+    if (!scene || !scene->IsStellar())
+    {
+        text = Lookup("RETREAT_NOTHING_TO_RETREAT_FROM");
+        return false;
+    }
+    if (player->GetFleetId() == 0)
+    {
+        text = Lookup("RETREAT_NOT_IN_FLEET");
+        return false;
+    }
+    Fleet* fleet = FindFleet(player->GetFleetId());
+    if (!fleet)
+        return false;
+    if (fleet->IsRecallUnderway())
+    {
+        text = Lookup("RECALL_ALREADY_UNDERWAY");
+        return false;
+    }
+    text = Lookup("CONFIRM_FLEET_RETREAT");
+    if (query)
+        return true;
+    StartRecall(fleet, true);
+    LogMsg("FleetSystem::RequestRetreat fleet:" + std::to_string(fleet->GetId()) +
+               ", home base MID:" + std::to_string(fleet->GetHomeBase()),
+           2);
+    return true;
+}
+
+void FleetSystem::CancelFleetAttacks(int attacker, int target)
+{
+    std::vector<Fleet*> recalled;
+    for (const auto& entry : m_fleets)
+    {
+        Fleet* fleet = entry.second.get();
+        if (fleet->IsRecallUnderway())
+            continue;
+        const Ship* home = ShipOf(fleet->GetHomeBase());
+        const Mobile* aim =
+            fleet->GetTargetMID() != 0 ? UniverseSystem::Get()->GetMobile(fleet->GetTargetMID()) : nullptr;
+        if (home && aim && home->GetFaction() == attacker && aim->GetFaction() == target)
+            recalled.push_back(fleet);
+    }
+    for (Fleet* fleet : recalled)
+        RecallFleet(fleet);
+}
+
+void FleetSystem::RecallFleet(Fleet* fleet)
+{
+    if (!fleet)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (fleet->IsRecallUnderway())
+        return;
+    StartRecall(fleet, true);
+}
+
+void FleetSystem::UpdateRecall(Fleet* fleet)
+{
+    if (!fleet)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const float now = Now();
+    if (!fleet->IsRecallUnderway() || fleet->GetNextRecallTime() > now)
+        return;
+    fleet->SetNextRecallTime(now + MathUtil::RangeRandom(kRecallMinGap, kRecallMaxGap));
+    const MID mid = fleet->PopShipToRecall();
+    Ship* home = ShipOf(fleet->GetHomeBase());
+    if (!home)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ship* ship = ShipOf(mid);
+    if (!ship)
+        return;
+    // The player's own ship is never sent home: it only left the fleet.
+    if (IsPlayerShip(ship))
+        return;
+    const FleetWorld& world = World();
+    Mobile* pilot = world.GetPilot(ship, true);
+    if (!pilot)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const Scene* scene = ship->GetOwnScene();
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (scene == static_cast<const Scene*>(StationOf(home)) ||
+        world.GetActivity(pilot) == ActivityData::Activity_DefendStation)
+        return;
+    if (SceneSystem::Get()->IsMobileInCurrentScene(ship))
+        JumpSystem::Get()->CreateJumpFlash(ship, false);
+    TeleportShipToHangar(ship, home->GetMID());
+}
+
+void FleetSystem::OnPlayerShipEntersStation(Ship* ship, Ship* stationShip)
+{
+    if (!ship || !stationShip)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!ship->IsFleetShip())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!IsPlayerShip(ship) || ship->GetFleetId() == 0)
+        return;
+    Fleet* fleet = FindFleet(ship->GetFleetId());
+    if (!fleet || World().HasPlayerSpaceBattleMission())
+        return;
+    RemoveShipFromFleet(fleet, ship);
+}
+
+// --- Mission end --------------------------------------------------------------------------------
+
+void FleetSystem::UpdateFleetActivity(Fleet* fleet)
+{
+    if (!fleet)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const float now = Now();
+    if (fleet->GetTimeLastUpdateActivity() != -1.0f &&
+        now < fleet->GetTimeLastUpdateActivity() + kActivityCheckInterval)
+        return;
+    fleet->SetTimeLastUpdateActivity(now);
+    CheckUnexpectedCombat(fleet);
+    if (fleet->GetActivity() == FleetActivity_None)
+        return;
+    UniverseSystem* universe = UniverseSystem::Get();
+    if (fleet->GetActivity() == FleetActivity_DestroyStation)
+    {
+        const Mobile* target = universe->GetMobile(fleet->GetTargetMID());
+        const Mobile* home = universe->GetMobile(fleet->GetHomeBase());
+        GAME_ASSERT(target);
+        if (target && home && !FactionSystem::Get()->AreMobilesHostile(target, home))
+        {
+            ReturnToHomeBase(fleet->GetId());
+            return;
+        }
+    }
+    const FleetWorld& world = World();
+    for (MID mid : fleet->GetShips())
+    {
+        const Ship* ship = ShipOf(mid);
+        Mobile* pilot = ship ? world.GetPilot(ship, false) : nullptr;
+        if (!pilot)
+        {
+            GAME_ASSERT(IsPlayerShip(ship));
+            continue;
+        }
+        if (IsPlayerPerson(pilot))
+            continue;
+        const int activity = world.GetActivity(pilot);
+        if (activity == fleet->GetActivity())
+            return;
+        GAME_ASSERT(activity == ActivityData::Activity_None || activity == ActivityData::Activity_IdleShip ||
+                    activity == ActivityData::Activity_DefendStation);
+    }
+    ClearFleetMission(fleet, true);
+    if (!IsPlayerShipInFleet(fleet->GetId(), false))
+        return;
+    Ship* player = universe->GetPlayerShip();
+    RemoveShipFromFleet(fleet, player);
+    if (Mobile* lead = GetLeadPilot(fleet->GetId()))
+        if (Hud* hud = Hud::Get())
+            hud->AddSpeakerMessage(lead, Lookup("FLEET_MISSION_COMPLETE"), 8);
+}
+
+void FleetSystem::CheckUnexpectedCombat(Fleet* fleet)
+{
+    if (!fleet)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!IsPlayerShipInFleet(fleet->GetId(), true) || fleet->SentUnexpectedCombat() || fleet->GetTargetMID() == 0 ||
+        fleet->GetLeadShip() == 0)
+        return;
+    const Ship* lead = ShipOf(fleet->GetLeadShip());
+    if (!lead)
+        return;
+    const FleetWorld& world = World();
+    Mobile* pilot = world.GetPilot(lead, true);
+    if (!pilot)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const MID aim = world.GetFlightTarget(pilot);
+    if (!world.IsInCombat(pilot) || aim == 0 || aim == fleet->GetTargetMID())
+        return;
+    // Ships of the target's own station are the fight the fleet came for.
+    const Mobile* enemy = UniverseSystem::Get()->GetMobile(aim);
+    if (!enemy || enemy->GetHomeBaseMID() == 0 || enemy->GetHomeBaseMID() == fleet->GetTargetMID() ||
+        enemy->GetFaction() == lead->GetFaction() || !FactionSystem::Get()->AreMobilesHostile(enemy, lead))
+        return;
+    std::string text = Lookup("FLEET_UNEXPECTED_COMBAT");
+    TextDirectory::InsertVar(text, "$ENEMY_FACTION$", EnumMap::GetEnumText(EnumMap::Faction, enemy->GetFaction()));
+    Say(pilot, text, 10);
+    fleet->SetSentUnexpectedCombat();
+}
+
+void FleetSystem::ClearFleetMission(Fleet* fleet, bool resetPilots)
+{
+    if (!fleet)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    fleet->ClearLaunchTime();
+    fleet->ClearActivity();
+    fleet->ClearTarget();
+    fleet->ClearWormholeRoute();
+    fleet->ClearProgression();
+    fleet->ResetFleetMessages();
+    if (!resetPilots)
+        return;
+    const FleetWorld& world = World();
+    for (MID mid : fleet->GetShips())
+    {
+        const Ship* ship = ShipOf(mid);
+        Mobile* pilot = ship ? world.GetPilot(ship, true) : nullptr;
+        if (!pilot)
+        {
+            GAME_ASSERT(IsPlayerShip(ship));
+            continue;
+        }
+        if (!IsPlayerPerson(pilot))
+            world.StartActivity(pilot, ActivityData::Activity_None);
+    }
+}
+
+void FleetSystem::SetFleetShipsIdle(Fleet* fleet)
+{
+    if (!fleet)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const FleetWorld& world = World();
+    for (MID mid : fleet->GetShips())
+    {
+        const Ship* ship = ShipOf(mid);
+        const Scene* scene = ship ? ship->GetOwnScene() : nullptr;
+        if (!scene)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        if (!scene->IsStellar())
+            continue;
+        Mobile* pilot = world.GetPilot(ship, true);
+        if (!pilot)
+        {
+            GAME_ASSERT(IsPlayerShip(ship));
+            continue;
+        }
+        if (!IsPlayerPerson(pilot) && world.GetActivity(pilot) != ActivityData::Activity_DefendStation)
+            world.StartActivity(pilot, ActivityData::Activity_IdleShip);
+    }
+}
+
+void FleetSystem::CancelFleetMission(Fleet* fleet)
+{
+    if (!fleet)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const Ship* home = ShipOf(fleet->GetHomeBase());
+    if (!UniverseSystem::Get()->GetPlayerPerson() || !home ||
+        home->GetFaction() != FactionSystem::Get()->GetPlayerFaction() || fleet->GetTargetMID() == 0)
+        return;
+    const std::string fleetData = "Fleet Data:  FID:" + std::to_string(fleet->GetId()) +
+                                  " Home base:" + home->GetName() + " tm=" + Ogre::StringConverter::toString(Now()) +
+                                  " tmLaunch=" + Ogre::StringConverter::toString(fleet->GetLaunchTime());
+    World().EndSpaceBattleMission(fleet->GetTargetMID(), home->GetMID(), fleetData);
+    LogMsg("FleetSystem::CancelFleetMission fid:" + std::to_string(fleet->GetId()) + ", home base=" + home->GetName(),
+           2);
+}
+
+void FleetSystem::OnShipDestroyed(Ship* ship, MID killer, int killerFaction)
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    (void)killerFaction;
+    for (const auto& entry : m_fleets)
+    {
+        Fleet* fleet = entry.second.get();
+        if (fleet->GetTargetMID() != ship->GetMID())
+            continue;
+        LogMsg("FleetSystem::OnShipDestroyed " + ship->GetName() + ", MID:" + std::to_string(ship->GetMID()) +
+                   ", Target of Fleet:" + std::to_string(fleet->GetId()) +
+                   ", home base MID:" + std::to_string(fleet->GetHomeBase()),
+               2);
+        GAME_ASSERT(!fleet->IsTargetDestroyed());
+        bool present = false;
+        for (MID mid : fleet->GetShips())
+        {
+            const Ship* member = ShipOf(mid);
+            present = present || (member && member->GetOwnScene() == ship->GetOwnScene());
+        }
+        fleet->SetTargetDestroyed(killer, present);
+        ReturnToHomeBase(fleet->GetId());
+    }
+    if (ship->IsStation())
+        DestroySpaceStationFleet(ship);
+    else if (ship->IsBattleship() && ship->GetHomeBaseMID() != 0)
+    {
+        RemoveBattleship(ship->GetMID());
+        ship->SetHomeBaseMID(0);
+    }
+}
+
+void FleetSystem::OnShipRemoved(Ship* ship)
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    for (const auto& entry : m_fleets)
+    {
+        Fleet* fleet = entry.second.get();
+        if (fleet->GetTargetMID() != ship->GetMID() || fleet->IsTargetDestroyed())
+            continue;
+        fleet->SetTargetDestroyed(0, false);
+        ReturnToHomeBase(fleet->GetId());
+    }
+    if (ship->IsStation())
+    {
+        DestroySpaceStationFleet(ship);
+        return;
+    }
+    if (ship->IsBattleship())
+    {
+        if (ship->GetHomeBaseMID() != 0)
+        {
+            RemoveBattleship(ship->GetMID());
+            ship->SetHomeBaseMID(0);
+        }
+        return;
+    }
+    if (ship->GetFleetId() == 0)
+        return;
+    Fleet* fleet = FindFleet(ship->GetFleetId());
+    if (!fleet)
+        return;
+    const bool wasLead = fleet->IsLeadShip(ship->GetMID());
+    RemoveShipFromFleet(fleet, ship);
+    if (wasLead)
+        ChooseLeadShip(fleet->GetId());
+    if (fleet->GetTotalShips() == 0)
+        ClearFleetMission(fleet, false);
+}
+
+// --- Combat -------------------------------------------------------------------------------------
 
 namespace
 {
 constexpr float kStationCombatRadius = 20000.0f;
 constexpr float kBattleshipCombatRadius = 10000.0f;
 constexpr float kShipCombatRadius = 5000.0f;
-
-// The ship's position grown by how far it fights on every axis: stations
-// furthest, battleships further than other ships.
-Ogre::AxisAlignedBox CombatBoxOf(const Ship& ship)
-{
-    float radius = kShipCombatRadius;
-    if (ship.IsStation())
-        radius = kStationCombatRadius;
-    else if (ship.IsBattleship())
-        radius = kBattleshipCombatRadius;
-    const Ogre::Vector3 reach(radius);
-    return Ogre::AxisAlignedBox(ship.GetPosition() - reach, ship.GetPosition() + reach);
+// A hostile ship this near the player's puts him in a fight.
+constexpr float kPlayerCombatDistance = 20000.0f;
+constexpr float kPlayerCombatCheckInterval = 0.567f;
 }
+
+float StellarCombatBounds::GetCombatRadius(const Ship* ship)
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return kShipCombatRadius;
+    }
+    if (ship->IsStation())
+        return kStationCombatRadius;
+    return ship->IsBattleship() ? kBattleshipCombatRadius : kShipCombatRadius;
+}
+
+Ogre::AxisAlignedBox StellarCombatBounds::GetCombatBox(const Ship* ship)
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::AxisAlignedBox();
+    }
+    const Ogre::Vector3 reach(GetCombatRadius(ship));
+    return Ogre::AxisAlignedBox(ship->GetPosition() - reach, ship->GetPosition() + reach);
+}
+
+void StellarCombatBounds::AddShip(Ship* ship)
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_bounds.merge(GetCombatBox(ship));
+    m_ships.push_back(ship);
+}
+
+bool StellarCombatBounds::IsSameFaction(const Ship* ship) const
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return ship->GetFaction() == m_faction;
+}
+
+bool StellarCombatBounds::Touches(const Ship* ship) const
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return m_bounds.intersects(GetCombatBox(ship));
+}
+
+bool FleetSystem::IsPlayerShipInCombat()
+{
+    const float now = Now();
+    if (m_tmLastPlayerShipInCombatCheck + kPlayerCombatCheckInterval < now)
+    {
+        m_tmLastPlayerShipInCombatCheck = now;
+        UpdatePlayerShipInCombat();
+    }
+    return m_playerShipInCombat;
+}
+
+void FleetSystem::UpdatePlayerShipInCombat()
+{
+    m_playerShipInCombat = false;
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    const Ship* player = UniverseSystem::Get()->GetPlayerShip();
+    if (!scene || !scene->IsStellar() || scene->AsStellar()->HasStablePoints() || !player || player->IsJumpEngaged())
+        return;
+    const FactionSystem* factions = FactionSystem::Get();
+    for (const auto& entry : scene->GetMobiles())
+    {
+        const Mobile* mobile = entry.second;
+        if (mobile == player || !mobile->IsMobileType(MobileType_Ship))
+            continue;
+        if (mobile->GetPosition().distance(player->GetPosition()) <= kPlayerCombatDistance &&
+            factions->AreMobilesHostile(mobile, player))
+        {
+            m_playerShipInCombat = true;
+            return;
+        }
+    }
 }
 
 std::vector<std::unique_ptr<StellarCombatBounds>> FleetSystem::BuildCombatGroups(Stellar* stellar) const
@@ -156,16 +1777,14 @@ std::vector<std::unique_ptr<StellarCombatBounds>> FleetSystem::BuildCombatGroups
         Ship* ship = entry.second->AsShip();
         if (ship->IsJumpEngaged())
             continue;
-        const Ogre::AxisAlignedBox box = CombatBoxOf(*ship);
-        auto group = std::find_if(groups.begin(), groups.end(), [ship, &box](const auto& g) {
-            return g->GetFaction() == ship->GetFaction() && g->Touches(box);
-        });
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [ship](const auto& g) { return g->IsSameFaction(ship) && g->Touches(ship); });
         if (group == groups.end())
         {
             groups.push_back(std::make_unique<StellarCombatBounds>(ship->GetFaction()));
             group = std::prev(groups.end());
         }
-        (*group)->AddShip(ship, box);
+        (*group)->AddShip(ship);
     }
     return groups;
 }
@@ -182,8 +1801,9 @@ void FleetSystem::UpdateSpaceCombat(Stellar* stellar)
     const std::vector<std::unique_ptr<StellarCombatBounds>> groups = BuildCombatGroups(stellar);
     if (groups.empty())
         return;
-    const float now = TimeSystem::Get()->GetGameTime();
+    const float now = Now();
     const FactionSystem* factions = FactionSystem::Get();
+    bool resolved = false;
     for (const auto& a : groups)
     {
         if (a->GetShips().empty() || a->GetFaction() == Faction_Neutral)
@@ -205,9 +1825,12 @@ void FleetSystem::UpdateSpaceCombat(Stellar* stellar)
             }
             else
             {
-                // The battle simulation resolves fights that go on; until it
-                // exists they stay recorded.
+                // A fight that goes on is decided by the battle simulation,
+                // one battle a pass.
+                const float began = stellar->GetCombatBeganTime(a->GetFaction(), b->GetFaction());
                 stellar->SetCombatDetectedTime(a->GetFaction(), b->GetFaction(), now);
+                if (!resolved)
+                    resolved = BattleSimSystem::Get()->SimulateSpaceBattle(stellar, began, a.get(), b.get());
             }
         }
     }
@@ -215,112 +1838,108 @@ void FleetSystem::UpdateSpaceCombat(Stellar* stellar)
     stellar->ExpireCombats(now);
 }
 
-bool FleetSystem::IsFleetLeadShip(unsigned fleetId, const Ship* ship) const
+// --- The lead pilot's words ---------------------------------------------------------------------
+
+namespace
 {
-    const Fleet* fleet = FindFleet(fleetId);
-    if (!ship || ship->IsStation() || ship->IsBattleship() || !fleet)
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    const UniverseSystem* universe = UniverseSystem::Get();
-    for (MID member : fleet->GetShips())
-    {
-        Mobile* mobile = universe->GetMobile(member);
-        if (mobile && mobile->IsMobileType(MobileType_Ship) && mobile != universe->GetPlayerShip())
-            return mobile == ship;
-    }
-    return false;
+// How long the watched object must have been in its star system before the
+// lead pilot asks the player to wait for the fleet's launch.
+constexpr float kWaitForLaunchDelay = 4.0f;
+// Officers of this rank know the launch drill.
+constexpr int kLaunchDrillRank = 4;
 }
 
-bool FleetSystem::IsWaitingForFleetLaunch(Mobile* pilot) const
+Fleet* FleetSystem::SpeakingFleet(Mobile* pilot) const
 {
-    if (!pilot)
+    Mobile* vehicle = pilot ? FlightSystem::Get()->GetShipOfPilot(pilot, true) : nullptr;
+    const Ship* ship = vehicle && vehicle->IsMobileType(MobileType_Ship) ? vehicle->AsShip() : nullptr;
+    if (!ship)
+    {
         GAME_ASSERT_FAIL();
-    return false;
+        return nullptr;
+    }
+    if (ship->GetFleetId() == 0 || !ship->IsFleetShip() || !IsFleetLeadShip(ship->GetFleetId(), ship))
+        return nullptr;
+    Fleet* fleet = GetShipFleet(ship);
+    GAME_ASSERT(fleet);
+    return fleet;
+}
+
+void FleetSystem::Say(Mobile* pilot, const std::string& text, int priority) const
+{
+    if (Hud* hud = Hud::Get())
+        hud->AddSpeakerMessage(pilot, text, priority);
 }
 
 void FleetSystem::SendEngageJumpMessage(Mobile* target, Mobile* pilot)
 {
     if (!target || !pilot)
+    {
         GAME_ASSERT_FAIL();
+        return;
+    }
+    Fleet* fleet = SpeakingFleet(pilot);
+    if (!fleet || fleet->GetSentJumpTarget() == target->GetMID())
+        return;
+    fleet->SetSentJumpTarget(target->GetMID());
+    if (!IsPlayerShipInFleet(fleet->GetId(), true))
+        return;
+    std::string text = Lookup("FLEET_ENGAGE_JUMP");
+    TextDirectory::InsertVar(text, "$TARGET$", World().GetDisplayName(target));
+    Say(pilot, text, 8);
 }
 
 void FleetSystem::SendWaitForLaunchMessage(Mobile* pilot)
 {
-    if (!pilot)
-        GAME_ASSERT_FAIL();
+    Fleet* fleet = SpeakingFleet(pilot);
+    if (!fleet || fleet->SentWaitForLaunch())
+        return;
+    if (!IsPlayerShipInFleet(fleet->GetId(), false) || World().GetPlayerRank() >= kLaunchDrillRank)
+    {
+        fleet->SetSentWaitForLaunch();
+        return;
+    }
+    const Mobile* watched = UniverseSystem::Get()->GetMobile(World().GetWatchedMID());
+    const Scene* scene = watched ? watched->GetScene() : nullptr;
+    if (!scene || !scene->IsStellar() || Now() < watched->GetTimeEnteredScene() + kWaitForLaunchDelay)
+        return;
+    Say(pilot, Lookup("FLEET_WAIT_FOR_LAUNCH"), 8);
+    fleet->SetSentWaitForLaunch();
 }
 
 void FleetSystem::SendHurryToLaunchMessage(Mobile* pilot)
 {
-    if (!pilot)
-        GAME_ASSERT_FAIL();
+    Fleet* fleet = SpeakingFleet(pilot);
+    if (!fleet || fleet->SentLaunchReminder())
+        return;
+    if (!IsPlayerShipInFleet(fleet->GetId(), false))
+    {
+        fleet->SetSentLaunchReminder();
+        return;
+    }
+    // Asked again later while the player is busy or looks elsewhere.
+    if (!World().IsPlayerIdleInSpace())
+        return;
+    Say(pilot, Lookup("FLEET_HURRY_PLAYER_TO_LAUNCH"), 8);
+    fleet->SetSentLaunchReminder();
 }
 
 void FleetSystem::SendTargetDestroyedMessage(Mobile* pilot)
 {
-    if (!pilot)
-        GAME_ASSERT_FAIL();
-}
-
-void FleetSystem::SendGoingHomeMessage(Mobile* pilot, bool)
-{
-    if (!pilot)
-        GAME_ASSERT_FAIL();
-}
-
-void FleetSystem::RestoreShip(Ship* ship)
-{
-    if (!ship)
-    {
-        GAME_ASSERT_FAIL();
+    Fleet* fleet = SpeakingFleet(pilot);
+    if (!fleet || fleet->SentTargetDestroyed())
         return;
-    }
-    if (ship == UniverseSystem::Get()->GetPlayerShip())
-        return;
-    ship->RestoreChargesAndHealth();
+    fleet->SetSentTargetDestroyed();
+    if (IsPlayerShipInFleet(fleet->GetId(), true))
+        Say(pilot, Lookup("FLEET_TARGET_DESTROYED"), 10);
 }
 
-void FleetSystem::BindToFleet(Fleet* fleet, Ship* ship)
+void FleetSystem::SendGoingHomeMessage(Mobile* pilot, bool teleport)
 {
-    if (!fleet || !ship)
-    {
-        GAME_ASSERT_FAIL();
+    Fleet* fleet = SpeakingFleet(pilot);
+    if (!fleet || fleet->SentReturnHome())
         return;
-    }
-    fleet->AddShip(ship->GetMID());
-    ship->SetFleetId(fleet->GetId());
-}
-
-void FleetSystem::LaunchFleetToAttackTarget(Ship* stationShip, MID target)
-{
-    Fleet* fleet = stationShip ? FindFleetByHomeBase(stationShip->GetMID(), true) : nullptr;
-    if (!fleet || target == 0)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    fleet->SetActivity(FleetActivity_DestroyStation);
-    fleet->SetTargetMID(target);
-    LogMsg("FleetSystem::LaunchFleetToAttackTarget: fleet " + std::to_string(fleet->GetId()) +
-               " against MID:" + std::to_string(target),
-           2);
-}
-
-void FleetSystem::CancelFleetAttacks(int attacker, int target)
-{
-    const UniverseSystem* universe = UniverseSystem::Get();
-    for (const std::unique_ptr<Fleet>& fleet : m_fleets)
-    {
-        const Mobile* home = universe->GetMobile(fleet->GetHomeBase());
-        const Mobile* aim = fleet->GetTargetMID() != 0 ? universe->GetMobile(fleet->GetTargetMID()) : nullptr;
-        if (!home || !aim || home->GetFaction() != attacker || aim->GetFaction() != target)
-            continue;
-        LogMsg("FleetSystem::CancelFleetAttacks: fleet " + std::to_string(fleet->GetId()) +
-                   " gives up MID:" + std::to_string(fleet->GetTargetMID()),
-               2);
-        fleet->SetActivity(FleetActivity_None);
-        fleet->SetTargetMID(0);
-    }
+    fleet->SetSentReturnHome();
+    if (IsPlayerShipInFleet(fleet->GetId(), true))
+        Say(pilot, Lookup(teleport ? "FLEET_TELEPORT_HOME" : "FLEET_GOING_HOME"), 8);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
 
@@ -14,106 +15,202 @@ class Station;
 class Stellar;
 class StellarCombatBounds;
 
-// Fleets across the galaxy.
-class FleetSystem : public XML, public Singleton<FleetSystem>
+// Every station's fleet: the registry by id, the ships that belong to each,
+// their lead ships, the battleship each station may keep, and the frame step
+// that moves fleets along their routes, ends their missions and sends their
+// ships home on a recall.
+class FleetSystem : public XML, public SavedSystem, public Singleton<FleetSystem>
 {
 public:
     FleetSystem();
     ~FleetSystem() override;
 
     void Init();
+    // Each fleet's travel, mission and recall step, in id order; nothing
+    // while the player flies the path to the final battle.
     void Update();
 
-    // A new fleet of the station ship with the next fleet id.
-    Fleet* CreateStationFleet(MID homeBase);
-    // The fleet of that id; null when there is none.
+    XmlElement SaveState() override;
+    void LoadState(const XmlElement& element) override;
+    void ResetState() override;
+    // Every fleet goes, the flags are cleared and fleet ids start at 1 again.
+    void Reset() { ResetState(); }
+
+    // --- Registry -------------------------------------------------------------------------------
+    // A new fleet of the station ship under the next fleet id; returns the id.
+    unsigned CreateFleet(MID homeBase);
+    // The fleet of a new station ship (a ship that is no station is refused).
+    Fleet* CreateStationFleet(Ship* stationShip);
+    // The fleet of that id; null, reported, when there is none (quietly for 0).
     Fleet* FindFleet(unsigned id) const;
-    // Every fleet, in the order they were made.
-    const std::vector<std::unique_ptr<Fleet>>& GetFleets() const { return m_fleets; }
+    // Every fleet, in ascending id order.
+    const std::map<unsigned, std::unique_ptr<Fleet>>& GetFleets() const { return m_fleets; }
     // The fleet whose home base is that station ship; null, with an
     // assertion unless quiet, when there is none.
     Fleet* FindFleetByHomeBase(MID homeBase, bool quiet) const;
+    // A station ship's fleet, an ordinary ship's fleet by its fleet id;
+    // null for a battleship and a ship of no fleet.
+    Fleet* GetShipFleet(const Ship* ship) const;
+    // The fleet goes; its ships that still exist belong to no fleet.
+    bool DeleteFleet(unsigned id);
+    // The station ship is gone: its fleet's pilots and its battleship's
+    // pilot know their home is destroyed, and the fleet goes.
+    void DestroySpaceStationFleet(Ship* stationShip);
+    unsigned GetNextFleetId() const { return m_nextFleetId; }
+
+    // --- Membership -----------------------------------------------------------------------------
+    // The ship flies with the fleet from now on (leaving any other fleet);
+    // the player's ship takes the fleet's home base as its own.
+    void BindToFleet(Fleet* fleet, Ship* ship);
+    // The ship leaves the fleet; the player's ship loses its home base.
+    void RemoveShipFromFleet(Fleet* fleet, Ship* ship);
+    bool IsShipInFleet(unsigned fleetId, const Ship* ship) const;
+    // The player's ship is a member (and, when asked, has its pilot aboard).
+    bool IsPlayerShipInFleet(unsigned fleetId, bool mustBePiloted) const;
+    bool IsPlayerShipInAnyFleet() const;
+    // The pilots of the member ships that are not destroyed.
+    std::vector<Mobile*> GetFleetPilots(unsigned fleetId) const;
+
+    // --- Lead ship ------------------------------------------------------------------------------
+    // The first member that exists as a ship and is not the player's leads.
+    void ChooseLeadShip(unsigned fleetId);
+    bool IsFleetLeadShip(unsigned fleetId, const Ship* ship) const;
+    Ship* GetLeadShip(unsigned fleetId) const;
+    Mobile* GetLeadPilot(unsigned fleetId) const;
+    void SetLeadShip(Ship* ship, unsigned fleetId);
+    void ClearLeadShip(Ship* ship, unsigned fleetId);
+
+    // --- Battleships ----------------------------------------------------------------------------
     // The battleship kept for a station ship; 0 when none.
     MID GetHomeBaseBattleship(MID homeBase) const;
-    void SetHomeBaseBattleship(MID homeBase, MID battleship);
-    // The station's fleet comes into the world while its interior is active
-    // and goes back into the reserves after; the station ship under attack
-    // calls its fleet home and sends it out against the attackers. Fleets
-    // are put into the world with the station fleets' own rules: until then
-    // they stay in their reserves.
-    void InstantiateEntireFleet(Station* station) {}
-    void UninstantiateIdleFleetShips(Station* station) {}
-    void RecallFleetToDefendStation(Ship* ship) {}
-    void LaunchFleetToDefendStation(Ship* ship) {}
-    // Adds a new ship of the home base faction's ship template to the
-    // fleet's reserve.
+    bool HasHomeBaseBattleship(MID homeBase) const { return GetHomeBaseBattleship(homeBase) != 0; }
+    void SetHomeBaseBattleship(MID battleship, MID homeBase);
+    void RemoveBattleship(MID battleship);
+
+    // --- Queries --------------------------------------------------------------------------------
+    bool AnyFleetLaunched() const;
+    Fleet* FindLaunchedFleetOfFaction(int faction) const;
+    Fleet* FindLaunchedFleetWithTarget(MID target) const;
+    // A launched fleet's lead ship is in its live target's star system (and,
+    // when one is given, in that scene).
+    bool IsFleetAttackUnderway(const Stellar* stellar) const;
+    bool IsFleetAttackInCurrentScene() const;
+    float GetTimePlayerLeftFleet() const { return m_tmPlayerLeftFleet; }
+    void SetTimePlayerLeftFleet(float t) { m_tmPlayerLeftFleet = t; }
+
+    // --- Ships in the hangar --------------------------------------------------------------------
+    // The station's fleet reserve becomes piloted ships on its free berths.
+    void InstantiateEntireFleet(Station* station);
+    // Idle fleet ships of the station go back into its fleet's reserve.
+    void UninstantiateIdleFleetShips(Station* station);
+    // One more ship of the home base faction's template: at once, with the
+    // teleport's flash and sound, while the player is in the station, else
+    // in the reserve.
     void BuildFleetShip(unsigned fleetId);
-    // Takes the fleet's ships, all but the player's, off the docking queues.
-    void CancelFleetDocking(Fleet* fleet);
-    // The fleet a ship belongs to; null for none.
-    Fleet* GetShipFleet(const Ship* ship) const;
-    // The ship flies with the fleet from now on.
-    void BindToFleet(Fleet* fleet, Ship* ship);
-    // The fleet of the station is ordered out against the target; nothing
-    // when the station keeps no fleet.
-    void LaunchFleetToAttackTarget(Ship* stationShip, MID target);
-    // Peace: the fleets of the attacker's stations give up their attacks on
-    // the target faction's units.
-    void CancelFleetAttacks(int attacker, int target);
-    // Moves the ship into a free dock spot of the hangar of the destination
-    // ship's station.
-    void TeleportShipToHangar(Ship* ship, MID destination);
+    Ship* InstantiateFleetShip(int faction, Fleet* fleet, Station* station, const std::string& templateName);
+    // Puts the ship on a free berth of its home station; true when it is
+    // there.
+    bool TeleportShipToHangar(Ship* ship, MID homeStationShip);
+    bool AreAllFleetShipsInHangar(Ship* homeStationShip) const;
+    void GatherFleetInHangar(Ship* homeStationShip);
     // A ship of the computer back home: its energy and health are full
     // again. Never the player's ship.
     void RestoreShip(Ship* ship);
-    // Asks (query) for or orders the player's fleet's retreat; false, with
-    // the reason in text, when there is none to order. Fleet retreats come
-    // with the fleet battles: until then none is possible.
-    bool RequestRetreat(bool query, std::string& text) { return false; }
-    // A ship of a fleet was destroyed, or left the game.
-    void OnShipDestroyed(Ship* ship);
-    void OnShipRemoved(Ship* ship);
-    // A ship moved from space into its station's interior. The fleet's
-    // return home comes with the fleet battles: until then nothing follows.
-    void OnPlayerShipEntersStation(Ship* ship, Ship* stationShip) {}
-    // Whether the player's ship is in a space fight; fights are judged with
-    // the fleets' battles, so never yet.
-    bool IsPlayerShipInCombat() const { return false; }
-    // Whether a fleet attack is under way in the star system; attacks come
-    // with the fleets' battles, so never yet.
-    bool IsFleetAttackUnderway(const Stellar* stellar) const { return false; }
+    // Takes the fleet's ships, all but the player's, off the docking queues.
+    void CancelFleetDocking(Fleet* fleet);
+    // Whether a recall leaves the ship where it is: a ship in a station that
+    // is not launching right now never left (it is taken off the launch
+    // queue), and the player's and the steered ship stay.
+    bool StaysInStationOnRecall(Ship* ship) const;
 
+    // --- Launch and travel ----------------------------------------------------------------------
+    // The station's fleet is ordered out against the target.
+    bool LaunchFleetToAttackTarget(Ship* homeStationShip, MID target);
+    void BeginFleetMission(Fleet* fleet, Mobile* target, const std::vector<MID>* route);
+    // The ships in the station go out to defend it.
+    bool LaunchFleetToDefendStation(Ship* stationShip);
+    void UpdateFleetProgression(Fleet* fleet);
+    bool IsWaitingForFleetLaunch(Mobile* pilot) const;
+    void ReturnToHomeBase(unsigned fleetId);
+
+    // --- Recall and retreat ---------------------------------------------------------------------
+    void RecallFleetToDefendStation(Ship* stationShip);
+    // Asks (query) for or orders the player's fleet's retreat; false, with
+    // the reason in text, when it cannot be ordered.
+    bool RequestRetreat(bool query, std::string& text);
+    // Peace: the attacker's fleets give up their attacks on the target
+    // faction's units.
+    void CancelFleetAttacks(int attacker, int target);
+    void RecallFleet(Fleet* fleet);
+    void UpdateRecall(Fleet* fleet);
+    // The player's ship docked: it leaves its fleet unless a space battle
+    // mission keeps it there.
+    void OnPlayerShipEntersStation(Ship* ship, Ship* stationShip);
+
+    // --- Mission end ----------------------------------------------------------------------------
+    void UpdateFleetActivity(Fleet* fleet);
+    // The lead pilot warns the player flying with the fleet, once a launch,
+    // of a fight with hostiles that are not of the fleet's target.
+    void CheckUnexpectedCombat(Fleet* fleet);
+    void ClearFleetMission(Fleet* fleet, bool resetPilots);
+    void SetFleetShipsIdle(Fleet* fleet);
+    void CancelFleetMission(Fleet* fleet);
+    // A ship was destroyed (by the killer of that faction), or left the game.
+    void OnShipDestroyed(Ship* ship, MID killer, int killerFaction);
+    void OnShipRemoved(Ship* ship);
+
+    // --- Combat ---------------------------------------------------------------------------------
+    // Whether a hostile ship is near the player's ship in the star system on
+    // screen, looked at again at most every 0.567 s.
+    bool IsPlayerShipInCombat();
+    void UpdatePlayerShipInCombat();
     // Keeps the stellar's record of the fights between hostile factions
     // whose ships meet there while the player is elsewhere: a fight seen for
-    // the first time begins now, one seen again is detected now, and one no
-    // longer seen ends. Wormhole tunnel space has no fights.
+    // the first time begins now, one seen again is detected now (and handed
+    // to the battle simulation, one battle a call), and one no longer seen
+    // ends. Wormhole tunnel space has no fights.
     void UpdateSpaceCombat(Stellar* stellar);
     // The ships of the stellar that are not jumping, grouped by faction: each
     // ship joins the first group of its faction that it touches, or starts a
     // new one.
     std::vector<std::unique_ptr<StellarCombatBounds>> BuildCombatGroups(Stellar* stellar) const;
 
-    // Whether the ship leads the fleet: its first member that exists as a
-    // ship and is not the player's.
-    bool IsFleetLeadShip(unsigned fleetId, const Ship* ship) const;
-    // Whether the pilot's ship still waits for the rest of its fleet to
-    // launch. Fleets set out together only with their travel orders: until
-    // then no ship waits.
-    bool IsWaitingForFleetLaunch(Mobile* pilot) const;
-    // The lead pilot asks the player to jump after him. The fleet's messages
-    // come with its travel orders: until then only the arguments are checked.
+    // --- The lead pilot's words -----------------------------------------------------------------
+    // The lead pilot of a fleet (only he speaks) tells the player flying
+    // with it, once a launch each: to jump after him (again for a new
+    // target), to wait for the launch (not an officer of rank 4 or more, and
+    // not before the watched object is 4 s in its star system), to hurry out
+    // while he idles in space, that the target is destroyed, and that the
+    // fleet goes home (by teleport when asked). A message the player is not
+    // there to hear is not kept for later.
     void SendEngageJumpMessage(Mobile* target, Mobile* pilot);
-    // The lead pilot tells the player to wait for the fleet's launch, hurries
-    // him to launch, reports the target destroyed, and takes the fleet home
-    // (by teleport when asked). These too come with the travel orders: until
-    // then only the pilot is checked.
     void SendWaitForLaunchMessage(Mobile* pilot);
     void SendHurryToLaunchMessage(Mobile* pilot);
     void SendTargetDestroyedMessage(Mobile* pilot);
     void SendGoingHomeMessage(Mobile* pilot, bool teleport);
 
+    template <class Io>
+    void Fields(Io& io);
+
 private:
-    std::vector<std::unique_ptr<Fleet>> m_fleets;
+    // The route of wormholes from one object's star system to another's.
+    bool FindRoute(Mobile* from, Mobile* to, std::vector<MID>& route) const;
+    // Cancels the mission, clears it with the pilots, idles them and lists
+    // the ships to send home; the player's ship leaves the fleet.
+    void StartRecall(Fleet* fleet, bool retreat);
+    // The fleet whose lead ship the pilot flies; null for another pilot.
+    Fleet* SpeakingFleet(Mobile* pilot) const;
+    void Say(Mobile* pilot, const std::string& text, int priority) const;
+    // The teleport's flash on the ship and its sound at the ship.
+    void ShowTeleport(Ship* ship, float minDistance) const;
+
+    std::map<unsigned, std::unique_ptr<Fleet>> m_fleets;
+    float m_tmPlayerLeftFleet = -1.0f;
+    float m_tmLastPlayerShipInCombatCheck = -1.0f;
+    bool m_playerShipInCombat = false;
+    bool m_sentWormholeInstructions = false;
+    bool m_sentDockingInstructions = false;
     unsigned m_nextFleetId = 1;
     std::map<MID, MID> m_homeBaseBattleships;
+    float m_tmLastUpdateSpaceRecords = -1.0f;
 };

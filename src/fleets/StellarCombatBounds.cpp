@@ -1,25 +1,35 @@
 #include "fleets/StellarCombatBounds.h"
 
+#include <algorithm>
+
 #include "core/LogSystem.h"
+
+// The operations that read a ship's kind, faction and place are with the
+// fleet system's combat step (fleets/FleetSystem.cpp), which knows ships.
 
 StellarCombatBounds::StellarCombatBounds(int faction) : m_faction(faction) {}
 
 StellarCombatBounds::~StellarCombatBounds() = default;
 
-void StellarCombatBounds::AddShip(Ship* ship, const Ogre::AxisAlignedBox& combatBox)
+void StellarCombatBounds::RemoveShip(Ship* ship)
 {
-    if (!ship)
+    const auto found = ship ? std::find(m_ships.begin(), m_ships.end(), ship) : m_ships.end();
+    if (found == m_ships.end())
     {
         GAME_ASSERT_FAIL();
         return;
     }
-    m_bounds.merge(combatBox);
-    m_ships.push_back(ship);
+    m_ships.erase(found);
 }
 
-bool StellarCombatBounds::Touches(const Ogre::AxisAlignedBox& combatBox) const
+bool StellarCombatBounds::ContainsShip(const Ship* ship) const
 {
-    return m_bounds.intersects(combatBox);
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return std::find(m_ships.begin(), m_ships.end(), ship) != m_ships.end();
 }
 
 bool StellarCombatBounds::Intersects(const StellarCombatBounds* other) const

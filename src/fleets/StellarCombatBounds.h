@@ -18,12 +18,20 @@ public:
     const Ogre::AxisAlignedBox& GetBounds() const { return m_bounds; }
     const std::list<Ship*>& GetShips() const { return m_ships; }
 
-    // Takes the ship in and grows the box by the ship's combat box (the box
-    // the fleet system works out for it).
-    void AddShip(Ship* ship, const Ogre::AxisAlignedBox& combatBox);
-    // A ship's combat box meets the group's box.
-    bool Touches(const Ogre::AxisAlignedBox& combatBox) const;
+    // Takes the ship in and grows the box by the ship's combat box.
+    void AddShip(Ship* ship);
+    // The first entry of the ship goes; the box is not shrunk.
+    void RemoveShip(Ship* ship);
+    bool ContainsShip(const Ship* ship) const;
+    bool IsSameFaction(const Ship* ship) const;
+    // The ship's combat box meets the group's box.
+    bool Touches(const Ship* ship) const;
     bool Intersects(const StellarCombatBounds* other) const;
+
+    // How far a ship fights: stations furthest, battleships further than
+    // other ships; and its position grown by that on every axis.
+    static float GetCombatRadius(const Ship* ship);
+    static Ogre::AxisAlignedBox GetCombatBox(const Ship* ship);
 
 private:
     int m_faction;

@@ -527,7 +527,8 @@ unsigned Ship::GetFleetId() const
 
 void Ship::SetFleetId(unsigned id)
 {
-    GAME_ASSERT(m_fleetId == 0);
+    // A ship leaves one fleet before it joins another.
+    GAME_ASSERT(m_fleetId == 0 || id == 0);
     m_fleetId = id;
 }
 
@@ -726,7 +727,9 @@ float Ship::TakeDamage(float amount, int sourceA, MID damagerMID, int sourceB)
 void Ship::OnKilled(int sourceA, MID killerMID, int sourceB)
 {
     Mobile::OnKilled(sourceA, killerMID, sourceB);
-    FleetSystem::Get()->OnShipDestroyed(this);
+    // The fleets book the loss against the killer's faction.
+    const Mobile* killer = killerMID != 0 ? UniverseSystem::Get()->GetMobile(killerMID) : nullptr;
+    FleetSystem::Get()->OnShipDestroyed(this, killerMID, killer ? killer->GetFaction() : 0);
     DropShipSystem::Get()->OnStationDestroyed(this);
     AlienInvasionSystem::Get()->OnShipRemoved(m_MID);
     if (m_isStation)

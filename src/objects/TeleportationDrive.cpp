@@ -84,7 +84,7 @@ void TeleportationDrive::Activate(MID destination)
     {
         FleetSystem* fleets = FleetSystem::Get();
         const Fleet* fleet = fleets->FindFleet(m_ship->GetFleetId());
-        if (fleet && fleet->IsRecalling())
+        if (fleet && fleet->IsRecallUnderway())
             return Refuse("FLEET_ALREADY_RECALLING", 4.0f);
     }
     m_tmActivated = TimeSystem::Get()->GetGameTime();

@@ -125,6 +125,12 @@ public:
     // level's, the level is stored on it, a troop named by its faction takes
     // the level's title and its stims are restocked for the level.
     void ApplyTroopUpgrade(Person* person, int level);
+    // The fleet ship upgrade levels (1-5) of a faction's computer ships. The
+    // factions' ship loadouts come with the battle loadouts: until then a
+    // level out of range is reported and a ship keeps its template's
+    // equipment.
+    static constexpr int kShipLevels = 5;
+    void ApplyShipUpgrade(Ship* ship, int level);
     // Where the station's battleship keeps guard: 6000 from the station,
     // square to the way from it to the star system's centre. Zero, with an
     // assertion, without a station.

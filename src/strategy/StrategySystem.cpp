@@ -208,9 +208,9 @@ void StrategySystem::AutoBuildCommandedUnits()
     for (Colony* colony : colonies)
         if (ColonySystem::Get()->GetColony(colony->GetId()) == colony)
             AutoBuildColony(colony);
-    for (const auto& fleet : FleetSystem::Get()->GetFleets())
-        if (fleet->IsAutoBuild())
-            AutoBuildStation(fleet.get());
+    for (const auto& entry : FleetSystem::Get()->GetFleets())
+        if (entry.second->IsAutoBuild())
+            AutoBuildStation(entry.second.get());
 }
 
 void StrategySystem::AutoBuildColony(Colony* colony)

@@ -151,12 +151,13 @@ TEST(FlightRouteTest, AFleetsLeadPausesTwoSecondsBeforeItsJumpAndTheOthersThreeT
     Ship* wing = world.FlownShip("zid scout", Ogre::Vector3(200, 0, 0));
     ASSERT_TRUE(lead && wing);
     ASSERT_LT(lead->GetMID(), wing->GetMID());
-    Fleet* fleet = FleetSystem::Get()->CreateStationFleet(12345);
+    Fleet* fleet = FleetSystem::Get()->FindFleet(FleetSystem::Get()->CreateFleet(12345));
     for (Ship* ship : {lead, wing})
     {
         fleet->AddShip(ship->GetMID());
         ship->SetFleetId(fleet->GetId());
     }
+    FleetSystem::Get()->ChooseLeadShip(fleet->GetId());
     FlightSystem* flight = FlightSystem::Get();
     const float now = world.GameTime();
     EXPECT_TRUE(flight->PauseBeforeJump(PilotWorld::PilotOf(lead), 0.1f));

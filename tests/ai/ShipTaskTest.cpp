@@ -82,9 +82,10 @@ protected:
     // The ship's own fleet, led by it.
     static void GiveFleet(Ship* ship, MID homeBase)
     {
-        Fleet* fleet = FleetSystem::Get()->CreateStationFleet(homeBase);
+        Fleet* fleet = FleetSystem::Get()->FindFleet(FleetSystem::Get()->CreateFleet(homeBase));
         fleet->AddShip(ship->GetMID());
         ship->SetFleetId(fleet->GetId());
+        fleet->SetLeadShip(ship->GetMID());
     }
 
     PilotWorld world;

@@ -481,7 +481,7 @@ TEST_F(Talk, DecliningAFleetMissionSendsTheStationsFleetAndRemovesTheMission)
     Person* officer = Npc("Officer");
     const std::unique_ptr<Ship> station = Registered<Ship>("<ship><name>Home</name><MID>1700</MID></ship>");
     const std::unique_ptr<Ship> target = Registered<Ship>("<ship><name>Raider</name><MID>1701</MID></ship>");
-    Fleet* fleet = FleetSystem::Get()->CreateStationFleet(station->GetMID());
+    Fleet* fleet = FleetSystem::Get()->FindFleet(FleetSystem::Get()->CreateFleet(station->GetMID()));
     ASSERT_TRUE(fleet);
     auto made = std::make_unique<Mission>(MissionType_SpaceBattle, Faction_Ostravine);
     made->SetContact(officer->GetMID());
@@ -491,7 +491,11 @@ TEST_F(Talk, DecliningAFleetMissionSendsTheStationsFleetAndRemovesTheMission)
     Conversation* conversation = PlayersTurnWith(officer);
     Sys()->ApplyResponse(conversation, m_player->GetMID(), {DialogType_Mission_Fleet_Decline}, {}, false);
     EXPECT_EQ(nullptr, MissionSystem::Get()->GetMission(id, true));
-    EXPECT_EQ(target->GetMID(), fleet->GetTargetMID());
+    // The station's fleet is ordered out against the target (a ship in no
+    // star system cannot send it on its way).
+    EXPECT_NE(std::string::npos,
+              LogText().find("FleetSystem::LaunchFleetToAttackTarget: Home is no station ship in a star system; "
+                             "its fleet stays against MID:1701"));
     EXPECT_FLOAT_EQ(TimeSystem::Get()->GetGameTime(), MissionSystem::Get()->GetTimeLastDeclinedMission());
 }
 

@@ -715,7 +715,7 @@ TEST(StationShipTest, DynamicScreensReportOnAStationTheLatestBattlesAndTheOpenRi
 
     // The station's fleet: two ships out, three in reserve; its troops: one
     // aboard, four in reserve; and a battleship of its own.
-    Fleet* fleet = FleetSystem::Get()->CreateStationFleet(kStationShip);
+    Fleet* fleet = FleetSystem::Get()->FindFleet(FleetSystem::Get()->CreateFleet(kStationShip));
     fleet->AddShip(1501);
     fleet->AddShip(1502);
     fleet->GetReserves().AddUnits(MobileType_Ship, "scout", 3);
@@ -729,7 +729,7 @@ TEST(StationShipTest, DynamicScreensReportOnAStationTheLatestBattlesAndTheOpenRi
               "<mesh>Person.mesh</mesh><combat_data><is_troop>true</is_troop>"
               "</combat_data></person></people>"));
     force->GetReserves().AddUnits(MobileType_Person, "trooper", 4);
-    FleetSystem::Get()->SetHomeBaseBattleship(kStationShip, 1701);
+    FleetSystem::Get()->SetHomeBaseBattleship(1701, kStationShip);
 
     // Two space battles: the newer one is reported, the Ostravine winning
     // with 16 ships lost against 8 of the Zid.
@@ -860,17 +860,26 @@ namespace
 {
 constexpr int kShipCost = 60;
 
-// An Ostravine station ship with a free berth for ships, its fleet and the
-// orders its faction can give: a ship costs 60.
+// An Ostravine station ship with free berths for its fleet's ships, its
+// fleet and the orders its faction can give: a ship costs 60.
 class DefendedStation
 {
 public:
-    DefendedStation()
-        : world("", "", ThreeHallways(),
-                "<dock_spot><name>berth</name><type>Ship</type><ship_position>2 1 0</ship_position>"
-                "<ship_orientation>1 0 0 0</ship_orientation><person_exit_position>2 0 2</person_exit_position>"
-                "<person_exit_orientation>1 0 0 0</person_exit_orientation><launch_position>2 3 0"
-                "</launch_position><launch_orientation>1 0 0 0</launch_orientation></dock_spot>")
+    // Berths for a full fleet of twenty and a few more.
+    static std::string Berths()
+    {
+        std::string spots;
+        for (int i = 0; i < 24; ++i)
+            spots += "<dock_spot><name>berth " + std::to_string(i) +
+                     "</name><type>Ship</type><ship_position>2 1 0</ship_position>"
+                     "<ship_orientation>1 0 0 0</ship_orientation><person_exit_position>2 0 2"
+                     "</person_exit_position><person_exit_orientation>1 0 0 0</person_exit_orientation>"
+                     "<launch_position>2 3 0</launch_position><launch_orientation>1 0 0 0</launch_orientation>"
+                     "</dock_spot>";
+        return spots;
+    }
+
+    DefendedStation() : world("", "", ThreeHallways(), Berths())
     {
         if (!world.station)
             return;
@@ -895,8 +904,12 @@ public:
         const Faction* ostravine = factions->GetFaction(Faction_Ostravine);
         shipTemplate = ostravine->GetNewShipTemplate();
         ShipFactory::Create()->LoadXML(Parse("<ships><ship><template>" + shipTemplate + "</template><name>" +
-                                             shipTemplate + "</name><mesh>ShipFighter.mesh</mesh></ship></ships>"));
+                                             shipTemplate +
+                                             "</name><mesh>ShipFighter.mesh</mesh></ship><ship><template>old hull"
+                                             "</template><name>Old Hull</name><mesh>ShipFighter.mesh</mesh></ship>"
+                                             "</ships>"));
         const std::string pilot = ostravine->GetNewPilotTemplate();
+        pilotTemplate = pilot;
         if (!PersonFactory::Get()->FindTemplate(pilot))
             PersonFactory::Get()->LoadXML(Parse("<people><person><template>" + pilot + "</template><name>" + pilot +
                                                 "</name><mesh>Person.mesh</mesh></person></people>"));
@@ -906,7 +919,7 @@ public:
         world.stationShip->SetName(world.station->GetName());
         world.stationShip->SetStation(true);
         world.stationShip->SetFaction(Faction_Ostravine);
-        fleet = FleetSystem::Get()->CreateStationFleet(kStationShip);
+        fleet = FleetSystem::Get()->FindFleet(FleetSystem::Get()->CreateFleet(kStationShip));
     }
     ~DefendedStation()
     {
@@ -914,30 +927,55 @@ public:
         CommandDirectory::Destroy();
     }
 
-    // The fleet with that many ships out and in reserve, and the faction
-    // with that stock.
+    // The fleet with that many piloted ships out in Velmora (MIDs from
+    // 1500) and in reserve, and the faction with that stock. The ships the
+    // case before made or sent out go.
     void Reset(int out, int reserve, int stock)
     {
-        for (MID mid = 1500; mid < 1540; ++mid)
-            fleet->RemoveShip(mid);
+        const std::set<MID> members = fleet->GetShips();
+        for (MID mid : members)
+            if (mid < 1500 || mid >= 1500 + out)
+                delete UniverseSystem::Get()->GetMobile(mid);
         for (int i = 0; i < out; ++i)
-            fleet->AddShip(1500 + i);
+        {
+            const MID mid = 1500 + i;
+            Ship* ship = UniverseSystem::Get()->GetShip(mid);
+            if (!ship)
+            {
+                MakeShip(mid, "Velmora", "<faction>Ostravine</faction>");
+                ship = UniverseSystem::Get()->GetShip(mid);
+                Person* pilot = PersonFactory::Get()->Instantiate(pilotTemplate);
+                SceneSystem::Get()->EnterScene(pilot, UniverseSystem::Get()->GetStellar("Velmora", false),
+                                               Ogre::Vector3::ZERO);
+                ship->SetPilotMID(pilot->GetMID());
+                pilot->GetPossessionData()->SetShipMID(mid);
+                SceneSystem::Get()->EnterShip(pilot, mid);
+            }
+            if (!fleet->ContainsShip(mid))
+                FleetSystem::Get()->BindToFleet(fleet, ship);
+        }
         fleet->GetReserves().EraseUnitsOfType(MobileType_Ship);
         if (reserve > 0)
             fleet->GetReserves().AddUnits(MobileType_Ship, "old hull", reserve);
         resources->AddResources(stock - resources->GetResources());
     }
-    // The ships of the faction's template the fleet holds in reserve.
+    // The ships of the faction's template the fleet holds, in reserve or
+    // made at once on the berths of the station on screen.
     int Ordered() const
     {
         const ReserveUnit* unit = fleet->GetReserves().FindUnit(MobileType_Ship, shipTemplate);
-        return unit ? unit->m_number : 0;
+        int ordered = unit ? unit->m_number : 0;
+        for (MID mid : fleet->GetShips())
+            if (const Ship* ship = UniverseSystem::Get()->GetShip(mid))
+                ordered += ship->GetTemplateName() == shipTemplate;
+        return ordered;
     }
 
     StationWithShip world;
     FactionResources* resources = nullptr;
     Fleet* fleet = nullptr;
     std::string shipTemplate;
+    std::string pilotTemplate;
 };
 }
 
