@@ -81,11 +81,17 @@ Scene* CurrentScene()
     return SceneSystem::Get()->GetCurrentScene();
 }
 
+// The screen when the interface has it (a game without some screens, as a
+// tool's, goes on quietly).
 template <class Screen>
 Screen* TutorialScreen()
 {
     UISystem* ui = UISystem::Get();
-    return ui && ui->HasScreens() ? ui->GetScreen<Screen>() : nullptr;
+    if (!ui || !ui->HasScreens())
+        return nullptr;
+    const auto& screens = ui->GetScreens();
+    const auto found = screens.find(Screen::kType);
+    return found != screens.end() ? static_cast<Screen*>(found->second) : nullptr;
 }
 }
 
@@ -548,8 +554,8 @@ void GameTutorialWorld::RemoveRaceTarget()
     }
 }
 
-MID GameTutorialWorld::SpawnHoloTarget(const std::string& templateName, const Ogre::Vector3& position,
-                                       MID faceToward, const std::string& effectNode, bool melee, bool withSound)
+MID GameTutorialWorld::SpawnHoloTarget(const std::string& templateName, const Ogre::Vector3& position, MID faceToward,
+                                       const std::string& effectNode, bool melee, bool withSound)
 {
     Scene* scene = CurrentScene();
     if (!scene)
@@ -669,7 +675,8 @@ bool GameTutorialWorld::IsCombatTrainer(MID person) const
     const Mobile* found = lookup::Find(person);
     const std::string suffix = "combat trainer";
     const std::string& name = found ? found->GetName() : suffix;
-    return found && name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return found && name.size() >= suffix.size() &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool GameTutorialWorld::IsDropShipBeamNear(MID person, float distance) const
@@ -679,7 +686,8 @@ bool GameTutorialWorld::IsDropShipBeamNear(MID person, float distance) const
     if (!found || !scene)
         return false;
     for (const auto& [mid, mobile] : scene->GetMobiles())
-        if (mobile->IsMobileType(MobileType_DropShip) && mobile->GetPosition().distance(found->GetPosition()) <= distance)
+        if (mobile->IsMobileType(MobileType_DropShip) &&
+            mobile->GetPosition().distance(found->GetPosition()) <= distance)
             return true;
     return false;
 }

@@ -53,8 +53,10 @@ public:
     void ReleaseRetired() override;
     bool CreateRaceTarget(const Ogre::Vector3& position, bool withSound) override;
     void RemoveRaceTarget() override;
-    MID SpawnHoloTarget(const std::string& templateName, const Ogre::Vector3& position, MID faceToward, const std::string& effectNode, bool melee, bool withSound) override;
-    bool PlaceDevice(const std::string& templateName, const Ogre::Vector3& position, const Ogre::Quaternion& orientation) override;
+    MID SpawnHoloTarget(const std::string& templateName, const Ogre::Vector3& position, MID faceToward,
+                        const std::string& effectNode, bool melee, bool withSound) override;
+    bool PlaceDevice(const std::string& templateName, const Ogre::Vector3& position,
+                     const Ogre::Quaternion& orientation) override;
     bool DeleteMobile(MID mid) override;
     float GetCharacterScale() const override;
     bool IsDifficultyEasy() const override;

@@ -87,8 +87,8 @@ void HoloChallengeShoot::SpawnTarget(MID challenger)
     if (m_shootTargetMID != 0)
         GAME_ASSERT_FAIL();
     const std::string node = "Shoot Target Teleport" + std::to_string(TutorialSystem::Get()->GetNumTargetsLeft());
-    m_shootTargetMID =
-        TutorialWorld::Get()->SpawnHoloTarget("holo target no gun", PickTargetPosition(), challenger, node, false, true);
+    m_shootTargetMID = TutorialWorld::Get()->SpawnHoloTarget("holo target no gun", PickTargetPosition(), challenger,
+                                                             node, false, true);
 }
 
 void HoloChallengeShoot::RemoveTarget()

@@ -73,7 +73,8 @@ void TutorialSystem::StartQueuedFlightInstruction()
         m_queueFlightInstruction = false;
         return;
     }
-    if (HasStoryFlag(player, "Tutorial_SpaceTutorialComplete") || HasStoryFlag(player, "Tutorial_SpaceTutorialAbandoned"))
+    if (HasStoryFlag(player, "Tutorial_SpaceTutorialComplete") ||
+        HasStoryFlag(player, "Tutorial_SpaceTutorialAbandoned"))
     {
         GAME_ASSERT_FAIL();
         m_queueFlightInstruction = false;
@@ -188,8 +189,7 @@ bool TutorialSystem::CanJumpToTarget(const Mobile* target, const Mobile* ship)
     if (m_flightInstructorMID == 0 || missions->GetMID(ship) != IntroSystem::Get()->GetPlayerShipMID())
         return true;
     const MID targetMID = target ? missions->GetMID(target) : 0;
-    if (m_solvedFunction == TutorialFunction_AsteroidJumpEngaged && targetMID != 0 &&
-        targetMID == m_targetAsteroidMID)
+    if (m_solvedFunction == TutorialFunction_AsteroidJumpEngaged && targetMID != 0 && targetMID == m_targetAsteroidMID)
         return true;
     if (m_solvedFunction == TutorialFunction_StationJumpEngaged && targetMID != 0 &&
         targetMID == IntroSystem::Get()->GetStartStationMID())

@@ -74,8 +74,7 @@ void TutorialSystem::UpdateTrainerHints()
     const ConversationWorld* conversations = ConversationWorld::Get();
     if (m_showedTalkToTrainerHint)
     {
-        if (conversations->IsCommunicateActive() &&
-            world->IsCombatTrainer(conversations->GetCommunicateConversee()))
+        if (conversations->IsCommunicateActive() && world->IsCombatTrainer(conversations->GetCommunicateConversee()))
             world->ClearHint();
         return;
     }
@@ -190,8 +189,7 @@ void TutorialSystem::UpdateFactionCommandReminder()
     if (!ConversationSystem::Get()->IsPlayerIdleInSpace() || StorySystem::Get()->IsPlayerOnNonResourcePlanet() ||
         player == 0 || !MissionWorld::Get()->IsInScene(player))
         return;
-    const MID officer =
-        MissionSystem::Get()->FindFactionOfficer(FactionSystem::Get()->GetPlayerFaction(), 1, 0);
+    const MID officer = MissionSystem::Get()->FindFactionOfficer(FactionSystem::Get()->GetPlayerFaction(), 1, 0);
     if (MissionWorld::Get()->GetMobileType(officer) != MobileType_Person)
     {
         GAME_ASSERT_FAIL();

@@ -172,7 +172,8 @@ void TutorialSystem::PerformQueuedTeleportation()
     const HoloChallenge* challenge = GetCurrentHoloChallenge();
     TutorialWorld* world = TutorialWorld::Get();
     if (!challenge || !MissionWorld::Get()->HasCurrentScene() ||
-        !world->PlaceMobile(m_queuedTeleportationMID, challenge->GetEntryTeleportPosition(), Ogre::Quaternion::IDENTITY))
+        !world->PlaceMobile(m_queuedTeleportationMID, challenge->GetEntryTeleportPosition(),
+                            Ogre::Quaternion::IDENTITY))
     {
         GAME_ASSERT_FAIL();
         return;

@@ -31,15 +31,14 @@ bool StepScreen(int screen)
 void TutorialSystem::SetTutorialStep(const ConversationTopic& topic, unsigned conversationId)
 {
     const TutorialWorld* world = TutorialWorld::Get();
-    const bool joystick = !topic.hintTextJoystick.empty() && world->HasControlScheme() &&
-                          !world->ControlSchemeUsesMouse();
-    SetTutorialStepDirect(topic.tutorialSetup, topic.tutorialSolved,
-                          joystick ? topic.hintTextJoystick : topic.hintText, conversationId,
-                          joystick ? topic.hintControlJoystick : topic.hintControl);
+    const bool joystick =
+        !topic.hintTextJoystick.empty() && world->HasControlScheme() && !world->ControlSchemeUsesMouse();
+    SetTutorialStepDirect(topic.tutorialSetup, topic.tutorialSolved, joystick ? topic.hintTextJoystick : topic.hintText,
+                          conversationId, joystick ? topic.hintControlJoystick : topic.hintControl);
 }
 
-void TutorialSystem::SetTutorialStepDirect(int setup, int solved, const std::string& hintText,
-                                           unsigned conversationId, int hintControl)
+void TutorialSystem::SetTutorialStepDirect(int setup, int solved, const std::string& hintText, unsigned conversationId,
+                                           int hintControl)
 {
     m_setupFunction = setup;
     m_solvedFunction = solved;
@@ -55,8 +54,7 @@ void TutorialSystem::RunSetupFunction(int function)
     if (function > TutorialFunction_LastSetup)
     {
         GAME_ASSERT_FAIL();
-        LogErr(std::string("TutorialSystem::RunSetupFunction: ") + TutorialFunctionName[function] +
-                   " prepares nothing",
+        LogErr(std::string("TutorialSystem::RunSetupFunction: ") + TutorialFunctionName[function] + " prepares nothing",
                2);
         return;
     }

@@ -232,10 +232,13 @@ std::vector<int> TutorialSystem::CollectEligibleFadeScreenInfos(MID person) cons
 void TutorialSystem::SubstituteControlNames(std::string& hint)
 {
     const TextDirectory* texts = TextDirectory::Get();
+    // Without a hint to give the loading screen shows the text of the empty
+    // id, which the language files leave undefined: no hint.
+    const std::string none = texts->LookupTextOrSame("");
     const MID person = MissionWorld::Get()->GetControlledPersonMID();
     if (person == 0)
     {
-        hint = texts->LookupText("");
+        hint = none;
         return;
     }
     std::vector<int> eligible = CollectEligibleFadeScreenInfos(person);
@@ -248,7 +251,7 @@ void TutorialSystem::SubstituteControlNames(std::string& hint)
     if (eligible.empty())
     {
         GAME_ASSERT_FAIL();
-        hint = texts->LookupText("");
+        hint = none;
         return;
     }
     const int index = eligible[static_cast<size_t>(MathUtil::Rand()) % eligible.size()];
@@ -264,7 +267,7 @@ void TutorialSystem::SubstituteControlNames(std::string& hint)
         if (!world->HasControlScheme())
         {
             GAME_ASSERT_FAIL();
-            hint = texts->LookupText("");
+            hint = none;
             return;
         }
         std::string key = world->GetBindingText(control);

@@ -55,8 +55,8 @@ protected:
         InputSystem::Get()->SetPersonSchemeType(Scheme_PersonKeyboard);
         InputSystem::Get()->ActivatePersonControlScheme();
         Tutorial()->Reset();
-        Tutorial()->LoadHoloChallenges(XML::OpenDocument(
-            std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/tutorial.xml", "tutorials"));
+        Tutorial()->LoadHoloChallenges(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/tutorial.xml", "tutorials"));
         m_player = m_world.AddPlayer(Faction_Ostravine, Ogre::Vector3(0.0f, 1.0f, 0.0f));
         // The station's four teleporters along the hallway.
         FieldReader::Load(static_cast<Station&>(m_world.GetScene()),
@@ -108,9 +108,11 @@ TEST_F(HoloRoom, StagesOutOfOrderAreReportedAndTakenAllTheSame)
         int stage;
         bool inOrder;
     } steps[] = {
-        {HoloStage_ActivateTeleporter, true}, {HoloStage_EnterHoloRoom, true},       {HoloStage_ChallengeBegin, false},
-        {HoloStage_ChallengeUnderway, true},  {HoloStage_ChallengeFailed, true},     {HoloStage_TalkSimulatorFailed, true},
-        {HoloStage_ChallengeBegin, true},     {HoloStage_TalkSimulatorComplete, false}, {HoloStage_ExitHoloRoom, true},
+        {HoloStage_ActivateTeleporter, true}, {HoloStage_EnterHoloRoom, true},
+        {HoloStage_ChallengeBegin, false},    {HoloStage_ChallengeUnderway, true},
+        {HoloStage_ChallengeFailed, true},    {HoloStage_TalkSimulatorFailed, true},
+        {HoloStage_ChallengeBegin, true},     {HoloStage_TalkSimulatorComplete, false},
+        {HoloStage_ExitHoloRoom, true},
     };
     for (const auto& step : steps)
     {
@@ -309,9 +311,9 @@ TEST_F(HoloRoom, DuringTheInstructionOnlyTheStepsJumpAndComponentAreAllowed)
     InputSystem::Get()->ActivatePersonControlScheme();
     EXPECT_FALSE(Tutorial()->CanSelectShipComponent(missileBay, m_player));
     std::string wrong = text("TUTORIAL_WRONG_SHIP_COMPONENT");
-    TextDirectory::InsertVar(wrong, "$NEXT_SLOT$",
-                             InputSystem::Get()->GetBindingText(InputSystem::Get()->GetActiveControlScheme(),
-                                                                Control_NextSlot, 0));
+    TextDirectory::InsertVar(
+        wrong, "$NEXT_SLOT$",
+        InputSystem::Get()->GetBindingText(InputSystem::Get()->GetActiveControlScheme(), Control_NextSlot, 0));
     EXPECT_EQ(wrong, message->GetText()) << "on a gamepad";
     IntroSystem::Get()->SetStartStationMID(0);
 }

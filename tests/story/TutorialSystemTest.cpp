@@ -87,10 +87,7 @@ protected:
             m_world.UI().Step(dt);
         }
     }
-    static std::string HintBoxText()
-    {
-        return UISystem::FindWindow("Hint/Text")->getText().c_str();
-    }
+    static std::string HintBoxText() { return UISystem::FindWindow("Hint/Text")->getText().c_str(); }
     static std::string Text(const char* id) { return TextDirectory::Get()->LookupText(id); }
     bool HasFlag(const char* flag) const
     {
@@ -132,8 +129,8 @@ TEST_F(TutorialOnStation, EveryFittingLoadingHintShowsOnceBeforeAnyShowsAgain)
         shown.insert(hint);
     }
     std::set<std::string> texts;
-    for (const char* id :
-         {"HELP_TOPIC_MOVING", "HELP_TOPIC_EQUIPMENT", "HELP_TOPIC_FLYING", "TIP_WORMHOLE_COLLAPSE", "TIP_SPACE_COMBAT_REPAIR"})
+    for (const char* id : {"HELP_TOPIC_MOVING", "HELP_TOPIC_EQUIPMENT", "HELP_TOPIC_FLYING", "TIP_WORMHOLE_COLLAPSE",
+                           "TIP_SPACE_COMBAT_REPAIR"})
         texts.insert(Text(id));
     EXPECT_EQ(texts, shown) << "five fades, five different hints";
     std::string sixth;
@@ -177,9 +174,9 @@ TEST_F(TutorialOnStation, ALoadingHintShowsOnlyToThePlayerItsConditionsName)
 
 TEST_F(TutorialOnStation, ALoadingHintNamesTheKeysOfItsControlsOrSaysTheyAreUnbound)
 {
-    Tutorial()->LoadFadeScreenInfos(ParseElement(
-        "<tutorials><fade_screen_info><text>FADE_HINT_SCANNER</text><control>Use</control>"
-        "<control2>Console</control2></fade_screen_info></tutorials>"));
+    Tutorial()->LoadFadeScreenInfos(
+        ParseElement("<tutorials><fade_screen_info><text>FADE_HINT_SCANNER</text><control>Use</control>"
+                     "<control2>Console</control2></fade_screen_info></tutorials>"));
     ControlScheme* keys = InputSystem::Get()->GetActiveControlScheme();
     ASSERT_TRUE(keys);
     ControlMapEntry use(Control_Use);
@@ -331,8 +328,8 @@ TEST_F(TutorialOnStation, TheBackKeyClosesOnlyWhatTheStepAsksForAndARefusalBlink
 
 TEST_F(TutorialOnStation, InTheMeleeChallengeOnlyTheStepsWeaponSlotMayBeChosen)
 {
-    Tutorial()->LoadHoloChallenges(XML::OpenDocument(
-        std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/tutorial.xml", "tutorials"));
+    Tutorial()->LoadHoloChallenges(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/tutorial.xml", "tutorials"));
     const struct
     {
         int challenge;
@@ -404,8 +401,7 @@ TEST_F(TutorialOnStation, ASaveWithNoTutorialRunningHoldsTheFourTimesAndTheShown
 
 TEST_F(TutorialOnStation, ASavedStepAndStageComeBackAndABadStageIsReported)
 {
-    Tutorial()->SetTutorialStepDirect(0, GetEnum(TutorialFunctionName, "Reloading"), "HINT_RELOAD", 7,
-                                      Control_Reload);
+    Tutorial()->SetTutorialStepDirect(0, GetEnum(TutorialFunctionName, "Reloading"), "HINT_RELOAD", 7, Control_Reload);
     const XmlElement saved = Tutorial()->SaveState();
     Tutorial()->Reset();
     Tutorial()->LoadState(saved);
