@@ -152,6 +152,9 @@ void AddStationMeshes(std::vector<Ogre::MeshPtr>& meshes)
     // Rooms at the ends of hallways: 16 deep and 16 wide.
     meshes.push_back(Room("StationArmory.mesh", 16, 8, kHeight));
     meshes.push_back(Room("StationMedical.mesh", 16, 8, kHeight));
+    // The holo room, reached only by its teleporters: a hall 50 deep, 50
+    // wide and 12 high around the challenges' platform.
+    meshes.push_back(Room("StationHoloRoom.mesh", 50, 25, 12));
     // The hangar: 30 deep, 30 wide and 12 high, entered from a hallway; its
     // far wall opens to space through a gate 20 wide and 10 high.
     std::vector<Box> hangar;
