@@ -125,6 +125,21 @@ void TutorialSystem::SetHoloStage(int stage)
     LogMsg(std::string("TutorialSystem::SetHoloStage ") + HoloStageName[stage], 3);
 }
 
+void TutorialSystem::ApplyHoloRoomLook(const HoloChallenge& challenge)
+{
+    TutorialWorld::Get()->ApplyHoloRoomLook(challenge);
+}
+
+void TutorialSystem::RestoreSceneLook(const HoloChallenge* challenge)
+{
+    TutorialWorld::Get()->RestoreSceneLook(challenge);
+}
+
+void TutorialSystem::PlayTeleportEffect(MID mid)
+{
+    TutorialWorld::Get()->PlayTeleportEffect(mid);
+}
+
 void TutorialSystem::ShowTeleporterEffects()
 {
     if (!IsTeleporterActive() || TutorialWorld::Get()->GetCurrentSceneKind() != SceneType_Station)
@@ -232,12 +247,12 @@ void TutorialSystem::UpdateHoloRoom(float dt)
     case HoloStage_ActivateTeleporter:
         break;
     case HoloStage_EnterHoloRoom:
-        world->ApplyHoloRoomLook(*challenge);
+        ApplyHoloRoomLook(*challenge);
         StartPersonCamIntro();
         SetHoloStage(HoloStage_PostEnterHoloRoom);
         break;
     case HoloStage_PostEnterHoloRoom:
-        world->PlayTeleportEffect(m_challengerMID);
+        PlayTeleportEffect(m_challengerMID);
         challenge->PrepareChallenger(m_challengerMID);
         StartPersonCamIntro();
         SetHoloStage(HoloStage_CameraIntro);
@@ -329,8 +344,8 @@ void TutorialSystem::ExitHoloRoom()
     TutorialWorld* world = TutorialWorld::Get();
     if (!world->PlaceMobile(m_challengerMID, kHoloRoomExit, kHoloRoomExitFacing))
         GAME_ASSERT_FAIL();
-    world->PlayTeleportEffect(m_challengerMID);
-    world->RestoreSceneLook(challenge);
+    PlayTeleportEffect(m_challengerMID);
+    RestoreSceneLook(challenge);
     world->ClearStoredEffect(m_challengerMID);
 }
 

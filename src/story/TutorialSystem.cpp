@@ -682,7 +682,7 @@ void TutorialSystem::OnSceneActivated()
         ShowTeleporterEffects();
     if (HoloChallenge* challenge = GetCurrentHoloChallenge())
     {
-        TutorialWorld::Get()->ApplyHoloRoomLook(*challenge);
+        ApplyHoloRoomLook(*challenge);
         challenge->OnSceneActivated();
     }
 }

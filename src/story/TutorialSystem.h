@@ -196,6 +196,11 @@ public:
 
 private:
     void ClearActiveHoloChallenge();
+    // The holo room's look comes and goes with the challenge; the teleport
+    // shimmer and sound at a mobile.
+    void ApplyHoloRoomLook(const HoloChallenge& challenge);
+    void RestoreSceneLook(const HoloChallenge* challenge);
+    void PlayTeleportEffect(MID mid);
     void ShowTeleporterEffects();
     void RemoveTeleporterEffects();
     void TalkToHoloSimulator(const std::string& script);
