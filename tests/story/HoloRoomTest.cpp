@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <OgreResourceGroupManager.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -21,11 +22,14 @@
 #include "missions/MissionData.h"
 #include "objects/Person.h"
 #include "physics/PhysicsSystem.h"
+#include "platform/audio/AudioTestSupport.h"
 #include "render/CameraSystem.h"
 #include "screens/UITextMessage.h"
 #include "story/HoloChallengeRace.h"
 #include "story/IntroSystem.h"
 #include "story/TutorialSystem.h"
+#include "sound/SoundSystem.h"
+#include "support/LoopbackSound.h"
 #include "support/PersonHudWorld.h"
 #include "support/TestSupport.h"
 #include "ui/UISystem.h"
@@ -68,7 +72,14 @@ protected:
                                        "<room_set>Velmora</room_set><troop_spawn_location>0 1 0</troop_spawn_location>"
                                        "<troop_spawn_radius>3</troop_spawn_radius></station>"));
     }
-    ~HoloRoom() override { Tutorial()->Reset(); }
+    ~HoloRoom() override
+    {
+        Tutorial()->Reset();
+        if (!m_oldCwd.empty())
+        {
+            EXPECT_EQ(0, chdir(m_oldCwd.c_str()));
+        }
+    }
 
     static TutorialSystem* Tutorial() { return TutorialSystem::Get(); }
     void Frames(float seconds, float dt = 0.05f)
@@ -94,6 +105,8 @@ protected:
 
     TempDir m_logDir;
     TempDir m_effects;
+    TempDir m_files;
+    std::string m_oldCwd;
     PersonHudWorld m_world{Scene::KindStation};
     Person* m_player = nullptr;
 };
@@ -151,6 +164,33 @@ TEST_F(HoloRoom, OnlyTheActiveTeleporterTakesThePlayerToTheChallengesEntry)
     EXPECT_FALSE(m_world.GetScene().Graph().HasParticleSystem("TeleporterParticles"));
     EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::SetHoloStage EnterHoloRoom"));
     EXPECT_GE(Tutorial()->GetHoloStage(), HoloStage_PostEnterHoloRoom) << "the same frame goes on with the room";
+}
+
+TEST_F(HoloRoom, TheActiveTeleporterHumsUntilThePlayerIsTakenThrough)
+{
+    constexpr double kHumHz = 700.0;
+    const std::vector<char> bytes = audiotest::MakeToneFile(kHumHz, 1.0, 0.5f);
+    m_files.Write("media/sound/tutorial/TimeWarp 8007_83_1.ogg", std::string(bytes.begin(), bytes.end()));
+    m_oldCwd = StartLoopbackSound(m_files);
+    SoundSystem* sound = SoundSystem::Get();
+    const auto level = [sound] { return audiotest::ToneLevel(audiotest::Render(*sound->GetDevice(), 4410), kHumHz); };
+    EXPECT_LT(level(), 0.005) << "silent before a challenge";
+    Tutorial()->BeginHoloChallenge(m_player->GetMID(), HoloChallenge_Race);
+    Frames(0.05f);
+    sound->Update();
+    EXPECT_GT(level(), 0.01) << "the first teleporter hums";
+    audiotest::Render(*sound->GetDevice(), 44100);
+    sound->Update();
+    EXPECT_GT(level(), 0.01) << "and goes on humming";
+    ASSERT_TRUE(Tutorial()->OnEnterTeleporter("teleporter1", m_player));
+    Frames(0.05f);
+    for (int i = 0; i < 30; ++i)
+    {
+        sound->UpdateFades(0.05f);
+        sound->Update();
+        audiotest::Render(*sound->GetDevice(), 2205);
+    }
+    EXPECT_LT(level(), 0.005) << "gone after the teleport";
 }
 
 TEST_F(HoloRoom, TheRacesFirstTargetStandsAtItsPlaceAndOnEasyTheFifthPlaceIsNeverDrawn)
