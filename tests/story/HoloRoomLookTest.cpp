@@ -47,8 +47,8 @@ TEST(HoloRoomLook, TheChallengesLightReplacesTheStationsAndTheStationsComesBack)
 
     window.Render(3);
     const Ogre::ColourValue before = window.Pixel(x, y);
-    TutorialSystem::Get()->LoadHoloChallenges(XML::OpenDocument(
-        std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/tutorial.xml", "tutorials"));
+    TutorialSystem::Get()->LoadHoloChallenges(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/tutorial.xml", "tutorials"));
     const HoloChallenge* race = TutorialSystem::Get()->GetHoloChallenge(HoloChallenge_Race);
     ASSERT_NE(nullptr, race);
     TutorialWorld::Get()->ApplyHoloRoomLook(*race);

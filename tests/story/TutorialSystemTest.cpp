@@ -27,6 +27,7 @@
 #include "sound/SoundSystem.h"
 #include "story/ConversationTopic.h"
 #include "story/EventSystem.h"
+#include "story/HoloChallengeMelee.h"
 #include "story/IntroSystem.h"
 #include "story/TutorialSystem.h"
 #include "strategy/FactionSystem.h"
@@ -246,6 +247,16 @@ TEST_F(TutorialOnStation, BadTutorialDataIsReportedAndPlayGoesOn)
         EXPECT_EQ(c.fault ? was + 1 : was, Asserts()) << c.scale;
     }
     EXPECT_EQ(nullptr, Tutorial()->GetHelpTopic(99));
+
+    const int beforeBarriers = Asserts();
+    HoloChallengeMelee melee;
+    melee.LoadXML(ParseElement("<holo_challenge_melee><type>Melee</type><barrier_position>1 0 0</barrier_position>"
+                               "<barrier_position>2 0 0</barrier_position>"
+                               "<barrier_orientation>1 0 0 0</barrier_orientation></holo_challenge_melee>"));
+    EXPECT_LT(beforeBarriers, Asserts());
+    EXPECT_EQ(2u, melee.GetBarrierPositions().size()) << "both lists stay as read";
+    EXPECT_EQ(1u, melee.GetBarrierOrientations().size());
+    EXPECT_NE(std::string::npos, LogText().find("2 barrier positions but 1 orientations"));
     // The game's own file reads without a fault.
     const std::string file = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/tutorial.xml";
     const int beforeGameFile = Asserts();
@@ -417,6 +428,20 @@ TEST_F(TutorialOnStation, ASavedStepAndStageComeBackAndABadStageIsReported)
     EXPECT_EQ(HoloStage_None, Tutorial()->GetHoloStage());
     EXPECT_NE(std::string::npos, LogText().find("unknown holo_stage \"Sideways\""));
     EXPECT_NE(std::string::npos, LogText().find("unknown solved_function \"Juggling\""));
+}
+
+TEST_F(TutorialOnStation, OnceThePlayerIsGoneTheDeadHintShowsOnceWithTheMainMenuKey)
+{
+    // The player's person is gone; on a station no tip is added.
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID() + 500, 0);
+    Later(0.1f);
+    EXPECT_TRUE(Tutorial()->HasShownPlayerDeadMessage());
+    EXPECT_EQ(UIHint::InsertControlNames(Text("PLAYER_DEAD_HINT"), Control_MainMenu), HintBoxText());
+    // Another hint takes the box; later checks do not bring the dead hint back.
+    UISystem::Get()->GetScreen<UIHint>()->ShowHint(0, Text("TIP_WORMHOLE_COLLAPSE"), 30.0f);
+    Later(2.5f);
+    EXPECT_EQ(Text("TIP_WORMHOLE_COLLAPSE"), HintBoxText()) << "shown once";
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
 }
 
 // --- Tutorial steps ----------------------------------------------------------------
