@@ -97,7 +97,7 @@ bool GameCareerWorld::GivePlayerHisShip()
     if (player->GetPossessionData())
         player->GetPossessionData()->SetShipMID(ship->GetMID());
     ship->SetPilotMID(player->GetMID());
-    TutorialSystem::Get()->m_bQueueFlightInstruction = true;
+    TutorialSystem::Get()->QueueFlightInstruction();
     return true;
 }
 

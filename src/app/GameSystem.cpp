@@ -10,6 +10,7 @@
 #include "app/GameConversationWorld.h"
 #include "app/GameMissionWorld.h"
 #include "app/GameStoryWorld.h"
+#include "app/GameTutorialWorld.h"
 #include "app/GameActivityWorld.h"
 #include "app/GameFlightWorld.h"
 #include "app/GameFleetWorld.h"
@@ -135,6 +136,7 @@ void GameSystem::InstallHooks()
     GameStoryWorld::Install();
     GameCommandWorld::Install();
     GameConversationWorld::Install();
+    GameTutorialWorld::Install();
     GameJumpWorld::Install();
     GameShipTaskWorld::Install();
     GameInvasionWorld::Install();

@@ -77,6 +77,12 @@ public:
     bool IsFireDelayOver(float scale) const;
     void StartFireBurst();
     void EndFireBurst();
+    // The bursts last `burst` times as long and the pauses `delay` times.
+    void ScaleFireTiming(float burst, float delay)
+    {
+        m_secFireBurst *= burst;
+        m_secFireDelay *= delay;
+    }
     // When the AI's melee blow was last weighed; -1 never.
     float GetTimeLastMeleeAttack() const { return m_timeLastMeleeAttack; }
     void SetTimeLastMeleeAttack(float time) { m_timeLastMeleeAttack = time; }

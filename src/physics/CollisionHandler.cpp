@@ -222,7 +222,7 @@ void CollisionHandler::OnShipRam(Ship* ship, Mobile* other, const Ogre::Vector3&
                 ship->Body().SetTimeLastCollision(now);
             }
         }
-        TutorialSystem::Get()->OnInstructorShipHit(ship, other);
+        TutorialSystem::Get()->OnInstructorShipHit(other, ship);
     }
     else if (Shield* shield = static_cast<Shield*>(ship->GetComponent(ShipComponent_Shield)))
     {

@@ -1,171 +1,274 @@
 #pragma once
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
+#include "story/FadeScreenInfo.h"
+#include "story/HelpTopic.h"
 #include "story/HoloChallenge.h"
+#include "story/TutorialFunction.h"
 
 class ConversationTopic;
 class Mobile;
-class Ship;
 
-// Tutorials, hints and holo-room challenges.
+// Teaches the player: the loading screen's hints and the help topics, the
+// steps a trainer's conversation sets, the holo room's challenges, the flight
+// instruction and the hints that come once when a situation first arises.
 class TutorialSystem : public XML, public SavedSystem, public Singleton<TutorialSystem>
 {
 public:
     TutorialSystem();
     ~TutorialSystem() override;
 
+    // Reads tutorial.xml in four passes: the challenges, the loading hints,
+    // the help topics and the tips.
     void Init();
-    // Reads the holo challenges of a "tutorials" element (the other
-    // teaching material comes with the lessons).
-    void LoadXML(const XmlElement& element) override;
+    void LoadHoloChallenges(const XmlElement& root);
+    void LoadFadeScreenInfos(const XmlElement& root);
+    void LoadHelpTopics(const XmlElement& root);
+    void LoadTips(const XmlElement& root);
+    // Once a frame, also while the game is paused (then only the galaxy map's
+    // hints).
     void Tick(float dt);
 
-    // What the tutorial remembers in the saved game. Only the once-per-game
-    // pointers at newly gained ship components are kept so far; the lessons
-    // add theirs.
     XmlElement SaveState() override;
     void LoadState(const XmlElement& element) override;
-    void ResetState() override;
+    void ResetState() override { Reset(); }
+    void Reset();
+
+    // --- Loading hints, help topics, tips -------------------------------------
+    // The hint of the next loading screen for the player, with his keys
+    // filled in; every fitting hint shows once before any shows again.
+    void SubstituteControlNames(std::string& hint);
+    std::vector<int> CollectEligibleFadeScreenInfos(MID person) const;
+    bool IsFadeScreenInfoEligible(const FadeScreenInfo& info, MID person) const;
+    const std::vector<FadeScreenInfo>& GetFadeScreenInfos() const { return m_fadeScreenInfos; }
+    const std::set<int>& GetDisplayedFadeScreenInfo() const { return m_displayedFadeScreenInfo; }
+    const HelpTopic* GetHelpTopic(int index) const;
+    int GetNumHelpTopics() const { return static_cast<int>(m_helpTopics.size()); }
+    std::string GetSpaceCombatTip();
+    std::string GetWormholeTip();
+    std::string GetPlanetCombatTip();
+    // The text with the key of the control in place of "$CONTROL$" ("UNMAPPED_KEY" when none is bound).
+    static std::string InsertControlKey(const std::string& text, int control);
+    // Whether the UI shows the screen of that type (false before it has screens).
+    static bool IsScreenShown(int screen);
+    // The story flag of that name on the person, and adding it.
+    static bool HasStoryFlag(MID person, const char* flag);
+    static void AddStoryFlag(MID person, const char* flag);
+    // UI sound 13: what the player tried is refused.
+    static void PlayRefusalSound();
+
+    // --- Tutorial steps -----------------------------------------------------------
+    // A conversation's topic sets its step: what the player must do next, for
+    // that conversation.
+    void SetTutorialStep(const ConversationTopic& topic, unsigned conversationId);
+    void SetTutorialStepDirect(int setup, int solved, const std::string& hintText, unsigned conversationId,
+                               int hintControl);
+    void RunSetupFunction(int function);
+    bool IsStepSolved();
+    void FinishTutorialStep();
+    void ClearTutorialStep();
+    void CheckTutorialStep();
+    // A step waits for the player; with grace also the second after the last
+    // step was solved.
+    bool IsTutorialStepActive(bool withGrace) const;
+    int GetSetupFunction() const { return m_setupFunction; }
+    int GetSolvedFunction() const { return m_solvedFunction; }
+    void SetSolvedFunction(int function) { m_solvedFunction = function; }
+    bool IsStepWaitingForSolution() const { return m_solvedFunction != TutorialFunction_None; }
+    const std::string& GetHintText() const { return m_hintText; }
+    int GetHintControl() const { return m_hintControl; }
+    unsigned GetStepConversationId() const { return m_cid; }
+    float GetTimeTutorialStepSolved() const { return m_timeTutorialStepSolved; }
+
+    // --- Gates other systems ask ------------------------------------------------------
+    bool AllowBackKey(int screen, bool complain);
+    bool CanSelectWeaponSlot(int slot) const;
+    bool CanJumpToTarget(const Mobile* target, const Mobile* ship);
+    bool CanSelectShipComponent(int kind, const Mobile* ship);
+
+    // --- The combat tutorial ----------------------------------------------------------
+    void OnCombatTutorialFinished(bool abandoned);
+    void TransferAbandonedTutorialCredits();
+    void WarnTutorialExit(Mobile* mobile);
+    void OnLeaveTutorialArea(Mobile* mobile);
+    void OnSceneActivated();
+    void OnSceneDeactivated();
+
+    // --- The holo room ------------------------------------------------------------------
+    void BeginHoloChallenge(MID person, int type);
+    void SetHoloStage(int stage);
+    void UpdateHoloRoom(float dt);
+    void PerformQueuedTeleportation();
+    // A trigger of the station named the teleporter the mobile walked into; true when it took him.
+    bool OnEnterTeleporter(const std::string& name, Mobile* mobile);
+    void OnHoloTargetDestroyed();
+    // The player died in a challenge: the tutorial keeps him alive (true).
+    bool HandleDeath(Mobile* mobile);
+    void AbandonHoloRoom();
+    void ExitHoloRoom();
+    HoloChallenge* GetHoloChallenge(int type) const;
+    HoloChallenge* GetCurrentHoloChallenge() const;
+    bool IsInHoloRoom() const;
+    bool IsTeleporterActive() const { return m_activeTeleporter >= 1 && m_activeTeleporter <= 4; }
+    int GetActiveTeleporter() const { return m_activeTeleporter; }
+    int GetActiveHoloChallenge() const { return m_activeHoloChallenge; }
+    void SetActiveHoloChallenge(int type) { m_activeHoloChallenge = type; }
+    MID GetChallengerMID() const { return m_challengerMID; }
+    int GetHoloStage() const { return m_holoStage; }
+    float GetTimeHoloStageBegan() const { return m_timeHoloStageBegan; }
+    int GetNumTargetsLeft() const { return m_numTargetsLeft; }
+    void SetNumTargetsLeft(int count) { m_numTargetsLeft = count; }
+    MID GetQueuedTeleportationMID() const { return m_queuedTeleportationMID; }
+
+    // --- Flight instruction ---------------------------------------------------------------
+    void QueueFlightInstruction() { m_queueFlightInstruction = true; }
+    bool IsFlightInstructionQueued() const { return m_queueFlightInstruction; }
+    void StartQueuedFlightInstruction();
+    void BeginFlightInstruction();
+    void SetFlightInstructor(MID instructor, MID ship);
+    // A ship touched another object: while a tagging step is pending, the
+    // watched ship touching the instructor's counts, at most once per 3 s.
+    void OnInstructorShipHit(Mobile* other, Mobile* ship);
+    void CreateTargetAsteroid();
+    Ogre::Vector3 FindTargetAsteroidPosition() const;
+    void LimitTargetAsteroidSpeed();
+    void UpdateFlightInstructorReminder();
+    void AbandonFlightInstruction();
+    void OnFlightInstructionFinished(bool abandoned);
+    bool IsFlightInstructionRunning() const { return m_flightInstructorMID != 0; }
+    MID GetFlightInstructorMID() const { return m_flightInstructorMID; }
+    void SetFlightInstructorMID(MID mid) { m_flightInstructorMID = mid; }
+    MID GetInstructorShipMID() const { return m_flightInstructorShipMID; }
+    void SetInstructorShipMID(MID mid) { m_flightInstructorShipMID = mid; }
+    int GetNumFlightInstructorTag() const { return m_numFlightInstructorTag; }
+    float GetTimeLastTag() const { return m_timeLastTag; }
+    MID GetTargetAsteroidMID() const { return m_targetAsteroidMID; }
+    void SetTargetAsteroidMID(MID mid) { m_targetAsteroidMID = mid; }
+    MID GetTargetLockMID() const { return m_targetLockMID; }
+    void SetTargetLockMID(MID mid) { m_targetLockMID = mid; }
+
+    // --- Hints and reminders ----------------------------------------------------------------
+    void UpdateTrainerHints();
+    void UpdateDropShipHint();
+    void UpdateFreeNationsMeleeHint();
+    void UpdateMissionOfficerHailHint();
+    void UpdateReturnToShipHint();
+    void UpdateLandOnPlanetHint();
+    void UpdateFactionCommandReminder();
+    void UpdatePlayerDeadHint();
+    void UpdateGalaxyMapHints();
+    void ShowEngageJumpHint();
+    void ShowDockHint();
+    void ShowRepairShipHint();
+    void ShowDPadNavHint();
+    void ShowFactionCommandReminder();
+    bool HasShownEMPIndicator() const { return m_showedEMPIndicator; }
+    void SetShownEMPIndicator() { m_showedEMPIndicator = true; }
+    bool HasShownTeleportationDriveIndicator() const { return m_showedTeleportationDriveIndicator; }
+    void SetShownTeleportationDriveIndicator() { m_showedTeleportationDriveIndicator = true; }
+    bool HasShownLandOnPlanetHint() const { return m_showedLandOnPlanetHint; }
+    bool HasShownEngageJumpHint() const { return m_showedEngageJumpHint; }
+    bool HasShownDockHint() const { return m_showedDockHint; }
+    bool HasShownDropShipHint() const { return m_showedDropShipHint; }
+    bool HasShownFreeNationsMeleeHint() const { return m_showedFreeNationsMeleeHint; }
+    bool HasShownMissionOfficerHailHint() const { return m_showedMissionOfficerHailHint; }
+    bool HasShownReturnToShipHint() const { return m_showedReturnToShipHint; }
+    bool HasShownGalaxyViewNavHint() const { return m_showedGalaxyViewNavHint; }
+    bool HasShownGalaxyViewButtonsHint() const { return m_showedGalaxyViewButtonsHint; }
+    bool HasShownRepairShipHint() const { return m_showedRepairShipHint; }
+    bool HasShownDPadNavigationHint() const { return m_showedDPadNavigationHint; }
+    bool HasDisplayedTutorialExitWarning() const { return m_displayedTutorialExitWarning; }
+    bool HasShownPlayerDeadMessage() const { return m_showedPlayerDeadMessage; }
+    bool HasShownApproachTrainerHint() const { return m_showedApproachTrainerHint; }
+    bool HasShownTalkToTrainerHint() const { return m_showedTalkToTrainerHint; }
+    bool IsFactionCommandExecuted() const { return m_factionCommandExecuted; }
+    float GetTimeNextFactionCommandReminder() const { return m_timeNextFactionCommandReminder; }
+
     template <class Io>
     void Fields(Io& io);
 
-    // Set by the ship slots bar once it has pointed out a newly gained EMP
-    // or teleportation drive: each is pointed out once per game.
-    bool m_bShowedEMPIndicator = false;
-    bool m_bShowedTeleportationDriveIndicator = false;
-    // Set by the player's promotion to his own ship: the flight instruction
-    // is to be given.
-    bool m_bQueueFlightInstruction = false;
-    // The hints a fleet order brings, once per game: engaging the fleet's
-    // jump, docking. The conditions on the player's ship come with the
-    // fleet tutorials.
-    void ShowEngageJumpHint();
-    void ShowDockHint();
-    bool m_bShowedEngageJumpHint = false;
-    bool m_bShowedDockHint = false;
-    // The credits of an abandoned combat tutorial go to the player, with the
-    // trainer's message (the trainer himself comes with the lessons).
-    void TransferAbandonedTutorialCredits();
-    // Whether the tutorial takes care of a death (the holo room); the holo
-    // room comes with the tutorials, so no death is taken care of yet.
-    bool HandleDeath(Mobile* mobile) { return false; }
-
-    // The tutorial step now running (0 while none runs).
-    int GetStep() const { return m_step; }
-    void SetStep(int step) { m_step = step; }
-    // The flight instructor's ship; 0 while no flight instruction runs.
-    MID GetInstructorShipMID() const { return m_instructorShipMID; }
-    void SetInstructorShipMID(MID mid) { m_instructorShipMID = mid; }
-    // A ship touched another object: during the ramming lesson (steps 48 to
-    // 50) a hit of the instructor's ship by the watched object counts, at
-    // most one per 3 s of game time.
-    void OnInstructorShipHit(Mobile* ship, Mobile* other);
-    int GetInstructorShipHits() const { return m_instructorShipHits; }
-    // When the last hit counted; -1 never.
-    float GetTimeLastTag() const { return m_timeLastInstructorShipHit; }
-    // The person who gives the flight instruction (0 while none runs), and
-    // the asteroid of its jump exercise (0 none).
-    MID GetFlightInstructorMID() const { return m_flightInstructorMID; }
-    void SetFlightInstructorMID(MID mid) { m_flightInstructorMID = mid; }
-    MID GetTargetAsteroidMID() const { return m_targetAsteroidMID; }
-    void SetTargetAsteroidMID(MID mid) { m_targetAsteroidMID = mid; }
-    // The flight instruction ends unfinished: the instructor flies home.
-    void AbandonFlightInstruction();
-
-    // Scene triggers and scene switches. The tutorial's lessons, holo
-    // challenges and teleporters are not built yet: these hooks change nothing.
-    void WarnTutorialExit(Mobile* mobile) {}
-    bool OnEnterTeleporter(const std::string& name, Mobile* mobile) { return false; }
-    void OnHoloTargetDestroyed() {}
-    void OnLeaveTutorialArea() {}
-    void OnSceneActivated() {}
-    void OnSceneDeactivated() {}
-
-    // A loading hint that fits the player's person, with its key names
-    // filled in; empty when none fits (no hints are read yet).
-    void SubstituteControlNames(std::string& hint) const { hint.clear(); }
-    // Whether the current step lets the back key close or switch a screen
-    // (no step forbids it yet).
-    bool AllowBackKey(int screenType) const { return true; }
-    // The one-time hint on moving through menus with the D-pad (hints of the
-    // lessons come with them).
-    void ShowDPadNavHint() {}
-    // Whether the current step lets the player use a ship component now (no
-    // step forbids one yet).
-    bool CanSelectShipComponent(int kind, const Ship* ship) const { return true; }
-    // Whether the current step lets the player switch to that weapon slot
-    // (no step forbids it yet).
-    bool CanSelectWeaponSlot(int slot) const { return true; }
-    // Whether the player stands in the holo room of a station (the holo
-    // room comes with the tutorial).
-    bool IsInHoloRoom() const { return false; }
-    // The player hailed the start station at the end of the flight
-    // instruction (the lessons come with the tutorial).
-    void OnFlightInstructionFinished() {}
-    // The holo-room challenge running (0 none).
-    int GetActiveHoloChallenge() const { return m_activeHoloChallenge; }
-    void SetActiveHoloChallenge(int type) { m_activeHoloChallenge = type; }
-    // The challenge of a kind; null with an assertion when none was read.
-    const HoloChallenge* GetHoloChallenge(int type) const;
-    // Where the visit to the holo room stands, and since when (game time).
-    int GetHoloStage() const { return m_holoStage; }
-    float GetTimeHoloStageBegan() const { return m_timeHoloStageBegan; }
-    // Moves the visit to a stage that begins now.
-    void SetHoloStage(int stage);
-    // Targets of the running challenge still to hit.
-    int GetNumTargetsLeft() const { return m_numTargetsLeft; }
-    void SetNumTargetsLeft(int count) { m_numTargetsLeft = count; }
-    // What the current step waits for the player to do (a TutorialFunction;
-    // 0 while nothing is asked). The steps come with the tutorial lessons,
-    // which set it.
-    int GetSolvedFunction() const { return m_solvedFunction; }
-    void SetSolvedFunction(int function) { m_solvedFunction = function; }
-    // Whether the current step waits for the player to solve it.
-    bool IsStepWaitingForSolution() const { return m_solvedFunction != 0; }
-    // A conversation's topic sets its step: what the player must do next,
-    // for that conversation.
-    void SetTutorialStep(const ConversationTopic& topic, int conversationId);
-    // A step waits for the player; with grace also the second after the
-    // last step was solved.
-    bool IsTutorialStepActive(bool grace) const;
-    // Whether a holo-room teleporter (1 to 4) is active.
-    bool IsTeleporterActive() const { return m_activeTeleporter >= 1 && m_activeTeleporter <= 4; }
-    // The combat tutorial ends (abandoned or completed). Its lessons come
-    // with the tutorial; until then there is nothing to end.
-    void OnCombatTutorialFinished(bool abandoned) {}
-    // A holo challenge begins for the person: the challenge becomes the
-    // active one (its run comes with the holo room).
-    void BeginHoloChallenge(MID person, int type) { m_activeHoloChallenge = type; }
-
 private:
-    int m_step = 0;
-    int m_solvedFunction = 0;
-    int m_stepConversation = 0;
-    float m_timeLastStepSolved = -1.0f;
-    int m_activeTeleporter = 0;
-    int m_activeHoloChallenge = 0;
+    void ClearActiveHoloChallenge();
+    // The holo room's look comes and goes with the challenge; the teleport
+    // shimmer and sound at a mobile.
+    void ApplyHoloRoomLook(const HoloChallenge& challenge);
+    void RestoreSceneLook(const HoloChallenge* challenge);
+    void PlayTeleportEffect(MID mid);
+    void ShowTeleporterEffects();
+    void RemoveTeleporterEffects();
+    void TalkToHoloSimulator(const std::string& script);
+    void StartPersonCamIntro();
+    void RefuseWithHint();
+    void RunHintChecks();
+    // The player's person, when it exists.
+    MID PlayerPerson() const;
+
+    // Tutorial step.
+    int m_setupFunction = TutorialFunction_None;
+    int m_solvedFunction = TutorialFunction_None;
+    std::string m_hintText;
+    int m_hintControl = 0;
+    unsigned m_cid = 0;
+    float m_timeTutorialStepSolved = -1.0f;
+    // Holo room.
+    int m_activeTeleporter = -1;
+    bool m_teleporterEffectsShown = false;
+    MID m_queuedTeleportationMID = 0;
+    float m_timeEnterHoloRoom = -1.0f;
+    std::vector<std::unique_ptr<HoloChallenge>> m_holoChallenges;
+    int m_activeHoloChallenge = HoloChallenge_None;
+    float m_timeHoloChallengeActivated = -1.0f;
+    MID m_challengerMID = 0;
+    int m_numTargetsLeft = -1;
     int m_holoStage = HoloStage_None;
     float m_timeHoloStageBegan = -1.0f;
-    int m_numTargetsLeft = 0;
-    std::vector<std::unique_ptr<HoloChallenge>> m_holoChallenges;
-    MID m_instructorShipMID = 0;
+    // Combat tutorial.
+    bool m_displayedTutorialExitWarning = false;
+    // Flight instruction.
+    bool m_queueFlightInstruction = false;
     MID m_flightInstructorMID = 0;
+    MID m_flightInstructorShipMID = 0;
+    int m_numFlightInstructorTag = 0;
+    float m_timeLastTag = -1.0f;
     MID m_targetAsteroidMID = 0;
-    int m_instructorShipHits = 0;
-    float m_timeLastInstructorShipHit = -1.0f;
-
-public:
-    // Whether the flight instruction lets the ship jump to the target; the
-    // instruction shows its own message when it does not. Every jump is
-    // allowed until the instruction's steps ask for one target.
-    bool CanJumpToTarget(const Mobile* target, const Mobile* ship) const { return true; }
-    // Whether the flight instructor's lesson runs: the player then jumps
-    // only when told. The lesson comes with the flight instruction; until
-    // then none runs.
-    bool IsFlightInstructionRunning() const { return false; }
+    MID m_targetLockMID = 0;
+    float m_timeLastFlightInstructorReminder = -1.0f;
+    float m_timeLastInstructorReminderCheck = -1.0f;
+    // Hints and reminders.
+    float m_timeLastHintCheck = -1.0f;
+    bool m_showedApproachTrainerHint = false;
+    bool m_showedTalkToTrainerHint = false;
+    float m_timeNextFactionCommandReminder = -1.0f;
+    bool m_factionCommandExecuted = false;
+    bool m_showedDropShipHint = false;
+    bool m_showedFreeNationsMeleeHint = false;
+    bool m_showedMissionOfficerHailHint = false;
+    bool m_showedLandOnPlanetHint = false;
+    bool m_showedReturnToShipHint = false;
+    bool m_showedGalaxyViewNavHint = false;
+    bool m_showedGalaxyViewButtonsHint = false;
+    bool m_showedPlayerDeadMessage = false;
+    bool m_showedEngageJumpHint = false;
+    bool m_showedDockHint = false;
+    bool m_showedRepairShipHint = false;
+    bool m_showedDPadNavigationHint = false;
+    bool m_showedEMPIndicator = false;
+    bool m_showedTeleportationDriveIndicator = false;
+    // Tutorial data, for the whole run.
+    std::vector<FadeScreenInfo> m_fadeScreenInfos;
+    std::set<int> m_displayedFadeScreenInfo;
+    std::vector<HelpTopic> m_helpTopics;
+    std::vector<std::string> m_spaceCombatTips;
+    std::vector<std::string> m_wormholeTips;
+    std::vector<std::pair<int, std::string>> m_planetCombatTips;
+    int m_spaceCombatTipCursor = -1;
+    int m_wormholeTipCursor = -1;
+    int m_planetCombatTipCursor = -1;
 };

@@ -206,12 +206,20 @@ void UIHint::Update(float dt)
     UpdateSlideOut();
     const TutorialSystem* tutorial = TutorialSystem::Get();
     const bool tutorialStep = tutorial->IsStepWaitingForSolution();
-    if (!m_active)
+    const bool timedHint = m_hintStart != -1.0f && RealNow() <= m_hintStart + m_hintDuration;
+    // A step waiting for the player names its key whenever no other hint shows.
+    if (tutorialStep && !timedHint && !tutorial->GetHintText().empty())
     {
-        // The tutorial step's own hint comes with the tutorial steps.
-        return;
+        if (!m_active)
+            SetActive(true, false);
+        const std::string& id = tutorial->GetHintText();
+        const std::string text = InsertControlNames(TextDirectory::Get()->LookupText(id), tutorial->GetHintControl());
+        if (!m_text || m_text->getText() != ToCEGUIString(text))
+            ShowText(ToCEGUIString(text), false);
     }
-    if (m_hintStart != -1.0f && RealNow() <= m_hintStart + m_hintDuration)
+    if (!m_active)
+        return;
+    if (timedHint)
         FadeIn(dt);
     else if (tutorialStep)
     {

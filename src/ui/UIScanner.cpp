@@ -468,7 +468,7 @@ bool UIScanner::OnHail(const CEGUI::EventArgs&)
             RefuseWithText("TUTORIAL_SELECT_STATION_IN_SCAN_LIST", 5.0f);
             return true;
         }
-        TutorialSystem::Get()->OnFlightInstructionFinished();
+        TutorialSystem::Get()->OnFlightInstructionFinished(false);
     }
     if (!selected)
     {

@@ -117,19 +117,20 @@ void UIShipSlots::ShowNewComponentArrows()
     TutorialSystem* tutorial = TutorialSystem::Get();
     if (!ship)
         return;
-    const bool emp = !tutorial->m_bShowedEMPIndicator && ship->HasComponent(ShipComponent_EMP);
+    const bool emp = !tutorial->HasShownEMPIndicator() && ship->HasComponent(ShipComponent_EMP);
     if (emp)
     {
         StartArrow(m_newEmpArrow);
-        tutorial->m_bShowedEMPIndicator = true;
+        tutorial->SetShownEMPIndicator();
     }
     else if (m_newEmpArrow)
         m_newEmpArrow->setVisible(false);
     // A drive gained with the EMP waits for a later showing.
-    if (!emp && !tutorial->m_bShowedTeleportationDriveIndicator && ship->HasComponent(ShipComponent_TeleportationDrive))
+    if (!emp && !tutorial->HasShownTeleportationDriveIndicator() &&
+        ship->HasComponent(ShipComponent_TeleportationDrive))
     {
         StartArrow(m_newTeleDriveArrow);
-        tutorial->m_bShowedTeleportationDriveIndicator = true;
+        tutorial->SetShownTeleportationDriveIndicator();
     }
     else if (m_newTeleDriveArrow)
         m_newTeleDriveArrow->setVisible(false);

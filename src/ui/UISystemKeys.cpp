@@ -98,7 +98,7 @@ void UISystem::HandleEscape()
                 SetScreenActive(UIScreen_Communicate, false, true, false);
             return;
         }
-        if (!TutorialSystem::Get()->AllowBackKey(type))
+        if (!TutorialSystem::Get()->AllowBackKey(type, true))
         {
             CommunicateEscape(*this);
             return;

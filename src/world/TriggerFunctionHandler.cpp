@@ -90,7 +90,7 @@ void TriggerFunctionHandler::OnLeave(Mobile* mobile, Trigger* trigger)
     switch (trigger->GetFunction())
     {
     case TriggerFunction_TutorialArea:
-        TutorialSystem::Get()->OnLeaveTutorialArea();
+        TutorialSystem::Get()->OnLeaveTutorialArea(mobile);
         break;
     case TriggerFunction_ComAccess:
         UsageSystem::Get()->RemoveUsage(mobile, kComAccessUsage, mobile->GetMID());

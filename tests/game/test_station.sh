@@ -42,7 +42,7 @@ stop() {
   fail "$@"
 }
 
-wait_for_log_count "RoomSystem: 7 rooms assembled in Velmora Station" 0 60 || stop "the station's rooms are not in the log"
+wait_for_log_count "RoomSystem: 8 rooms assembled in Velmora Station" 0 60 || stop "the station's rooms are not in the log"
 
 SHOT=0
 # Takes a screenshot into LAST.

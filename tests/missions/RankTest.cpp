@@ -239,7 +239,7 @@ TEST_F(Ranks, AnAwardCrossingTwoRanksPromotesTwiceWithOneEvent)
     // Rank 2 made the ship his own.
     EXPECT_EQ(m_player->GetPossessionData()->GetShipMID(), m_ship->GetMID());
     EXPECT_EQ(m_ship->GetPilotMID(), m_player->GetMID());
-    EXPECT_TRUE(TutorialSystem::Get()->m_bQueueFlightInstruction);
+    EXPECT_TRUE(TutorialSystem::Get()->IsFlightInstructionQueued());
 
     // Points short of the next rank promote no one.
     EXPECT_FALSE(Rank()->AwardRankPoints(1, m_player));

@@ -237,7 +237,7 @@ TEST(CollisionHandlerRamming, InstructorShipIsSparedHalfAndCountsLessonHitsEvery
     auto pupil = world.Make<Ship>(Ogre::Vector3(100.0f, 0.0f, 0.0f), 1000.0f);
     TutorialSystem* tutorial = TutorialSystem::Get();
     tutorial->SetInstructorShipMID(instructor->GetMID());
-    tutorial->SetStep(49);
+    tutorial->SetSolvedFunction(49);
     CameraSystem::Get()->SetWatchedMID(pupil->GetMID());
 
     // Of the lesson hits only those at 100 and 106 are 3 s apart.
@@ -251,13 +251,13 @@ TEST(CollisionHandlerRamming, InstructorShipIsSparedHalfAndCountsLessonHitsEvery
     // inside the 1 s ramming gate).
     EXPECT_FLOAT_EQ(15.0f, Damage(*instructor));
     EXPECT_FLOAT_EQ(150.0f, Damage(*pupil));
-    EXPECT_EQ(2, tutorial->GetInstructorShipHits());
+    EXPECT_EQ(2, tutorial->GetNumFlightInstructorTag());
 
     // Outside the lesson nothing counts.
-    tutorial->SetStep(51);
+    tutorial->SetSolvedFunction(51);
     world.SetGameTime(120.0f);
     Handler().OnMobileContact(pupil.get(), instructor.get(), Ogre::Vector3::ZERO, ContactEvent::StartTouch);
-    EXPECT_EQ(2, tutorial->GetInstructorShipHits());
+    EXPECT_EQ(2, tutorial->GetNumFlightInstructorTag());
     EXPECT_EQ(0, world.Asserts());
     world.Forget(instructor.get());
     world.Forget(pupil.get());

@@ -154,8 +154,8 @@ TEST_F(EventKinds, EachKindDoesItsWorkAndOnlyTheLastingKindsStayOnceFired)
          [this] { return m_player->GetMissionData()->HasStoryFlag(GetEnum(EnumMap::StoryFlag, "RevealPyroclast")); },
          true},
         {EventType_AlienInvasion, nullptr, [] { return AlienInvasionSystem::Get()->HasInvasionBegun(); }, true},
-        {EventType_EngageJumpHint, nullptr, [] { return TutorialSystem::Get()->m_bShowedEngageJumpHint; }, false},
-        {EventType_DockHint, nullptr, [] { return TutorialSystem::Get()->m_bShowedDockHint; }, false},
+        {EventType_EngageJumpHint, nullptr, [] { return TutorialSystem::Get()->HasShownEngageJumpHint(); }, false},
+        {EventType_DockHint, nullptr, [] { return TutorialSystem::Get()->HasShownDockHint(); }, false},
         {EventType_FinishedDemo, nullptr, [] { return true; }, false},
     };
     for (const Case& c : cases)

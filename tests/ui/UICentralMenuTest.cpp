@@ -37,6 +37,10 @@ protected:
         ASSERT_TRUE(m_ship);
         InputSystem::Get()->SetControlledMobile(m_ship, false);
         m_world.StartSound({{"ui/ui_error.ogg", kErrorHz}, {"ui/ui_hover.ogg", kHoverHz}});
+        // Without a mouse scheme the menu's first opening brings the
+        // once-per-game D-pad hint in a dialog: this player has seen it.
+        TutorialSystem::Get()->ShowDPadNavHint();
+        UISystem::Get()->SetScreenActive(UIScreen_Dialog, false, false);
         m_world.Frames(2, 0.5f);
         m_root = UISystem::FindWindow("CentralMenu");
         m_connectorN = UISystem::FindWindow("CentralMenu/ConnectorN");

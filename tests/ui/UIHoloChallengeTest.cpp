@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         xmlp::ParseError error;
-        TutorialSystem::Get()->LoadXML(xmlp::ParseDocument(kChallenges, error));
+        TutorialSystem::Get()->LoadHoloChallenges(xmlp::ParseDocument(kChallenges, error));
         m_screen = m_world.GetScreen<UIHoloChallenge>();
         ASSERT_TRUE(m_screen);
         m_seconds = UISystem::FindWindow("HoloChallenge/SecondsLeft/Text");
@@ -38,11 +38,7 @@ protected:
         m_icon = UISystem::FindWindow("HoloChallenge/StatusIcon");
         ASSERT_TRUE(m_seconds && m_targets && m_icon);
     }
-    void TearDown() override
-    {
-        TutorialSystem::Get()->SetActiveHoloChallenge(HoloChallenge_None);
-        TutorialSystem::Get()->SetHoloStage(HoloStage_None);
-    }
+    void TearDown() override { TutorialSystem::Get()->Reset(); }
     static void Run(int challenge, int stage)
     {
         TutorialSystem::Get()->SetActiveHoloChallenge(challenge);

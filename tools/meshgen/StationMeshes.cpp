@@ -152,6 +152,15 @@ void AddStationMeshes(std::vector<Ogre::MeshPtr>& meshes)
     // Rooms at the ends of hallways: 16 deep and 16 wide.
     meshes.push_back(Room("StationArmory.mesh", 16, 8, kHeight));
     meshes.push_back(Room("StationMedical.mesh", 16, 8, kHeight));
+    // The holo room, reached only by its teleporters: a closed hall 50 deep,
+    // 50 wide and 12 high around the challenges' platform.
+    std::vector<Box> holoRoom;
+    FloorAndCeiling(holoRoom, 0, 50, -25, 25, 12);
+    WallAlongZ(holoRoom, 0, -25, 25, 12, false, false);
+    WallAlongZ(holoRoom, 50, -25, 25, 12, false, true);
+    WallAlongX(holoRoom, -25, 0, 50, 12, false);
+    WallAlongX(holoRoom, 25, 0, 50, 12, false);
+    meshes.push_back(BuildBoxes("StationHoloRoom.mesh", "Station/Room", holoRoom));
     // The hangar: 30 deep, 30 wide and 12 high, entered from a hallway; its
     // far wall opens to space through a gate 20 wide and 10 high.
     std::vector<Box> hangar;

@@ -1,0 +1,517 @@
+// The tutorial on a station with the game's interface (CEGUI on the Null
+// renderer): the loading screen's hints and the tips read from tutorial
+// files, the hint checks' pace, the gates other systems ask, the end of the
+// combat tutorial, the save element and the tutorial steps.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/EnumMap.h"
+#include "core/LogSystem.h"
+#include "core/MathUtil.h"
+#include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
+#include "core/UIScreenType.h"
+#include "input/InputControl.h"
+#include "input/InputSystem.h"
+#include "items/EquipmentSystem.h"
+#include "items/Item.h"
+#include "items/PossessionData.h"
+#include "missions/MissionData.h"
+#include "missions/MissionWorld.h"
+#include "missions/RankData.h"
+#include "objects/Person.h"
+#include "screens/UITextMessage.h"
+#include "sound/SoundSystem.h"
+#include "story/ConversationTopic.h"
+#include "story/EventSystem.h"
+#include "story/HoloChallengeMelee.h"
+#include "story/IntroSystem.h"
+#include "story/TutorialSystem.h"
+#include "strategy/FactionSystem.h"
+#include "support/PersonHudWorld.h"
+#include "support/TestSupport.h"
+#include "ui/UIHint.h"
+#include "ui/UISystem.h"
+#include "world/Station.h"
+
+namespace
+{
+// Five hints anyone may see, and one of each condition.
+const char* const kFadeHints = R"(<tutorials>
+  <fade_screen_info><text>HELP_TOPIC_MOVING</text></fade_screen_info>
+  <fade_screen_info><text>HELP_TOPIC_EQUIPMENT</text></fade_screen_info>
+  <fade_screen_info><text>HELP_TOPIC_FLYING</text></fade_screen_info>
+  <fade_screen_info><text>TIP_WORMHOLE_COLLAPSE</text></fade_screen_info>
+  <fade_screen_info><text>TIP_SPACE_COMBAT_REPAIR</text></fade_screen_info>
+</tutorials>)";
+
+// The tutorial of a station with the game's texts and control schemes, the
+// player an Ostravine of rank 1 in it.
+class TutorialOnStation : public ::testing::Test
+{
+protected:
+    TutorialOnStation()
+    {
+        LogSystem::Get()->OpenLog(m_logDir.Path(), false);
+        m_world.LoadGameTemplates();
+        m_world.GetScene().SetActive(true);
+        TextDirectory::Get()->LoadXML(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/english_loc.xml", "text"));
+        InputSystem::Get()->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+        InputSystem::Get()->LoadControlSchemes();
+        UseScheme(Scheme_PersonKeyboard);
+        m_player = m_world.AddPlayer(Faction_Ostravine);
+        Tutorial()->Reset();
+    }
+    ~TutorialOnStation() override
+    {
+        Tutorial()->Reset();
+        Tutorial()->LoadFadeScreenInfos(ParseElement("<tutorials/>"));
+    }
+
+    static TutorialSystem* Tutorial() { return TutorialSystem::Get(); }
+    static void UseScheme(int type)
+    {
+        InputSystem::Get()->SetPersonSchemeType(type);
+        InputSystem::Get()->ActivatePersonControlScheme();
+    }
+    // The tutorial's frames over game seconds.
+    void Later(float seconds, float dt = 0.05f)
+    {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += dt)
+        {
+            TimeSystem::Get()->AddGameTime(dt);
+            Tutorial()->Tick(dt);
+            m_world.UI().Step(dt);
+        }
+    }
+    static std::string HintBoxText() { return UISystem::FindWindow("Hint/Text")->getText().c_str(); }
+    static std::string Text(const char* id) { return TextDirectory::Get()->LookupText(id); }
+    bool HasFlag(const char* flag) const
+    {
+        return m_player->GetMissionData()->HasStoryFlag(GetEnum(EnumMap::StoryFlag, flag));
+    }
+    int Asserts() const { return m_world.NewAsserts(); }
+    std::string LogText() const { return ReadLogFile(m_logDir.Path()); }
+    // A seed whose first draw mod n is the wanted value, set.
+    static void SeedFirstDraw(int n, int wanted)
+    {
+        for (unsigned seed = 1; seed < 1000; ++seed)
+        {
+            MathUtil::SeedRandom(seed);
+            if (MathUtil::Rand() % n == wanted)
+            {
+                MathUtil::SeedRandom(seed);
+                return;
+            }
+        }
+        FAIL() << "no seed";
+    }
+
+    TempDir m_logDir;
+    PersonHudWorld m_world{Scene::KindStation};
+    Person* m_player = nullptr;
+};
+}
+
+// --- Loading hints, help topics and tips -------------------------------------------
+
+TEST_F(TutorialOnStation, EveryFittingLoadingHintShowsOnceBeforeAnyShowsAgain)
+{
+    Tutorial()->LoadFadeScreenInfos(ParseElement(kFadeHints));
+    std::set<std::string> shown;
+    for (int fade = 0; fade < 5; ++fade)
+    {
+        std::string hint;
+        Tutorial()->SubstituteControlNames(hint);
+        shown.insert(hint);
+    }
+    std::set<std::string> texts;
+    for (const char* id : {"HELP_TOPIC_MOVING", "HELP_TOPIC_EQUIPMENT", "HELP_TOPIC_FLYING", "TIP_WORMHOLE_COLLAPSE",
+                           "TIP_SPACE_COMBAT_REPAIR"})
+        texts.insert(Text(id));
+    EXPECT_EQ(texts, shown) << "five fades, five different hints";
+    std::string sixth;
+    Tutorial()->SubstituteControlNames(sixth);
+    EXPECT_EQ(1u, shown.count(sixth));
+    EXPECT_EQ(1u, Tutorial()->GetDisplayedFadeScreenInfo().size()) << "the sixth fade begins a new round";
+}
+
+TEST_F(TutorialOnStation, ALoadingHintShowsOnlyToThePlayerItsConditionsName)
+{
+    const struct
+    {
+        const char* what;
+        const char* keys;
+        int scheme;
+        int rank;
+        bool eligible;
+    } cases[] = {
+        {"keyboard only, keyboard", "<keyboard_only>true</keyboard_only>", Scheme_PersonKeyboard, 1, true},
+        {"keyboard only, gamepad", "<keyboard_only>true</keyboard_only>", Scheme_PersonGamepad, 1, false},
+        {"joystick only, gamepad", "<joystick_only>true</joystick_only>", Scheme_PersonGamepad, 1, true},
+        {"joystick only, keyboard", "<joystick_only>true</joystick_only>", Scheme_PersonKeyboard, 1, false},
+        {"rank 3, rank 1", "<min_rank>3</min_rank>", Scheme_PersonKeyboard, 1, false},
+        {"rank 3, rank 3", "<min_rank>3</min_rank>", Scheme_PersonKeyboard, 3, true},
+        {"the player's faction", "<faction>Ostravine</faction>", Scheme_PersonKeyboard, 1, true},
+        {"another faction", "<faction>Zid</faction>", Scheme_PersonKeyboard, 1, false},
+        {"in a ship, on foot", "<only_if_in_ship>true</only_if_in_ship>", Scheme_PersonKeyboard, 1, false},
+        {"out of a ship, on foot", "<only_if_not_in_ship>true</only_if_not_in_ship>", Scheme_PersonKeyboard, 1, true},
+        {"after the invasion, before it", "<only_if_alien_invasion_began>true</only_if_alien_invasion_began>",
+         Scheme_PersonKeyboard, 1, false},
+    };
+    for (const auto& c : cases)
+    {
+        UseScheme(c.scheme);
+        m_player->GetRankData()->SetRank(c.rank);
+        FadeScreenInfo info;
+        info.LoadXML(ParseElement(std::string("<fade_screen_info><text>X</text>") + c.keys + "</fade_screen_info>"));
+        EXPECT_EQ(c.eligible, Tutorial()->IsFadeScreenInfoEligible(info, m_player->GetMID())) << c.what;
+    }
+}
+
+TEST_F(TutorialOnStation, ALoadingHintNamesTheKeysOfItsControlsOrSaysTheyAreUnbound)
+{
+    Tutorial()->LoadFadeScreenInfos(
+        ParseElement("<tutorials><fade_screen_info><text>FADE_HINT_SCANNER</text><control>Use</control>"
+                     "<control2>Console</control2></fade_screen_info></tutorials>"));
+    ControlScheme* keys = InputSystem::Get()->GetActiveControlScheme();
+    ASSERT_TRUE(keys);
+    ControlMapEntry use(Control_Use);
+    use.m_inputs[0] = DeviceInput::Key(18);
+    keys->SetControlMapEntry(use);
+    keys->SetControlMapEntry(ControlMapEntry(Control_Console));
+    std::string hint;
+    Tutorial()->SubstituteControlNames(hint);
+    std::string expected = Text("FADE_HINT_SCANNER");
+    TextDirectory::InsertVar(expected, "$CONTROL$", InputSystem::Get()->GetKeyName(18));
+    TextDirectory::InsertVar(expected, "$CONTROL2$", Text("UNMAPPED_KEY"));
+    EXPECT_EQ(expected, hint);
+    EXPECT_NE(std::string::npos, hint.find(Text("UNMAPPED_KEY")));
+}
+
+TEST_F(TutorialOnStation, TipsGoRoundTheirListsFromARandomStart)
+{
+    Tutorial()->LoadTips(ParseElement("<tutorials><space_combat_tip>T1</space_combat_tip>"
+                                      "<space_combat_tip>T2</space_combat_tip><space_combat_tip>T3</space_combat_tip>"
+                                      "<planet_combat_faction>Zid</planet_combat_faction>"
+                                      "<planet_combat_tip>P1</planet_combat_tip>"
+                                      "<planet_combat_faction>none</planet_combat_faction>"
+                                      "<planet_combat_tip>P2</planet_combat_tip>"
+                                      "<planet_combat_faction>Dade Ruvizuz</planet_combat_faction>"
+                                      "<planet_combat_tip>P3</planet_combat_tip></tutorials>"));
+    // The tip cursors live for the whole run: a fresh tutorial has its own.
+    SeedFirstDraw(3, 1);
+    std::vector<std::string> space;
+    for (int i = 0; i < 4; ++i)
+        space.push_back(Tutorial()->GetSpaceCombatTip());
+    EXPECT_EQ((std::vector<std::string>{"T2", "T3", "T1", "T2"}), space);
+
+    m_player->SetFaction(Faction_DadeRuvizuz);
+    FactionSystem::Get()->ResetState();
+    SeedFirstDraw(3, 0);
+    std::vector<std::string> planet;
+    for (int i = 0; i < 3; ++i)
+        planet.push_back(Tutorial()->GetPlanetCombatTip());
+    EXPECT_EQ((std::vector<std::string>{"P2", "P3", "P2"}), planet) << "Zid's tip is passed over";
+    FactionSystem::Get()->ResetState();
+}
+
+TEST_F(TutorialOnStation, BadTutorialDataIsReportedAndPlayGoesOn)
+{
+    const int before = Asserts();
+    Tutorial()->LoadHoloChallenges(ParseElement("<tutorials/>"));
+    EXPECT_EQ(before + 3, Asserts()) << "one for each missing challenge";
+    EXPECT_EQ(nullptr, Tutorial()->GetHoloChallenge(HoloChallenge_Race)) << "its type stays None";
+
+    Tutorial()->LoadTips(ParseElement("<tutorials><planet_combat_faction>Zid</planet_combat_faction>"
+                                      "<planet_combat_faction>none</planet_combat_faction>"
+                                      "<planet_combat_tip>P1</planet_combat_tip></tutorials>"));
+    EXPECT_EQ("P1", Tutorial()->GetPlanetCombatTip()) << "the one pair formed";
+
+    const struct
+    {
+        const char* scale;
+        bool fault;
+    } scales[] = {{"1.0", false}, {"0", true}, {"1.5", true}, {"0.5", false}};
+    for (const auto& c : scales)
+    {
+        const int was = Asserts();
+        HelpTopic topic;
+        topic.LoadXML(ParseElement(std::string("<help><help_topic>T</help_topic><help_text>B</help_text>"
+                                               "<image_width_scale>") +
+                                   c.scale + "</image_width_scale></help>"));
+        EXPECT_EQ(c.fault ? was + 1 : was, Asserts()) << c.scale;
+    }
+    EXPECT_EQ(nullptr, Tutorial()->GetHelpTopic(99));
+
+    const int beforeBarriers = Asserts();
+    HoloChallengeMelee melee;
+    melee.LoadXML(ParseElement("<holo_challenge_melee><type>Melee</type><barrier_position>1 0 0</barrier_position>"
+                               "<barrier_position>2 0 0</barrier_position>"
+                               "<barrier_orientation>1 0 0 0</barrier_orientation></holo_challenge_melee>"));
+    EXPECT_LT(beforeBarriers, Asserts());
+    EXPECT_EQ(2u, melee.GetBarrierPositions().size()) << "both lists stay as read";
+    EXPECT_EQ(1u, melee.GetBarrierOrientations().size());
+    EXPECT_NE(std::string::npos, LogText().find("2 barrier positions but 1 orientations"));
+    // The game's own file reads without a fault.
+    const std::string file = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/tutorial.xml";
+    const int beforeGameFile = Asserts();
+    Tutorial()->LoadHoloChallenges(XML::OpenDocument(file, "tutorials"));
+    Tutorial()->LoadFadeScreenInfos(XML::OpenDocument(file, "tutorials"));
+    Tutorial()->LoadHelpTopics(XML::OpenDocument(file, "tutorials"));
+    Tutorial()->LoadTips(XML::OpenDocument(file, "tutorials"));
+    EXPECT_EQ(beforeGameFile, Asserts());
+    EXPECT_NE(nullptr, Tutorial()->GetHoloChallenge(HoloChallenge_Melee));
+    EXPECT_TRUE(Tutorial()->GetHelpTopic(0)->HasImage());
+    EXPECT_FALSE(Tutorial()->GetHelpTopic(2)->HasImage());
+    EXPECT_NE(std::string::npos, LogText().find("planet combat factions but"));
+    EXPECT_NE(std::string::npos, LogText().find("tutorial.xml has no \"holo_challenge_race\""));
+}
+
+// --- The frame, the gates and the end of the combat tutorial ---------------------------
+
+TEST_F(TutorialOnStation, HintChecksRunAtMostEveryOneAndASeventhSeconds)
+{
+    UsageDirectory::Get()->LoadXML(ParseXml(AllUsageKinds()));
+    Person* trainer = m_world.Add(Faction_Ostravine, Ogre::Vector3(2.0f, 0.0f, 0.0f));
+    Tutorial()->Tick(0.0f);
+    EXPECT_TRUE(Tutorial()->HasShownApproachTrainerHint()) << "the first check runs at once";
+    EXPECT_EQ(Text("APPROACH_TRAINER_HINT").substr(0, 10), HintBoxText().substr(0, 10));
+    // The player may talk now; the next check sees it only 1.17 s on.
+    MissionWorld::Get()->AddUsage(m_player->GetMID(), 3, trainer->GetMID(), -1.0f);
+    TimeSystem::Get()->AddGameTime(1.0f);
+    Tutorial()->Tick(1.0f);
+    EXPECT_FALSE(Tutorial()->HasShownTalkToTrainerHint()) << "1.0 s after the last check";
+    TimeSystem::Get()->AddGameTime(0.2f);
+    Tutorial()->Tick(0.2f);
+    EXPECT_TRUE(Tutorial()->HasShownTalkToTrainerHint()) << "1.2 s after it";
+    EXPECT_EQ(Text("TALK_TO_TRAINER_HINT").substr(0, 6), HintBoxText().substr(0, 6));
+}
+
+TEST_F(TutorialOnStation, TheBackKeyClosesOnlyWhatTheStepAsksForAndARefusalBlinks)
+{
+    UISystem* ui = UISystem::Get();
+    UIHint* hint = ui->GetScreen<UIHint>();
+    const struct
+    {
+        const char* step;
+        std::vector<int> open;
+        int screen;
+        bool allowed;
+    } cases[] = {
+        {"CentralMenuOpened", {}, UIScreen_CentralMenu, true},
+        {"Shoot", {}, UIScreen_CentralMenu, false},
+        {"EquipmentPanelClosed", {UIScreen_Equipment}, UIScreen_Equipment, true},
+        {"EquipmentPanelClosed", {UIScreen_Equipment}, UIScreen_CentralMenu, false},
+        {"CentralMenuOpened", {UIScreen_CentralMenu}, UIScreen_CentralMenu, false},
+        {"EquipmentPanelOpened", {UIScreen_CentralMenu}, UIScreen_Equipment, true},
+        {"EquipmentPanelOpened", {UIScreen_Equipment}, UIScreen_Equipment, false},
+    };
+    for (const auto& c : cases)
+    {
+        // The screens open (and finish opening) before the challenge and its step.
+        for (int screen : c.open)
+            ui->SetScreenActive(screen, true, false);
+        m_world.UI().Step(1.0f);
+        Tutorial()->SetActiveHoloChallenge(HoloChallenge_Race);
+        Tutorial()->SetSolvedFunction(GetEnum(TutorialFunctionName, c.step));
+        const float blinkBefore = hint->GetBlinkStart();
+        m_world.UI().Step(0.1f);
+        EXPECT_EQ(c.allowed, Tutorial()->AllowBackKey(c.screen, true)) << c.step << " " << c.screen;
+        EXPECT_EQ(!c.allowed, hint->GetBlinkStart() > blinkBefore) << c.step << " blinks when refused";
+        Tutorial()->SetActiveHoloChallenge(HoloChallenge_None);
+        Tutorial()->SetSolvedFunction(0);
+        for (int screen : c.open)
+            ui->SetScreenActive(screen, false, false);
+        m_world.UI().Step(1.0f);
+    }
+    Tutorial()->SetSolvedFunction(GetEnum(TutorialFunctionName, "Shoot"));
+    EXPECT_TRUE(Tutorial()->AllowBackKey(UIScreen_CentralMenu, true)) << "no challenge, no instruction";
+    Tutorial()->SetActiveHoloChallenge(HoloChallenge_Race);
+    Tutorial()->SetSolvedFunction(0);
+    EXPECT_TRUE(Tutorial()->AllowBackKey(UIScreen_CentralMenu, true)) << "between steps, without a talk";
+    Tutorial()->SetActiveHoloChallenge(HoloChallenge_None);
+}
+
+TEST_F(TutorialOnStation, InTheMeleeChallengeOnlyTheStepsWeaponSlotMayBeChosen)
+{
+    Tutorial()->LoadHoloChallenges(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/tutorial.xml", "tutorials"));
+    const struct
+    {
+        int challenge;
+        const char* step;
+        int slot;
+        bool allowed;
+    } cases[] = {
+        {HoloChallenge_Melee, "none", 2, false},
+        {HoloChallenge_Melee, "SwitchToWeapon2", 2, true},
+        {HoloChallenge_Melee, "SwitchToWeapon2", 3, false},
+        {HoloChallenge_Race, "none", 2, true},
+        {HoloChallenge_None, "none", 3, true},
+    };
+    for (const auto& c : cases)
+    {
+        Tutorial()->SetActiveHoloChallenge(c.challenge);
+        Tutorial()->SetSolvedFunction(GetEnum(TutorialFunctionName, c.step));
+        EXPECT_EQ(c.allowed, Tutorial()->CanSelectWeaponSlot(c.slot)) << c.challenge << " " << c.step << " " << c.slot;
+    }
+    Tutorial()->SetActiveHoloChallenge(HoloChallenge_None);
+}
+
+TEST_F(TutorialOnStation, AnAbandonedCombatTutorialPaysTheTrainersCreditsOnceAMomentLater)
+{
+    Person* trainer = m_world.Add(Faction_Ostravine, Ogre::Vector3(3.0f, 0.0f, 0.0f));
+    static_cast<Station&>(m_world.GetScene()).SetCombatTrainer(trainer->GetMID());
+    const int credits = m_player->GetPossessionData()->GetCredits();
+    Tutorial()->OnCombatTutorialFinished(true);
+    EXPECT_TRUE(HasFlag("Tutorial_CombatTutorialAbandoned"));
+    EXPECT_EQ(Text("TUTORIAL_ABANDONED"), UISystem::Get()->GetScreen<UITextMessage>()->GetText());
+    // A second end (a repeated line) changes nothing.
+    Tutorial()->OnCombatTutorialFinished(true);
+    Tutorial()->OnCombatTutorialFinished(false);
+    EXPECT_FALSE(HasFlag("Tutorial_CombatTutorialComplete"));
+    for (float t = 0.0f; t < 4.4f; t += 0.1f)
+    {
+        TimeSystem::Get()->AddGameTime(0.1f);
+        EventSystem::Get()->CheckEvents();
+    }
+    EXPECT_EQ(credits, m_player->GetPossessionData()->GetCredits()) << "not before 4.5 s";
+    for (float t = 0.0f; t < 8.0f; t += 0.1f)
+    {
+        TimeSystem::Get()->AddGameTime(0.1f);
+        EventSystem::Get()->CheckEvents();
+    }
+    EXPECT_EQ(credits + 550, m_player->GetPossessionData()->GetCredits()) << "once, though it ended three times";
+    EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::OnCombatTutorialFinished i_bAbandoned-1"));
+}
+
+TEST_F(TutorialOnStation, ASaveWithNoTutorialRunningHoldsTheFourTimesAndTheShownLoadingHints)
+{
+    Tutorial()->LoadFadeScreenInfos(ParseElement(kFadeHints));
+    std::string hint;
+    Tutorial()->SubstituteControlNames(hint);
+    XmlElement saved = Tutorial()->SaveState();
+    std::vector<std::string> keys;
+    for (const XmlElement& child : saved.Children())
+        keys.push_back(child.Name());
+    EXPECT_EQ((std::vector<std::string>{"time_last_flight_instructor_reminder", "time_last_instructor_reminder_check",
+                                        "time_next_faction_command_reminder", "faction_command_executed",
+                                        "displayed_fade_screen_info"}),
+              keys);
+    const std::set<int> shown = Tutorial()->GetDisplayedFadeScreenInfo();
+    Tutorial()->Reset();
+    EXPECT_TRUE(Tutorial()->GetDisplayedFadeScreenInfo().empty());
+    Tutorial()->LoadState(saved);
+    EXPECT_EQ(shown, Tutorial()->GetDisplayedFadeScreenInfo());
+}
+
+TEST_F(TutorialOnStation, ASavedStepAndStageComeBackAndABadStageIsReported)
+{
+    Tutorial()->SetTutorialStepDirect(0, GetEnum(TutorialFunctionName, "Reloading"), "HINT_RELOAD", 7, Control_Reload);
+    const XmlElement saved = Tutorial()->SaveState();
+    Tutorial()->Reset();
+    Tutorial()->LoadState(saved);
+    EXPECT_EQ(GetEnum(TutorialFunctionName, "Reloading"), Tutorial()->GetSolvedFunction());
+    EXPECT_EQ("HINT_RELOAD", Tutorial()->GetHintText());
+    EXPECT_EQ(7u, Tutorial()->GetStepConversationId());
+    EXPECT_EQ(Control_Reload, Tutorial()->GetHintControl());
+
+    const int before = Asserts();
+    Tutorial()->LoadState(ParseElement("<TutorialSystem><holo_stage>Sideways</holo_stage>"
+                                       "<solved_function>Juggling</solved_function></TutorialSystem>"));
+    EXPECT_LT(before, Asserts());
+    EXPECT_EQ(HoloStage_None, Tutorial()->GetHoloStage());
+    EXPECT_NE(std::string::npos, LogText().find("unknown holo_stage \"Sideways\""));
+    EXPECT_NE(std::string::npos, LogText().find("unknown solved_function \"Juggling\""));
+}
+
+TEST_F(TutorialOnStation, OnceThePlayerIsGoneTheDeadHintShowsOnceWithTheMainMenuKey)
+{
+    // The player's person is gone; on a station no tip is added.
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID() + 500, 0);
+    Later(0.1f);
+    EXPECT_TRUE(Tutorial()->HasShownPlayerDeadMessage());
+    EXPECT_EQ(UIHint::InsertControlNames(Text("PLAYER_DEAD_HINT"), Control_MainMenu), HintBoxText());
+    // Another hint takes the box; later checks do not bring the dead hint back.
+    UISystem::Get()->GetScreen<UIHint>()->ShowHint(0, Text("TIP_WORMHOLE_COLLAPSE"), 30.0f);
+    Later(2.5f);
+    EXPECT_EQ(Text("TIP_WORMHOLE_COLLAPSE"), HintBoxText()) << "shown once";
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+}
+
+// --- Tutorial steps ----------------------------------------------------------------
+
+TEST_F(TutorialOnStation, AStepTakesTheJoystickHintUnderAGamepadAndTheConversationWaitsASecondAfterIt)
+{
+    ConversationTopic topic;
+    topic.LoadXML(ParseElement("<topic><dialog>Trainer_Introduction</dialog>"
+                               "<tutorial_solved>EquipmentPanelOpened</tutorial_solved>"
+                               "<hint_text>FADE_HINT_RUN</hint_text><hint_control>Items Panel</hint_control>"
+                               "<hint_text_joystick>FADE_HINT_GAMEPAD_AIM</hint_text_joystick>"
+                               "<hint_control_joystick>Central Menu</hint_control_joystick></topic>"));
+    const struct
+    {
+        int scheme;
+        const char* hint;
+        const char* control;
+    } cases[] = {{Scheme_PersonKeyboard, "FADE_HINT_RUN", "Items Panel"},
+                 {Scheme_PersonGamepad, "FADE_HINT_GAMEPAD_AIM", "Central Menu"}};
+    for (const auto& c : cases)
+    {
+        UseScheme(c.scheme);
+        Tutorial()->SetTutorialStep(topic, 3);
+        EXPECT_EQ(c.hint, Tutorial()->GetHintText());
+        EXPECT_EQ(GetEnum(EnumMap::InputControl, c.control), Tutorial()->GetHintControl());
+    }
+    // The step's hint shows in the hint box while nothing else does.
+    m_world.UI().Step(0.1f);
+    EXPECT_EQ(UIHint::InsertControlNames(Text("FADE_HINT_GAMEPAD_AIM"), Control_CentralMenu), HintBoxText());
+
+    UISystem::Get()->SetScreenActive(UIScreen_Equipment, true, false);
+    Later(0.05f);
+    EXPECT_FALSE(Tutorial()->IsStepWaitingForSolution()) << "the panel opened";
+    EXPECT_TRUE(Tutorial()->IsTutorialStepActive(true)) << "within the second";
+    EXPECT_FALSE(Tutorial()->IsTutorialStepActive(false));
+    Later(1.05f);
+    EXPECT_FALSE(Tutorial()->IsTutorialStepActive(true));
+    UISystem::Get()->SetScreenActive(UIScreen_Equipment, false, false);
+}
+
+TEST_F(TutorialOnStation, StepsThatCannotBeSeenDoneNeverEndByThemselves)
+{
+    for (const char* step : {"GunDestroyed", "DockingRequested", "InDockingBeam", "EquipWeapon1"})
+    {
+        const int before = Asserts();
+        Tutorial()->SetTutorialStepDirect(0, GetEnum(TutorialFunctionName, step), "", 1, 0);
+        Later(0.1f);
+        EXPECT_TRUE(Tutorial()->IsStepWaitingForSolution()) << step;
+        EXPECT_LT(before, Asserts()) << step;
+    }
+    // A name no step has is reported as the topic is read, and reads as none.
+    const int before = Asserts();
+    ConversationTopic topic;
+    topic.LoadXML(ParseElement("<topic><dialog>Trainer_Introduction</dialog>"
+                               "<tutorial_solved>SwimAcross</tutorial_solved></topic>"));
+    EXPECT_EQ(0, topic.tutorialSolved);
+    EXPECT_LT(before, Asserts());
+}
+
+TEST_F(TutorialOnStation, AStimStepGivesThreeStimsAndEndsOnceOneIsOnTheBelt)
+{
+    Tutorial()->SetTutorialStepDirect(GetEnum(TutorialFunctionName, "AddStim"),
+                                      GetEnum(TutorialFunctionName, "StimEquipped"), "HINT", 1, 0);
+    EquipmentSystem* equipment = EquipmentSystem::Get();
+    const Item* stims = equipment->GetItemInSlot(m_player, 13);
+    ASSERT_NE(nullptr, stims);
+    EXPECT_EQ("Stim Capsule: Nano-Surgery", stims->GetName());
+    Later(0.1f);
+    EXPECT_TRUE(Tutorial()->IsStepWaitingForSolution());
+    ASSERT_TRUE(equipment->MoveItem(m_player, const_cast<Item*>(stims), 13, 5));
+    Later(0.1f);
+    EXPECT_FALSE(Tutorial()->IsStepWaitingForSolution());
+}
