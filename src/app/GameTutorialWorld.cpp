@@ -43,9 +43,11 @@
 #include "render/PersonCam.h"
 #include "screens/UIBio.h"
 #include "screens/UIEquipment.h"
+#include "screens/UIShop.h"
 #include "sound/SoundSystem.h"
 #include "story/ConversationData.h"
 #include "story/HoloChallenge.h"
+#include "story/IntroSystem.h"
 #include "travel/DockSystem.h"
 #include "ui/UIHint.h"
 #include "ui/UIMessage.h"
@@ -288,9 +290,10 @@ void GameTutorialWorld::HighlightStimBelt(bool show)
 
 void GameTutorialWorld::MarkEquipmentSlots(int blinkingSlot, int targetSlot)
 {
-    // The equipment screen marks the slot to drop on for the step's time.
+    // The equipment screen's lights blink on the item to move and on the
+    // slot to drop it on.
     if (UIEquipment* equipment = TutorialScreen<UIEquipment>())
-        equipment->SetHighlightSlot(targetSlot, RealNow() + 60.0f);
+        equipment->SetBlinkSlots(blinkingSlot, targetSlot);
 }
 
 bool GameTutorialWorld::AddStims(int slot)
@@ -346,9 +349,13 @@ void GameTutorialWorld::AddMessage(MID speaker, const std::string& text, int pri
 
 void GameTutorialWorld::RefreshCredits()
 {
-    // The biography shows the credits; the equipment and shop screens read them each time they show.
+    // Each screen that shows the credits shows the new sum.
     if (UIBio* bio = TutorialScreen<UIBio>())
         bio->Refresh();
+    if (UIEquipment* equipment = TutorialScreen<UIEquipment>(); equipment && equipment->IsActive())
+        equipment->UpdateCreditsText();
+    if (UIShop* shop = TutorialScreen<UIShop>(); shop && shop->IsActive())
+        shop->UpdateCreditsText();
 }
 
 // --- The training station and its holo room ---------------------------------------------

@@ -191,7 +191,7 @@ void UIEquipment::SetActive(bool show, bool runHooks)
 {
     if (show == m_active)
         return;
-    if (!TutorialSystem::Get()->AllowBackKey(kType))
+    if (!TutorialSystem::Get()->AllowBackKey(kType, true))
         return;
     if (!show && !m_idleEquipmentAsked && !SceneSystem::Get()->IsDeactivateRequested() && CheckIdleEquipment())
         return;

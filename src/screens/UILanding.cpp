@@ -20,6 +20,7 @@
 #include "screens/UIDialog.h"
 #include "sound/SoundSystem.h"
 #include "sound/UISoundType.h"
+#include "story/TutorialSystem.h"
 #include "story/StorySystem.h"
 #include "story/UnstableWormholeDesc.h"
 #include "travel/DockSystem.h"
@@ -311,10 +312,13 @@ void UILanding::OnDialogResult(bool accepted)
         SetActive(false, false);
         return;
     }
-    // The launch warning. Declined, the ship stays for its repairs (the
-    // tutorial's repair hint comes with the tutorial's lessons).
+    // The launch warning. Declined, the ship stays for its repairs, and the
+    // first time the tutorial tells how to repair it.
     if (!accepted)
+    {
+        TutorialSystem::Get()->ShowRepairShipHint();
         return;
+    }
     if (!ship)
     {
         GAME_ASSERT_FAIL();

@@ -107,13 +107,22 @@ TEST_F(HangarLanding, ALaunchWithChargesMissingAndTheShieldDamagedWarnsOfTheShie
     EXPECT_EQ(DialogText(), "Your EMP is not fully charged. Launch anyway?");
     Dialog()->HandleBack();
     m_world.Frames(10, 0.05f);
+    // The first decline brings the tutorial's hint of how to repair the ship.
+    ASSERT_TRUE(Dialog()->IsActive());
+    EXPECT_NE(std::string(UISystem::FindWindow("Dialog/OK")->getText().c_str())
+                  .find("The engineer repairs your ship's hull for credits."),
+              std::string::npos);
+    Dialog()->HandleConfirm();
+    m_world.Frames(10, 0.05f);
 
     m_ship->GetHealthData()->SetHealthFraction(0.5f);
     ClickLaunch();
     EXPECT_EQ(DialogText(), "Your shield is damaged. Launch anyway?");
-    // Declined, the ship stays in the hangar with its panel up.
+    // Declined, the ship stays in the hangar with its panel up; the hint
+    // came once only.
     Dialog()->HandleBack();
     m_world.Frames(10, 0.05f);
+    EXPECT_FALSE(Dialog()->IsActive());
     EXPECT_FALSE(Queued());
     EXPECT_TRUE(Screen()->IsActive());
 
