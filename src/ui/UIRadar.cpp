@@ -27,6 +27,7 @@
 #include "physics/PhysicsSystem.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
+#include "story/HoloChallengeRace.h"
 #include "story/IntroSystem.h"
 #include "story/StoryCamSystem.h"
 #include "story/StorySystem.h"
@@ -316,6 +317,22 @@ void UIRadar::UpdateBlips()
             object->GetPosition().squaredDistance(viewer->GetPosition()) < range * range && !nearby.count(object))
             AddBlip(viewer, object);
     }
+    // In the holo room's race the next checkpoint is a small enemy blip.
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    if (tutorial->GetActiveHoloChallenge() != HoloChallenge_Race)
+        return;
+    const auto* race = dynamic_cast<const HoloChallengeRace*>(tutorial->GetCurrentHoloChallenge());
+    if (!race)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!race->HasTarget())
+        return;
+    const Ogre::Vector2 at =
+        RadarPosition(viewer->GetPosition(), viewer->GetOrientation(), race->GetTargetPosition(), range);
+    if (CEGUI::Window* blip = GetBlipWindow(0, Blip_Enemy))
+        blip->setPosition(CEGUI::UVector2(CEGUI::UDim(at.x, 0.0f), CEGUI::UDim(at.y, 0.0f)));
 }
 
 // --- The mark ------------------------------------------------------------------

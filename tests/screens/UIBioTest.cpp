@@ -37,10 +37,7 @@ protected:
         m_player->GetRankData()->SetRankPoints(points);
     }
     static std::string Text(const std::string& path) { return UISystem::FindWindow(path)->getText().c_str(); }
-    static std::string Tooltip(const std::string& path)
-    {
-        return UISystem::FindWindow(path)->getTooltipText().c_str();
-    }
+    static std::string Tooltip(const std::string& path) { return UISystem::FindWindow(path)->getTooltipText().c_str(); }
     static float BarWidth() { return UISystem::FindWindow("Bio/RankMeter/Bar")->getWidth().d_scale; }
 
     PersonHudWorld m_world{Scene::KindStation};
@@ -61,8 +58,9 @@ TEST_F(Biography, TheRankMeterShowsThePointsTowardsTheNextRank)
     EXPECT_EQ(Text("Bio/RankMeter/NextRank"), "4");
     const int percent = static_cast<int>(RankSystem::Get()->GetRankProgress(m_player, 0) * 100.0f + 0.5f);
     EXPECT_EQ(Text("Bio/RankMeter/PercentToNextRankText"), std::to_string(percent) + "%");
-    EXPECT_EQ(Tooltip("Bio/RankMeter/Tooltip").find(std::to_string((four - three) / 2) + " of " +
-                                                    std::to_string(four - three) + " rank points to rank 4"),
+    EXPECT_EQ(Tooltip("Bio/RankMeter/Tooltip")
+                  .find(std::to_string((four - three) / 2) + " of " + std::to_string(four - three) +
+                        " rank points to rank 4"),
               0u);
     EXPECT_EQ(Text("Bio/Rank").rfind("Rank 3: ", 0), 0u);
     EXPECT_TRUE(UISystem::FindWindow("Bio/NextRankPrivilege")->isVisible());

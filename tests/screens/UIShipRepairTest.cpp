@@ -82,10 +82,7 @@ protected:
         Screen()->UpdateSlideIn();
         Screen()->Refresh();
     }
-    static std::string WindowText(const std::string& path)
-    {
-        return UISystem::FindWindow(path)->getText().c_str();
-    }
+    static std::string WindowText(const std::string& path) { return UISystem::FindWindow(path)->getText().c_str(); }
     // Clicks a row's restore button with the mouse.
     void ClickRestore(const std::string& row)
     {
@@ -141,9 +138,9 @@ TEST_F(ShipRepair, EachRowShowsWhatIsMissingAndThePriceOfFillingItUp)
         EXPECT_EQ(WindowText(std::string("ShipRepair/") + r.row + "Restore/Cost"), r.cost) << r.row;
     }
     EXPECT_EQ(WindowText("ShipRepair/Credits"), "Credits: 1000");
-    EXPECT_NE(std::string(UISystem::FindWindow("ShipRepair/ShieldRestore/Button")->getTooltipText().c_str())
-                  .find("63%"),
-              std::string::npos);
+    EXPECT_NE(
+        std::string(UISystem::FindWindow("ShipRepair/ShieldRestore/Button")->getTooltipText().c_str()).find("63%"),
+        std::string::npos);
 
     // One missing point of shield costs one credit.
     m_ship->GetHealthData()->SetHealthToMax();

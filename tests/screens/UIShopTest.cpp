@@ -55,11 +55,10 @@ protected:
         m_player = m_world.AddPlayer(faction);
         m_player->GetPossessionData()->AddCredits(250 - m_player->GetPossessionData()->GetCredits());
         m_vendor = m_world.Add(Faction_Ostravine, Ogre::Vector3(3, 0, 0));
-        for (const auto& [name, type, kind] : {std::make_tuple("med stim", int(ItemType_Stim), 0),
-                                               std::make_tuple("heavy carbine", int(ItemType_Equipment),
-                                                               int(EquipmentType_Gun)),
-                                               std::make_tuple("vest", int(ItemType_Equipment),
-                                                               int(EquipmentType_BodyArmor))})
+        for (const auto& [name, type, kind] :
+             {std::make_tuple("med stim", int(ItemType_Stim), 0),
+              std::make_tuple("heavy carbine", int(ItemType_Equipment), int(EquipmentType_Gun)),
+              std::make_tuple("vest", int(ItemType_Equipment), int(EquipmentType_BodyArmor))})
         {
             ShopItemDesc ware;
             ware.m_item = name;

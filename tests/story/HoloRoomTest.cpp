@@ -2,6 +2,7 @@
 // stages of a visit, the teleporters, the race's targets, failing by time,
 // by death and by a fall; and the flight instruction's gates.
 #include <gtest/gtest.h>
+#include <CEGUI/CEGUI.h>
 
 #include <OgreResourceGroupManager.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@
 #include "support/LoopbackSound.h"
 #include "support/PersonHudWorld.h"
 #include "support/TestSupport.h"
+#include "ui/UIRadar.h"
 #include "ui/UISystem.h"
 #include "world/Station.h"
 
@@ -241,6 +243,43 @@ TEST_F(HoloRoom, WalkingIntoTheRaceTargetScoresItAndTheNextComesAMomentLater)
     EXPECT_FALSE(race->HasTarget()) << "within 1.5 s of the pick-up";
     Frames(0.2f);
     EXPECT_TRUE(race->HasTarget());
+}
+
+// The radar shows the race's next checkpoint as a small enemy blip where it
+// stands, and none while no checkpoint is out.
+TEST_F(HoloRoom, TheRadarShowsTheRacesNextCheckpoint)
+{
+    UIRadar* radar = m_world.GetScreen<UIRadar>();
+    CEGUI::Window* disc = UISystem::FindWindow("Radar/Screen");
+    ASSERT_TRUE(radar && disc);
+    const auto enemyBlips = [disc] {
+        std::vector<Ogre::Vector2> found;
+        for (size_t i = 0; i < disc->getChildCount(); ++i)
+        {
+            CEGUI::Window* w = disc->getChildAtIdx(i);
+            if (w->isVisible() && std::string(w->getProperty("Image").c_str()) == "TaharezLook/EnemyBlip")
+                found.emplace_back(w->getXPosition().d_scale, w->getYPosition().d_scale);
+        }
+        return found;
+    };
+    At(HoloChallenge_Race, HoloStage_ChallengeBegin);
+    Frames(0.2f);
+    auto* race = static_cast<HoloChallengeRace*>(Tutorial()->GetHoloChallenge(HoloChallenge_Race));
+    ASSERT_TRUE(race->HasTarget());
+    ASSERT_TRUE(radar->IsActive());
+    // The checkpoint 30 ahead of the player, within the race's range of 100.
+    PhysicsSystem::Get()->SetMobilePosition(race->GetTargetPosition() + Ogre::Vector3(0, 0, 30), m_player);
+    m_player->SetOrientation(Ogre::Quaternion::IDENTITY);
+    Frames(0.3f);
+    const std::vector<Ogre::Vector2> blips = enemyBlips();
+    ASSERT_EQ(1u, blips.size());
+    EXPECT_NEAR(0.0f, blips[0].x, 1e-3f);
+    EXPECT_LT(blips[0].y, 0.0f) << "ahead is up";
+    // Once it is reached the next is not out yet: no blip.
+    race->OnTargetDestroyed();
+    Frames(0.3f);
+    ASSERT_FALSE(race->HasTarget());
+    EXPECT_TRUE(enemyBlips().empty());
 }
 
 TEST_F(HoloRoom, AChallengeFailsWhenItsTimeRunsOut)
