@@ -79,9 +79,10 @@ echo "walls: $kinds different tiles, brightness $darkest to $brightest"
 # --- The crew ------------------------------------------------------------------
 WORKER=1011
 WALKERS="1012 1013"
-# The chase camera looks past the player at the quartermaster ahead on his
-# right, who stands by the wall in the lower right of the picture: his breath
-# is slight, but every few seconds he turns his head to look around.
+# The chase camera looks past the quartermaster, who stands just behind the
+# player on his right, near the camera, in the lower right of the picture:
+# his breath is slight, but every few seconds he turns his head to look
+# around.
 CREW_BOX="0.74 0.68 0.85 0.88"
 
 # Prints the per mille of the crew's part of the picture that changed from
@@ -182,15 +183,23 @@ in_the_way crew_again || stop "the colonist did not wait for the player after th
 # and the log tells of it. A save made then has him that near.
 DOOR="at 41.7 0 0 is open"
 [ "$(log_count "$DOOR")" -eq 0 ] || stop "the medical room's door opened with nobody near"
-focus_game
-sleep 1
-xdotool keydown w
+# On the way he passes the training deck's exit, where the tutorial warns
+# him once that leaving it ends his combat training: Return takes the
+# warning (its button answers after a second), and he walks on.
 opened=""
-for _ in $(seq 1 200); do
-  [ "$(log_count "$DOOR")" -gt 0 ] && { opened=1; break; }
-  sleep 0.1
+for _ in 1 2 3; do
+  focus_game
+  sleep 0.5
+  xdotool keydown w
+  for _ in $(seq 1 100); do
+    [ "$(log_count "$DOOR")" -gt 0 ] && { opened=1; break; }
+    sleep 0.1
+  done
+  xdotool keyup w
+  [ -n "$opened" ] && break
+  sleep 1.2
+  press Return
 done
-xdotool keyup w
 [ -n "$opened" ] || stop "walking down the hallway did not open the medical room's door"
 save_game door || stop "no save at the door"
 at="$(python3 "$TESTS_DIR/player_record.py" person "$SAVES/door.xml" position)" || stop "no player in the save at the door"
