@@ -87,9 +87,14 @@ PY
   wait_for_log_count "UIMainMenu::ShowMenuPage 0" "$menus_before" 20 ||
     { kill "$GAME_PID"; fail "$key: the game did not go on to the menu"; }
   # The assertion line of the failed new game comes after the menu's
-  # New Game button was pressed.
-  sed -n '/UIMainMenu::ShowMenuPage 3/,$p' "$LOG" | grep -q '\[GAME_ASSERT\]' ||
-    { kill "$GAME_PID"; fail "$key: no assertion line"; }
+  # New Game button was pressed (on a busy machine it may reach the file a
+  # moment after the lines waited for).
+  asserted=""
+  for _ in $(seq 1 50); do
+    sed -n '/UIMainMenu::ShowMenuPage 3/,$p' "$LOG" | grep -q '\[GAME_ASSERT\]' && { asserted=1; break; }
+    sleep 0.2
+  done
+  [ -n "$asserted" ] || { kill "$GAME_PID"; fail "$key: no assertion line"; }
   grep -q "CreatePlayerAndShip: " "$LOG" && { kill "$GAME_PID"; fail "$key: a player was made"; }
   sleep 3
   import -window root "$WORK/menu_$key.png"
