@@ -58,6 +58,21 @@ game_setup() {
   TESTS_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 }
 
+# Takes the persons with the MIDs $2... out of the sample save $1 (a copy in
+# the test's own tree), for a scene that needs fewer people in it.
+drop_persons() {
+  python3 - "$@" <<'PYEOF'
+import re
+import sys
+path, mids = sys.argv[1], sys.argv[2:]
+text = open(path).read()
+for mid in mids:
+    person = re.compile(r"\s*<person>(?:(?!</person>).)*?<MID>%s</MID>.*?</person>" % re.escape(mid), re.S)
+    text = person.sub("", text)
+open(path, "w").write(text)
+PYEOF
+}
+
 game_cleanup() {
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
   [ -n "${KEEP_GAME_WORK:-}" ] || rm -rf "$WORK"

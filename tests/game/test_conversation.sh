@@ -27,14 +27,7 @@ sed -i 's|</savegame>|    <SoundSystem><gameplay_vol>0</gameplay_vol><soundtrack
 # The officer and the player have the hallway to themselves: the use key
 # turns to whoever the player came near last, and the quartermaster (his
 # shop) and the colonists walking the hallway stay out of this scene.
-python3 - "$WORK/media/spreadsheet/demo_station.xml" <<'PYEOF'
-import re
-import sys
-path = sys.argv[1]
-text = open(path).read()
-walker = re.compile(r"\s*<person>(?:(?!</person>).)*?<MID>101[123]</MID>.*?</person>", re.S)
-open(path, "w").write(walker.sub("", text))
-PYEOF
+drop_persons "$WORK/media/spreadsheet/demo_station.xml" 1011 1012 1013
 
 stop() {
   xdotool keyup w 2>/dev/null

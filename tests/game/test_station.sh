@@ -24,14 +24,7 @@ PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 # The communications officer stays out of this scene: she stands at the
 # hallway's side, where the colonist coming down it may stop for her before
 # she comes to the player.
-python3 - "$WORK/media/spreadsheet/demo_station.xml" <<'PYEOF'
-import re
-import sys
-path = sys.argv[1]
-text = open(path).read()
-officer = re.compile(r"\s*<person>(?:(?!</person>).)*?<MID>1014</MID>.*?</person>", re.S)
-open(path, "w").write(officer.sub("", text))
-PYEOF
+drop_persons "$WORK/media/spreadsheet/demo_station.xml" 1014
 sed -i 's|<communications_officer>1014</communications_officer>|<communications_officer>0</communications_officer>|' \
   "$WORK/media/spreadsheet/demo_station.xml"
 
