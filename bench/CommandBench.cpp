@@ -78,6 +78,8 @@ int main()
                                          "<galaxy_view_material>none</galaxy_view_material></planet>"));
         SceneSystem::Get()->EnterScene(planet, stellar, Ogre::Vector3(float(i) * 100000.0f, 0, -200000));
         std::string message;
+        // The stock holds at most 9999: it is topped up for every colony.
+        resources->AddResources(1000000);
         if (i % 2 == 0 &&
             !commands->ExecuteCommand(Faction_Ostravine, 0, Command_ColonizePlanet, message, false, planet->GetMID()))
         {
@@ -137,6 +139,8 @@ int main()
         else
             orders.push_back({command, colony, 0});
     }
+    resources->AddResources(1000000);
+    const int stock = resources->GetResources();
     std::vector<double> checks;
     int carried = 0;
     for (int round = 0; round < kRounds; ++round)
@@ -151,7 +155,7 @@ int main()
         }
         checks.push_back(bench::Seconds(start) * 1000.0);
     }
-    if (resources->GetResources() != 1000000 - kPlanets / 2 * commands->GetCommandCost(Command_ColonizePlanet))
+    if (resources->GetResources() != stock)
     {
         std::fprintf(stderr, "a checked command took resources\n");
         return 1;

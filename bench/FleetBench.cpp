@@ -3,7 +3,9 @@
 // system's frame (travel, mission and recall steps, each on its own clock);
 // and the combat step of 8 star systems away from the player with 250 ships
 // each, of three factions in clusters, as every such star system's update
-// runs it. The figures are medians of the rounds (the machine may be busy).
+// runs it; and the frame on which the fleet system looks at 60 battles going
+// on in star systems of 250 ships (every 1.134 s). The figures are medians of
+// the rounds (the machine may be busy).
 //
 //   FleetBench [repeats]     (default 5)
 #include <algorithm>
@@ -18,6 +20,8 @@
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
 #include "support/PilotWorld.h"
+#include "support/RenderTestFiles.h"
+#include "support/TestSupport.h"
 
 namespace
 {
@@ -33,6 +37,12 @@ constexpr int kFrames = 600;
 constexpr float kBenchDt = 1.0f / 60.0f;
 constexpr double kFrameTargetMs = 0.1;
 constexpr double kCombatTargetMs = 0.5;
+constexpr double kRecordsTargetMs = 1.0;
+// The battles: ten star systems of 250 ships in clusters 32000 apart, six
+// battles in each, every one with ships of both sides in its box.
+constexpr int kRecordStellars = 10;
+constexpr int kBattlesPerStellar = 6;
+constexpr float kBattleClusterGap = 32000.0f;
 
 std::string StellarXml(const std::string& name)
 {
@@ -51,6 +61,8 @@ int main(int argc, char** argv)
     std::string universe = "<universe>" + StellarXml("Depot");
     for (int s = 0; s < kBattleStellars; ++s)
         universe += StellarXml("Front " + std::to_string(s));
+    for (int s = 0; s < kRecordStellars; ++s)
+        universe += StellarXml("Field " + std::to_string(s));
     world.LoadUniverse(universe + "</universe>");
     Stellar* depot = UniverseSystem::Get()->GetStellar("Depot", false);
     if (!depot)
@@ -85,26 +97,57 @@ int main(int argc, char** argv)
         fleet->SetLaunchTime(0.0f);
         fleet->SetProgressionStellar("Depot", 1.0e9f);
     }
-    // Clusters of ten ships of one faction 3000 apart, factions in turn.
+    // Clusters of ten ships of one faction that far apart, factions in turn.
     const int factions[] = {Faction_Ostravine, Faction_Zid, Faction_DadeRuvizuz};
+    auto fillStellar = [&](Stellar* stellar, float gap, float depth, std::vector<Ship*>& ships) {
+        for (int i = 0; i < kBattleShips; ++i)
+        {
+            const int cluster = i / 10;
+            Ship* ship = world.MakeShip("scout", stellar, Ogre::Vector3(cluster * gap, float(i % 10) * 200.0f, depth));
+            if (!ship)
+                return false;
+            ship->SetFaction(factions[cluster % 3]);
+            ships.push_back(ship);
+        }
+        return true;
+    };
     std::vector<Stellar*> fronts;
     for (int s = 0; s < kBattleStellars; ++s)
     {
         Stellar* front = UniverseSystem::Get()->GetStellar("Front " + std::to_string(s), false);
-        for (int i = 0; i < kBattleShips; ++i)
-        {
-            const int cluster = i / 10;
-            Ship* ship = world.MakeShip("scout", front,
-                                        Ogre::Vector3(cluster * 3000.0f, float(i % 10) * 200.0f, float(s) * 100.0f));
-            if (!ship)
-                return 1;
-            ship->SetFaction(factions[cluster % 3]);
-        }
+        std::vector<Ship*> ships;
+        if (!fillStellar(front, 3000.0f, float(s) * 100.0f, ships))
+            return 1;
         fronts.push_back(front);
     }
+    std::vector<std::vector<Ship*>> fields(kRecordStellars);
+    for (int s = 0; s < kRecordStellars; ++s)
+        if (!fillStellar(UniverseSystem::Get()->GetStellar("Field " + std::to_string(s), false), kBattleClusterGap,
+                         0.0f, fields[s]))
+            return 1;
+    // The engine reads the ships' hulls (the generated meshes) for the
+    // battles. It starts once the star systems are filled: their ships
+    // stand in no scene graph, as in star systems away from the player.
+    HeadlessRoot root(true);
+    TempDir scripts;
+    AddGeneratedModels(scripts, {"generated_models.material"}, Ogre::RGN_DEFAULT);
+    // Each battle begins with a loss of one cluster to the next, and goes on.
+    const MID someHome = fleets->GetFleets().begin()->second->GetHomeBase();
+    for (const std::vector<Ship*>& ships : fields)
+        for (int b = 0; b < kBattlesPerStellar; ++b)
+        {
+            Ship* victim = ships[static_cast<size_t>(b) * 40];
+            const Ship* killer = ships[static_cast<size_t>(b) * 40 + 10];
+            victim->SetHomeBaseMID(someHome);
+            // Losses of one instant would all count for the first battle.
+            TimeSystem::Get()->AddGameTime(0.01f);
+            fleets->RecordSpaceBattleKill(victim, killer->GetMID(), killer->GetFaction());
+        }
+    const size_t battles = fleets->GetSpaceBattleRecords().size();
 
     std::vector<double> frameMs;
     std::vector<double> combatMs;
+    std::vector<double> recordsMs;
     double worstFrameMs = 0.0;
     for (int round = 0; round < repeats; ++round)
     {
@@ -121,6 +164,11 @@ int main(int argc, char** argv)
         for (Stellar* front : fronts)
             fleets->UpdateSpaceCombat(front);
         combatMs.push_back(Seconds(fight) * 1000.0);
+        // The next frame is one on which the battles are looked at.
+        TimeSystem::Get()->AddGameTime(1.2f);
+        const auto records = Clock::now();
+        fleets->Update();
+        recordsMs.push_back(Seconds(records) * 1000.0);
     }
     int onMission = 0;
     for (const auto& entry : fleets->GetFleets())
@@ -131,5 +179,12 @@ int main(int argc, char** argv)
                 Median(frameMs), worstFrameMs, repeats, kFrames, kFrameTargetMs);
     std::printf("UpdateSpaceCombat of %d star systems of %d ships: %.3f ms   (median of %d; target %.1f ms)\n",
                 kBattleStellars, kBattleShips, Median(combatMs), repeats, kCombatTargetMs);
-    return onMission == kFleets ? 0 : 1;
+    std::printf("FleetSystem::Update with %zu battles going on in star systems of %d ships: %.3f ms   (median of %d "
+                "records frames; target %.1f ms)\n",
+                battles, kBattleShips, Median(recordsMs), repeats, kRecordsTargetMs);
+    const size_t stillOn = fleets->GetSpaceBattleRecords().size();
+    if (stillOn != battles)
+        std::printf("%zu of the battles ended\n", battles - stillOn);
+    return onMission == kFleets && battles == size_t(kRecordStellars * kBattlesPerStellar) && stillOn == battles ? 0
+                                                                                                                 : 1;
 }

@@ -1,17 +1,20 @@
 // Strategy benchmark (no rendering): 48 colonies of the four main factions
-// (buildings, turrets and troops in their reserves) among 5,000 registered
-// planets, the player's person in a plain scene and the strategy running.
+// (buildings, turrets and troops in their reserves) among 5,000 planets of a
+// star system of the home galaxy, the first 200 of them resource planets,
+// the player's person in the star system and the strategy running with the
+// game's goals and commands.
 // Measures a faction's turn: the strategy system's step when the turn comes
-// (rotation, defeat check, automatic building), the colonies' income step
+// (rotation, goal upkeep, scoring and carrying out), the colonies' income step
 // over every colony and the debug overlay's text of the faction, over 2,000
 // turns. Target: median and 95th percentile under 2 ms a turn. Then plays a
-// simulated hour of turns and prints each main faction's colonies and
-// resources.
+// simulated hour of turns and prints what each main faction founded.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "BenchTiming.h"
 #include "core/EnumMap.h"
@@ -23,19 +26,33 @@
 #include "strategy/ColonySystem.h"
 #include "strategy/FactionSystem.h"
 #include "strategy/StrategySystem.h"
-#include "support/ObjectWorld.h"
-#include "support/PersonTestWorld.h"
+#include "objects/PersonFactory.h"
+#include "strategy/CommandDirectory.h"
+#include "strategy/FactionResources.h"
+#include "strategy/GoalDirectory.h"
+#include "world/Landscape.h"
+#include "world/SceneSystem.h"
+#include "world/SceneWorld.h"
+#include "world/Stellar.h"
+#include "world/UniverseSystem.h"
 
 namespace
 {
 constexpr int kPlanets = 5000;
 constexpr int kColonies = 48;
 constexpr int kTurns = 2000;
+constexpr int kResourcePlanets = 200;
+const std::string kSheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
 const int kMainFactions[] = {Faction_DadeRuvizuz, Faction_Ostravine, Faction_Zid, Faction_ZozarOvizo};
+
+std::string PlanetName(int i)
+{
+    return "Planet " + std::to_string(i);
+}
 
 std::string PlanetXml(int i)
 {
-    return "<planet><name>Planet " + std::to_string(i) + "</name><MID>" + std::to_string(20000 + i) +
+    return "<planet><name>" + PlanetName(i) + "</name><MID>" + std::to_string(20000 + i) +
            "</MID><planet_type>rocky</planet_type><planet_size_type>tiny moon</planet_size_type>"
            "<space_material>M</space_material><galaxy_view_material>G</galaxy_view_material>"
            "<resource_extraction_rate>" +
@@ -58,25 +75,42 @@ std::string StockXml()
 
 int main()
 {
-    PersonTestWorld world;
-    FactionSystem::Get()->LoadFactions(
-        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
-    FactionSystem::Get()->LoadState(ParseElement(StockXml()));
-    world.LoadGameTemplates();
+    scenetest::SceneWorld world(true, true);
+    std::string universe = "<universe><stellar><name>Bench</name><galaxy>Virgo</galaxy><skybox>Sky/Test</skybox>"
+                           "</stellar>";
+    for (int i = 0; i < kResourcePlanets; ++i)
+        universe += "<landscape><name>" + PlanetName(i) + "</name></landscape>";
+    world.LoadUniverse(universe + "</universe>");
+    FactionSystem::Get()->LoadFactions(XML::OpenDocument(kSheets + "faction.xml", "factions"));
+    FactionSystem::Get()->LoadState(scenetest::Parse(StockXml()));
+    GoalDirectory::Get()->LoadXML(XML::OpenDocument(kSheets + "goal.xml", "goal_list"));
+    CommandDirectory::Get()->LoadXML(XML::OpenDocument(kSheets + "command.xml", "command_list"));
+    PersonFactory::Get()->LoadXML(XML::OpenDocument(kSheets + "person.xml", "people"));
+    for (int i = 0; i < kResourcePlanets; ++i)
+        UniverseSystem::Get()
+            ->GetLandscape(PlanetName(i), false)
+            ->LoadXML(scenetest::Parse(
+                "<landscape><entrance_position>0 0 0</entrance_position><landing_position>0 0 0</landing_position>"
+                "<resource_planet>true</resource_planet><depart_height_to_exit>800</depart_height_to_exit>"
+                "<colony_center>0 0 0</colony_center></landscape>"));
 
-    std::vector<std::unique_ptr<Planet>> planets;
+    Stellar* stellar = UniverseSystem::Get()->GetStellar("Bench", false);
+    std::vector<Planet*> planets;
     planets.reserve(kPlanets);
     for (int i = 0; i < kPlanets; ++i)
     {
-        planets.push_back(std::make_unique<Planet>());
-        planets.back()->LoadXML(ParseElement(PlanetXml(i)));
+        auto* planet = new Planet();
+        planet->LoadXML(scenetest::Parse(PlanetXml(i)));
+        SceneSystem::Get()->EnterScene(planet, stellar,
+                                       Ogre::Vector3(float(i % 100) * 100000.0f, 0, float(i / 100) * 100000.0f));
+        planets.push_back(planet);
     }
     ColonySystem* colonies = ColonySystem::Get();
     for (int i = 0; i < kColonies; ++i)
     {
         const int faction = kMainFactions[i % 4];
         const Faction* record = FactionSystem::Get()->GetFaction(faction);
-        Colony* colony = colonies->CreateColony(planets[static_cast<size_t>(i * 97)].get(), faction);
+        Colony* colony = colonies->CreateColony(planets[static_cast<size_t>(i * 97)], faction);
         ReserveData& reserve = colony->GetReserves();
         for (int type : {Building_Extractor, Building_Refinery, Building_Barracks, Building_TurretFactory})
             reserve.AddUnits(MobileType_Building, record->GetBuildingTemplate(type), 1);
@@ -84,13 +118,17 @@ int main()
         reserve.AddUnits(MobileType_Person, record->GetNewTroopTemplate(), 12);
     }
 
-    std::unique_ptr<Person> playerTemplate = PersonTestWorld::CapsuleTemplate(0.4f, 1.8f);
-    Person* player = world.AddPerson(*playerTemplate, Ogre::Vector3(0, 1, 0));
+    Person* player = PersonFactory::Get()->InstantiateNamed("ostravine troop", "Player", -1);
     player->SetFaction(Faction_Ostravine);
+    SceneSystem::Get()->EnterScene(player, stellar, Ogre::Vector3(0, 50000, 0));
     IntroSystem::Get()->SetPlayerMID(player->GetMID());
     StrategySystem* strategy = StrategySystem::Get();
     strategy->SetStrategyEnabled(true);
+    strategy->RebuildAllGoals();
     TimeSystem* time = TimeSystem::Get();
+    int founded[9] = {};
+    for (int faction : kMainFactions)
+        founded[faction] = colonies->CountFactionColonies(faction);
 
     // Each turn comes 1.34 s after the last; the income step runs every
     // frame and pays every 10 s.
@@ -125,9 +163,14 @@ int main()
         colonies->Update();
     }
     for (int faction : kMainFactions)
-        std::printf("after an hour: %-12s %d colonies, %d resources%s\n",
+    {
+        const FactionResources* stock = FactionSystem::Get()->GetFactionResources(faction);
+        std::printf("after an hour: %-12s %d colonies (%d founded), %d buildings and %d troops built, %d "
+                    "resources%s\n",
                     EnumMap::GetEnumName(EnumMap::Faction, faction), colonies->CountFactionColonies(faction),
-                    FactionSystem::Get()->GetFactionResources(faction)->GetResources(),
+                    colonies->CountFactionColonies(faction) - founded[faction], stock->GetBuiltBuildings(),
+                    stock->GetBuiltTroops(), stock->GetResources(),
                     strategy->IsFactionDefeated(faction) ? ", defeated" : "");
+    }
     return 0;
 }

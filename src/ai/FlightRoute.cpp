@@ -401,7 +401,11 @@ int FlightSystem::HoldAtStablePoint(Mobile* pilot, Scene* scene, Mobile* ship, f
         return Status_Failed;
     }
     if (!world->IsWormholeTunnel(scene))
+    {
+        if (world->IsFleetLeadShip(ship))
+            world->ResetFleetWaitingMessages(pilot);
         return Status_Done;
+    }
     const float ahead = 0.75f * world->GetBody(ship).speed;
     SteerTowardsPosition(pilot, dt, world->FindPointAlongTunnel(ship, ahead));
     return Status_Running;
@@ -421,6 +425,7 @@ int FlightSystem::WaitForFleetAtStablePoint(Mobile* ship, Mobile* pilot, float d
         return Status_Done;
     Separate(pilot, dt);
     FlyQuarterSpeed(pilot, dt);
+    world->SendFleetWaitingMessages(pilot);
     return Status_Running;
 }
 

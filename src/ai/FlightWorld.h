@@ -223,6 +223,10 @@ public:
     virtual bool IsWatchedShipInTunnelWithFleet(const Mobile* ship) const = 0;
     virtual bool IsWaitingForFleetLaunch(Mobile* pilot) const = 0;
     virtual void SendEngageJumpMessage(Mobile* target, Mobile* pilot) const = 0;
+    // The lead's words while the fleet waits at a wormhole exit (each said
+    // once), and both sayable again once the ship is out of tunnel space.
+    virtual void SendFleetWaitingMessages(Mobile* pilot) const = 0;
+    virtual void ResetFleetWaitingMessages(Mobile* pilot) const = 0;
 
     // --- On foot (the path finders read the same world) ------------------------
     virtual PathData* GetPathData(const Mobile* person) const = 0;

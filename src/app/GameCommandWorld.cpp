@@ -102,6 +102,16 @@ void GameCommandWorld::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vect
     SceneSystem::Get()->EnterScene(mobile, scene, position);
 }
 
+void GameCommandWorld::EnterMobile(Mobile* vehicle, Mobile* inside)
+{
+    SceneSystem::Get()->EnterMobile(vehicle, inside);
+}
+
+bool GameCommandWorld::IsSceneCurrent(const Scene* scene) const
+{
+    return scene && SceneSystem::Get()->IsCurrentScene(scene);
+}
+
 void GameCommandWorld::RefreshGalaxyMap()
 {
     if (UIGalaxyView* map = CommandScreenOf<UIGalaxyView>())

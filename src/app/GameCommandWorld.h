@@ -19,6 +19,8 @@ public:
     StationPlan FindStationPlan(const std::string& descriptor) const override;
     void DiscardStation(Station* station, Ship* ship) override;
     void EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& position) override;
+    void EnterMobile(Mobile* vehicle, Mobile* inside) override;
+    bool IsSceneCurrent(const Scene* scene) const override;
 
     void RefreshGalaxyMap() override;
     void RefreshCommandResources() override;

@@ -340,7 +340,7 @@ MID GameConversationWorld::GetCommunicateConversee() const
 void GameConversationWorld::ShowConversationLines(int conversationId, MID speaker, const std::vector<int>& dialogs)
 {
     if (UICommunicate* screen = TalkScreen<UICommunicate>())
-        screen->UpdateConversation(conversationId, speaker, dialogs);
+        screen->UpdateConversation(conversationId, dialogs);
 }
 
 void GameConversationWorld::OfferResponses(const std::vector<ConversationResponse>& responses)

@@ -16,9 +16,15 @@
 #include "objects/ShipFactory.h"
 #include "render/CameraSystem.h"
 #include "story/ConversationSystem.h"
+#include "story/EventDesc.h"
+#include "story/EventQueue.h"
 #include "story/TutorialSystem.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/FactionSystem.h"
+#include "travel/WormholeSystem.h"
+#include "ui/UIMessage.h"
+#include "ui/UISelection.h"
+#include "ui/UISystem.h"
 #include "world/UniverseSystem.h"
 
 namespace
@@ -200,4 +206,54 @@ MID GameFleetWorld::GetWatchedMID() const
 std::string GameFleetWorld::GetDisplayName(const Mobile* mobile) const
 {
     return GetMobileName(mobile);
+}
+
+std::string GameFleetWorld::GetSceneName(Scene* scene) const
+{
+    return ::GetSceneName(scene);
+}
+
+std::string GameFleetWorld::GetWormholeNameBetween(const Stellar* from, const Stellar* to) const
+{
+    const Wormhole* wormhole = WormholeSystem::Get()->FindWormholeBetween(from, to);
+    return wormhole ? ::GetWormholeName(wormhole) : std::string();
+}
+
+void GameFleetWorld::RewardStationDefense(MID stationShip) const
+{
+    MissionSystem::Get()->OnPlayerStationDefense(stationShip);
+}
+
+// --- Battles ------------------------------------------------------------------------------------
+
+int GameFleetWorld::GetUnitKind(const Mobile* mobile) const
+{
+    return MissionSystem::Get()->GetUnitKind(mobile);
+}
+
+// --- The lead pilot's words ---------------------------------------------------------------------
+
+void GameFleetWorld::HoldMessages(float seconds) const
+{
+    UISystem* ui = UISystem::Get();
+    if (UIMessage* messages = ui && ui->HasScreens() ? ui->GetScreen<UIMessage>() : nullptr)
+        messages->SetQueueHold(seconds);
+}
+
+void GameFleetWorld::QueueHint(FleetHint hint, float gameTime) const
+{
+    EventDesc event;
+    event.m_type = hint == FleetHint_Dock ? EventType_DockHint : EventType_EngageJumpHint;
+    event.m_trigger = EventTrigger_GameTime;
+    event.m_gameTime = gameTime;
+    if (EventQueue* events = EventQueue::Get())
+        events->AddEvent(event);
+}
+
+void GameFleetWorld::SelectTarget(Mobile* target) const
+{
+    UISystem* ui = UISystem::Get();
+    UISelection* selection = ui && ui->HasScreens() ? ui->GetScreen<UISelection>() : nullptr;
+    if (selection && target)
+        selection->SetTarget(target->GetMID(), true);
 }

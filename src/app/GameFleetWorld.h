@@ -31,4 +31,13 @@ public:
     bool IsPlayerIdleInSpace() const override;
     MID GetWatchedMID() const override;
     std::string GetDisplayName(const Mobile* mobile) const override;
+    std::string GetSceneName(Scene* scene) const override;
+    std::string GetWormholeNameBetween(const Stellar* from, const Stellar* to) const override;
+    void RewardStationDefense(MID stationShip) const override;
+
+    int GetUnitKind(const Mobile* mobile) const override;
+
+    void HoldMessages(float seconds) const override;
+    void QueueHint(FleetHint hint, float gameTime) const override;
+    void SelectTarget(Mobile* target) const override;
 };

@@ -573,6 +573,20 @@ void GameFlightWorld::SendEngageJumpMessage(Mobile* target, Mobile* pilot) const
     FleetSystem::Get()->SendEngageJumpMessage(target, pilot);
 }
 
+void GameFlightWorld::SendFleetWaitingMessages(Mobile* pilot) const
+{
+    FleetSystem* fleets = FleetSystem::Get();
+    fleets->SendWaitingForWormholeExitMessage(pilot);
+    fleets->SendHurryPlayerMessage(pilot);
+}
+
+void GameFlightWorld::ResetFleetWaitingMessages(Mobile* pilot) const
+{
+    FleetSystem* fleets = FleetSystem::Get();
+    fleets->ResetWaitingForWormholeExitMessage(pilot);
+    fleets->ResetHurryPlayerMessage(pilot);
+}
+
 PathData* GameFlightWorld::GetPathData(const Mobile* person) const
 {
     return person && person->IsMobileType(MobileType_Person) ? person->AsPerson()->GetPathData() : nullptr;

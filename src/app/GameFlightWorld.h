@@ -68,6 +68,8 @@ public:
     bool IsWatchedShipInTunnelWithFleet(const Mobile* ship) const override;
     bool IsWaitingForFleetLaunch(Mobile* pilot) const override;
     void SendEngageJumpMessage(Mobile* target, Mobile* pilot) const override;
+    void SendFleetWaitingMessages(Mobile* pilot) const override;
+    void ResetFleetWaitingMessages(Mobile* pilot) const override;
     PathData* GetPathData(const Mobile* person) const override;
     float GetSideReach(Mobile* person) const override;
     int TestRayBetweenPoints(const Ogre::Vector3& from, const Ogre::Vector3& to, uint32_t mask) const override;

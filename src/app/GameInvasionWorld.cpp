@@ -1,5 +1,7 @@
 #include "app/GameInvasionWorld.h"
 
+#include <algorithm>
+
 #include "ai/KnowledgeData.h"
 #include "combat/CombatData.h"
 #include "combat/HealthData.h"
@@ -621,9 +623,9 @@ void GameInvasionWorld::CountPlanetBattleFought() const
 void GameInvasionWorld::AddPlanetBattleNews(const Mobile* planet, int defender, int attacker, int winner,
                                             const std::string& baseName, const std::vector<int>& losses) const
 {
-    const Scene* stellar = planet ? planet->GetScene() : nullptr;
-    NewsSystem::Get()->AddPlanetBattleNews(planet ? planet->GetMID() : 0, stellar ? stellar->GetName() : std::string(),
-                                           defender, attacker, winner, baseName, losses);
+    PlanetBattleNewsItem::Counts counts{};
+    std::copy_n(losses.begin(), std::min(losses.size(), counts.size()), counts.begin());
+    NewsSystem::Get()->AddPlanetBattleNews(planet ? planet->GetMID() : 0, defender, attacker, winner, baseName, counts);
 }
 
 InvasionWorld::InvasionMission GameInvasionWorld::FindPlayerInvasionMission() const

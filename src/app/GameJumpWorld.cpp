@@ -3,6 +3,8 @@
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "combat/WeaponStats.h"
+#include "fleets/Fleet.h"
+#include "fleets/FleetSystem.h"
 #include "core/PlayerControl.h"
 #include "missions/AccomplishmentsSystem.h"
 #include "objects/Dock.h"
@@ -20,6 +22,7 @@
 #include "platform/physics/Shape.h"
 #include "platform/physics/World.h"
 #include "ai/ActivityData.h"
+#include "ai/FlightSystem.h"
 #include "ai/FlightWorld.h"
 #include "objects/Person.h"
 #include "sound/SoundSystem.h"
@@ -157,6 +160,20 @@ void GameJumpWorld::ClearPilotWormhole(Ship* ship) const
     Person* pilot = FlightWorld::Get()->GetPilotOfShip(ship, false);
     if (ActivityData* data = pilot ? pilot->GetActivityData() : nullptr)
         data->SetEnteringWormhole(0);
+}
+
+void GameJumpWorld::OnWatchedShipJumps(Ship* ship, Mobile* target) const
+{
+    FleetSystem* fleets = FleetSystem::Get();
+    const Fleet* fleet = ship && ship->GetFleetId() != 0 ? fleets->FindFleet(ship->GetFleetId()) : nullptr;
+    Mobile* lead = fleet && target ? fleets->GetLeadPilot(fleet->GetId()) : nullptr;
+    if (!lead || !FlightSystem::Get()->GetShipOfPilot(lead, true))
+        return;
+    if (target->IsMobileType(MobileType_Wormhole))
+        fleets->SendWormholeInstructions(lead);
+    else if (fleet->GetActivity() == FleetActivity_ReturnToHomeBase &&
+             target->GetMID() == IntroSystem::Get()->GetStartStationMID())
+        fleets->SendDockingInstructions(lead);
 }
 
 bool GameJumpWorld::IsInCurrentScene(const Ship* ship) const

@@ -29,6 +29,7 @@ public:
     void OnPlayerWormholeTravel(int stability) const override;
     void OnExitWormhole(Stellar* tunnel, Ship* ship) const override;
     void ClearPilotWormhole(Ship* ship) const override;
+    void OnWatchedShipJumps(Ship* ship, Mobile* target) const override;
     bool IsInCurrentScene(const Ship* ship) const override;
     bool IsInTunnelSpace(const Ship* ship) const override;
     float GetShieldRadius(const Ship* ship) const override;

@@ -700,7 +700,10 @@ void GameMissionWorld::ShowHint(const std::string& title, const std::string& det
 void GameMissionWorld::ShowMissionSummary(Mission* mission)
 {
     if (UIMissionSummary* summary = ScreenOf<UIMissionSummary>())
+    {
+        summary->SetActive(true, true);
         summary->ShowMission(mission);
+    }
 }
 
 void GameMissionWorld::ShowMissionBrief(int missionId)
@@ -712,7 +715,7 @@ void GameMissionWorld::ShowMissionBrief(int missionId)
 void GameMissionWorld::RefreshMissionScreen()
 {
     if (UIMission* missions = ScreenOf<UIMission>())
-        missions->SelectMission();
+        missions->RefreshMissionList(false);
 }
 
 void GameMissionWorld::ClearRadarMark(MID mid)

@@ -269,7 +269,7 @@ bool GameShipTaskWorld::PlayerCanCommandFaction() const
 
 Ogre::Vector3 GameShipTaskWorld::GetBattleshipGuardPosition(const Mobile* stationShip) const
 {
-    return CommandSystem::Get()->GetBattleshipGuardPosition(AsTaskShip(stationShip));
+    return CommandSystem::Get()->GetBattleshipPosition(AsTaskShip(stationShip));
 }
 
 MID GameShipTaskWorld::GetFlightInstructorMID() const

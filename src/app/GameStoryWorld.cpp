@@ -2,7 +2,13 @@
 
 #include <cmath>
 
+#include <OgreSceneNode.h>
+
+#include "ai/ActivityData.h"
+#include "ai/PathSystem.h"
+#include "combat/BulletSystem.h"
 #include "combat/CombatData.h"
+#include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "core/LogSystem.h"
 #include "items/Effect.h"
@@ -15,10 +21,22 @@
 #include "objects/PersonFactory.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
+#include "objects/UsageData.h"
 #include "objects/Wormhole.h"
+#include "physics/Trigger.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/particles/ParticleManager.h"
 #include "objects/WormholeFactory.h"
 #include "render/CameraSystem.h"
+#include "story/IntroSystem.h"
+#include "platform/physics/Actor.h"
+#include "world/AsteroidField.h"
+#include "world/DecorMovable.h"
+#include "world/EffectArea.h"
+#include "world/Landscape.h"
 #include "world/Scene.h"
+#include "world/SceneGraph.h"
+#include "world/SceneSystem.h"
 #include "world/Station.h"
 #include "world/Stellar.h"
 #include "world/UniverseSystem.h"
@@ -112,4 +130,361 @@ bool GameStoryWorld::ShowBlackAndWhite()
         return false;
     camera->AddViewportCompositor("B&W");
     return true;
+}
+
+Scene* GameStoryWorld::GetCurrentScene() const
+{
+    return SceneSystem::Get()->GetCurrentScene();
+}
+
+bool GameStoryWorld::IsSceneSwitchUnderway() const
+{
+    const SceneSystem* scenes = SceneSystem::Get();
+    return scenes->IsDeactivateRequested() || scenes->GetRequestedScene() != nullptr;
+}
+
+void GameStoryWorld::SetBulletsVisible(bool visible)
+{
+    BulletSystem::Get()->SetBulletsVisible(visible);
+}
+
+void GameStoryWorld::SetAsteroidFieldsHidden(Scene* scene, bool hidden)
+{
+    Stellar* stellar = scene && scene->IsStellar() ? scene->AsStellar() : nullptr;
+    if (!stellar)
+        return;
+    for (AsteroidField* field : {stellar->GetAsteroidField(), stellar->GetSmallAsteroidField()})
+        if (field)
+            field->SetDustHidden(hidden);
+}
+
+bool GameStoryWorld::IsWatchable(MID mid) const
+{
+    const Mobile* mobile = UniverseSystem::Get()->GetMobile(mid);
+    return mobile && mobile->GetSceneNode() && SceneSystem::Get()->IsMobileInCurrentScene(mobile);
+}
+
+MID GameStoryWorld::GetPlayerPersonMID() const
+{
+    const MID player = IntroSystem::Get()->GetPlayerMID();
+    const Mobile* mobile = UniverseSystem::Get()->GetMobile(player);
+    if (!mobile)
+        return 0;
+    if (!mobile->IsMobileType(MobileType_Person))
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    return player;
+}
+
+MID GameStoryWorld::GetMID(const Mobile* mobile) const
+{
+    return mobile ? mobile->GetMID() : 0;
+}
+
+int GameStoryWorld::GetTriggerFunction(const Trigger* trigger) const
+{
+    return trigger ? trigger->GetFunction() : 0;
+}
+
+bool GameStoryWorld::HasTriggers(Scene* scene) const
+{
+    return scene && !scene->GetTriggers().empty();
+}
+
+bool GameStoryWorld::IsInsideTrigger(Scene* scene, int function, MID mid) const
+{
+    if (!scene)
+        return false;
+    for (const auto& [id, trigger] : scene->GetTriggers())
+        if (trigger && trigger->GetFunction() == function && trigger->HasOccupant(mid))
+            return true;
+    return false;
+}
+
+MID GameStoryWorld::FindPersonNamed(Scene* scene, const std::string& name) const
+{
+    if (!scene)
+        return 0;
+    for (const auto& [mid, mobile] : scene->GetMobiles())
+        if (mobile && mobile->IsMobileType(MobileType_Person) && mobile->GetName() == name)
+            return mid;
+    return 0;
+}
+
+MID GameStoryWorld::SpawnPerson(const std::string& templateName, const std::string& name, Scene* scene,
+                                const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
+{
+    PersonFactory* persons = PersonFactory::Get();
+    Person* person =
+        scene && persons->FindTemplate(templateName) ? persons->InstantiateNamed(templateName, name, -1) : nullptr;
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("No person \"" + name + "\" from the template \"" + templateName + "\"", 2);
+        return 0;
+    }
+    SceneSystem::Get()->EnterScene(person, scene, position, orientation);
+    return person->GetMID();
+}
+
+void GameStoryWorld::PlaceMobile(MID mid, const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
+{
+    if (Mobile* mobile = UniverseSystem::Get()->GetMobile(mid))
+        PhysicsSystem::Get()->SetMobilePositionAndOrientation(mobile, position, orientation);
+    else
+        GAME_ASSERT_FAIL();
+}
+
+void GameStoryWorld::TurnToFace(MID mid, MID other)
+{
+    const UniverseSystem* universe = UniverseSystem::Get();
+    Mobile* mobile = universe->GetMobile(mid);
+    const Mobile* target = universe->GetMobile(other);
+    if (!mobile || !target)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::Vector3 towards = target->GetPosition() - mobile->GetPosition();
+    towards.y = 0.0f;
+    if (towards.isZeroLength())
+        return;
+    // Facing is -Z.
+    const Ogre::Quaternion facing =
+        Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(towards.normalisedCopy(), Ogre::Vector3::UNIT_Y);
+    PhysicsSystem::Get()->SetMobilePositionAndOrientation(mobile, mobile->GetPosition(), facing);
+}
+
+std::vector<MID> GameStoryWorld::GetFollowers(Scene* scene, MID leader) const
+{
+    std::vector<MID> followers;
+    if (!scene)
+        return followers;
+    for (const auto& [mid, mobile] : scene->GetMobiles())
+    {
+        const Person* person = mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
+        if (person && person->GetActivityData() && person->GetActivityData()->GetLeader() == leader)
+            followers.push_back(mid);
+    }
+    return followers;
+}
+
+void GameStoryWorld::RemoveDevicesOfFaction(Scene* scene, int faction)
+{
+    if (!scene)
+        return;
+    std::vector<Mobile*> devices;
+    for (const auto& [mid, mobile] : scene->GetMobiles())
+        if (mobile && mobile->IsMobileType(MobileType_Device) && mobile->GetFaction() == faction &&
+            !mobile->IsDestroyed())
+            devices.push_back(mobile);
+    for (Mobile* device : devices)
+        scene->QueueDelete(device, 0.0f);
+}
+
+void GameStoryWorld::LowerMovableDecor(Scene* scene, float drop)
+{
+    if (!scene)
+        return;
+    for (const auto& [id, decor] : scene->GetDecors())
+    {
+        if (!dynamic_cast<DecorMovable*>(decor))
+            continue;
+        const Ogre::Vector3 position = decor->GetPosition() - Ogre::Vector3(0.0f, drop, 0.0f);
+        if (Ogre::SceneNode* node = decor->GetSceneNode())
+            node->setPosition(position);
+        if (physics::Actor* actor = decor->GetActor())
+            actor->SetPosition(PhysicsSystem::ToPhysics(position));
+    }
+}
+
+float GameStoryWorld::GetHealth(MID mid) const
+{
+    const Mobile* mobile = UniverseSystem::Get()->GetMobile(mid);
+    const HealthData* health = mobile ? mobile->GetHealthData() : nullptr;
+    return health ? health->GetHealth() : 0.0f;
+}
+
+Ogre::SceneManager* GameStoryWorld::GetSceneManager(Scene* scene) const
+{
+    return scene ? scene->GetSceneManager() : nullptr;
+}
+
+bool GameStoryWorld::IsLandscape(Scene* scene) const
+{
+    return scene && scene->IsLandscape();
+}
+
+bool GameStoryWorld::GetSunColours(Scene* scene, Ogre::ColourValue& diffuse, Ogre::ColourValue& specular) const
+{
+    const Landscape* landscape = scene && scene->IsLandscape() ? scene->AsLandscape() : nullptr;
+    if (!landscape)
+        return false;
+    diffuse = landscape->GetSunLightColour();
+    specular = landscape->GetSunLightSpecular();
+    return true;
+}
+
+bool GameStoryWorld::GetPlacement(MID mid, Ogre::Vector3& position, Ogre::Quaternion& orientation) const
+{
+    const Mobile* mobile = UniverseSystem::Get()->GetMobile(mid);
+    if (!mobile || !SceneSystem::Get()->IsMobileInCurrentScene(mobile))
+        return false;
+    position = mobile->GetPosition();
+    orientation = mobile->GetOrientation();
+    return true;
+}
+
+bool GameStoryWorld::ProjectOntoTerrain(Scene* scene, Ogre::Vector3& position) const
+{
+    const Landscape* landscape = scene && scene->IsLandscape() ? scene->AsLandscape() : nullptr;
+    return landscape && landscape->ProjectOntoTerrain(position, false);
+}
+
+MID GameStoryWorld::SpawnDevice(const std::string& templateName, Scene* scene, const Ogre::Vector3& position)
+{
+    Device* device = scene ? DeviceFactory::Get()->Instantiate(templateName) : nullptr;
+    if (!device)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("No device from the template \"" + templateName + "\"", 2);
+        return 0;
+    }
+    SceneSystem::Get()->EnterScene(device, scene, position);
+    return device->GetMID();
+}
+
+MissionData* GameStoryWorld::GetMissionData(MID mid) const
+{
+    const Mobile* mobile = UniverseSystem::Get()->GetMobile(mid);
+    return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson()->GetMissionData() : nullptr;
+}
+
+void GameStoryWorld::RemoveUsages(MID mid, int usageType)
+{
+    Mobile* mobile = UniverseSystem::Get()->GetMobile(mid);
+    UsageData* usages = mobile ? mobile->GetUsageData() : nullptr;
+    if (!usages)
+        return;
+    std::vector<MID> targets;
+    for (const auto& entry : usages->GetEntries())
+        if (entry.GetType() == usageType)
+            targets.push_back(entry.GetTarget());
+    for (MID target : targets)
+        usages->RemoveUsage(usageType, target);
+}
+
+void GameStoryWorld::MakeSelectable(MID mid)
+{
+    if (Mobile* mobile = UniverseSystem::Get()->GetMobile(mid))
+        mobile->SetShowOnRadar(true);
+}
+
+bool GameStoryWorld::CreateParticles(Scene* scene, const std::string& name, const std::string& templateName,
+                                     const Ogre::Vector3& position, float seconds, int renderQueue)
+{
+    if (!scene || !scene->GetSceneManager())
+        return false;
+    SceneGraph& graph = scene->Graph();
+    Ogre::SceneNode* node = graph.CreateSceneNode(name, position, Ogre::Quaternion::IDENTITY);
+    particles::ParticleEffect* effect =
+        node ? graph.CreateParticleSystem(name, templateName, node, true, seconds) : nullptr;
+    if (!effect)
+        return false;
+    effect->SetRenderQueueGroup(static_cast<unsigned char>(renderQueue));
+    return true;
+}
+
+std::string GameStoryWorld::GetDebugName(MID mid) const
+{
+    const Mobile* mobile = UniverseSystem::Get()->GetMobile(mid);
+    return mobile ? mobile->GetDebugName() : std::string();
+}
+
+bool GameStoryWorld::FindWalkable(MID person, Ogre::Vector3& position) const
+{
+    const Mobile* mobile = UniverseSystem::Get()->GetMobile(person);
+    const PathSystem* paths = PathSystem::Get();
+    if (!mobile || !paths)
+        return false;
+    if (paths->IsPositionWalkable(position, mobile))
+        return true;
+    const Ogre::Vector3 near = paths->FindNearbyWalkablePosition(position, mobile);
+    if (!paths->IsPositionWalkable(near, mobile))
+        return false;
+    position = near;
+    return true;
+}
+
+bool GameStoryWorld::AddTerrainDecal(Scene* scene, const std::string& material, const Ogre::Vector3& position,
+                                     float size, float seconds)
+{
+    Landscape* landscape = scene && scene->IsLandscape() ? scene->AsLandscape() : nullptr;
+    return landscape && landscape->AddTerrainDecal(material, position, size, seconds);
+}
+
+void GameStoryWorld::CreateEffectArea(Scene* scene, const Ogre::Vector3& position, float radius,
+                                      const std::string& effect, float strength, const std::string& particleTemplate,
+                                      float fadeTime, float endTime)
+{
+    EffectArea::Create(position, scene, radius, effect, strength, particleTemplate, fadeTime, endTime, 0, 0);
+}
+
+Ogre::SceneNode* GameStoryWorld::CreateUnnamedSceneNode(Scene* scene, const Ogre::Vector3& position)
+{
+    return scene && scene->GetSceneManager()
+               ? scene->Graph().CreateUnnamedSceneNode(position, Ogre::Quaternion::IDENTITY)
+               : nullptr;
+}
+
+Ogre::Light* GameStoryWorld::CreatePointLight(Scene* scene, Ogre::SceneNode* node, const std::string& name, float range,
+                                              const Ogre::ColourValue& colour)
+{
+    return scene && node ? scene->Graph().CreatePointLight(node, name, range, false, colour) : nullptr;
+}
+
+particles::ParticleEffect* GameStoryWorld::MakeParticleSystem(Scene* scene, const std::string& name,
+                                                              const std::string& templateName, Ogre::SceneNode* node,
+                                                              bool start)
+{
+    if (!scene || !scene->GetSceneManager())
+        return nullptr;
+    SceneGraph& graph = scene->Graph();
+    if (graph.HasParticleSystem(name))
+        return particles::ParticleManager::Instance().Find(name);
+    if (!node)
+        node = graph.GetSceneNode(name);
+    if (!node)
+        node = graph.CreateSceneNode(name, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+    return node ? graph.CreateParticleSystem(name, templateName, node, start, 0.0f) : nullptr;
+}
+
+bool GameStoryWorld::HasParticleSystem(Scene* scene, const std::string& name) const
+{
+    return scene && scene->GetSceneManager() && scene->Graph().HasParticleSystem(name);
+}
+
+void GameStoryWorld::DestroyParticleSystem(Scene* scene, particles::ParticleEffect* effect)
+{
+    if (scene && effect)
+        scene->Graph().DestroyParticleSystem(effect);
+}
+
+void GameStoryWorld::DestroyLight(Scene* scene, Ogre::Light* light)
+{
+    if (scene && light)
+        scene->Graph().DestroyLight(light);
+}
+
+void GameStoryWorld::ApplyDamage(MID target, float amount, int damageType, MID attacker, int attackerKind,
+                                 int attackerFaction, const Ogre::Vector3& at)
+{
+    Mobile* mobile = UniverseSystem::Get()->GetMobile(target);
+    const HealthData* health = mobile ? mobile->GetHealthData() : nullptr;
+    if (!mobile || mobile->IsDestroyed() || (health && health->IsDead()))
+        return;
+    DamageSystem::Get()->ApplyDamage(mobile, amount, damageType, attacker, attackerKind, attackerFaction, false, at,
+                                     Ogre::ColourValue::White, nullptr);
 }

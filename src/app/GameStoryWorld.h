@@ -20,4 +20,51 @@ public:
     void StillSceneObjects(Scene* scene, MID except) override;
     float GetEffectDuration(const std::string& effect) const override;
     bool ShowBlackAndWhite() override;
+    Scene* GetCurrentScene() const override;
+    bool IsSceneSwitchUnderway() const override;
+    void SetBulletsVisible(bool visible) override;
+    void SetAsteroidFieldsHidden(Scene* scene, bool hidden) override;
+    bool IsWatchable(MID mid) const override;
+    MID GetPlayerPersonMID() const override;
+    MID GetMID(const Mobile* mobile) const override;
+    int GetTriggerFunction(const Trigger* trigger) const override;
+    bool HasTriggers(Scene* scene) const override;
+    bool IsInsideTrigger(Scene* scene, int function, MID mid) const override;
+    MID FindPersonNamed(Scene* scene, const std::string& name) const override;
+    MID SpawnPerson(const std::string& templateName, const std::string& name, Scene* scene,
+                    const Ogre::Vector3& position, const Ogre::Quaternion& orientation) override;
+    void PlaceMobile(MID mid, const Ogre::Vector3& position, const Ogre::Quaternion& orientation) override;
+    void TurnToFace(MID mid, MID other) override;
+    std::vector<MID> GetFollowers(Scene* scene, MID leader) const override;
+    void RemoveDevicesOfFaction(Scene* scene, int faction) override;
+    void LowerMovableDecor(Scene* scene, float drop) override;
+    void ApplyDamage(MID target, float amount, int damageType, MID attacker, int attackerKind, int attackerFaction,
+                     const Ogre::Vector3& at) override;
+    float GetHealth(MID mid) const override;
+    bool GetPlacement(MID mid, Ogre::Vector3& position, Ogre::Quaternion& orientation) const override;
+    bool ProjectOntoTerrain(Scene* scene, Ogre::Vector3& position) const override;
+    MID SpawnDevice(const std::string& templateName, Scene* scene, const Ogre::Vector3& position) override;
+    MissionData* GetMissionData(MID mid) const override;
+    void RemoveUsages(MID mid, int usageType) override;
+    void MakeSelectable(MID mid) override;
+    bool CreateParticles(Scene* scene, const std::string& name, const std::string& templateName,
+                         const Ogre::Vector3& position, float seconds, int renderQueue) override;
+    std::string GetDebugName(MID mid) const override;
+    bool FindWalkable(MID person, Ogre::Vector3& position) const override;
+    bool AddTerrainDecal(Scene* scene, const std::string& material, const Ogre::Vector3& position, float size,
+                         float seconds) override;
+    void CreateEffectArea(Scene* scene, const Ogre::Vector3& position, float radius, const std::string& effect,
+                          float strength, const std::string& particleTemplate, float fadeTime, float endTime) override;
+    Ogre::SceneNode* CreateUnnamedSceneNode(Scene* scene, const Ogre::Vector3& position) override;
+    Ogre::Light* CreatePointLight(Scene* scene, Ogre::SceneNode* node, const std::string& name, float range,
+                                  const Ogre::ColourValue& colour) override;
+    particles::ParticleEffect* MakeParticleSystem(Scene* scene, const std::string& name,
+                                                  const std::string& templateName, Ogre::SceneNode* node,
+                                                  bool start) override;
+    bool HasParticleSystem(Scene* scene, const std::string& name) const override;
+    void DestroyParticleSystem(Scene* scene, particles::ParticleEffect* effect) override;
+    void DestroyLight(Scene* scene, Ogre::Light* light) override;
+    Ogre::SceneManager* GetSceneManager(Scene* scene) const override;
+    bool IsLandscape(Scene* scene) const override;
+    bool GetSunColours(Scene* scene, Ogre::ColourValue& diffuse, Ogre::ColourValue& specular) const override;
 };

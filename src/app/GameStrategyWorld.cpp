@@ -8,6 +8,7 @@
 #include "core/MobileType.h"
 #include "core/TimeSystem.h"
 #include "items/EquipmentSystem.h"
+#include "items/PossessionData.h"
 #include "objects/ActionSystem.h"
 #include "objects/Building.h"
 #include "objects/BuildingFactory.h"
@@ -16,12 +17,15 @@
 #include "objects/ObjectNames.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
+#include "objects/Planet.h"
+#include "objects/Ship.h"
 #include "objects/Turret.h"
 #include "objects/TurretFactory.h"
 #include "screens/UIDialog.h"
 #include "story/EventDesc.h"
 #include "story/EventQueue.h"
 #include "story/StorySystem.h"
+#include "strategy/ColonySystem.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/FactionSystem.h"
 #include "strategy/StrategySystem.h"
@@ -30,6 +34,8 @@
 #include "story/IntroSystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
+#include "world/SceneSystem.h"
+#include "world/Station.h"
 #include "world/UniverseSystem.h"
 
 void GameStrategyWorld::Install()
@@ -59,6 +65,82 @@ int GameStrategyWorld::CountStationsOfFaction(int faction) const
 {
     const UniverseSystem* universe = UniverseSystem::Get();
     return universe ? universe->CountStationsOfFaction(faction) : 0;
+}
+
+void GameStrategyWorld::GetPlanetsAndStationShips(std::vector<Mobile*>& planets, std::vector<Mobile*>& stations) const
+{
+    for (const auto& entry : UniverseSystem::Get()->GetMobiles())
+    {
+        Mobile* mobile = entry.second;
+        if (!mobile)
+            continue;
+        if (mobile->IsMobileType(MobileType_Planet))
+            planets.push_back(mobile);
+        else if (IsStationShip(mobile))
+            stations.push_back(mobile);
+    }
+}
+
+bool GameStrategyWorld::IsStationShip(const Mobile* mobile) const
+{
+    return mobile && mobile->IsMobileType(MobileType_Ship) && static_cast<const Ship*>(mobile)->IsStation();
+}
+
+std::string GameStrategyWorld::GetStellarName(const Mobile* mobile) const
+{
+    const Scene* scene = mobile ? mobile->GetScene() : nullptr;
+    return scene && scene->IsStellar() ? scene->GetName() : std::string();
+}
+
+bool GameStrategyWorld::IsInScene(const Mobile* mobile) const
+{
+    return mobile && mobile->GetScene();
+}
+
+StrategyWorld::PlanetSite GameStrategyWorld::GetPlanetSite(const Mobile* mobile) const
+{
+    PlanetSite site;
+    if (!mobile || !mobile->IsMobileType(MobileType_Planet))
+        return site;
+    const auto* planet = static_cast<const Planet*>(mobile);
+    site.extractionRate = planet->GetResourceExtractionRate();
+    site.isMoon = !planet->GetMoonOf().empty();
+    site.resourceLevel = ColonySystem::GetPlanetResourceLevel(planet);
+    const Landscape* landscape = UniverseSystem::Get()->GetLandscape(planet->GetName(), true);
+    if (!landscape)
+        return site;
+    site.hasLandscape = true;
+    site.resourcePlanet = landscape->IsResourcePlanet();
+    site.landscapeIsCurrent = SceneSystem::Get()->IsCurrentScene(landscape);
+    site.tmColonyDestroyed = landscape->GetTimeColonyDestroyed();
+    site.colonyDestroyedBy = landscape->GetColonyDestroyedBy();
+    site.destroyedColonyOwnedBy = landscape->GetDestroyedColonyOwnedBy();
+    site.tmStationDestroyed = landscape->GetTimeStationDestroyed();
+    site.stationDestroyedBy = landscape->GetStationDestroyedBy();
+    site.destroyedStationOwnedBy = landscape->GetDestroyedStationOwnedBy();
+    return site;
+}
+
+MID GameStrategyWorld::GetStationOrbitPlanet(const Mobile* stationShip) const
+{
+    if (!stationShip)
+        return 0;
+    const UniverseSystem* universe = UniverseSystem::Get();
+    const Station* station = universe->GetStation(stationShip->GetName(), true);
+    if (!station || !universe->GetPlanet(station->GetOrbitPlanet()))
+        return 0;
+    return station->GetOrbitPlanet();
+}
+
+bool GameStrategyWorld::HasStationAtPlanet(MID planet) const
+{
+    return UniverseSystem::Get()->GetStationByOrbitPlanet(planet) != nullptr;
+}
+
+MID GameStrategyWorld::GetStartStation() const
+{
+    const IntroSystem* intro = IntroSystem::Get();
+    return intro ? intro->GetStartStationMID() : 0;
 }
 
 namespace
@@ -181,6 +263,14 @@ Person* ColonyPersonOf(Mobile* mobile)
 {
     return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
 }
+}
+
+MID GameStrategyWorld::GetPilotedShip(const Mobile* person) const
+{
+    if (!person || !person->IsMobileType(MobileType_Person))
+        return 0;
+    const PossessionData* possessions = static_cast<const Person*>(person)->GetPossessionData();
+    return possessions ? possessions->GetShipMID() : 0;
 }
 
 bool GameStrategyWorld::IsTroop(const Mobile* person) const

@@ -13,6 +13,14 @@ public:
     Mobile* GetPlayerMobile() const override;
     Landscape* GetLandscape(const std::string& name) const override;
     int CountStationsOfFaction(int faction) const override;
+    void GetPlanetsAndStationShips(std::vector<Mobile*>& planets, std::vector<Mobile*>& stations) const override;
+    bool IsStationShip(const Mobile* mobile) const override;
+    std::string GetStellarName(const Mobile* mobile) const override;
+    bool IsInScene(const Mobile* mobile) const override;
+    PlanetSite GetPlanetSite(const Mobile* planet) const override;
+    MID GetStationOrbitPlanet(const Mobile* stationShip) const override;
+    bool HasStationAtPlanet(MID planet) const override;
+    MID GetStartStation() const override;
     void QueueFactionDefeatedEvent(int faction, float delay) override;
     void QueuePeaceDialogEvent(int faction, float delay) override;
     bool IsDreamSequenceActive() const override;
@@ -24,6 +32,7 @@ public:
     void SetColonyId(Mobile* unit, int colonyId) override;
     float GetOffsetFromGround(const Mobile* unit) const override;
     bool IsMechTemplate(const std::string& templateName) const override;
+    MID GetPilotedShip(const Mobile* person) const override;
     bool IsTroop(const Mobile* person) const override;
     bool IsMech(const Mobile* person) const override;
     bool IsBuildingNear(Scene* scene, const Ogre::Vector3& position, float radius) const override;

@@ -13,8 +13,11 @@
 #include "app/GameTutorialWorld.h"
 #include "app/GameActivityWorld.h"
 #include "app/GameFlightWorld.h"
+#include "app/GameBattleWorld.h"
 #include "app/GameFleetWorld.h"
 #include "app/GameInvasionWorld.h"
+#include "app/GameNewsWorld.h"
+#include "app/GamePirateWorld.h"
 #include "app/GameTacticWorld.h"
 #include "app/GameJumpWorld.h"
 #include "app/GameShipTaskWorld.h"
@@ -141,6 +144,9 @@ void GameSystem::InstallHooks()
     GameShipTaskWorld::Install();
     GameInvasionWorld::Install();
     GameFleetWorld::Install();
+    GameBattleWorld::Install();
+    GameNewsWorld::Install();
+    GamePirateWorld::Install();
     GameStrategyWorld::Install();
     GameDiagnosticsWorld::Install();
     ConsoleSystem::SetCommandRegistrar(RegisterConsoleCommands);
@@ -187,6 +193,21 @@ void GameSystem::RequestShutdown()
 bool GameSystem::IsStrategyPaused() const
 {
     return DemoSystem::Get()->IsStrategyPaused();
+}
+
+bool GameSystem::IsDemoAutopilotOn() const
+{
+    return DemoSystem::Get()->IsActive();
+}
+
+void GameSystem::SetDemoAutopilot(bool on)
+{
+    DemoSystem::Get()->SetDemoMode(on);
+}
+
+void GameSystem::SetDemoAutoTarget(bool on)
+{
+    DemoSystem::Get()->SetSelectNextTargetPending(on);
 }
 
 bool GameSystem::ShouldQuit() const
@@ -263,6 +284,9 @@ void GameSystem::TickSystems(float dt)
     }
     else if (time->IsPaused())
     {
+        // The paused game has no scene tick: the closed galaxy map's scene
+        // goes here.
+        ui->DestroyGalaxyMapScene();
         RunPhase(Phase::Paused, dt, dt);
         RunPhase(Phase::FrameTail, dt, dt);
         RunPhase(Phase::Render, dt, dt);

@@ -55,6 +55,9 @@ public:
     bool ShouldQuit() const override;
     bool IsInitialized() const override { return m_initialized; }
     bool IsStrategyPaused() const override;
+    bool IsDemoAutopilotOn() const override;
+    void SetDemoAutopilot(bool on) override;
+    void SetDemoAutoTarget(bool on) override;
     int GetInitStep() const { return m_initStep; }
 
     static const std::vector<InitStep>& GetInitSteps();

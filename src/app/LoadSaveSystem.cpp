@@ -224,6 +224,7 @@ void LoadSaveSystem::LoadGame(const std::string& path, bool flag)
 #include "objects/Person.h"
 #include "screens/UICharGen.h"
 #include "story/IntroSystem.h"
+#include "strategy/StrategySystem.h"
 #include "sound/SoundSystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
@@ -602,6 +603,7 @@ void LoadSaveSystem::StartNewGame()
 
 void LoadSaveSystem::SetUpNewGame()
 {
+    StrategySystem::Get()->RebuildAllGoals();
     // The player picked an option and a face on the character-creation
     // screen; without one (no interface) the first option's first face.
     const UICharGen* charGen = UISystem::Get()->GetScreen<UICharGen>();

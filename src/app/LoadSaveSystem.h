@@ -35,7 +35,7 @@ public:
     const std::string& GetLocalAppDataFolder() const override { return m_localAppDataFolder; }
     const std::string& GetDocumentsFolder() const override { return m_documentsFolder; }
     const std::string& GetSettingsFolder() const override { return m_settingsFolder; }
-    std::string GetSavedGamesFolder() const;
+    std::string GetSavedGamesFolder() const override;
 
     // Every file of the Saved Games folder but unfinished saves.
     std::list<SaveFileEntry> GetSaveFileList();
@@ -49,7 +49,7 @@ public:
     void ResetSaveGameNumber() { m_saveGameNumber = 1; }
 
     // Loads a save game (filled in with the save and load procedure).
-    void LoadGame(const std::string& path, bool flag);
+    void LoadGame(const std::string& path, bool flag) override;
 
 private:
     static void RequireFolder(const std::string& path);

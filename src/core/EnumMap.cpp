@@ -69,6 +69,9 @@ int Count(EnumTable table)
 const char* const Faction[] = {
     "none", "Dade Ruvizuz", "Ostravine", "Zid", "Zozar Ovizo", "Pirate", "Wild", "Alien", "Neutral", "",
 };
+const char* const UnitKind[] = {"None",   "Building",   "Flier",       "Mech",    "Troop",
+                                "Turret", "BattleShip", "FighterShip", "Station", "AlienSpacePortal",
+                                ""};
 
 const char* const FactionRace[] = {
     "None", "Human", "Mutant Human", "Android", "Lizard", "Ooze", "Energy", "Diverse", "",

@@ -24,6 +24,8 @@ const std::string& GetEnumText(EnumTable table, int value);
 int Count(EnumTable table);
 
 extern const char* const Faction[];
+// What a destroyed unit was, as mission kills and space battles count it.
+extern const char* const UnitKind[];
 extern const char* const FactionRace[];
 extern const char* const FactionBehavior[];
 extern const char* const BuildingType[];

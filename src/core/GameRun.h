@@ -16,6 +16,12 @@ public:
     virtual void RequestShutdown() = 0;
     // A running demo that asks for it keeps the factions' strategy still.
     virtual bool IsStrategyPaused() const = 0;
+    // The demo's autopilot, which plays the demo saves one after another
+    // (switching it on loads the first), and its one-shot choice of the next
+    // target after a load.
+    virtual bool IsDemoAutopilotOn() const = 0;
+    virtual void SetDemoAutopilot(bool on) = 0;
+    virtual void SetDemoAutoTarget(bool on) = 0;
 
 protected:
     GameRun() { s_current = this; }

@@ -56,6 +56,8 @@ public:
     // --- Around a scene switch ---
     // After a frame rendered while the game is paused: the deferred closes of the screens that own scenes.
     virtual void PostRender() = 0;
+    // The galaxy map's scene goes once its teardown has been asked for (every frame, before the frame's work).
+    virtual void DestroyGalaxyMapScene() = 0;
     virtual void StartFadeOut(const Ogre::ColourValue& colour, float duration) = 0;
     virtual void StartFadeIn(float duration, const Ogre::ColourValue& colour) = 0;
     virtual bool IsFadingOut() const = 0;

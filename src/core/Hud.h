@@ -26,8 +26,9 @@ public:
     virtual void CancelHint(const std::string& text) = 0;
     // The text with the keys of a control put in for its placeholder.
     virtual std::string InsertControlNames(const std::string& text, int control) const = 0;
-    // A speaker's line among the messages, and taking a line (and the one shown) away.
-    virtual void AddSpeakerMessage(Mobile* speaker, const std::string& text, int priority) = 0;
+    // A speaker's line among the messages (dropped when the player leaves the scene, when it is about the scene),
+    // and taking a line (and the one shown) away.
+    virtual void AddSpeakerMessage(Mobile* speaker, const std::string& text, int priority, bool sceneBound = false) = 0;
     virtual void RemoveSpeakerMessage(const std::string& text) = 0;
     // The energy meter flashes from that play time on.
     virtual void FlashLowEnergy(float playTime) = 0;
@@ -39,6 +40,11 @@ public:
     // The captions shown as a scene is entered: cleared, then added line by line.
     virtual void ClearSceneCaptions() = 0;
     virtual void ShowSceneCaption(const std::string& text) = 0;
+    // A story caption over the view for some seconds, at a height (0 the top
+    // of the screen, 1 the bottom); the caption on the screen stays longer.
+    virtual void ShowStoryText(const std::string& text, float seconds, float verticalPosition) = 0;
+    // The caption the story text shows now; empty when none.
+    virtual std::string GetStoryText() const = 0;
     // The messages about the scene the player left are no longer news.
     virtual void RemoveSceneBoundMessages() = 0;
 

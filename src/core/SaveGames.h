@@ -26,6 +26,10 @@ public:
     virtual void RunPendingLoad() = 0;
     // A scene switch has finished.
     virtual void OnSceneChange() = 0;
+    // The folder of the player's saves, and a load of one of them (the flag
+    // returns the player to where the load put him, in the demonstration).
+    virtual std::string GetSavedGamesFolder() const = 0;
+    virtual void LoadGame(const std::string& path, bool flag) = 0;
 
     // File helpers: each reports a file-system error (an assertion and the line "LoadSaveSystem::<helper> -
     // <error>") and answers false.

@@ -23,6 +23,8 @@
 #include "fleets/BattleSimSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetWorld.h"
+#include "fleets/NewsSystem.h"
+#include "fleets/SpaceBattleNewsItem.h"
 #include "fleets/StellarCombatBounds.h"
 #include "objects/Ship.h"
 #include "sound/SoundSystem.h"
@@ -119,6 +121,7 @@ void FleetSystem::Update()
         UpdateFleetActivity(fleet);
         UpdateRecall(fleet);
     }
+    UpdateSpaceBattleRecords();
 }
 
 // --- Saving -------------------------------------------------------------------------------------
@@ -157,6 +160,7 @@ void FleetSystem::Fields(Io& io)
         for (size_t i = 0; i < std::min(homes.size(), battleships.size()); ++i)
             m_homeBaseBattleships[homes[i]] = battleships[i];
     }
+    io.Records("space_battle_record", m_records);
     io.Field("m_tmLastUpdateSpaceRecords", m_tmLastUpdateSpaceRecords);
 }
 
@@ -208,6 +212,7 @@ void FleetSystem::ResetState()
     m_sentDockingInstructions = false;
     m_nextFleetId = 1;
     m_homeBaseBattleships.clear();
+    m_records.clear();
     m_tmLastUpdateSpaceRecords = -1.0f;
 }
 
@@ -1469,7 +1474,7 @@ void FleetSystem::UpdateFleetActivity(Fleet* fleet)
     RemoveShipFromFleet(fleet, player);
     if (Mobile* lead = GetLeadPilot(fleet->GetId()))
         if (Hud* hud = Hud::Get())
-            hud->AddSpeakerMessage(lead, Lookup("FLEET_MISSION_COMPLETE"), 8);
+            hud->AddSpeakerMessage(lead, Lookup("FLEET_MISSION_COMPLETE"), 8, true);
 }
 
 void FleetSystem::CheckUnexpectedCombat(Fleet* fleet)
@@ -1592,7 +1597,8 @@ void FleetSystem::OnShipDestroyed(Ship* ship, MID killer, int killerFaction)
         GAME_ASSERT_FAIL();
         return;
     }
-    (void)killerFaction;
+    if (const Scene* scene = ship->GetScene(); scene && scene->IsStellar())
+        RecordSpaceBattleKill(ship, killer, killerFaction);
     for (const auto& entry : m_fleets)
     {
         Fleet* fleet = entry.second.get();
@@ -1838,6 +1844,304 @@ void FleetSystem::UpdateSpaceCombat(Stellar* stellar)
     stellar->ExpireCombats(now);
 }
 
+// --- Battles in space ---------------------------------------------------------------------------
+
+namespace
+{
+// A battle counts the losses this far from its first one, on every axis.
+constexpr float kBattleReach = 50000.0f;
+// How often the battles are looked at to end those that are over.
+constexpr float kBattleCheckInterval = 1.134f;
+// A battle over no station makes the news from this many losses on.
+constexpr int kNewsworthyLosses = 5;
+// Warnings that the battles pile up.
+constexpr size_t kManyBattles = 99;
+constexpr int kBattlesInOnePass = 1000;
+
+// The object's hull at its place in the battle.
+Ogre::AxisAlignedBox HullAt(Mobile* mobile, const Ogre::Vector3& position)
+{
+    Ogre::AxisAlignedBox box = mobile->GetBoundingBox();
+    if (box.isNull())
+        return Ogre::AxisAlignedBox(position, position);
+    if (box.isFinite())
+        box.setExtents(box.getMinimum() + position, box.getMaximum() + position);
+    return box;
+}
+
+bool IsPlayerShipMID(MID mid)
+{
+    const Ship* player = UniverseSystem::Get()->GetPlayerShip();
+    return mid != 0 && player && player->GetMID() == mid;
+}
+}
+
+void SpaceBattleRecord::CountPlayerKill(const Mobile* victim, MID killer)
+{
+    if (victim->GetFaction() != FactionSystem::Get()->GetPlayerFaction() && IsPlayerShipMID(killer))
+        ++m_playerKills;
+}
+
+bool SpaceBattleRecord::Begin(Ship* victim, MID killer, int killerFaction)
+{
+    FleetSystem* fleets = FleetSystem::Get();
+    Ogre::Vector3 at;
+    if (!victim || !fleets->GetBattleLocation(victim, at, m_stellar))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const Ogre::Vector3 reach(kBattleReach);
+    m_bounds.setExtents(at - reach, at + reach);
+    if (killerFaction == 0 || killerFaction == victim->GetFaction())
+        return false;
+    m_timeBegan = m_timeLastKill = Now();
+    m_faction1 = victim->GetFaction();
+    m_destroyed1.push_back(World().GetUnitKind(victim));
+    m_faction2 = killerFaction;
+    const Ship* home = ShipOf(victim->GetHomeBaseMID());
+    if (!home)
+        return false;
+    m_homeBaseName1 = World().GetDisplayName(home);
+
+    Mobile* killerMobile = killer != 0 ? UniverseSystem::Get()->GetMobile(killer) : nullptr;
+    if (!killerMobile)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const bool isStation = killerMobile->IsMobileType(MobileType_Ship) && killerMobile->AsShip()->IsStation();
+    MID killerHome = isStation ? killerMobile->GetMID() : killerMobile->GetHomeBaseMID();
+    if (killerHome == 0)
+        if (const Fleet* near = fleets->FindFleetNear(killerMobile, reach.length()))
+            killerHome = near->GetHomeBase();
+    if (const Mobile* found = killerHome != 0 ? UniverseSystem::Get()->GetMobile(killerHome) : nullptr)
+        m_homeBaseName2 = World().GetDisplayName(found);
+    CountPlayerKill(victim, killer);
+
+    // The station fought over, when one of the two sides owns it.
+    Ship* station = fleets->FindStationShipInBox(m_stellar, m_bounds);
+    if (!station || (station->GetFaction() != m_faction1 && station->GetFaction() != m_faction2))
+        return true;
+    const Station* interior = UniverseSystem::Get()->GetShipStation(station->GetMID(), true);
+    const Mobile* planet = interior ? UniverseSystem::Get()->GetMobile(interior->GetOrbitPlanet()) : nullptr;
+    if (!planet || !planet->IsMobileType(MobileType_Planet))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    m_defendedStation = station->GetMID();
+    m_defendedStationFaction = station->GetFaction();
+    m_defendedStationOrbitPlanet = planet->GetName();
+    return true;
+}
+
+bool SpaceBattleRecord::AddKill(Mobile* victim, MID killer)
+{
+    Ogre::Vector3 at;
+    std::string stellar;
+    if (!victim || !FleetSystem::Get()->GetBattleLocation(victim, at, stellar))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (stellar != m_stellar)
+        return false;
+    // Losses of the opening instant belong to the battle wherever they are.
+    const float now = Now();
+    if (now != m_timeBegan && !HullAt(victim, at).intersects(m_bounds))
+        return false;
+    if (victim->GetFaction() == m_faction1)
+        m_destroyed1.push_back(World().GetUnitKind(victim));
+    else if (victim->GetFaction() == m_faction2)
+        m_destroyed2.push_back(World().GetUnitKind(victim));
+    else
+        return false;
+    m_timeLastKill = now;
+    CountPlayerKill(victim, killer);
+    return true;
+}
+
+bool SpaceBattleRecord::IsBattleOver(int& winner) const
+{
+    Stellar* stellar = UniverseSystem::Get()->GetStellar(m_stellar, true);
+    if (!stellar)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    bool seen1 = false;
+    bool seen2 = false;
+    for (const auto& entry : stellar->GetMobiles())
+    {
+        Mobile* mobile = entry.second;
+        if (!mobile->IsMobileType(MobileType_Ship) || !HullAt(mobile, mobile->GetPosition()).intersects(m_bounds))
+            continue;
+        seen1 = seen1 || mobile->GetFaction() == m_faction1;
+        seen2 = seen2 || mobile->GetFaction() == m_faction2;
+        if (seen1 && seen2)
+            return false;
+    }
+    winner = seen1 ? m_faction1 : (seen2 ? m_faction2 : 0);
+    return true;
+}
+
+void FleetSystem::RecordSpaceBattleKill(Ship* ship, MID killer, int killerFaction)
+{
+    for (SpaceBattleRecord& record : m_records)
+        if (record.AddKill(ship, killer))
+            return;
+    SpaceBattleRecord opened;
+    if (!opened.Begin(ship, killer, killerFaction))
+        return;
+    m_records.push_back(opened);
+    GAME_ASSERT(m_records.size() <= kManyBattles);
+}
+
+void FleetSystem::UpdateSpaceBattleRecords()
+{
+    const float now = Now();
+    if (m_tmLastUpdateSpaceRecords + kBattleCheckInterval > now)
+        return;
+    m_tmLastUpdateSpaceRecords = now;
+    int examined = 0;
+    for (auto record = m_records.begin(); record != m_records.end();)
+    {
+        if (++examined >= kBattlesInOnePass)
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+        int winner = 0;
+        if (!record->IsBattleOver(winner))
+        {
+            ++record;
+            continue;
+        }
+        if (record->GetFaction1() != Faction_Pirate)
+            ReportSpaceBattle(winner, *record);
+        CheckPlayerStationDefense(*record);
+        BattleSimSystem::Get()->CountSpaceBattleFought();
+        record = m_records.erase(record);
+    }
+}
+
+bool FleetSystem::GetBattleLocation(Mobile* mobile, Ogre::Vector3& position, std::string& stellar) const
+{
+    Scene* scene = mobile ? mobile->GetScene() : nullptr;
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    if (scene->IsStellar())
+    {
+        position = mobile->GetPosition();
+        stellar = scene->GetName();
+        return true;
+    }
+    const Ship* stationShip = scene->IsStation() ? scene->AsStation()->GetAssociatedShip() : nullptr;
+    const Scene* outside = stationShip ? stationShip->GetScene() : nullptr;
+    if (!outside || !outside->IsStellar())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    position = stationShip->GetPosition();
+    stellar = outside->GetName();
+    return true;
+}
+
+Ship* FleetSystem::FindStationShipInBox(const std::string& stellar, const Ogre::AxisAlignedBox& box) const
+{
+    Stellar* scene = UniverseSystem::Get()->GetStellar(stellar, true);
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    for (const auto& entry : scene->GetMobiles())
+    {
+        Mobile* mobile = entry.second;
+        if (mobile->IsMobileType(MobileType_Ship) && mobile->AsShip()->IsStation() &&
+            HullAt(mobile, mobile->GetPosition()).intersects(box))
+            return mobile->AsShip();
+    }
+    return nullptr;
+}
+
+Fleet* FleetSystem::FindFleetNear(Mobile* mobile, float radius) const
+{
+    Scene* scene = mobile ? mobile->GetOwnScene() : nullptr;
+    if (!scene || !scene->IsStellar())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    const float reach = radius * radius;
+    for (const auto& entry : scene->GetMobiles())
+    {
+        const Mobile* other = entry.second;
+        if (!other->IsMobileType(MobileType_Ship) || other->GetFaction() != mobile->GetFaction())
+            continue;
+        const Ship* ship = other->AsShip();
+        if (!ship->IsFleetShip() || ship->GetFleetId() == 0 ||
+            ship->GetPosition().squaredDistance(mobile->GetPosition()) > reach)
+            continue;
+        if (Fleet* fleet = FindFleet(ship->GetFleetId()))
+            return fleet;
+    }
+    return nullptr;
+}
+
+void FleetSystem::ReportSpaceBattle(int winner, const SpaceBattleRecord& record)
+{
+    if (record.GetFaction2() == Faction_Pirate || winner == 0)
+        return;
+    const size_t losses = record.GetDestroyed1().size() + record.GetDestroyed2().size();
+    if (record.GetDefendedStationFaction() == 0 && losses < static_cast<size_t>(kNewsworthyLosses))
+        return;
+    const bool firstWon = winner == record.GetFaction1();
+    if (!firstWon && winner != record.GetFaction2())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const int loser = firstWon ? record.GetFaction2() : record.GetFaction1();
+    const std::vector<int>& winnerLosses = firstWon ? record.GetDestroyed1() : record.GetDestroyed2();
+    const std::vector<int>& loserLosses = firstWon ? record.GetDestroyed2() : record.GetDestroyed1();
+    const std::string& winnerBase = firstWon ? record.GetHomeBaseName1() : record.GetHomeBaseName2();
+    const std::string& loserBase = firstWon ? record.GetHomeBaseName2() : record.GetHomeBaseName1();
+    NewsSystem::Get()->AddSpaceBattleNews(record.GetStellarName(), winner, winnerBase, winnerLosses, loser, loserBase,
+                                          loserLosses, record.GetDefendedStation(), record.GetDefendedStationFaction(),
+                                          record.GetDefendedStationOrbitPlanet());
+}
+
+void FleetSystem::CheckPlayerStationDefense(const SpaceBattleRecord& record)
+{
+    if (record.GetPlayerKills() == 0)
+    {
+        // Without a kill the player must at least have been there.
+        Ship* player = UniverseSystem::Get()->GetPlayerShip();
+        const Scene* scene = player ? player->GetScene() : nullptr;
+        if (!scene || !scene->IsStellar() || scene->GetName() != record.GetStellarName() ||
+            !record.GetBounds().contains(player->GetPosition()))
+            return;
+    }
+    if (FactionSystem::Get()->GetPlayerFaction() != record.GetDefendedStationFaction())
+        return;
+    const Mobile* station = UniverseSystem::Get()->GetMobile(record.GetDefendedStation());
+    if (!station)
+        return;
+    if (!station->IsMobileType(MobileType_Ship))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!station->IsDestroyed())
+        World().RewardStationDefense(station->GetMID());
+}
+
 // --- The lead pilot's words ---------------------------------------------------------------------
 
 namespace
@@ -1847,6 +2151,16 @@ namespace
 constexpr float kWaitForLaunchDelay = 4.0f;
 // Officers of this rank know the launch drill.
 constexpr int kLaunchDrillRank = 4;
+// How long the player must be out of the wormhole before the lead says the
+// fleet waits there, and how long the lead waits in a star system before he
+// asks a player still behind to hurry.
+constexpr float kWormholeExitDelay = 5.0f;
+constexpr float kHurryPlayerDelay = 60.0f;
+// The instructions follow after this pause of the messages; the tutorial's
+// hints come that much later.
+constexpr float kInstructionPause = 3.0f;
+constexpr float kEngageJumpHintDelay = 10.0f;
+constexpr float kDockHintDelay = 12.0f;
 }
 
 Fleet* FleetSystem::SpeakingFleet(Mobile* pilot) const
@@ -1865,10 +2179,10 @@ Fleet* FleetSystem::SpeakingFleet(Mobile* pilot) const
     return fleet;
 }
 
-void FleetSystem::Say(Mobile* pilot, const std::string& text, int priority) const
+void FleetSystem::Say(Mobile* pilot, const std::string& text, int priority, bool sceneBound) const
 {
     if (Hud* hud = Hud::Get())
-        hud->AddSpeakerMessage(pilot, text, priority);
+        hud->AddSpeakerMessage(pilot, text, priority, sceneBound);
 }
 
 void FleetSystem::SendEngageJumpMessage(Mobile* target, Mobile* pilot)
@@ -1886,7 +2200,14 @@ void FleetSystem::SendEngageJumpMessage(Mobile* target, Mobile* pilot)
         return;
     std::string text = Lookup("FLEET_ENGAGE_JUMP");
     TextDirectory::InsertVar(text, "$TARGET$", World().GetDisplayName(target));
-    Say(pilot, text, 8);
+    // The call to jump holds wherever the player is when he reads it.
+    Say(pilot, text, 8, false);
+    // The tutorial explains the jump a little later, and the player finds
+    // the lead's target picked when he looks at its star system.
+    World().QueueHint(FleetHint_EngageJump, Now() + kEngageJumpHintDelay);
+    const Mobile* watched = UniverseSystem::Get()->GetMobile(World().GetWatchedMID());
+    if (watched && watched->IsMobileType(MobileType_Ship) && watched->GetScene() == target->GetScene())
+        World().SelectTarget(target);
 }
 
 void FleetSystem::SendWaitForLaunchMessage(Mobile* pilot)
@@ -1942,4 +2263,109 @@ void FleetSystem::SendGoingHomeMessage(Mobile* pilot, bool teleport)
     fleet->SetSentReturnHome();
     if (IsPlayerShipInFleet(fleet->GetId(), true))
         Say(pilot, Lookup(teleport ? "FLEET_TELEPORT_HOME" : "FLEET_GOING_HOME"), 8);
+}
+
+void FleetSystem::SendWaitingForWormholeExitMessage(Mobile* pilot)
+{
+    Fleet* fleet = SpeakingFleet(pilot);
+    if (!fleet || fleet->SentWaitingAtWormholeExit())
+        return;
+    if (!IsPlayerShipInFleet(fleet->GetId(), true))
+    {
+        fleet->SetSentWaitingAtWormholeExit(true);
+        return;
+    }
+    const Mobile* watched = UniverseSystem::Get()->GetMobile(World().GetWatchedMID());
+    const Scene* scene = watched ? watched->GetScene() : nullptr;
+    if (!scene || !scene->IsStellar() || scene != pilot->GetScene())
+        return;
+    const Mobile* root = watched;
+    while (root->GetParent())
+        root = root->GetParent();
+    if (Now() < root->GetTimeEnteredScene() + kWormholeExitDelay)
+        return;
+    Say(pilot, Lookup("FLEET_WAITING_FOR_WORMHOLE_EXIT"), 8);
+    fleet->SetSentWaitingAtWormholeExit(true);
+}
+
+void FleetSystem::ResetWaitingForWormholeExitMessage(Mobile* pilot)
+{
+    if (Fleet* fleet = SpeakingFleet(pilot))
+        fleet->SetSentWaitingAtWormholeExit(false);
+}
+
+void FleetSystem::SendHurryPlayerMessage(Mobile* pilot)
+{
+    Fleet* fleet = SpeakingFleet(pilot);
+    if (!fleet || fleet->SentHurryPlayer())
+        return;
+    Scene* pilotScene = pilot->GetScene();
+    if (!IsPlayerShipInFleet(fleet->GetId(), true) || pilotScene == nullptr)
+    {
+        GAME_ASSERT(pilotScene);
+        fleet->SetSentHurryPlayer(true);
+        return;
+    }
+    if (!pilotScene->IsStellar())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const Mobile* watched = UniverseSystem::Get()->GetMobile(World().GetWatchedMID());
+    Scene* scene = watched ? watched->GetScene() : nullptr;
+    if (scene == pilotScene)
+    {
+        fleet->SetSentHurryPlayer(true);
+        return;
+    }
+    const Mobile* ship = FlightSystem::Get()->GetShipOfPilot(pilot, true);
+    if (!scene || !scene->IsStellar() || scene->AsStellar()->HasStablePoints() ||
+        Now() < ship->GetTimeEnteredScene() + kHurryPlayerDelay)
+        return;
+    std::string text;
+    const std::string wormhole = World().GetWormholeNameBetween(scene->AsStellar(), pilotScene->AsStellar());
+    if (!wormhole.empty())
+    {
+        text = Lookup("FLEET_HURRY_PLAYER_WORMHOLE");
+        TextDirectory::InsertVar(text, "$WORMHOLE$", wormhole);
+    }
+    else
+    {
+        text = Lookup("FLEET_HURRY_PLAYER_STELLAR");
+        TextDirectory::InsertVar(text, "$STELLAR$", World().GetSceneName(pilotScene));
+    }
+    Say(pilot, text, 8);
+    fleet->SetSentHurryPlayer(true);
+}
+
+void FleetSystem::ResetHurryPlayerMessage(Mobile* pilot)
+{
+    if (Fleet* fleet = SpeakingFleet(pilot))
+        fleet->SetSentHurryPlayer(false);
+}
+
+void FleetSystem::SendWormholeInstructions(Mobile* pilot)
+{
+    Fleet* fleet = SpeakingFleet(pilot);
+    if (!fleet || m_sentWormholeInstructions)
+        return;
+    m_sentWormholeInstructions = true;
+    if (!IsPlayerShipInFleet(fleet->GetId(), true))
+        return;
+    World().HoldMessages(kInstructionPause);
+    Say(pilot, Lookup("FLEET_WORMHOLE_INSTRUCTIONS_1"), 10);
+    Say(pilot, Lookup("FLEET_WORMHOLE_INSTRUCTIONS_2"), 9);
+}
+
+void FleetSystem::SendDockingInstructions(Mobile* pilot)
+{
+    Fleet* fleet = SpeakingFleet(pilot);
+    if (!fleet || m_sentDockingInstructions)
+        return;
+    m_sentDockingInstructions = true;
+    if (!IsPlayerShipInFleet(fleet->GetId(), true))
+        return;
+    World().HoldMessages(kInstructionPause);
+    Say(pilot, Lookup("FLEET_DOCKING_INSTRUCTIONS"), 8);
+    World().QueueHint(FleetHint_Dock, Now() + kDockHintDelay);
 }

@@ -7,6 +7,7 @@
 #include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
+#include "fleets/SpaceBattleRecord.h"
 
 class Fleet;
 class Mobile;
@@ -16,9 +17,10 @@ class Stellar;
 class StellarCombatBounds;
 
 // Every station's fleet: the registry by id, the ships that belong to each,
-// their lead ships, the battleship each station may keep, and the frame step
-// that moves fleets along their routes, ends their missions and sends their
-// ships home on a recall.
+// their lead ships, the battleship each station may keep, the battles being
+// fought in space, and the frame step that moves fleets along their routes,
+// ends their missions, sends their ships home on a recall and ends the
+// battles that are over.
 class FleetSystem : public XML, public SavedSystem, public Singleton<FleetSystem>
 {
 public:
@@ -26,8 +28,9 @@ public:
     ~FleetSystem() override;
 
     void Init();
-    // Each fleet's travel, mission and recall step, in id order; nothing
-    // while the player flies the path to the final battle.
+    // Each fleet's travel, mission and recall step, in id order, then the
+    // battles' step; nothing while the player flies the path to the final
+    // battle.
     void Update();
 
     XmlElement SaveState() override;
@@ -175,6 +178,31 @@ public:
     // new one.
     std::vector<std::unique_ptr<StellarCombatBounds>> BuildCombatGroups(Stellar* stellar) const;
 
+    // --- Battles in space -----------------------------------------------------------------------
+    // A ship destroyed in space (or inside a station) counts for the battle
+    // going on around it between its faction and its killer's, or opens one.
+    void RecordSpaceBattleKill(Ship* ship, MID killer, int killerFaction);
+    // At most every 1.134 s: the battles with one side gone from their box
+    // end; they make the news (not a pirates' battle, nor a small one that
+    // was fought over no station) and reward the player who defended his
+    // faction's station in it.
+    void UpdateSpaceBattleRecords();
+    const std::vector<SpaceBattleRecord>& GetSpaceBattleRecords() const { return m_records; }
+    // Where a battle around the object is fought: its own place in a star
+    // system, its station ship's for an object inside a station.
+    bool GetBattleLocation(Mobile* mobile, Ogre::Vector3& position, std::string& stellar) const;
+    // The first station ship of the star system whose hull meets the box.
+    Ship* FindStationShipInBox(const std::string& stellar, const Ogre::AxisAlignedBox& box) const;
+    // The fleet of the first fleet ship of the object's faction that flies
+    // within the radius of it.
+    Fleet* FindFleetNear(Mobile* mobile, float radius) const;
+    // The news of a battle that is over, for the winner.
+    void ReportSpaceBattle(int winner, const SpaceBattleRecord& record);
+    // The player who killed in the battle, or was there in its box, and
+    // belongs to the faction of the station fought over, is rewarded for
+    // its defence while the station stands.
+    void CheckPlayerStationDefense(const SpaceBattleRecord& record);
+
     // --- The lead pilot's words -----------------------------------------------------------------
     // The lead pilot of a fleet (only he speaks) tells the player flying
     // with it, once a launch each: to jump after him (again for a new
@@ -188,6 +216,20 @@ public:
     void SendHurryToLaunchMessage(Mobile* pilot);
     void SendTargetDestroyedMessage(Mobile* pilot);
     void SendGoingHomeMessage(Mobile* pilot, bool teleport);
+    // Waiting at a wormhole exit, the lead tells the player aboard his
+    // fleet ship that the fleet waits there, once he is 5 s out of the
+    // wormhole; and tells a player still a star system behind (60 s after
+    // the lead arrived) to hurry on, through the wormhole that joins them
+    // when there is one. Leaving tunnel space makes both sayable again.
+    void SendWaitingForWormholeExitMessage(Mobile* pilot);
+    void ResetWaitingForWormholeExitMessage(Mobile* pilot);
+    void SendHurryPlayerMessage(Mobile* pilot);
+    void ResetHurryPlayerMessage(Mobile* pilot);
+    // Once a game, after a pause of the messages: how to follow the fleet
+    // through a wormhole, and how to dock at home (with the docking hint
+    // 12 s later).
+    void SendWormholeInstructions(Mobile* pilot);
+    void SendDockingInstructions(Mobile* pilot);
 
     template <class Io>
     void Fields(Io& io);
@@ -200,7 +242,9 @@ private:
     void StartRecall(Fleet* fleet, bool retreat);
     // The fleet whose lead ship the pilot flies; null for another pilot.
     Fleet* SpeakingFleet(Mobile* pilot) const;
-    void Say(Mobile* pilot, const std::string& text, int priority) const;
+    // The lead's words about the scene he is in, gone when the player
+    // leaves it (unless not scene bound).
+    void Say(Mobile* pilot, const std::string& text, int priority, bool sceneBound = true) const;
     // The teleport's flash on the ship and its sound at the ship.
     void ShowTeleport(Ship* ship, float minDistance) const;
 
@@ -212,5 +256,6 @@ private:
     bool m_sentDockingInstructions = false;
     unsigned m_nextFleetId = 1;
     std::map<MID, MID> m_homeBaseBattleships;
+    std::vector<SpaceBattleRecord> m_records;
     float m_tmLastUpdateSpaceRecords = -1.0f;
 };

@@ -5,7 +5,16 @@
 #include "core/XML.h"
 
 class Mobile;
+class Scene;
 class Ship;
+class Stellar;
+
+// The tutorial's hints that follow the lead pilot's words.
+enum FleetHint
+{
+    FleetHint_EngageJump,
+    FleetHint_Dock
+};
 
 // What the fleets ask of the rest of the game that sits above them: making
 // fleet ships and their pilots, the pilots' activities, the player's rank and
@@ -66,8 +75,27 @@ public:
     // watches.
     virtual bool IsPlayerIdleInSpace() const = 0;
     virtual MID GetWatchedMID() const = 0;
-    // The name the player reads for an object.
+    // The name the player reads for an object, a place and a wormhole.
     virtual std::string GetDisplayName(const Mobile* mobile) const = 0;
+    virtual std::string GetSceneName(Scene* scene) const = 0;
+    // The name of the wormhole that joins the two star systems; empty when
+    // none does.
+    virtual std::string GetWormholeNameBetween(const Stellar* from, const Stellar* to) const = 0;
+    // The player's reward for defending the station ship's station.
+    virtual void RewardStationDefense(MID stationShip) const = 0;
+
+    // --- Battles -------------------------------------------------------------------------------
+    // What the destroyed object counts as among the losses of a battle
+    // (UnitKind).
+    virtual int GetUnitKind(const Mobile* mobile) const = 0;
+
+    // --- The lead pilot's words ----------------------------------------------------------------
+    // New speaker messages wait that many seconds before they show.
+    virtual void HoldMessages(float seconds) const = 0;
+    // The tutorial's hint, due at that game time.
+    virtual void QueueHint(FleetHint hint, float gameTime) const = 0;
+    // The object becomes the player's target on the HUD.
+    virtual void SelectTarget(Mobile* target) const = 0;
 
 protected:
     FleetWorld() { s_current = this; }

@@ -111,17 +111,17 @@ void GalaxyViewController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoySti
     {
         const OIS::MouseState& state = mouse->getMouseState();
         if (state.Z.rel > 0)
-            panel->PanHorizontal(static_cast<float>(state.Z.rel) / 720.0f);
+            panel->WheelZoomIn(static_cast<float>(state.Z.rel) / 720.0f);
         else if (state.Z.rel < 0)
-            panel->PanVertical(static_cast<float>(-state.Z.rel) / 720.0f);
+            panel->WheelZoomOut(static_cast<float>(-state.Z.rel) / 720.0f);
         UIGalaxyView* map = ui->GetScreen<UIGalaxyView>();
         if (dragging && map)
         {
             const float m = 2.0f * scheme->GetMouseSensitivity() + 0.5f;
             const int x = static_cast<int>(static_cast<float>(state.X.rel) * m);
             const int y = static_cast<int>(static_cast<float>(state.Y.rel) * m);
-            map->GetView3D().RotateYaw(static_cast<float>(x) * 0.1f);
-            map->GetView3D().RotatePitch(static_cast<float>(y) * 0.1f);
+            map->GetGalaxyView3D().RotateYaw(static_cast<float>(x) * 0.1f);
+            map->GetGalaxyView3D().RotatePitch(static_cast<float>(y) * 0.1f);
         }
     }
     const struct
@@ -135,11 +135,16 @@ void GalaxyViewController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoySti
         {Control_Backward, UIGalaxyViewControls::CameraInput_Down},
         {Control_ZoomIn, UIGalaxyViewControls::CameraInput_Forward},
         {Control_ZoomOut, UIGalaxyViewControls::CameraInput_Backward},
+        // The arrow keys turn the map as they turn the ship.
+        {Control_TurnLeft, UIGalaxyViewControls::CameraInput_Left},
+        {Control_TurnRight, UIGalaxyViewControls::CameraInput_Right},
+        {Control_TurnUp, UIGalaxyViewControls::CameraInput_Up},
+        {Control_TurnDown, UIGalaxyViewControls::CameraInput_Down},
     };
     const float frame = TimeSystem::Get()->GetFrameTime();
     for (const auto& h : held)
         if (input->IsControlPressed(h.control))
-            panel->HoldCameraInput(h.camera, frame);
+            panel->PressCameraKey(h.camera, frame);
 }
 
 void GalaxyViewController::DoControl(int control)

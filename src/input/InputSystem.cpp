@@ -44,6 +44,7 @@
 #include "platform/os/JoystickDevices.h"
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
+#include "screens/UICommunicate.h"
 #include "screens/UIControlEdit.h"
 #include "screens/UILoad.h"
 #include "screens/UISlideShow.h"
@@ -372,6 +373,15 @@ bool InputSystem::IsPausedByPlayer() const
     return TimeSystem::Get()->IsPaused() && UISystem::Get()->GetPauseCount() <= 0;
 }
 
+bool InputSystem::SkipConversationSpeech(int control) const
+{
+    UISystem* ui = UISystem::Get();
+    if (control == Control_MainMenu || !ui->HasScreens() || !ui->IsScreenActive(UIScreen_Communicate))
+        return false;
+    UICommunicate* communicate = ui->GetScreen<UICommunicate>();
+    return communicate && communicate->SkipSpeech();
+}
+
 // --- The tick ---------------------------------------------------------------
 
 void InputSystem::Tick(float dt)
@@ -590,6 +600,8 @@ bool InputSystem::keyPressed(const OIS::KeyEvent& event)
             return true;
         m_menuKeyTaken = true;
     }
+    if (SkipConversationSpeech(control))
+        return true;
     if (CEGUI::GUIContext* context = GuiContext())
     {
         context->injectKeyDown(static_cast<CEGUI::Key::Scan>(event.key));
@@ -693,6 +705,8 @@ bool InputSystem::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID 
     const int control = m_activeScheme->GetControlForMouseButton(button);
     if (IsPausedByPlayer() && control != Control_Pause && control != Control_MainMenu)
         return true;
+    if (SkipConversationSpeech(control))
+        return true;
     SkipSlideShow();
     RouteControl(control);
     // A frame's pointer motion is told after its buttons, though the
@@ -736,6 +750,8 @@ bool InputSystem::buttonPressed(const OIS::JoyStickEvent& event, int button)
             return true;
     }
     if (IsPausedByPlayer() && control != Control_Pause && control != Control_MainMenu)
+        return true;
+    if (SkipConversationSpeech(control))
         return true;
     SkipSlideShow();
     RouteControl(control);

@@ -248,6 +248,9 @@ private:
     // Return in the demo mode with the AI off: the AI comes back and the
     // player's object returns to the demo's start. True when it acted.
     bool HandleDemoReturnKey();
+    // A key or button other than the main menu's while the player talks:
+    // the line being typed shows whole. True when the input is used up.
+    bool SkipConversationSpeech(int control) const;
     void HandleTestControl(int control);
     void ToggleCameraDetached();
     void ShowJoyStickAxes() const;

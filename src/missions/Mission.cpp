@@ -41,9 +41,6 @@ const char* const Stage[] = {"None",
                              "CannotBeCompleted",
                              "Failed",
                              ""};
-const char* const Unit[] = {"None",   "Building",   "Flier",       "Mech",    "Troop",
-                            "Turret", "BattleShip", "FighterShip", "Station", "AlienSpacePortal",
-                            ""};
 const char* const Metal[] = {"None", "Bronze", "Silver", "Gold", ""};
 const char* const Badge[] = {"None",
                              "ExtremeDamage",
@@ -129,7 +126,7 @@ void ReadUnitMap(const XmlElement& e, const std::string& prefix, std::map<int, i
     ReadPairs(e, prefix + "_type", prefix + "_amount", [&map](const XmlElement& key, const XmlElement& value) {
         int kind = 0;
         int amount = 0;
-        XML::ReadEnum(key, "", kind, MissionNames::Unit, true);
+        XML::ReadEnum(key, "", kind, EnumMap::UnitKind, true);
         XML::ReadInt(value, "", amount, true);
         map[kind] = amount;
     });
@@ -139,7 +136,7 @@ void WriteUnitMap(XmlElement& e, const std::string& prefix, const std::map<int, 
 {
     for (const auto& [kind, amount] : map)
     {
-        XML::WriteEnum(e, prefix + "_type", kind, MissionNames::Unit);
+        XML::WriteEnum(e, prefix + "_type", kind, EnumMap::UnitKind);
         XML::WriteInt(e, prefix + "_amount", amount);
     }
 }

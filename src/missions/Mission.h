@@ -65,7 +65,6 @@ namespace MissionNames
 {
 extern const char* const Type[];
 extern const char* const Stage[];
-extern const char* const Unit[];
 extern const char* const Metal[];
 extern const char* const Badge[];
 }
@@ -233,6 +232,9 @@ public:
     const std::string& GetScanImageMesh() const { return m_scanMesh; }
     const std::string& GetScanImageMaterialOverride() const { return m_scanMaterialOverride; }
     int GetScanImageMobileType() const { return m_scanMobileType; }
+    const Ogre::Vector3& GetScanImageCameraOffset() const { return m_scanCameraOffset; }
+    const std::string& GetScanImageAnimation() const { return m_scanAnimation; }
+    float GetScanImageAnimationSpeed() const { return m_scanAnimationSpeed; }
 
     void AddKnownInfo(std::unique_ptr<MissionInfo> info) { m_knownInfo.push_back(std::move(info)); }
     void AddHiddenInfo(std::unique_ptr<MissionInfo> info) { m_hiddenInfo.push_back(std::move(info)); }
@@ -247,6 +249,9 @@ public:
     // player.
     int SumStatistics(bool byPlayer, int unitKind) const;
     int SumFriendlies(bool byPlayer, int unitKind) const;
+    // Kills by unit kind, by anyone.
+    const std::map<int, int>& GetEnemiesDestroyed() const { return m_enemiesDestroyed; }
+    const std::map<int, int>& GetFriendliesDestroyed() const { return m_friendliesDestroyed; }
     void AddDamageTaken(float amount) { m_damageTaken += amount; }
     float GetDamageTaken() const { return m_damageTaken; }
     void AddDamageInflicted(float amount, bool byPlayer);

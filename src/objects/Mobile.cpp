@@ -48,6 +48,7 @@
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
 #include "story/IntroSystem.h"
+#include "story/SceneScript.h"
 #include "travel/DockSystem.h"
 #include "core/UIScreenType.h"
 #include "world/RoomSystem.h"
@@ -668,6 +669,10 @@ void Mobile::OnKilled(int sourceA, MID killerMID, int sourceB)
     if (m_customScript)
         m_customScript->OnKilled(sourceA, killerMID, sourceB);
     MissionSystem::Get()->RecordDestroyed(this, killerMID);
+    // Only the current scene's story hears of a death.
+    if (GetScene() && GetScene() == SceneSystem::Get()->GetCurrentScene())
+        if (SceneScript* script = SceneScript::Of(GetScene()))
+            script->OnMobileKilled(this, sourceA, killerMID, sourceB);
     if (GetScene() && GetScene() == SceneSystem::Get()->GetCurrentScene())
     {
         // The materials start their death effect.

@@ -236,6 +236,7 @@ public:
     bool CanTakeDamage() const { return m_canTakeDamage; }
     // The story flag the killer earns by destroying the object (0: none).
     int GetDeathStoryFlag() const { return m_deathStoryFlag; }
+    void SetDeathStoryFlag(int flag) { m_deathStoryFlag = flag; }
     bool IsDestroyed() const { return m_destroyed; }
     bool IsDeleteQueued() const { return m_deleteQueued; }
     // Beyond this distance from the camera the object is not drawn; below 0

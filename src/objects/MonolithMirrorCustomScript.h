@@ -21,6 +21,8 @@ public:
     // Faces the direction (1..8) at once, without turning.
     void SetDirectionNow(int direction);
     int GetDirection() const { return m_direction; }
+    // Whether the mirror is still on its way to the direction it faces.
+    bool IsTurning() const { return m_direction != 0 && m_angle != DirectionAngle(m_direction); }
     float GetAngle() const { return m_angle; }
     // Degrees of a direction: 1 (north) is 0, each next one 45 more; another
     // value asserts and gives 0.

@@ -28,6 +28,7 @@
 #include "world/UniverseSystem.h"
 #include "fleets/AlienInvasionSystem.h"
 #include "fleets/FleetSystem.h"
+#include "fleets/ShipConfig.h"
 #include "items/PossessionData.h"
 #include "objects/Beam.h"
 #include "objects/ComponentFactory.h"
@@ -480,6 +481,22 @@ bool Ship::AddComponent(ShipComponent* component)
     if (InCurrentScene() && GetSceneNode())
         component->AddToScene(m_scene, GetSceneNode());
     return true;
+}
+
+void Ship::InstallUpgrade(const ShipConfig& config, int level)
+{
+    static const int kAlways[] = {ShipComponent_Beam, ShipComponent_Engine, ShipComponent_EnergyBank,
+                                  ShipComponent_Reactor, ShipComponent_Shield};
+    static const int kNamed[] = {ShipComponent_EMP, ShipComponent_MissileBay, ShipComponent_ShieldGen};
+    const ComponentFactory* factory = ComponentFactory::Get();
+    for (int kind : kAlways)
+        if (ShipComponent* component = factory->CreateComponent(kind, config.GetComponentTemplate(kind)))
+            AddComponent(component);
+    for (int kind : kNamed)
+        if (config.HasComponentTemplate(kind))
+            if (ShipComponent* component = factory->CreateComponent(kind, config.GetComponentTemplate(kind)))
+                AddComponent(component);
+    SetUpgradeLevel(level);
 }
 
 bool Ship::RemoveComponent(ShipComponent* component)

@@ -26,6 +26,7 @@ class Reactor;
 class Shield;
 class ShieldGen;
 class ShipComponent;
+class ShipConfig;
 class TeleportationDrive;
 class Transceiver;
 class Trigger;
@@ -112,6 +113,11 @@ public:
     bool AddComponent(ShipComponent* component);
     // Takes a component out without deleting it.
     bool RemoveComponent(ShipComponent* component);
+    // Fits the components of an upgrade level: beam, engine, energy bank,
+    // reactor and shield always, EMP, missile bay and shield generator when
+    // the level names them (never the teleportation drive); the level
+    // becomes the ship's upgrade level.
+    void InstallUpgrade(const ShipConfig& config, int level);
 
     // --- Ability slots: 0 shield gen, 1 missile bay, 2 EMP, 3 teleportation
     // drive ------------------------------------------------------------------

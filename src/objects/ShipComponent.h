@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ShipComponentKind.h"
 #include "items/Item.h"
 
 namespace Ogre
@@ -7,27 +8,6 @@ class SceneNode;
 }
 class Scene;
 class Ship;
-
-// Kinds of ship component; the value is the index in
-// EnumMap::ShipComponentKind. Kind 11 (scanner) has no class.
-enum ShipComponentKind
-{
-    ShipComponent_None = 0,
-    ShipComponent_Hull = 1,
-    ShipComponent_Engine = 2,
-    ShipComponent_Beam = 3,
-    ShipComponent_MissileBay = 4,
-    ShipComponent_EMP = 5,
-    ShipComponent_Shield = 6,
-    ShipComponent_ShieldGen = 7,
-    ShipComponent_EnergyBank = 8,
-    ShipComponent_Reactor = 9,
-    ShipComponent_Transceiver = 10,
-    ShipComponent_Scanner = 11,
-    ShipComponent_MountedGunArray = 12,
-    ShipComponent_TeleportationDrive = 13,
-    ShipComponent_Dock = 14,
-};
 
 // A part of a ship that gives it an ability: flying, fighting, storing
 // energy. Components are items (they are bought and shown like items), are

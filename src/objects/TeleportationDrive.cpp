@@ -74,7 +74,7 @@ void TeleportationDrive::Activate(MID destination)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (!Ogre::StringUtil::match(scene->GetName(), kHomeStellar, false))
+    if (!Ogre::StringUtil::match(scene->AsStellar()->GetGalaxy(), kHomeGalaxy, false))
         return Refuse("TELEPORTATION_DRIVE_TOO_DISTANT", 3.0f);
     if (m_ship->IsJumpPending() || m_ship->IsJumpEngaged())
         return Refuse("TELEPORTATION_DRIVE_NOT_WHILE_JUMPING", 3.0f);

@@ -42,8 +42,8 @@ public:
     static constexpr float kCountdownSeconds = 11.0f;
     static constexpr const char* kCountdownStream = "jump/SpaceShip 8004_33.ogg";
     static constexpr const char* kLastSecondsStream = "jump/SpaceShip 8004_44.ogg";
-    // Only the stellar of this name lies near enough to home.
-    static constexpr const char* kHomeStellar = "Virgo";
+    // Only the stellars of the home galaxy lie near enough to home.
+    static constexpr const char* kHomeGalaxy = "Virgo";
 
 private:
     bool IsPlayerShip() const;

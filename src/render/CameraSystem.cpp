@@ -370,6 +370,8 @@ void CameraSystem::AttachCameraToWatched()
     }
     op->SetTarget(m_watchedMID);
     op->Tick(0.01f);
+    if (m_world)
+        m_world->OnCameraAttached();
 }
 
 bool CameraSystem::IsShuttingDown()
@@ -976,7 +978,7 @@ void CameraSystem::EnableNightmareCompositor(bool enable)
     }
     m_nightmareEnabled = enable;
     if (enable)
-        AddCompositor("NightmareCompositor", true, nullptr);
+        AddCompositor("NightmareCompositor", true, m_world ? m_world->GetNightmareListener() : nullptr);
     else
         RemoveCompositor("NightmareCompositor");
 }

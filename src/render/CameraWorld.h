@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include <OgreCompositorInstance.h>
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
@@ -82,6 +83,11 @@ public:
     // A new camera looks at the scene: the story's views (a dream's black and
     // white, the Continuum's blur) come back on it.
     virtual void OnCameraCreated() {}
+    // The camera was attached to the watched object: the scene's story may
+    // act on the new view.
+    virtual void OnCameraAttached() {}
+    // Who hears the nightmare compositor's notifications: the scene's story.
+    virtual Ogre::CompositorInstance::Listener* GetNightmareListener() const { return nullptr; }
     virtual float GetCharacterScale() const { return 1.0f; }
 
     // The object of that MID when it is in this scene.

@@ -133,9 +133,9 @@ public:
     bool IsCurrentVideoMode(int width, int height);
     void SetVideoMode(int width, int height);
     std::vector<std::string> GetFSAAOptions();
-    bool IsFSAA(const std::string& value);
+    bool IsCurrentFSAA(const std::string& value);
     void SetFSAA(const std::string& value);
-    bool IsVSync();
+    bool IsVSyncOn();
     void SetVSync(bool on);
     bool IsFullScreen(bool configured);
     void SetFullScreen(bool on);

@@ -12,10 +12,12 @@
 #include <fstream>
 #include <limits>
 
+#include "core/GameScreens.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/SaveGames.h"
 #include "core/StringUtil.h"
+#include "core/TextDirectory.h"
 #include "platform/os/Os.h"
 
 namespace
@@ -360,7 +362,7 @@ std::vector<std::string> GraphicsSystem::GetFSAAOptions()
     return Offered(GetConfigOption("FSAA"));
 }
 
-bool GraphicsSystem::IsFSAA(const std::string& value)
+bool GraphicsSystem::IsCurrentFSAA(const std::string& value)
 {
     const Ogre::ConfigOption* option = GetConfigOption("FSAA");
     return option && option->currentValue == value;
@@ -379,7 +381,7 @@ bool GraphicsSystem::ReadYesNo(const std::string& value) const
     return value == "Yes";
 }
 
-bool GraphicsSystem::IsVSync()
+bool GraphicsSystem::IsVSyncOn()
 {
     return ReadYesNo(GetConfigOptionValue("VSync"));
 }
@@ -410,6 +412,10 @@ void GraphicsSystem::SetYesNoOptionAndNotify(const std::string& name, bool on)
 void GraphicsSystem::SaveConfigAndNotify()
 {
     m_root->saveConfig();
-    // The new value takes effect when the game starts again.
+    // The new value takes effect when the game starts again; the player is
+    // told so at every change.
     LogMsg("Graphics option changed: RESTART_GAME", 2);
+    GameScreens* screens = GameScreens::Get();
+    if (screens && screens->HasScreens())
+        screens->ShowOK(TextDirectory::Get()->LookupText("RESTART_GAME"), "ff5493ff", "OK");
 }

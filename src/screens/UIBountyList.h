@@ -15,7 +15,8 @@ public:
     void Init() override;
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
-    // The power of a pirate band, 1 to 10: one for each of its ships.
+    // The power of a pirate band, 1 to 10: the rank of its leader's ship and
+    // a fifth of each follower's, rounded.
     static int GetPiratePower(const PirateBand* band);
     // The bounty officer the list was asked of.
     void SetBountyOfficer(MID officer) { m_bountyOfficer = officer; }

@@ -1,8 +1,16 @@
 #pragma once
-#include "ui/UIScreen.h"
 #include "core/UIScreenType.h"
+#include "ui/UIScreen.h"
 
-// The demo's end screen.
+namespace CEGUI
+{
+class EventArgs;
+class Window;
+}
+
+// The demonstration's launcher: three prepared saves from the Saved Games
+// folder, the autopilot that plays the demo entries one after another, and
+// a close button.
 class UIDemo : public UIScreen
 {
 public:
@@ -12,4 +20,15 @@ public:
     void Init() override;
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
+
+private:
+    bool OnDemoClicked(const CEGUI::EventArgs& args);
+    bool OnAutoPilotClicked(const CEGUI::EventArgs& args);
+    bool OnCloseClicked(const CEGUI::EventArgs& args);
+    bool OnButtonHover(const CEGUI::EventArgs& args);
+
+    CEGUI::Window* m_demoButtons[3] = {};
+    CEGUI::Window* m_demoLabels[3] = {};
+    CEGUI::Window* m_autoPilot = nullptr;
+    CEGUI::Window* m_close = nullptr;
 };

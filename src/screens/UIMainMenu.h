@@ -90,6 +90,9 @@ public:
     int GetHistoryIndex() const { return m_historyIndex; }
     // Leaves the current sub-page or sub-screen.
     void GoBack();
+    // The menu's ambience, which the credits replace with their own music.
+    void StartMenuMusic();
+    void StopMenuMusic();
     // The back key while the menu is up: back, back to the game, or the quit
     // question.
     void HandleBack();
@@ -171,8 +174,6 @@ private:
     void UpdateExtraButtons();
     void HideOtherScreens();
     void RestoreHiddenScreens();
-    void StartMenuMusic();
-    void StopMenuMusic();
 
     // The 3D backdrop behind the menu: a sky, a turning station and a planet
     // in the background scene, and the menu scene in front in which the UI is

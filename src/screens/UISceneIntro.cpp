@@ -2,57 +2,102 @@
 
 #include <CEGUI/Window.h>
 
+#include <algorithm>
+
+#include "core/EnumMap.h"
 #include "core/LogSystem.h"
+#include "core/TimeSystem.h"
+#include "core/UIText.h"
+#include "sound/SoundSystem.h"
 #include "story/StoryCamSystem.h"
 #include "ui/UISystem.h"
-#include "core/UIText.h"
 
 UISceneIntro::UISceneIntro() : UIScreen(ScreenAlign_KeepCentre, kType, "SceneIntro", false, false)
 {
-    m_textWindow = UISystem::FindWindow("SceneIntro/Text");
+    m_textWindow = LayoutWindow("SceneIntro/Text");
 }
-
-void UISceneIntro::Init() {}
-
-void UISceneIntro::Update(float dt) {}
 
 void UISceneIntro::SetActive(bool show, bool runHooks)
 {
+    if (show == IsActive())
+        return;
+    if (show)
+        Clear();
     SetWindowVisible(show);
     UIScreen::SetActive(show, runHooks);
 }
 
-void UISceneIntro::ShowLines()
-{
-    if (!m_textWindow)
-        return;
-    std::string text;
-    for (const std::string& line : m_lines)
-        text += (text.empty() ? "" : "\n") + line;
-    m_textWindow->setText(ToCEGUIString(text));
-}
-
 void UISceneIntro::Clear()
 {
-    UISystem* ui = UISystem::Get();
-    if (UISceneIntro* screen = ui->HasScreens() ? ui->GetScreen<UISceneIntro>() : nullptr)
-    {
-        screen->m_lines.clear();
-        screen->ShowLines();
-    }
+    if (m_textWindow)
+        m_textWindow->setText("");
+    m_pendingText.clear();
+    m_lastChunkTime = -1.0f;
+    m_typingInterval = 0.0f;
+    if (m_window)
+        m_window->setAlpha(1.0f);
 }
 
 void UISceneIntro::ShowCaption(const std::string& text)
 {
     LogMsg("UISceneIntro::ShowCaption: " + text, 2);
-    // Nothing is shown before the UI has made its screens.
-    UISystem* ui = UISystem::Get();
-    UISceneIntro* screen = ui->HasScreens() ? ui->GetScreen<UISceneIntro>() : nullptr;
-    if (!screen)
+    // A story sequence shows the place its own way.
+    if (StoryCamSystem::Get()->GetCurrentSequence() != 0)
         return;
-    screen->m_lines.push_back(text);
-    screen->ShowLines();
-    const StoryCamSystem* story = StoryCamSystem::Get();
-    if (story->GetCurrentSequence() == 0)
-        screen->SetActive(true, true);
+    if (!IsActive())
+        SetActive(true, false);
+    m_pendingText += text + "\n";
+}
+
+void UISceneIntro::Update(float dt)
+{
+    if (!IsActive())
+        return;
+    TypeNextChunk(dt);
+    if (m_pendingText.empty())
+        UpdateFadeOut(dt);
+}
+
+void UISceneIntro::TypeNextChunk(float dt)
+{
+    UISystem* ui = UISystem::Get();
+    if (ui->IsFadingIn() || ui->IsScreenActive(UIScreen_TimeLine) || ui->IsScreenActive(UIScreen_Landing) ||
+        m_pendingText.empty())
+        return;
+    const float now = GameNow();
+    if (now < m_lastChunkTime + m_typingInterval)
+        return;
+    // A long frame types several characters, never past a line break.
+    size_t length = 1;
+    if (m_typingInterval > 0.0f)
+        length = static_cast<size_t>(std::max(1.0f, dt / m_typingInterval));
+    length = std::min(length, m_pendingText.size());
+    std::string chunk = m_pendingText.substr(0, length);
+    const size_t lineEnd = chunk.find('\n');
+    if (lineEnd != std::string::npos)
+    {
+        chunk.resize(lineEnd + 1);
+        m_typingInterval = kLineInterval;
+    }
+    else if (m_typingInterval != kCharacterInterval)
+    {
+        // Each line starts with the teleprinter's sound.
+        SoundSystem::Get()->PlayUISound(GetEnum(EnumMap::SoundType, "UI_AddText"), false);
+        m_typingInterval = kCharacterInterval;
+    }
+    if (m_textWindow)
+        m_textWindow->appendText(ToCEGUIString(chunk));
+    m_pendingText.erase(0, chunk.size());
+    m_lastChunkTime = now;
+}
+
+void UISceneIntro::UpdateFadeOut(float dt)
+{
+    if (GameNow() < m_lastChunkTime + kHoldTime || !m_window)
+        return;
+    const float alpha = m_window->getAlpha() - dt * kFadeRate;
+    if (alpha < 0.0f)
+        SetActive(false, false);
+    else
+        m_window->setAlpha(alpha);
 }

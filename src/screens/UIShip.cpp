@@ -22,9 +22,6 @@
 
 namespace
 {
-// Teleports reach only the stations of the home galaxy.
-constexpr const char* kTeleportGalaxy = "Virgo";
-
 void TeleportError()
 {
     SoundSystem::Get()->PlayUISound(UISound_Error, false);
@@ -78,7 +75,7 @@ void UIShip::OpenTeleportationDriveMenu(UIScreen* opener)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (!Ogre::StringUtil::match(scene->AsStellar()->GetGalaxy(), kTeleportGalaxy, false))
+    if (!Ogre::StringUtil::match(scene->AsStellar()->GetGalaxy(), TeleportationDrive::kHomeGalaxy, false))
         return RefuseTeleport("TELEPORTATION_DRIVE_TOO_DISTANT");
     if (ship->IsJumpPending() || ship->IsJumpEngaged())
         return RefuseTeleport("TELEPORTATION_DRIVE_NOT_WHILE_JUMPING");

@@ -16,5 +16,10 @@ enum UISoundType
     UISound_AimOff = 10,
     UISound_SwitchWeapon = 11,
     UISound_BadWeaponSlot = 12,
-    UISound_Error = 13
+    UISound_Error = 13,
+    UISound_Scan = 14,
+    UISound_MissionAcquired = 15,
+    UISound_MissionSolved = 16,
+    UISound_CreditTransfer = 17,
+    UISound_RankUp = 18
 };

@@ -4,7 +4,44 @@
 
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
+#include "core/EnumMap.h"
 #include "core/LogSystem.h"
+#include "core/TimeSystem.h"
+#include "missions/MissionData.h"
+#include "render/CameraSystem.h"
+#include "sound/SoundSystem.h"
+#include "story/IntroSystem.h"
+#include "story/StoryCamSystem.h"
+#include "story/StoryWorld.h"
+
+namespace
+{
+// The Rune of the Continuum appears this far before the master statue and
+// this high above the ground.
+constexpr const char* kContinuumRune = "Rune of the Continuum";
+const Ogre::Vector3 kRuneOffset(0.0f, 0.0f, 14.0f);
+constexpr float kRuneHeight = 1.5f;
+
+// The riddle statues rise among these particles, drawn over the ground, with
+// the ground shaking and a rumble.
+constexpr const char* kRiseParticles = "RiddleStatueEnter";
+constexpr float kRiseParticleSeconds = 15.0f;
+constexpr int kRiseRenderQueue = 79;
+constexpr float kRiseShakeDegrees = 0.5f;
+constexpr float kRiseShakesPerSecond = 15.0f;
+constexpr float kRiseShakeSeconds = 10.0f;
+constexpr const char* kRiseSound = "artifact/Explosion 8003_14_3.ogg";
+
+// The five riddles' flags, and the flag of the whole riddle.
+const char* const kRiddleFlags[] = {"StatueRiddle_SolvedCourage", "StatueRiddle_SolvedWisdom",
+                                    "StatueRiddle_SolvedVengeance", "StatueRiddle_SolvedSacrifice",
+                                    "StatueRiddle_SolvedSpirit"};
+constexpr const char* kAllRiddlesFlag = "StatueRiddle_SolvedAllRiddles";
+constexpr const char* kGreetingsReply = "StatueRiddle_Greetings_Reply";
+constexpr float kRiddleSequenceDelay = 1.0f;
+// The statues' riddles are offered as uses of this kind (UsageType_Interact).
+constexpr int kInteractUsage = 10;
+}
 
 // The scene file's statues: the master statue, and the riddle statues with
 // their homes as pairs of keys (every key required).
@@ -97,4 +134,90 @@ int AlaydroSceneScript::GetStatueEssenceCount(MID statue) const
 int AlaydroSceneScript::AddStatueEssence(MID statue)
 {
     return ++m_essenceCounts[statue];
+}
+
+void AlaydroSceneScript::PlaceContinuumRune()
+{
+    if (m_createdRune)
+        return;
+    StoryWorld* world = StoryWorld::Get();
+    Ogre::Vector3 position;
+    Ogre::Quaternion orientation;
+    if (!world->GetPlacement(m_masterStatue, position, orientation) || !world->IsLandscape(GetScene()))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // Before the statue, on the ground, floating a little.
+    position += orientation * kRuneOffset;
+    world->ProjectOntoTerrain(GetScene(), position);
+    position.y += kRuneHeight;
+    if (world->SpawnDevice(kContinuumRune, GetScene(), position) != 0)
+        m_createdRune = true;
+}
+
+void AlaydroSceneScript::OnDialogSaid(Mobile* speaker, MID other, int dialog)
+{
+    if (dialog == GetEnum(EnumMap::DialogType, kGreetingsReply))
+        RaiseRiddleStatues();
+}
+
+void AlaydroSceneScript::OnStoryFlagAdded(Mobile* person, int flag)
+{
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    CheckRiddleComplete();
+}
+
+void AlaydroSceneScript::RaiseRiddleStatues()
+{
+    StoryWorld* world = StoryWorld::Get();
+    if (!world->IsLandscape(GetScene()))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_timeRiddleStatuesAppear = TimeSystem::Get()->GetGameTime();
+    for (const auto& [statue, home] : m_riddleStatues)
+    {
+        Ogre::Vector3 position;
+        Ogre::Quaternion orientation;
+        if (!world->GetPlacement(statue, position, orientation))
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        world->MakeSelectable(statue);
+        Ogre::Vector3 ground = home;
+        world->ProjectOntoTerrain(GetScene(), ground);
+        world->CreateParticles(GetScene(), world->GetDebugName(statue) + " rise particles", kRiseParticles, ground,
+                               kRiseParticleSeconds, kRiseRenderQueue);
+    }
+    CameraSystem::Get()->StartCameraShake(kRiseShakeDegrees, kRiseShakesPerSecond, kRiseShakeSeconds);
+    SoundSystem::Get()->PlaySoundStream(kRiseSound, SoundSystem::Group3D, false, 1.0f);
+}
+
+void AlaydroSceneScript::CheckRiddleComplete()
+{
+    StoryWorld* world = StoryWorld::Get();
+    const MID player = IntroSystem::Get()->GetPlayerMID();
+    MissionData* flags = world->GetMissionData(player);
+    if (!flags)
+    {
+        GAME_ASSERT(player == 0);
+        return;
+    }
+    const int all = GetEnum(EnumMap::StoryFlag, kAllRiddlesFlag);
+    if (flags->HasStoryFlag(all))
+        return;
+    for (const char* riddle : kRiddleFlags)
+        if (!flags->HasStoryFlag(GetEnum(EnumMap::StoryFlag, riddle)))
+            return;
+    // Inside a script's story-flag hook this flag reaches no script again.
+    flags->AddStoryFlag(all);
+    world->RemoveUsages(player, kInteractUsage);
+    StoryCamSystem::Get()->QueueStoryCamSequence(StoryCamSequence_StatueRiddleComplete, kRiddleSequenceDelay);
 }

@@ -15,6 +15,10 @@ public:
 
     // The scene file's statues and their home positions.
     void LoadXML(const XmlElement& element) override;
+    // The riddle check, whatever the flag.
+    void OnStoryFlagAdded(Mobile* person, int flag) override;
+    // Answering the master statue's greeting raises the riddle statues.
+    void OnDialogSaid(Mobile* speaker, MID other, int dialog) override;
     void LoadState(const XmlElement& element) override;
     XmlElement SaveState(const std::string& name) override;
     void Reset() override;
@@ -27,6 +31,16 @@ public:
     int GetStatueEssenceCount(MID statue) const;
     // One more essence at the statue; the new count.
     int AddStatueEssence(MID statue);
+    // Forgets the statue's essences.
+    void ClearStatueEssence(MID statue) { m_essenceCounts.erase(statue); }
+    // The riddle statues rise out of the ground to their homes.
+    void RaiseRiddleStatues();
+    // Once the player holds the five riddles' flags the riddle is solved and
+    // its camera sequence queued.
+    void CheckRiddleComplete();
+    // The Rune of the Continuum appears before the master statue, once.
+    void PlaceContinuumRune();
+    bool HasPlacedContinuumRune() const { return m_createdRune; }
 
     // The saved state.
     template <class Io>

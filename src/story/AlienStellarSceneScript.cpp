@@ -8,6 +8,49 @@
 #include "objects/Mobile.h"
 #include "world/UniverseSystem.h"
 #include "objects/AlienMotherShipCustomScript.h"
+#include "story/StoryWorld.h"
+
+namespace
+{
+// A turret's death costs its nearest arm this much, as energy damage from a
+// script.
+constexpr float kTurretDeathDamage = 250.0f;
+constexpr int kEnergyDamage = 2;
+constexpr int kScriptSource = 8;
+}
+
+void AlienStellarSceneScript::OnMobileKilled(Mobile* mobile, int sourceA, MID killer, int sourceB)
+{
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!mobile->IsMobileType(MobileType_SpaceTurret))
+        return;
+    const Ogre::Vector3 at = mobile->GetPosition();
+    MID nearest = 0;
+    float best = 0.0f;
+    for (MID arm : m_arms)
+    {
+        if (arm == 0)
+            continue;
+        const Mobile* found = UniverseSystem::Get()->GetMobileInActiveScene(arm);
+        if (!found)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        const float d = found->GetPosition().squaredDistance(at);
+        if (nearest == 0 || d < best)
+        {
+            nearest = arm;
+            best = d;
+        }
+    }
+    if (nearest != 0)
+        StoryWorld::Get()->ApplyDamage(nearest, kTurretDeathDamage, kEnergyDamage, killer, kScriptSource, sourceB, at);
+}
 
 MID AlienStellarSceneScript::GetMotherShipArm(int index) const
 {

@@ -15,6 +15,8 @@ public:
     template <class Io>
     void Fields(Io& io);
     void Reset() override;
+    // A space turret of the mother ship shot down hurts its nearest arm.
+    void OnMobileKilled(Mobile* mobile, int sourceA, MID killer, int sourceB) override;
 
     MID GetMotherShip() const { return m_motherShip; }
     // The arm entry at the index (0 once that arm is destroyed); 0 with an

@@ -1,5 +1,6 @@
 #include "story/GemaSceneScript.h"
 
+#include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "story/MirrorPuzzle.h"
 #include "world/Scene.h"
@@ -16,6 +17,25 @@ void GemaSceneScript::OnSceneActivated()
 void GemaSceneScript::LoadState(const XmlElement& element)
 {
     XML::ReadObject(element, "mirror_puzzle", *m_puzzle, true);
+}
+
+void GemaSceneScript::OnSceneDeactivated()
+{
+    m_puzzle->ClearBeamData();
+}
+
+void GemaSceneScript::Update(float dt)
+{
+    m_puzzle->Update();
+}
+
+void GemaSceneScript::OnDialogSaid(Mobile* speaker, MID other, int dialog)
+{
+    if (dialog != GetEnum(EnumMap::DialogType, "MonolithPuzzle_Farewell_Thanks") &&
+        dialog != GetEnum(EnumMap::DialogType, "MonolithPuzzle_Goodbye"))
+        return;
+    m_puzzle->GiveRuneOfSummoning();
+    m_puzzle->DeactivateStatue();
 }
 
 XmlElement GemaSceneScript::SaveState(const std::string& name)

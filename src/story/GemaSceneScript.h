@@ -14,6 +14,10 @@ public:
     ~GemaSceneScript() override;
 
     void OnSceneActivated() override;
+    void OnSceneDeactivated() override;
+    void Update(float dt) override;
+    // The statue's farewell gives the reward and sends it back to sleep.
+    void OnDialogSaid(Mobile* speaker, MID other, int dialog) override;
     // The puzzle's saved form under "mirror_puzzle".
     void LoadState(const XmlElement& element) override;
     XmlElement SaveState(const std::string& name) override;

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include <OgreCompositorInstance.h>
+
 #include "core/LogSystem.h"
 #include "core/XML.h"
 
@@ -10,8 +12,10 @@ class Trigger;
 
 // The story behaviour of one scene: made when the scene's file names a
 // script type, owned by the scene and told of its activation, frames,
-// saved state and triggers. Every hook of the base does nothing.
-class SceneScript : public XML
+// saved state and triggers. Every hook of the base does nothing. A script
+// can also listen to a compositor of the camera's view (the nightmares'),
+// whose notifications do nothing unless the script reacts to them.
+class SceneScript : public XML, public Ogre::CompositorInstance::Listener
 {
 public:
     explicit SceneScript(Scene* scene) : m_scene(scene) {}
@@ -22,6 +26,9 @@ public:
     virtual void OnSceneActivated() {}
     virtual void OnSceneDeactivated() {}
     virtual void Update(float dt) {}
+    // The camera was attached to the watched object while this scene is
+    // current.
+    virtual void OnCameraAttached() {}
     virtual void LoadState(const XmlElement& element) {}
     // The script's own run-time state under the given name; empty by default.
     virtual XmlElement SaveState(const std::string& name) { return XmlElement::Create(name); }
@@ -36,6 +43,9 @@ public:
     virtual void OnStoryFlagAdded(Mobile* person, int flag) {}
     // A line of a conversation was said in the scene.
     virtual void OnDialogSaid(Mobile* speaker, MID other, int dialog) {}
+    // An object died in this scene while it is current; the arguments are
+    // those of its kill, the second the killer.
+    virtual void OnMobileKilled(Mobile* mobile, int sourceA, MID killer, int sourceB) {}
 
     Scene* GetScene() const { return m_scene; }
 

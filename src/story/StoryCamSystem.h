@@ -1,6 +1,13 @@
 #pragma once
+#include <string>
+
+#include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
+
+class AlienHomeSceneScript;
+class AlaydroSceneScript;
+class WatchCam;
 
 // The story's cut-scenes, saved by these names (index = value).
 enum StoryCamSequence
@@ -19,17 +26,31 @@ enum StoryCamSequence
 extern const char* const StoryCamSequenceName[];
 
 // Story camera sequences. While a sequence runs the game plays it in story
-// mode and game time stands still.
-class StoryCamSystem : public XML, public Singleton<StoryCamSystem>
+// mode: game time stands still, the AI and the bullets rest, the player's
+// controls are ignored and a watch camera follows the sequence's object
+// along its camera sequence, step by step, with captions and its own sound.
+// A sequence is begun at once or queued to begin after a delay, once no
+// conversation is open and no scene switch is under way.
+class StoryCamSystem : public XML, public SavedSystem, public Singleton<StoryCamSystem>
 {
 public:
     StoryCamSystem();
     ~StoryCamSystem() override;
 
     void Init();
+    // The queued sequence's begin, then the running sequence's frame.
     void Tick(float dt);
     void BeginQueuedSequence();
     void UpdateSequence(float dt);
+
+    // The sequence begins at game time now + delay; it replaces (with an
+    // assertion) a sequence queued before.
+    void QueueStoryCamSequence(int sequence, float delay);
+    void BeginStoryCamSequence(int sequence);
+    // The camera watches the object the player controlled when the sequence
+    // began again.
+    void ReturnControlToPlayer();
+
     // Whether the player's person took the rune of the sun (its story flag
     // is asked first) rather than the void's; false, asserting, when he
     // holds neither or there is no player person.
@@ -37,8 +58,59 @@ public:
     // The id of the running sequence, 0 when none.
     int GetCurrentSequence() const { return m_currentSequence; }
     bool IsSequenceRunning() const { return m_currentSequence != 0; }
-    void SetCurrentSequence(int id) { m_currentSequence = id; }
+    bool HasQueuedSequence() const { return m_queuedSequence != 0; }
+    int GetQueuedSequence() const { return m_queuedSequence; }
+    float GetQueuedBeginTime() const { return m_queuedBegin; }
+    int GetStep() const { return m_step; }
+    float GetTimeInStep() const { return m_timeInStep; }
+    MID GetReturnControl() const { return m_returnControl; }
+    // The sequence runs from its first step (none for 0).
+    void SetCurrentSequence(int id)
+    {
+        m_currentSequence = id;
+        m_step = id != 0 ? 1 : 0;
+    }
+
+    XmlElement SaveState() override;
+    void LoadState(const XmlElement& element) override;
+    void ResetState() override;
 
 private:
+    void NextStep();
+    // Back to the player; with the fade back the view comes in from black.
+    void EndSequence(bool fadeBack);
+    // A fault in a step: reported, and the sequence ends without the fade.
+    void Abort();
+    // A sequence read from a save, which kept only its id.
+    void EndRestoredSequence();
+
+    // The steps most sequences share.
+    void EntryStep();
+    // Fades in and puts the watch camera on the object with the camera
+    // sequence; false, reported, when the object cannot be watched.
+    bool SetUp(MID watched, const std::string& cameraSequence);
+    void FadeOutStep();
+    void ClosingStep();
+    WatchCam* GetWatchCam() const;
+    // Whether the watch camera has played its camera sequence to the end
+    // (also when there is no watch camera).
+    bool HasCameraSequenceEnded() const;
+    void AttachPlayerLightToCamera();
+
+    // The sequences.
+    void UpdateStatueRiddleComplete();
+    void UpdateMirrorPuzzleComplete();
+    void UpdateAlienArena();
+    void UpdateUnstaged();
+
+    AlienHomeSceneScript* GetAlienHome() const;
+    AlaydroSceneScript* GetAlaydro() const;
+
     int m_currentSequence = 0;
+    int m_step = 0;
+    float m_stepStart = -1.0f;
+    float m_timeInStep = 0.0f;
+    MID m_returnControl = 0;
+    int m_queuedSequence = 0;
+    float m_queuedBegin = -1.0f;
 };

@@ -1,14 +1,29 @@
 #pragma once
 #include <string>
+#include <vector>
 
+#include <OgreColourValue.h>
+#include <OgreQuaternion.h>
 #include <OgreVector.h>
 
 #include "core/XML.h"
 
+namespace Ogre
+{
+class Light;
+class SceneManager;
+class SceneNode;
+}
+namespace particles
+{
+class ParticleEffect;
+}
+class MissionData;
 class Mobile;
 class Person;
 class Scene;
 class Stellar;
+class Trigger;
 class Wormhole;
 
 // What the story's rules make and ask of the world above them: new objects
@@ -51,6 +66,107 @@ public:
     // The camera's black-and-white view comes on; false when the camera has
     // no viewport.
     virtual bool ShowBlackAndWhite() = 0;
+
+    // --- What the story's cut-scenes and scene scripts do in the scenes ---
+    // The scene the player is in; null between scenes.
+    virtual Scene* GetCurrentScene() const = 0;
+    // Whether a switch away from the current scene is asked for or under way.
+    virtual bool IsSceneSwitchUnderway() const = 0;
+    // The bullets in flight are drawn or hidden.
+    virtual void SetBulletsVisible(bool visible) = 0;
+    // A star system's asteroid fields are hidden or shown; other scenes have none.
+    virtual void SetAsteroidFieldsHidden(Scene* scene, bool hidden) = 0;
+    // Whether the object is in the current scene with a scene node, so that a
+    // camera can follow it.
+    virtual bool IsWatchable(MID mid) const = 0;
+    // The player's person; 0, reported, when the player is of another kind,
+    // and 0 when there is no player.
+    virtual MID GetPlayerPersonMID() const = 0;
+    virtual MID GetMID(const Mobile* mobile) const = 0;
+    // The function of a scene trigger (TriggerFunction).
+    virtual int GetTriggerFunction(const Trigger* trigger) const = 0;
+    // Whether the scene has triggers, and whether any of its triggers of that
+    // function holds the object.
+    virtual bool HasTriggers(Scene* scene) const = 0;
+    virtual bool IsInsideTrigger(Scene* scene, int function, MID mid) const = 0;
+    // The first person of the scene with that name, in the scene's object
+    // order; 0 when there is none.
+    virtual MID FindPersonNamed(Scene* scene, const std::string& name) const = 0;
+    // A new person from the template with the name and a random variant, put
+    // into the scene at the place; 0, reported, when it cannot be made.
+    virtual MID SpawnPerson(const std::string& templateName, const std::string& name, Scene* scene,
+                            const Ogre::Vector3& position, const Ogre::Quaternion& orientation) = 0;
+    // Moves an object, its body with it.
+    virtual void PlaceMobile(MID mid, const Ogre::Vector3& position, const Ogre::Quaternion& orientation) = 0;
+    // Turns the object about the vertical axis to face the other.
+    virtual void TurnToFace(MID mid, MID other) = 0;
+    // The persons of the scene that follow the leader, in the scene's order.
+    virtual std::vector<MID> GetFollowers(Scene* scene, MID leader) const = 0;
+    // Every device of the faction in the scene that still stands goes at once.
+    virtual void RemoveDevicesOfFaction(Scene* scene, int faction) = 0;
+    // Every movable prop of the scene stands at its own place lowered by the
+    // drop, its shape and its body alike.
+    virtual void LowerMovableDecor(Scene* scene, float drop) = 0;
+    // Damage to an object of the current scene from an attacker (of a kind
+    // and faction), at a point, in white; an object that is gone or dying
+    // takes none.
+    virtual void ApplyDamage(MID target, float amount, int damageType, MID attacker, int attackerKind,
+                             int attackerFaction, const Ogre::Vector3& at) = 0;
+    // The object's health; 0 for an object without health or none at all.
+    virtual float GetHealth(MID mid) const = 0;
+    // Where an object of the current scene stands and how it is turned;
+    // false when it is not there.
+    virtual bool GetPlacement(MID mid, Ogre::Vector3& position, Ogre::Quaternion& orientation) const = 0;
+    // The position put on a landscape's terrain (left as it is off the
+    // terrain); false for another scene or a point off the terrain.
+    virtual bool ProjectOntoTerrain(Scene* scene, Ogre::Vector3& position) const = 0;
+    // A new device from the template put into the scene at the place; 0,
+    // reported, when it cannot be made.
+    virtual MID SpawnDevice(const std::string& templateName, Scene* scene, const Ogre::Vector3& position) = 0;
+    // The story flags and missions an object keeps; null without.
+    virtual MissionData* GetMissionData(MID mid) const = 0;
+    // The object no longer offers the uses of that kind (UsageType).
+    virtual void RemoveUsages(MID mid, int usageType) = 0;
+    // The object shows on the radar and can be selected.
+    virtual void MakeSelectable(MID mid) = 0;
+    // A named effect of the particle template on a node of the same name at
+    // the position, started now and gone after the seconds, drawn in the
+    // render queue group; false when it could not be made.
+    virtual bool CreateParticles(Scene* scene, const std::string& name, const std::string& templateName,
+                                 const Ogre::Vector3& position, float seconds, int renderQueue) = 0;
+    // The object's name for the log: its name and MID.
+    virtual std::string GetDebugName(MID mid) const = 0;
+    // A point a person can walk to: the point itself, or else the nearest
+    // walkable one; false when there is none near.
+    virtual bool FindWalkable(MID person, Ogre::Vector3& position) const = 0;
+    // A landscape decal of the material for the seconds; false when none was
+    // laid.
+    virtual bool AddTerrainDecal(Scene* scene, const std::string& material, const Ogre::Vector3& position, float size,
+                                 float seconds) = 0;
+    // An area that burns what stands in it with the effect, under particles
+    // of the template, until the end time.
+    virtual void CreateEffectArea(Scene* scene, const Ogre::Vector3& position, float radius, const std::string& effect,
+                                  float strength, const std::string& particleTemplate, float fadeTime,
+                                  float endTime) = 0;
+    // A new unnamed node of the scene, and a point light on a node.
+    virtual Ogre::SceneNode* CreateUnnamedSceneNode(Scene* scene, const Ogre::Vector3& position) = 0;
+    virtual Ogre::Light* CreatePointLight(Scene* scene, Ogre::SceneNode* node, const std::string& name, float range,
+                                          const Ogre::ColourValue& colour) = 0;
+    // The scene's effect of that name, made from the template when there is
+    // none: on the node, or without one on a node of the same name (made at
+    // the origin when missing); null when it cannot be made.
+    virtual particles::ParticleEffect* MakeParticleSystem(Scene* scene, const std::string& name,
+                                                          const std::string& templateName, Ogre::SceneNode* node,
+                                                          bool start) = 0;
+    virtual bool HasParticleSystem(Scene* scene, const std::string& name) const = 0;
+    virtual void DestroyParticleSystem(Scene* scene, particles::ParticleEffect* effect) = 0;
+    virtual void DestroyLight(Scene* scene, Ogre::Light* light) = 0;
+    // The scene's render scene; null before its graphics exist.
+    virtual Ogre::SceneManager* GetSceneManager(Scene* scene) const = 0;
+    virtual bool IsLandscape(Scene* scene) const = 0;
+    // A landscape's sun colours (its diffuse and specular); false for
+    // another scene.
+    virtual bool GetSunColours(Scene* scene, Ogre::ColourValue& diffuse, Ogre::ColourValue& specular) const = 0;
 
 protected:
     StoryWorld() { s_current = this; }

@@ -68,6 +68,7 @@ public:
     // Steps the ranks of the colony's new units draw from.
     int GetPseudoRandomIntCounter() const { return m_pseudoRandomIntCounter; }
     void SetPseudoRandomIntCounter(int counter) { m_pseudoRandomIntCounter = counter; }
+    int& PseudoRandomCounter() { return m_pseudoRandomIntCounter; }
     // Whether the colony has a building of that BuildingType, in its reserve
     // or standing in its landscape.
     bool HasBuilding(int buildingType) const;

@@ -199,6 +199,8 @@ void ColonySystem::RemoveColony(Colony* colony)
         return;
     }
     StrategySystem* strategy = StrategySystem::Get();
+    // The planet's goals go while it is still its faction's.
+    strategy->RemoveUnitGoals(planet);
     planet->SetFaction(Faction_None);
     LogMsg("ColonySystem::RemoveColony: " + planet->GetName() + ", " + FactionName(removed->GetFaction()), 2);
     removed.reset();

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/TechType.h"
 #include "core/XML.h"
 
 // The commands a faction can give; the names are CommandDesc::TypeNames.
@@ -24,22 +25,6 @@ enum CommandType
     Command_Colony_BuildMechFactory = 17,
     Command_Colony_BuildObservatory = 18,
 };
-
-// The technologies unlocked once for the whole game; the names are
-// TechTypeNames.
-enum TechType
-{
-    TechType_None = 0,
-    TechType_BuildingDefenseBeam = 1,
-    TechType_AirSupport = 2,
-    TechType_BuildingTurretArmor = 3,
-    TechType_Battleship = 4,
-    TechType_TurretFirePower = 5,
-    TechType_Mech = 6,
-    TechType_SpaceTurretPower = 7,
-    TechType_GiantMech = 8,
-};
-extern const char* const TechTypeNames[];
 
 // The colony building kind (BuildingType) a building command builds; 0 for
 // any other command.

@@ -5,6 +5,8 @@
 #include "console/ConsoleSystem.h"
 #include "core/EnumMap.h"
 #include "core/GameScreens.h"
+#include "core/Hud.h"
+#include "core/PlayerControl.h"
 #include <cmath>
 
 #include "core/LogSystem.h"
@@ -15,6 +17,7 @@
 #include "fleets/AlienInvasionSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
+#include "fleets/FleetWorld.h"
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
 #include "missions/AccomplishmentsSystem.h"
@@ -35,8 +38,10 @@
 #include "strategy/CommandWorld.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionResources.h"
+#include "strategy/FactionGoalList.h"
 #include "strategy/FactionSystem.h"
 #include "strategy/StrategySystem.h"
+#include "strategy/StrategyWorld.h"
 #include "travel/DockSystem.h"
 #include "travel/DropShipSystem.h"
 #include "travel/TroopInvasionForce.h"
@@ -67,12 +72,21 @@ constexpr int kCommunicationsOfficer = 2;
 constexpr int kLeaderComAccessFlag = 61;
 // The usage that offers the player a hail (UsageType HailRequest).
 constexpr int kHailRequestUsage = 4;
+// A faction launches one fleet at a time, for this long.
+constexpr float kFleetLaunchPeriod = 1800.0f;
+// The priority of a faction leader's word on a common enemy.
+constexpr int kCommonEnemyPriority = 5;
 
 // Text ids of the refusals.
 constexpr const char* kUnitGone = "UNIT_NO_LONGER_EXISTS";
 constexpr const char* kSysError = "COMMAND_SYS_ERROR";
 constexpr const char* kUnknownFaction = "UNKNOWN_FACTION";
 constexpr const char* kStationGone = "STATION_NO_LONGER_EXISTS";
+
+bool IsMainFaction(int faction)
+{
+    return faction >= Faction_DadeRuvizuz && faction <= Faction_ZozarOvizo;
+}
 
 bool IsKind(const Mobile* mobile, int kind)
 {
@@ -200,8 +214,47 @@ void CommandSystem::LoadState(const XmlElement& element)
     }
 }
 
+void CommandSystem::RequestCommandScreen(int screen, MID mid)
+{
+    m_pendingScreen = screen;
+    m_pendingMID = mid;
+}
+
+void CommandSystem::ClearCommandScreenRequest()
+{
+    m_pendingScreen = 0;
+    m_pendingMID = 0;
+}
+
+void CommandSystem::OpenPendingCommandScreen()
+{
+    if (m_pendingScreen == 0)
+        return;
+    GameScreens* screens = GameScreens::Get();
+    if (!screens || !screens->HasScreens())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    screens->ShowScreen(UIScreen_CommandHeader, false, false);
+    for (int screen : {UIScreen_CommandColony, UIScreen_CommandPlanet, UIScreen_CommandStation})
+        if (screens->IsScreenActive(screen))
+            return;
+    if (m_pendingScreen == UIScreen_CommandColony || m_pendingScreen == UIScreen_CommandPlanet ||
+        m_pendingScreen == UIScreen_CommandStation)
+    {
+        m_commandScreenMID = m_pendingMID;
+        screens->ShowScreen(m_pendingScreen, true, true);
+    }
+    else
+        GAME_ASSERT_FAIL();
+    ClearCommandScreenRequest();
+}
+
 void CommandSystem::Reset()
 {
+    ClearCommandScreenRequest();
+    m_commandScreenMID = 0;
     m_comAccess = false;
     m_receivedComAccessMessage = false;
     m_tmLastComAccessMessage = -1.0f;
@@ -304,19 +357,19 @@ bool CommandSystem::ExecuteCommand(int faction, MID unit, int command, std::stri
         done = ColonyBuildBuilding(unit, command, GetCommandBuildingType(command), message, checkOnly);
         break;
     case Command_Station_LaunchFleet:
+        done = StationLaunchFleet(unit, target, generateMission, message, checkOnly);
+        break;
     case Command_Station_InvadePlanet:
+        done = StationInvadePlanet(unit, target, generateMission, message, checkOnly);
+        break;
     case Command_Station_BuildBattleShip:
-        // Sending a station's forces out and building its battleship come
-        // with the fleets' own orders; until then they are refused.
-        if (!checkOnly)
-            LogErr(std::string("CommandSystem::ExecuteCommand: no handler for ") + CommandDesc::TypeNames[command], 2);
-        return Refuse(message, kSysError, false);
+        done = StationBuildBattleShip(unit, message, checkOnly);
+        break;
     default:
         // A described command of no known number.
         GAME_ASSERT_FAIL();
         return false;
     }
-    (void)generateMission;
     if (!done)
         return false;
     if (checkOnly)
@@ -786,12 +839,14 @@ void CommandSystem::GrantComAccess()
 
 void CommandSystem::ApplyShipUpgrade(Ship* ship, int level)
 {
-    if (!ship || level < 1 || level > kShipLevels)
+    const Faction* faction = ship ? FactionSystem::Get()->GetFaction(ship->GetFaction(), false) : nullptr;
+    if (!faction || level < 1 || level > kShipLevels || faction->GetNpcShipUpgrades().size() != kShipLevels)
     {
         GAME_ASSERT_FAIL();
         return;
     }
     LogMsg("CommandSystem::ApplyShipUpgrade " + ship->GetName() + " level " + std::to_string(level), 1);
+    ship->InstallUpgrade(faction->GetNpcShipUpgrades()[static_cast<size_t>(level - 1)], level);
 }
 
 void CommandSystem::ApplyTroopUpgrade(Person* person, int level)
@@ -834,42 +889,290 @@ void CommandSystem::LaunchMissionFleet(int missionId)
     LogMsg("CommandSystem::LaunchMissionFleet: mission " + std::to_string(missionId), 2);
     const Mission* mission = MissionSystem::Get()->GetMission(missionId);
     if (!mission)
+    {
+        GAME_ASSERT_FAIL();
         return;
+    }
     // What the command answers is nobody's to read here.
     std::string message;
     if (mission->GetMissionType() == MissionType_Invasion)
-        StationInvadePlanet(mission->GetHomeStationMID(), mission->GetTargetPlanetMID(), message, false);
+        StationInvadePlanet(mission->GetHomeStationMID(), mission->GetTargetPlanetMID(), false, message, false);
+    else if (mission->GetMissionType() == MissionType_SpaceBattle)
+        StationLaunchFleet(mission->GetHomeStationMID(), mission->GetTargetShipMID(), false, message, false);
 }
 
-bool CommandSystem::StationInvadePlanet(MID stationShip, MID targetPlanet, std::string& message, bool checkOnly)
+namespace
+{
+// The common enemy: when the faction's forces go for the faction it was
+// asked to fight, its leader tells the player so, and the request is done.
+void AnnounceCommonEnemy(int faction, const Mobile* target)
+{
+    FactionSystem* factions = FactionSystem::Get();
+    if (!target || target->GetFaction() == Faction_None || factions->GetFactionTarget(faction) != target->GetFaction())
+        return;
+    factions->ClearFactionTarget(faction);
+    Mobile* leader = UniverseSystem::Get()->GetMobile(factions->GetFactionLeader(faction));
+    if (!leader || !leader->IsMobileType(MobileType_Person))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    std::string text = TextDirectory::Get()->LookupText("ATTACKING_COMMON_ENEMY");
+    TextDirectory::InsertVar(text, "$ENEMY_FACTION$", EnumMap::GetEnumText(EnumMap::Faction, target->GetFaction()));
+    TextDirectory::InsertVar(text, "$ENEMY_TARGET$", FleetWorld::Get()->GetDisplayName(target));
+    if (Hud* hud = Hud::Get())
+        hud->AddSpeakerMessage(leader, text, kCommonEnemyPriority);
+}
+
+// The person the player controls (a ship's pilot included); null for none.
+Person* ControlledPerson()
+{
+    const PlayerControl* control = PlayerControl::Get();
+    return control ? control->GetControlledPerson(true) : nullptr;
+}
+
+// Whether the player's faction has a battle mission already.
+bool HasPlayerBattleMission()
+{
+    const MissionSystem* missions = MissionSystem::Get();
+    return missions->FindPlayerMissionOfType(MissionType_Invasion) ||
+           missions->FindPlayerMissionOfType(MissionType_SpaceBattle);
+}
+}
+
+Ogre::Vector3 CommandSystem::GetBattleshipPosition(const Ship* station) const
+{
+    constexpr float kGuardDistance = 6000.0f;
+    if (!station)
+    {
+        GAME_ASSERT_FAIL();
+        return Ogre::Vector3::ZERO;
+    }
+    const Ogre::Vector3 position = station->GetPosition();
+    const Ogre::Vector3 toCentre = (-position).normalisedCopy();
+    const Ogre::Vector3 axis =
+        std::fabs(toCentre.y) < std::fabs(toCentre.x) ? Ogre::Vector3::UNIT_Y : Ogre::Vector3::UNIT_X;
+    return position + toCentre.crossProduct(axis).normalisedCopy() * kGuardDistance;
+}
+
+bool CommandSystem::StationBuildBattleShip(MID stationShip, std::string& message, bool checkOnly)
 {
     UniverseSystem* universe = UniverseSystem::Get();
     Ship* ship = universe->GetShip(stationShip);
-    if (!ship || !ship->IsStation() || !universe->GetStation(ship->GetName(), true))
-        return Refuse(message, "STATION_NO_LONGER_EXISTS", true);
+    if (!ship || ship->IsDeleteQueued())
+        return Refuse(message, kStationGone, true);
+    const Station* station = universe->GetStation(ship->GetName(), false);
+    if (!station)
+        return Refuse(message, kStationGone, true);
+    const Mobile* planet = universe->GetMobile(station->GetOrbitPlanet());
+    if (!IsKind(planet, MobileType_Planet))
+        return Refuse(message, kSysError, true);
+    const Faction* faction = nullptr;
+    FactionResources* resources = nullptr;
+    if (!FindFactionRecords(ship->GetFaction(), faction, resources))
+        return Refuse(message, kUnknownFaction, true);
+    FleetSystem* fleets = FleetSystem::Get();
+    if (fleets->HasHomeBaseBattleship(stationShip))
+        return Refuse(message, "STATION_MAX_ONE_BATTLESHIP", false);
+    if (ship->AreHostilesDetected())
+        return Refuse(message, "NO_BUILD_STATION_UNDER_ATTACK", false);
+    if (!ShipFactory::Get()->FindTemplate(faction->GetNewBattleshipTemplate()) ||
+        !PersonFactory::Get()->FindTemplate(faction->GetNewBattleshipPilotTemplate()))
+        return Refuse(message, kSysError, true);
+    if (checkOnly)
+        return true;
+    Ship* battleship = ShipFactory::Get()->InstantiateNamed(faction->GetNewBattleshipTemplate(),
+                                                            FormatBattleshipName(faction, planet->GetName()));
+    if (!battleship)
+        return Refuse(message, kSysError, true);
+    battleship->SetHomeBase(stationShip, planet->GetName());
+    battleship->SetFaction(faction->GetId());
+    battleship->SetAutogeneratedName(true);
+    Person* pilot = PersonFactory::Get()->InstantiateNamed(faction->GetNewBattleshipPilotTemplate(),
+                                                           FormatShipName(faction, battleship->GetName()), -1);
+    if (!pilot)
+    {
+        // A battleship nobody flies is not kept: the station could never
+        // build another.
+        GAME_ASSERT_FAIL();
+        delete battleship;
+        return false;
+    }
+    fleets->SetHomeBaseBattleship(battleship->GetMID(), stationShip);
+    pilot->SetFaction(faction->GetId());
+    pilot->SetAutogeneratedName(true);
+    pilot->SetHomeBaseMID(stationShip);
+    FleetWorld::Get()->BindPilot(battleship, pilot);
+    CommandWorld* world = CommandWorld::Get();
+    world->EnterMobile(battleship, pilot);
+    world->EnterScene(battleship, ship->GetScene(), GetBattleshipPosition(ship));
+    resources->AddBuiltBattleship();
+    world->RefreshGalaxyMap();
+    if (PlayerCanCommandFaction() && ship->GetFaction() == FactionSystem::Get()->GetPlayerFaction())
+        AccomplishmentsSystem::Get()->OnBattleshipBuilt();
+    LogCommand(Command_Station_BuildBattleShip, ship, ship->GetFaction(), battleship->GetName());
+    return true;
+}
+
+bool CommandSystem::StationLaunchFleet(MID stationShip, MID targetShip, bool generateMission, std::string& message,
+                                       bool checkOnly)
+{
+    UniverseSystem* universe = UniverseSystem::Get();
+    Mobile* unit = universe->GetMobile(stationShip);
+    if (!unit || unit->IsDeleteQueued() || !IsKind(unit, MobileType_Ship))
+        return Refuse(message, kUnitGone, unit && !IsKind(unit, MobileType_Ship));
+    Ship* ship = static_cast<Ship*>(unit);
+    if (!ship->IsStation())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    FleetSystem* fleets = FleetSystem::Get();
+    const Fleet* fleet = fleets->FindFleetByHomeBase(stationShip, false);
+    if (!fleet)
+        return false;
+    if (fleet->GetTotalShips() <= 0)
+        return Refuse(message, "STATION_NO_FLEET", false);
+    Mobile* target = universe->GetMobile(targetShip);
+    if (!IsKind(target, MobileType_Ship) || target->IsDeleteQueued() || !CommandWorld::Get()->IsInStellar(target))
+        return Refuse(message, "TARGET_NO_EXISTS", IsKind(target, MobileType_Ship) && !target->IsDeleteQueued());
+    const int faction = ship->GetFaction();
+    if (target->GetFaction() == faction)
+        return Refuse(message, "CANT_ATTACK_OWN_STATION", false);
+    FactionSystem* factions = FactionSystem::Get();
+    if (!factions->AreFactionsHostile(faction, target->GetFaction()))
+        return Refuse(message, "CANT_ATTACK_FRIENDLY_FACTION", false);
+    // One launched fleet a faction at a time.
+    if (const Fleet* launched = fleets->FindLaunchedFleetOfFaction(faction))
+    {
+        const Ship* home = universe->GetShip(launched->GetHomeBase());
+        const Station* homeStation = home ? universe->GetStation(home->GetName(), true) : nullptr;
+        if (homeStation && TimeSystem::Get()->GetGameTime() - launched->GetLaunchTime() < kFleetLaunchPeriod)
+        {
+            const Mobile* homePlanet = universe->GetMobile(homeStation->GetOrbitPlanet());
+            if (!homePlanet)
+            {
+                GAME_ASSERT_FAIL();
+                return false;
+            }
+            message = TextDirectory::Get()->LookupText("UI_COMMAND_MAX_ONE_LAUNCHED_FLEET");
+            TextDirectory::InsertVar(message, "$HOME_BASE$", FleetWorld::Get()->GetDisplayName(homePlanet));
+            return false;
+        }
+    }
+    const Person* player = universe->GetPlayerPerson();
+    if (player && player->GetFaction() == faction && HasPlayerBattleMission())
+        return Refuse(message, "MAX_ONE_ACTIVE_MISSION", false);
+    const Mission* battle = MissionSystem::Get()->FindPlayerMissionOfType(MissionType_SpaceBattle);
+    if (battle && battle->GetTargetShipMID() == targetShip)
+        return false;
+    if (ship->AreHostilesDetected())
+        return Refuse(message, "CANT_LAUNCH_FLEET_STATION_UNDER_ATTACK", false);
+    if (fleet->IsRecallUnderway())
+        return Refuse(message, "WAIT_UNTIL_FLEET_RECALLED", false);
+    if (checkOnly)
+        return true;
+    LogCommand(Command_Station_LaunchFleet, ship, faction, "Target " + target->GetName());
+    Person* controlled = ControlledPerson();
+    if ((controlled && controlled->GetFaction() != faction) || !generateMission)
+    {
+        AnnounceCommonEnemy(faction, target);
+        fleets->LaunchFleetToAttackTarget(ship, targetShip);
+    }
+    else if (Mission* mission =
+                 MissionSystem::Get()->CreateSpaceBattleMission(targetShip, stationShip, faction, target->GetFaction()))
+        AssignMissionToPlayer(ship, mission, controlled);
+    // The faction remembers the planet whose station it went for.
+    if (static_cast<Ship*>(target)->IsStation())
+    {
+        const Station* targetStation = universe->GetShipStation(targetShip, false);
+        FactionGoalList* goals = StrategySystem::Get()->GetFactionGoalList(faction);
+        if (targetStation && goals)
+            goals->AddSpaceBattleTarget(targetStation->GetOrbitPlanet());
+        else
+            GAME_ASSERT_FAIL();
+    }
+    return true;
+}
+
+bool CommandSystem::StationInvadePlanet(MID stationShip, MID targetPlanet, bool generateMission, std::string& message,
+                                        bool checkOnly)
+{
+    UniverseSystem* universe = UniverseSystem::Get();
+    Ship* ship = universe->GetShip(stationShip);
+    if (!ship || ship->IsDeleteQueued())
+        return Refuse(message, kStationGone, true);
+    if (!universe->GetStation(ship->GetName(), false))
+        return Refuse(message, kStationGone, true);
     DropShipSystem* drops = DropShipSystem::Get();
     const TroopInvasionForce* force = drops->FindTroopInvasionForceByHomeBase(stationShip, true);
     if (!force)
         return Refuse(message, "STATION_NO_TROOPS", true);
     if (force->GetNumTroops() <= 0)
         return Refuse(message, "STATION_NO_TROOPS", false);
-    const Mobile* planet = universe->GetMobile(targetPlanet);
-    if (!planet || !planet->IsMobileType(MobileType_Planet) || planet->IsDeleteQueued())
+    Mobile* planet = universe->GetMobile(targetPlanet);
+    if (!IsKind(planet, MobileType_Planet) || planet->IsDeleteQueued())
         return Refuse(message, "TARGET_NO_EXISTS", true);
-    if (!universe->GetLandscape(planet->GetName(), true))
+    if (!LandscapeOf(planet))
         return Refuse(message, "TARGET_NO_EXISTS", true);
     if (!ColonySystem::Get()->GetColonyOnPlanet(targetPlanet))
         return Refuse(message, "TARGET_NO_EXISTS", false);
-    if (planet->GetFaction() == ship->GetFaction())
+    const int faction = ship->GetFaction();
+    if (planet->GetFaction() == faction)
         return Refuse(message, "CANT_ATTACK_OWN_COLONY", false);
-    if (!FactionSystem::Get()->AreMobilesHostile(planet, ship))
+    if (!FactionSystem::Get()->AreFactionsHostile(faction, planet->GetFaction()))
         return Refuse(message, "CANT_ATTACK_FRIENDLY_FACTION", false);
-    if (drops->IsPlanetInvasionUnderWay(targetPlanet))
+    const Person* player = universe->GetPlayerPerson();
+    if (player && player->GetFaction() == faction && HasPlayerBattleMission())
+        return Refuse(message, "MAX_ONE_ACTIVE_MISSION", false);
+    const MissionSystem* missions = MissionSystem::Get();
+    const Mission* invasion = missions->FindPlayerMissionOfType(MissionType_Invasion);
+    if (invasion && invasion->GetTargetPlanetMID() == targetPlanet)
+        return false;
+    const Mission* alien = missions->FindPlayerMissionOfType(MissionType_AlienPlanetInvasion);
+    if ((alien && alien->GetTargetPlanetMID() == targetPlanet) || drops->IsPlanetInvasionUnderWay(targetPlanet))
         return Refuse(message, "PLANET_INVASION_ALREADY_UNDERWAY", false);
     if (checkOnly)
         return true;
-    LogMsg("CommandSystem::StationInvadePlanet: " + ship->GetName() + " invades " + planet->GetName(), 2);
-    return drops->LaunchInvasionForce(ship, targetPlanet, false);
+    LogCommand(Command_Station_InvadePlanet, ship, faction, "Target " + planet->GetName());
+    Person* controlled = ControlledPerson();
+    if ((controlled && controlled->GetFaction() != faction) || !generateMission)
+    {
+        AnnounceCommonEnemy(faction, planet);
+        drops->LaunchInvasionForce(ship, targetPlanet, false);
+    }
+    else if (Mission* mission =
+                 MissionSystem::Get()->CreateInvasionMission(stationShip, targetPlanet, faction, planet->GetFaction()))
+        AssignMissionToPlayer(ship, mission, controlled);
+    if (FactionGoalList* goals = StrategySystem::Get()->GetFactionGoalList(faction))
+        goals->AddPlanetBattleTarget(targetPlanet);
+    else
+        GAME_ASSERT_FAIL();
+    return true;
+}
+
+void CommandSystem::AssignMissionToPlayer(Ship* stationShip, Mission* mission, Person* player)
+{
+    if (!stationShip || !mission || !player)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!PlayerCanCommandFaction())
+        return;
+    const Station* station = UniverseSystem::Get()->GetStation(stationShip->GetName(), false);
+    if (!station || !CommandWorld::Get()->IsSceneCurrent(station))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Mobile* officer = UniverseSystem::Get()->GetMobile(station->GetMissionOfficer());
+    if (!IsKind(officer, MobileType_Person) || officer->GetScene() != station)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    MissionSystem::Get()->AssignMission(mission, officer, player, false);
 }
 
 std::string CommandSystem::FormatRankTitle(const Faction* faction, int rank)
@@ -937,17 +1240,156 @@ std::string CommandSystem::GetNewMechName(const Faction* faction, const std::str
     return FormatUnitName(faction, Faction::UnitName_Mech, "$BASE$", base);
 }
 
-Ogre::Vector3 CommandSystem::GetBattleshipGuardPosition(const Ship* station) const
+void CommandSystem::UpgradeAllShips()
 {
-    constexpr float kGuardDistance = 6000.0f;
-    if (!station)
+    const Person* player = UniverseSystem::Get()->GetPlayerPerson();
+    if (!player || !player->GetRankData())
     {
         GAME_ASSERT_FAIL();
-        return Ogre::Vector3::ZERO;
+        return;
     }
-    const Ogre::Vector3 position = station->GetPosition();
-    const Ogre::Vector3 toCentre = (-position).normalisedCopy();
-    const Ogre::Vector3 axis =
-        std::fabs(toCentre.y) >= std::fabs(toCentre.x) ? Ogre::Vector3::UNIT_X : Ogre::Vector3::UNIT_Y;
-    return position + toCentre.crossProduct(axis).normalisedCopy() * kGuardDistance;
+    const int rank = player->GetRankData()->GetRank();
+    const Ship* playerShipObject = UniverseSystem::Get()->GetPlayerShip();
+    const MID playerShip = playerShipObject ? playerShipObject->GetMID() : 0;
+    FleetSystem* fleets = FleetSystem::Get();
+    // A promotion may rename ships but never adds or removes any: the
+    // registry is walked as it is.
+    for (const auto& [mid, mobile] : UniverseSystem::Get()->GetMobiles())
+    {
+        if (!IsKind(mobile, MobileType_Ship) || mid == playerShip || !IsMainFaction(mobile->GetFaction()))
+            continue;
+        Ship* ship = static_cast<Ship*>(mobile);
+        if (ship->IsStation() || ship->IsBattleship())
+            continue;
+        Fleet* fleet = fleets->GetShipFleet(ship);
+        int loose = 0;
+        ApplyShipUpgrade(ship,
+                         RankSystem::Get()->GetFleetShipRank(fleet ? fleet->GetPseudoRandomCounter() : loose, rank));
+    }
+}
+
+void CommandSystem::UpgradeAllTroops()
+{
+    const Person* player = UniverseSystem::Get()->GetPlayerPerson();
+    if (!player || !player->GetRankData())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const int rank = player->GetRankData()->GetRank();
+    const StrategyWorld* world = StrategyWorld::Get();
+    std::vector<Person*> troops;
+    for (const auto& [mid, mobile] : UniverseSystem::Get()->GetMobiles())
+        if (IsKind(mobile, MobileType_Person) && mobile != player && IsMainFaction(mobile->GetFaction()) &&
+            world->IsTroop(mobile))
+            troops.push_back(static_cast<Person*>(mobile));
+    for (Person* troop : troops)
+    {
+        // The unit's level is drawn with the counter of the colony or force
+        // it belongs to, as when it was made.
+        int loose = 0;
+        int* counter = &loose;
+        Colony* colony = ColonySystem::Get()->GetColony(static_cast<int>(troop->GetColonyId()));
+        int colonyCounter = colony ? colony->GetPseudoRandomIntCounter() : 0;
+        TroopInvasionForce* force =
+            troop->GetTroopInvasionForceId() != 0
+                ? DropShipSystem::Get()->GetTroopInvasionForce(static_cast<int>(troop->GetTroopInvasionForceId()))
+                : nullptr;
+        if (colony)
+            counter = &colonyCounter;
+        else if (force)
+            counter = &force->PseudoRandomCounter();
+        const int level = RankSystem::Get()->GetUnitRank(*counter, troop->GetFaction(), rank);
+        if (colony)
+            colony->SetPseudoRandomIntCounter(colonyCounter);
+        ApplyTroopUpgrade(troop, level);
+    }
+}
+
+namespace
+{
+// Fills a token with a name as the player reads it: its text, or the name
+// itself when it has none (planets of a new galaxy have none yet).
+void FillText(std::string& text, const std::string& token, const std::string& name)
+{
+    TextDirectory::InsertVar(text, token, TextDirectory::Get()->LookupTextOrSame(name));
+}
+}
+
+std::string CommandSystem::GetUnitName(const Mobile* object) const
+{
+    static const std::string kInvalid = "INVALID";
+    if (!object || !object->IsAutogeneratedName())
+    {
+        GAME_ASSERT_FAIL();
+        return kInvalid;
+    }
+    const Faction* faction = FactionSystem::Get()->GetFaction(object->GetFaction(), false);
+    if (!faction)
+    {
+        GAME_ASSERT_FAIL();
+        return kInvalid;
+    }
+    const TextDirectory* texts = TextDirectory::Get();
+    // The faction's localised pattern of that unit kind, its base filled
+    // with the looked-up name of the unit's home planet.
+    const auto named = [&](int unitName) { return texts->LookupText(faction->GetUnitNameTemplateLoc(unitName)); };
+    const auto atBase = [&](int unitName) {
+        std::string text = named(unitName);
+        FillText(text, "$BASE$", object->GetHomeBasePlanetName());
+        return text;
+    };
+    const StrategyWorld* world = StrategyWorld::Get();
+    switch (object->GetMobileType())
+    {
+    case MobileType_DropShip:
+        return atBase(Faction::UnitName_Dropship);
+    case MobileType_Turret:
+        return atBase(Faction::UnitName_Turret);
+    case MobileType_Person:
+    {
+        if (world->IsMech(object))
+            return atBase(Faction::UnitName_Mech);
+        if (world->GetPilotedShip(object) != 0)
+        {
+            std::string text = named(Faction::UnitName_Pilot);
+            FillText(text, "$SHIPNAME$", EnumMap::GetEnumName(EnumMap::Faction, object->GetFaction()));
+            return text;
+        }
+        if (world->IsTroop(object))
+        {
+            std::string text = named(Faction::UnitName_Troop);
+            const RankEntry* entry = faction->GetRankEntry(static_cast<const Person*>(object)->GetUpgradeLevel());
+            FillText(text, "$RANK$", entry ? entry->m_title : std::string());
+            return text;
+        }
+        GAME_ASSERT_FAIL();
+        return std::string();
+    }
+    case MobileType_Ship:
+    {
+        const auto* ship = static_cast<const Ship*>(object);
+        if (ship->IsStation())
+        {
+            const Station* station = UniverseSystem::Get()->GetStation(ship->GetName(), true);
+            const Mobile* planet = station ? UniverseSystem::Get()->GetMobile(station->GetOrbitPlanet()) : nullptr;
+            if (!planet)
+            {
+                GAME_ASSERT_FAIL();
+                return kInvalid;
+            }
+            std::string text = named(Faction::UnitName_Station);
+            FillText(text, "$PLANET$", planet->GetName());
+            return text;
+        }
+        if (ship->IsBattleship())
+            return atBase(Faction::UnitName_Battleship);
+        std::string text = atBase(Faction::UnitName_Ship);
+        TextDirectory::InsertVar(text, "$UPGRADE$", ship->GetUpgradeLevel());
+        return text;
+    }
+    default:
+        GAME_ASSERT_FAIL();
+        return kInvalid;
+    }
 }

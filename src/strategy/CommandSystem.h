@@ -11,6 +11,7 @@
 #include "strategy/CommandDesc.h"
 
 class Faction;
+class Mission;
 class Mobile;
 class Person;
 class Ship;
@@ -82,6 +83,21 @@ public:
     // message) when it cannot be ordered. With checkOnly nothing is changed.
     bool StationBuildShip(MID stationShip, std::string& message, bool checkOnly);
     bool StationBuildTroop(MID stationShip, std::string& message, bool checkOnly);
+    // The station's one battleship, flown by a pilot of the faction, keeps
+    // guard beside the station.
+    bool StationBuildBattleShip(MID stationShip, std::string& message, bool checkOnly);
+    // The station's fleet goes for a hostile station ship, or, with
+    // generateMission while the player plays the station's faction, that
+    // becomes the player's mission. One launched fleet a faction at a time.
+    bool StationLaunchFleet(MID stationShip, MID targetShip, bool generateMission, std::string& message,
+                            bool checkOnly);
+    // The station's troops invade a hostile colony's planet without the
+    // player, or it becomes the player's mission as above.
+    bool StationInvadePlanet(MID stationShip, MID targetPlanet, bool generateMission, std::string& message,
+                             bool checkOnly);
+    // The station's mission officer gives the player the mission, while the
+    // player commands his faction and stands in that station.
+    void AssignMissionToPlayer(Ship* stationShip, Mission* mission, Person* player);
 
     // Founds a station of the faction in orbit of the planet (command 2).
     bool BuildStation(int faction, MID planet, std::string& message, bool checkOnly);
@@ -117,6 +133,20 @@ public:
     bool HasReceivedComAccessMessage() const { return m_receivedComAccessMessage; }
     void SetReceivedComAccessMessage(bool received) { m_receivedComAccessMessage = received; }
 
+    // --- Command screens ---------------------------------------------------
+    // The galaxy map asks for the colony (UIScreenType CommandColony),
+    // planet (CommandPlanet) or station (CommandStation) command screen of a
+    // planet or station ship; the request waits until no command screen is
+    // up. Clearing it drops a request not yet served.
+    void RequestCommandScreen(int screen, MID mid);
+    void ClearCommandScreenRequest();
+    int GetPendingCommandScreen() const { return m_pendingScreen; }
+    // The planet or station ship of the command screen opened last.
+    MID GetCommandScreenMID() const { return m_commandScreenMID; }
+    // Serves the request: the command header goes, and once no command
+    // screen is shown the asked one opens.
+    void OpenPendingCommandScreen();
+
     // --- Units -------------------------------------------------------------
     // The troop upgrade levels a faction equips its troops for.
     static constexpr int kTroopLevels = 7;
@@ -134,23 +164,19 @@ public:
     // Where the station's battleship keeps guard: 6000 from the station,
     // square to the way from it to the star system's centre. Zero, with an
     // assertion, without a station.
-    Ogre::Vector3 GetBattleshipGuardPosition(const Ship* station) const;
-    // After a promotion of the player: the troops and the fleet ships of the
-    // main factions other than his are re-equipped for his new rank. The
-    // units are kept by the strategy rules; until they come, nothing is
-    // re-equipped.
-    void UpgradeAllTroops() {}
-    void UpgradeAllShips() {}
+    Ogre::Vector3 GetBattleshipPosition(const Ship* station) const;
+    // After a promotion of the player: the main factions' troops and fleet
+    // ships (not stations, battleships or the player's own) are fitted for
+    // the levels his new rank gives.
+    void UpgradeAllTroops();
+    void UpgradeAllShips();
+    // The name a unit named by its faction shows, from the faction's
+    // localised patterns; "INVALID", reported, for an object of no such
+    // name.
+    std::string GetUnitName(const Mobile* object) const;
     // The faction carries out a mission nobody took in time: it sends the
-    // home station's forces at the mission's target. An invasion sends the
-    // station's troops; the fleets' orders come with the strategy rules,
-    // until then they are logged.
+    // home station's troops or fleet at the mission's target.
     void LaunchMissionFleet(int missionId);
-    // The station's troops invade a hostile colony's planet, without the
-    // player. False, with the reason's text in message, when the station,
-    // its troops or the colony are gone, the planet is friendly or an
-    // invasion of it is under way; with checkOnly nothing is launched.
-    bool StationInvadePlanet(MID stationShip, MID targetPlanet, std::string& message, bool checkOnly);
 
     // The names the faction gives its new units, from its name patterns.
     static std::string FormatRankTitle(const Faction* faction, int rank);
@@ -174,6 +200,9 @@ private:
     // landscape or the alien invasion.
     static bool IsPlanetInvaded(const Mobile* planet);
 
+    int m_pendingScreen = 0;
+    MID m_pendingMID = 0;
+    MID m_commandScreenMID = 0;
     bool m_comAccess = false;
     bool m_receivedComAccessMessage = false;
     float m_tmLastComAccessMessage = -1.0f;

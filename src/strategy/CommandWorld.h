@@ -57,6 +57,10 @@ public:
     // axes.
     virtual void EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& position) = 0;
 
+    // Puts a person inside a vehicle (a pilot aboard his ship).
+    virtual void EnterMobile(Mobile* vehicle, Mobile* inside) = 0;
+    virtual bool IsSceneCurrent(const Scene* scene) const = 0;
+
     // --- Screens -----------------------------------------------------------
     virtual void RefreshGalaxyMap() = 0;
     virtual void RefreshCommandResources() = 0;

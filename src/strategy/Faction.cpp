@@ -29,6 +29,8 @@ void Faction::Fields(Io& io)
     io.List("engine_particles_low_detail", m_engineParticlesLowDetail, kRequired);
     io.Field("building_defense_beam_sound", m_buildingDefenseBeamSound, kRequired);
     io.Field("building_defense_beam_material", m_buildingDefenseBeamMaterial, kRequired);
+    io.Records("npc_ship_upgrade", m_npcShipUpgrades);
+    io.Records("player_ship_upgrade", m_playerShipUpgrades);
     io.Records("troop_upgrade", m_troopUpgrades);
     io.List("unique_name", m_uniqueNames, kRequired);
     io.Record("chargen_voice_over", m_charGenVoiceOver);

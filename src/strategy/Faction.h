@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/XML.h"
+#include "fleets/ShipConfig.h"
 #include "fleets/TroopConfig.h"
 #include "missions/RankEntry.h"
 #include "sound/VoiceTextSync.h"
@@ -78,6 +79,10 @@ public:
     // What the faction's troops carry, one entry per troop upgrade level:
     // entry i is level i + 1.
     const std::vector<TroopConfig>& GetTroopUpgrades() const { return m_troopUpgrades; }
+    // What the faction's computer-flown ships and the player's ship carry,
+    // one entry per ship upgrade level: entry i is level i + 1.
+    const std::vector<ShipConfig>& GetNpcShipUpgrades() const { return m_npcShipUpgrades; }
+    const std::vector<ShipConfig>& GetPlayerShipUpgrades() const { return m_playerShipUpgrades; }
 
     // The names given in turn to the faction's new stations. Out of range:
     // an assertion and the empty string.
@@ -139,6 +144,8 @@ private:
     std::string m_buildingDefenseBeamSound;
     std::string m_buildingDefenseBeamMaterial;
     std::vector<TroopConfig> m_troopUpgrades;
+    std::vector<ShipConfig> m_npcShipUpgrades;
+    std::vector<ShipConfig> m_playerShipUpgrades;
     std::vector<std::string> m_uniqueNames;
     VoiceTextSync m_charGenVoiceOver;
     std::vector<RankEntry> m_rankEntries;

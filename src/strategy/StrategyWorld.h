@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include <OgreVector.h>
 
@@ -32,6 +33,44 @@ public:
     // The station scenes of a faction.
     virtual int CountStationsOfFaction(int faction) const = 0;
 
+    // --- What the factions' goals read of the galaxy ------------------------
+    // Every registered planet and every ship flagged as station, each in MID
+    // order.
+    virtual void GetPlanetsAndStationShips(std::vector<Mobile*>& planets, std::vector<Mobile*>& stations) const = 0;
+    virtual bool IsStationShip(const Mobile* mobile) const = 0;
+    // The name of the star system the object stands in; empty in none.
+    virtual std::string GetStellarName(const Mobile* mobile) const = 0;
+    // Whether the object stands in any scene.
+    virtual bool IsInScene(const Mobile* mobile) const = 0;
+    // What a faction weighs of a planet as the site of a colony or station.
+    struct PlanetSite
+    {
+        bool hasLandscape = false;
+        bool resourcePlanet = false;
+        // The player stands on its landscape.
+        bool landscapeIsCurrent = false;
+        float extractionRate = 0.0f;
+        bool isMoon = false;
+        // The planet's resource level, 0 (none) to 3.
+        int resourceLevel = 0;
+        // When its last colony and station were destroyed (-1: never), by
+        // whom, and whose they were.
+        float tmColonyDestroyed = -1.0f;
+        int colonyDestroyedBy = 0;
+        int destroyedColonyOwnedBy = 0;
+        float tmStationDestroyed = -1.0f;
+        int stationDestroyedBy = 0;
+        int destroyedStationOwnedBy = 0;
+    };
+    virtual PlanetSite GetPlanetSite(const Mobile* planet) const = 0;
+    // The planet a station ship's station orbits; 0 when the station scene
+    // or the planet is missing.
+    virtual MID GetStationOrbitPlanet(const Mobile* stationShip) const = 0;
+    // Whether any station orbits the planet.
+    virtual bool HasStationAtPlanet(MID planet) const = 0;
+    // The station ship of the station the player started in; 0 for none.
+    virtual MID GetStartStation() const = 0;
+
     // Queues the timed event that announces a faction's defeat, and the one
     // that shows the peace dialog with a faction, due delay seconds of game
     // time from now.
@@ -55,6 +94,8 @@ public:
     virtual float GetOffsetFromGround(const Mobile* unit) const = 0;
     // Whether the Person template of that name is a mech's.
     virtual bool IsMechTemplate(const std::string& templateName) const = 0;
+    // The ship a person flies; 0 for none.
+    virtual MID GetPilotedShip(const Mobile* person) const = 0;
     // A Person's combat data marks it as a troop / as a mech.
     virtual bool IsTroop(const Mobile* person) const = 0;
     virtual bool IsMech(const Mobile* person) const = 0;

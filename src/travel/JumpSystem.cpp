@@ -263,7 +263,11 @@ bool JumpSystem::RequestJump(Mobile* target, Ship* ship)
         destination -= (target->GetPosition() - ship->GetPosition()).normalisedCopy() * kWormholeStandOff;
     ship->InitiateJump(target->GetMID(), destination);
     if (Watched(ship))
+    {
         m_countdownStep = kFirstCountdownStep;
+        if (world)
+            world->OnWatchedShipJumps(ship, target);
+    }
     LogMsg("JumpSystem: " + ship->GetName() + " jumps to " + target->GetName(), 2);
     return true;
 }

@@ -62,6 +62,10 @@ public:
     virtual void OnExitWormhole(Stellar* tunnel, Ship* ship) const = 0;
     // The pilot of the ship no longer makes for a wormhole.
     virtual void ClearPilotWormhole(Ship* ship) const = 0;
+    // The watched ship set out to jump to the target: the lead of its fleet
+    // explains wormholes, or on the way home the docking at the player's
+    // start station.
+    virtual void OnWatchedShipJumps(Ship* ship, Mobile* target) const = 0;
 
     // --- Jump space --------------------------------------------------------------
     // Whether the ship's scene is the one on screen, and whether it is a

@@ -86,21 +86,6 @@ int RelationToViewer(int faction, const Mobile* viewer)
     return relation == Relation_Same ? Relation_Friendly : relation;
 }
 
-// An image named "set:S image:I" is CEGUI's "S/I"; an image the sets do not
-// hold is reported and leaves the window's picture as it was.
-void SetImage(CEGUI::Window* window, const std::string& name)
-{
-    if (!window)
-        return;
-    const std::string image = ToCeguiImageName(name);
-    if (!image.empty() && !CEGUI::ImageManager::getSingleton().isDefined(image))
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    window->setProperty("Image", ToCEGUIString(image));
-}
-
 Mobile* Viewer()
 {
     const CameraSystem* cameras = CameraSystem::Get();
@@ -307,7 +292,8 @@ void UIScanDetails::ShowMilitaryUnit(const Mobile* mobile, int power)
     SetText(UISystem::FindWindow("ScanDetails/MilitaryUnit/Relation"),
             hasFaction ? Text(EnumMap::GetEnumName(EnumMap::FactionRelation, RelationToViewer(faction, viewer)))
                        : Text(""));
-    SetImage(UISystem::FindWindow("ScanDetails/MilitaryUnit/FactionIcon"), FactionSystem::GetFactionIcon(faction));
+    SetWindowImage(UISystem::FindWindow("ScanDetails/MilitaryUnit/FactionIcon"),
+                   FactionSystem::GetFactionIcon(faction));
     SetText(UISystem::FindWindow("ScanDetails/MilitaryUnit/Description"), Text(mobile->GetLongDescription()));
     SetPower(power);
 }
@@ -405,8 +391,8 @@ void UIScanDetails::ShowPlanet(const Planet* planet)
     // Who holds the planet and its station; a row without an owner shows
     // the empty circle and "none".
     auto ownerRow = [](const std::string& row, bool owned, int faction) {
-        SetImage(UISystem::FindWindow(row + "/FactionIcon"),
-                 owned ? FactionSystem::GetFactionIcon(faction) : kNullIcon);
+        SetWindowImage(UISystem::FindWindow(row + "/FactionIcon"),
+                       owned ? FactionSystem::GetFactionIcon(faction) : kNullIcon);
         SetText(UISystem::FindWindow(row + "/FactionText"), owned ? FactionText(faction) : Text("none"));
     };
     const Colony* colony = ColonySystem::Get()->GetColonyOnPlanet(planet->GetMID());
@@ -484,7 +470,7 @@ void UIScanDetails::ShowColony(const Colony* colony, const Planet* planet)
     SetText(m_title, title);
     ShowPanel(m_colony);
     const int faction = colony->GetFaction();
-    SetImage(UISystem::FindWindow("ScanDetails/Colony/FactionIcon"), FactionSystem::GetFactionIcon(faction));
+    SetWindowImage(UISystem::FindWindow("ScanDetails/Colony/FactionIcon"), FactionSystem::GetFactionIcon(faction));
     SetText(UISystem::FindWindow("ScanDetails/Colony/FactionText"), FactionText(faction));
     SetText(UISystem::FindWindow("ScanDetails/Colony/Relation"),
             Text(EnumMap::GetEnumName(EnumMap::FactionRelation, RelationToViewer(faction, viewer))));

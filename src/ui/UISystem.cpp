@@ -483,10 +483,14 @@ void UISystem::Update(float dt)
     diagnostics->StopTimer("UI");
 }
 
-void UISystem::PostRender()
+void UISystem::DestroyGalaxyMapScene()
 {
     if (auto* galaxy = static_cast<UIGalaxyView*>(FindScreen(UIScreen_GalaxyView)))
-        galaxy->GetView3D().DestroyScene();
+        galaxy->GetGalaxyView3D().DestroyScene();
+}
+
+void UISystem::PostRender()
+{
     if (auto* menu = static_cast<UIMainMenu*>(FindScreen(UIScreen_MainMenu)))
     {
         menu->CloseBackdrop();
@@ -668,10 +672,10 @@ std::string UISystem::InsertControlNames(const std::string& text, int control) c
     return UIHint::InsertControlNames(text, control);
 }
 
-void UISystem::AddSpeakerMessage(Mobile* speaker, const std::string& text, int priority)
+void UISystem::AddSpeakerMessage(Mobile* speaker, const std::string& text, int priority, bool sceneBound)
 {
     if (UIMessage* messages = GetScreen<UIMessage>())
-        messages->AddMessage(speaker, ToCEGUIString(text), std::string(), priority, false);
+        messages->AddMessage(speaker, ToCEGUIString(text), std::string(), priority, sceneBound);
 }
 
 void UISystem::RemoveSpeakerMessage(const std::string& text)
@@ -793,12 +797,29 @@ void UISystem::RecordHit(MID victim)
 
 void UISystem::ClearSceneCaptions()
 {
-    UISceneIntro::Clear();
+    // Nothing is shown before the UI has made its screens.
+    if (UISceneIntro* caption = HasScreens() ? GetScreen<UISceneIntro>() : nullptr)
+        caption->Clear();
 }
 
 void UISystem::ShowSceneCaption(const std::string& text)
 {
-    UISceneIntro::ShowCaption(text);
+    if (UISceneIntro* caption = HasScreens() ? GetScreen<UISceneIntro>() : nullptr)
+        caption->ShowCaption(text);
+    else
+        LogMsg("UISceneIntro::ShowCaption: " + text, 2);
+}
+
+void UISystem::ShowStoryText(const std::string& text, float seconds, float verticalPosition)
+{
+    if (UIStoryText* story = HasScreens() ? GetScreen<UIStoryText>() : nullptr)
+        story->Show(ToCEGUIString(text), seconds, verticalPosition);
+}
+
+std::string UISystem::GetStoryText() const
+{
+    const UIStoryText* story = HasScreens() ? GetScreen<UIStoryText>() : nullptr;
+    return story && story->IsActive() ? std::string(story->GetText().c_str()) : std::string();
 }
 
 void UISystem::RemoveSceneBoundMessages()

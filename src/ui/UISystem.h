@@ -77,6 +77,7 @@ public:
     // After a frame rendered while the game is paused: the deferred closes of
     // the screens that own scenes.
     void PostRender() override;
+    void DestroyGalaxyMapScene() override;
 
     // --- Screen registry ---
     UIScreen* GetScreen(int type) const;
@@ -115,7 +116,7 @@ public:
     void ShowHint(const std::string& text, float seconds) override;
     void CancelHint(const std::string& text) override;
     std::string InsertControlNames(const std::string& text, int control) const override;
-    void AddSpeakerMessage(Mobile* speaker, const std::string& text, int priority) override;
+    void AddSpeakerMessage(Mobile* speaker, const std::string& text, int priority, bool sceneBound) override;
     void RemoveSpeakerMessage(const std::string& text) override;
     void FlashLowEnergy(float playTime) override;
     void AddDiffusedMissiles(int count) override;
@@ -136,6 +137,8 @@ public:
     void RecordHit(MID victim) override;
     void ClearSceneCaptions() override;
     void ShowSceneCaption(const std::string& text) override;
+    void ShowStoryText(const std::string& text, float seconds, float verticalPosition) override;
+    std::string GetStoryText() const override;
     void RemoveSceneBoundMessages() override;
     bool IsScannerShown() const override;
     void RefreshScanner() override;

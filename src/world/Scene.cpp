@@ -290,10 +290,9 @@ void Scene::StateFields(Io& io)
         m_sceneSoundtrack->SaveState(e);
         if (m_sceneScript)
         {
+            // Written even when empty: the scene has a script.
             XmlElement script = m_sceneScript->SaveState("scene_script");
-            std::string text;
-            if (script.CountAllChildren() > 0 || (script.GetText(text) && !text.empty()))
-                e.AttachChild(script);
+            e.AttachChild(script);
         }
     }
     else

@@ -21,6 +21,7 @@
 #include "platform/physics/World.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
+#include "story/SceneScript.h"
 #include "story/StorySystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -87,6 +88,17 @@ bool SceneCameraWorld::IsActive() const
 void SceneCameraWorld::OnCameraCreated()
 {
     StorySystem::Get()->ApplyDreamSequenceView();
+}
+
+void SceneCameraWorld::OnCameraAttached()
+{
+    if (SceneScript* script = SceneScript::Of(m_scene))
+        script->OnCameraAttached();
+}
+
+Ogre::CompositorInstance::Listener* SceneCameraWorld::GetNightmareListener() const
+{
+    return SceneScript::Of(m_scene);
 }
 
 std::vector<std::string> SceneCameraWorld::GetCompositors() const

@@ -161,6 +161,7 @@ void SceneSystem::Tick(float dt)
     // The screens with scenes of their own finish a teardown they have asked
     // for.
     GameScreens* screens = GameScreens::Get();
+    screens->DestroyGalaxyMapScene();
     screens->PostRender();
     const TimeSystem* time = TimeSystem::Get();
     const StoryCamSystem* story = StoryCamSystem::Get();

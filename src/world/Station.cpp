@@ -203,6 +203,10 @@ void Station::Update(float dt)
             DefendStation(false);
     }
     UpdateHangars();
+    // While the station is on screen its fleet stands on the berths.
+    if (const Ship* ship = m_associatedShipMID != 0 ? GetAssociatedShip() : nullptr)
+        if (const Fleet* fleet = FleetSystem::Get()->FindFleetByHomeBase(ship->GetMID(), true))
+            GAME_ASSERT(fleet->GetReserves().IsEmpty());
 }
 
 void Station::UpdateInactive(float dt)
@@ -516,6 +520,18 @@ void Station::CheckFallThroughFloor(Person* person)
         movement->time_fall_start = -1.0f;
     Particles().SpawnSceneParticles(m_troopSpawnLocation, Ogre::Quaternion::IDENTITY, "TeleportToHoloRoom",
                                     TimeSystem::Get()->GetGameTime() + 10.0f);
+}
+
+Stellar* Station::GetStellar() const
+{
+    const Ship* ship = GetAssociatedShip();
+    Scene* scene = ship ? ship->GetOwnScene() : nullptr;
+    if (!scene || !scene->IsStellar())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return scene->AsStellar();
 }
 
 Ship* Station::GetAssociatedShip() const

@@ -90,6 +90,9 @@ public:
     void SetOrbitPlanet(MID planet) { m_orbitPlanetMID = planet; }
     // The station ship, registered under the associated ship's MID.
     Ship* GetAssociatedShip() const;
+    // The star system the station ship lies in; null, with an assertion,
+    // when it lies in none.
+    Stellar* GetStellar() const;
     // Ties the station to its ship, a station ship of the station's name
     // (another is tied all the same, with an assertion).
     void SetAssociatedShip(Ship* ship);

@@ -366,6 +366,41 @@ std::string UniverseSystem::GetStellarNameOfMobile(MID mid) const
     return stellar ? stellar->GetName() : std::string();
 }
 
+std::string UniverseSystem::GetGalaxyNameOfMobile(const Mobile* mobile) const
+{
+    Scene* scene = mobile ? mobile->GetScene() : nullptr;
+    const Stellar* stellar = scene ? GetStellarOfScene(scene) : nullptr;
+    if (!stellar)
+    {
+        GAME_ASSERT_FAIL();
+        return "unknown";
+    }
+    return stellar->GetGalaxy();
+}
+
+Planet* UniverseSystem::GetNearestPlanetOfMobile(MID mid) const
+{
+    Mobile* mobile = GetMobile(mid);
+    if (!mobile)
+        return nullptr;
+    if (Planet* planet = mobile->AsPlanet())
+        return planet;
+    Scene* scene = mobile->GetScene();
+    if (!scene)
+        return nullptr;
+    switch (scene->GetKind())
+    {
+    case Scene::KindStellar:
+        return scene->AsStellar()->GetNearestPlanet(mobile->GetPosition());
+    case Scene::KindLandscape:
+        return scene->AsLandscape()->GetPlanet();
+    case Scene::KindStation:
+        return GetPlanet(scene->AsStation()->GetOrbitPlanet());
+    default:
+        return nullptr;
+    }
+}
+
 Planet* UniverseSystem::GetNearestPlanet(Stellar* stellar, const Ogre::Vector3& position) const
 {
     if (!stellar)

@@ -68,6 +68,13 @@ public:
     Stellar* GetStellarOfScene(Scene* scene) const;
     // The name of the star system the mobile is in; empty when it is in none.
     std::string GetStellarNameOfMobile(MID mid) const;
+    // The galaxy of the star system that holds the mobile (through its
+    // landscape's planet or its station's ship); "unknown", reported, when
+    // none does.
+    std::string GetGalaxyNameOfMobile(const Mobile* mobile) const;
+    // The planet the mobile is at: itself, the planet of its landscape, the
+    // one its station orbits, or the nearest planet of its star system.
+    Planet* GetNearestPlanetOfMobile(MID mid) const;
     const std::vector<Scene*>& GetAllScenes() const { return m_allScenes; }
     const std::vector<Stellar*>& GetStellars() const { return m_stellars; }
     const std::vector<Landscape*>& GetLandscapes() const { return m_landscapes; }

@@ -350,7 +350,7 @@ TEST_F(ShipTaskTest, ABattleshipBrakesWithin249OfItsGuardPointAndSteersBackFrom2
 {
     Ship* home = world.EnterShip("station", world.GetStellar(), Ogre::Vector3(20000, 0, 0));
     ASSERT_TRUE(home);
-    const Ogre::Vector3 guard = CommandSystem::Get()->GetBattleshipGuardPosition(home);
+    const Ogre::Vector3 guard = CommandSystem::Get()->GetBattleshipPosition(home);
     // 6000 from the station, square to the way to the centre.
     EXPECT_NEAR(guard.distance(home->GetPosition()), 6000.0f, 0.5f);
     EXPECT_NEAR((guard - home->GetPosition()).dotProduct(Ogre::Vector3::UNIT_X), 0.0f, 0.5f);

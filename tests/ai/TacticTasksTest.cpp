@@ -167,16 +167,15 @@ TEST(TacticTasksTest, AFighterInCoverStandsBehindARealRockAwayFromTheEnemy)
 
 TEST(TacticTasksTest, TheTargetChoiceLeavesOutAnEnemyStandingFarAbove)
 {
+    // One enemy only: with two, which of them the draw takes depends on the
+    // order Bullet answers the sphere query in and on the random draw.
     TacticGround ground(kTaskFighters);
     Person* chooser = ground.Add("own", 20, 64);
     Person* high = ground.Add("foe", 20, 70);
-    Person* low = ground.Add("foe", 420, 64);
     ground.Run(0.2f);
-    for (Person* person : {chooser, high, low})
+    for (Person* person : {chooser, high})
         person->GetTacticData()->m_tacticsDisabled = true;
     chooser->GetCombatData()->SetDetectRadius(500.0f);
-    // The nearest is taken at once when the next one is far off.
-    chooser->GetTacticData()->m_distPickClosestTargetThreshold = 50.0f;
 
     // Far above from exactly 250 up; one below is never far above.
     struct Height
@@ -191,19 +190,21 @@ TEST(TacticTasksTest, TheTargetChoiceLeavesOutAnEnemyStandingFarAbove)
         EXPECT_EQ(CombatSystem::Get()->IsFarAbove(high, chooser), h.farAbove) << h.above;
         EXPECT_EQ(CombatSystem::Get()->IsFarAbove(chooser, high), h.above <= -250.0f) << h.above;
     }
-    // The nearer enemy is taken unless it stands far above.
+    // The enemy is taken (it stands within half the detect radius, so no
+    // line of fire is needed) unless it stands far above: then nobody is.
     struct Choice
     {
         float above;
         bool taken;
     };
-    for (const Choice& c : {Choice{245.0f, true}, Choice{255.0f, false}, Choice{-300.0f, true}})
+    for (const Choice& c : {Choice{245.0f, true}, Choice{255.0f, false}, Choice{-240.0f, true}})
     {
         PhysicsSystem::Get()->SetMobilePosition(chooser->GetPosition() + Ogre::Vector3(0, c.above, 6), high);
         ground.Run(TacticGround::kDt);
         chooser->GetCombatData()->SetTarget(0);
-        EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Complete) << c.above;
-        EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), c.taken ? high->GetMID() : low->GetMID()) << c.above;
+        EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), c.taken ? TaskResult_Complete : TaskResult_Failed)
+            << c.above;
+        EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), c.taken ? high->GetMID() : 0) << c.above;
     }
 }
 

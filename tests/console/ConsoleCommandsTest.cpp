@@ -251,9 +251,15 @@ TEST_F(ConsoleCommands, CreatedMeshesAreNumberedFromOneAndMovedByTheirNumber)
     EXPECT_EQ(First(Run("create NoSuch.mesh")), "That mesh doesn't exist");
     EXPECT_EQ(First(Run("create pos 1")), "Bad format.");
 
-    // The rocks' meshes are not in the sample media yet: the command makes
-    // none and fails nothing.
-    EXPECT_TRUE(Run("asteroids 400").empty());
+    Run("asteroids 400");
+    int asteroids = 0;
+    for (int i = 0; i < 50; ++i)
+        asteroids += manager->hasEntity("Created asteroid " + std::to_string(i));
+    EXPECT_EQ(asteroids, 50);
+    const size_t objects = UniverseSystem::Get()->GetMobiles().size();
+    Run("asteroids 400");
+    EXPECT_TRUE(manager->hasEntity("Created asteroid 99")) << "the second call goes on counting";
+    EXPECT_EQ(UniverseSystem::Get()->GetMobiles().size(), objects) << "decoration is no game object";
 }
 
 TEST_F(ConsoleCommands, ShadowPanelsShownTwiceAreReused)

@@ -17,6 +17,10 @@
 #include "core/TimeSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
+#include "fleets/FleetWorld.h"
+#include "fleets/NewsSystem.h"
+#include "fleets/SpaceBattleNewsItem.h"
+#include "fleets/SpaceBattleRecord.h"
 #include "fleets/StellarCombatBounds.h"
 #include "items/PossessionData.h"
 #include "missions/RankData.h"
@@ -27,6 +31,7 @@
 #include "objects/Planet.h"
 #include "objects/Ship.h"
 #include "objects/ShipFactory.h"
+#include "objects/Wormhole.h"
 #include "story/IntroSystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
@@ -53,6 +58,12 @@ namespace
 {
 constexpr MID kHome = 900;
 constexpr MID kPlanet = 901;
+
+// The news of the last space battle; null when there is none.
+const SpaceBattleNewsItem* LastBattleNews()
+{
+    return static_cast<const SpaceBattleNewsItem*>(NewsSystem::Get()->FindNewsOfType(NewsType_SpaceBattle));
+}
 
 // Every child of the element as "name=text", nested ones in brackets.
 std::string Flatten(const XmlElement& e)
@@ -264,8 +275,16 @@ class FleetSpace : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The battles that end make the news.
+        if (!NewsSystem::Get())
+        {
+            NewsSystem::Create();
+            ownNews = true;
+        }
         FleetSystem::Get()->ResetState();
         world.LoadUniverse("<universe><stellar><name>Velmora</name><galaxy>Inner Reach</galaxy></stellar>"
+                           "<stellar><name>Ashkar</name><galaxy>Inner Reach</galaxy></stellar>"
+                           "<stellar><name>Corvel</name><galaxy>Inner Reach</galaxy></stellar>"
                            "<station><name>Velmora Station</name><entrance_position>0 1 0</entrance_position>" +
                            Berths(3) + "</station></universe>");
         velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
@@ -285,6 +304,8 @@ protected:
     {
         IntroSystem::Get()->SetPlayerMIDs(0, 0);
         FleetSystem::Get()->ResetState();
+        if (ownNews)
+            NewsSystem::Destroy();
     }
 
     Ship* InSpace(MID mid, const std::string& name, const Ogre::Vector3& at) const
@@ -320,10 +341,12 @@ protected:
         return ship;
     }
 
-    scenetest::SceneWorld world{false};
+    // With the engine's root: the battles read the ships' hulls.
+    scenetest::SceneWorld world{true};
     Stellar* velmora = nullptr;
     Ship* home = nullptr;
     Fleet* fleet = nullptr;
+    bool ownNews = false;
 };
 }
 
@@ -819,4 +842,323 @@ TEST(FleetHangarTest, TheLeadWarnsOfAFightWithHostilesThatAreNotTheTargetsOwn)
         hangar.station->ProcessDeleteQueue(0.0f, true);
     }
     IntroSystem::Get()->SetPlayerMIDs(0, 0);
+}
+
+TEST_F(FleetSpace, AFleetLaunchedTwoWormholesAwayGathersBehindEachInTurn)
+{
+    // Velmora - Ashkar - Corvel, a pair of gates between each two.
+    UniverseSystem* universe = UniverseSystem::Get();
+    Stellar* ashkar = universe->GetStellar("Ashkar", false);
+    Stellar* corvel = universe->GetStellar("Corvel", false);
+    MID gates = 1800;
+    auto gate = [&gates] {
+        auto* made = new Wormhole();
+        made->LoadXML(Parse("<wormhole><MID>" + std::to_string(gates++) +
+                            "</MID><name>Gate</name><mesh>WormholeRing.mesh</mesh><stability>Stable</stability>"
+                            "</wormhole>"));
+        return made;
+    };
+    auto link = [&gate](Stellar* from, Stellar* to) {
+        Wormhole* out = gate();
+        Wormhole* in = gate();
+        SceneSystem::Get()->EnterScene(out, from, Ogre::Vector3(0, 0, -90000));
+        SceneSystem::Get()->EnterScene(in, to, Ogre::Vector3(0, 0, 90000));
+        out->SetLinkedWormholeMID(in->GetMID());
+        in->SetLinkedWormholeMID(out->GetMID());
+        return out->GetMID();
+    };
+    const MID toAshkar = link(velmora, ashkar);
+    const MID toCorvel = link(ashkar, corvel);
+    FleetSystem* fleets = FleetSystem::Get();
+    Ship* a = Member(1210);
+    Ship* b = Member(1230);
+    Ship* target = scenetest::MakeNamedShip(1400, "Raider", "Beacon.mesh");
+    target->SetFaction(Faction_Zid);
+    SceneSystem::Get()->EnterScene(target, corvel, Ogre::Vector3::ZERO);
+
+    world.SetGameTime(10.0f);
+    ASSERT_TRUE(fleets->LaunchFleetToAttackTarget(home, target->GetMID()));
+    EXPECT_EQ(std::vector<MID>(fleet->GetWormholeRoute().begin(), fleet->GetWormholeRoute().end()),
+              (std::vector<MID>{toAshkar, toCorvel}));
+    Person* pilot = universe->GetMobile(a->GetPilotMID())->AsPerson();
+    EXPECT_EQ(pilot->GetPilotData()->GetWormholeRoute(), (std::vector<MID>{toAshkar, toCorvel}));
+
+    struct Step
+    {
+        Stellar* shipsIn;
+        float now;
+        const char* gathersIn;
+        float timeout;
+        size_t wormholesLeft;
+    };
+    const Step steps[] = {
+        {velmora, 20.0f, "Ashkar", 320.0f, 1},
+        {velmora, 21.0f, "Ashkar", 320.0f, 1},
+        {ashkar, 40.0f, "Corvel", 340.0f, 0},
+        {corvel, 60.0f, "", -1.0f, 0},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.now);
+        SceneSystem::Get()->EnterScene(a, step.shipsIn, Ogre::Vector3(100, 0, 0));
+        SceneSystem::Get()->EnterScene(b, step.shipsIn, Ogre::Vector3(200, 0, 0));
+        world.SetGameTime(step.now);
+        fleets->UpdateFleetProgression(fleet);
+        EXPECT_EQ(fleet->GetProgressionStellarName(), step.gathersIn);
+        EXPECT_FLOAT_EQ(fleet->GetProgressionTimeout(), step.timeout);
+        EXPECT_EQ(fleet->GetWormholeRoute().size(), step.wormholesLeft);
+    }
+}
+
+namespace
+{
+// The Zid station far out in Velmora that the raiders come from.
+constexpr MID kZidHome = 1900;
+}
+
+TEST_F(FleetSpace, EachLossInSpaceCountsForTheBattleAroundItOrOpensOne)
+{
+    FleetSystem* fleets = FleetSystem::Get();
+    const FleetWorld& names = *FleetWorld::Get();
+    Ship* guard = Member(1210);
+    Ship* zidHome = InSpace(kZidHome, "Ashkar Gate", Ogre::Vector3(0, 0, -400000));
+    zidHome->SetFaction(Faction_Zid);
+    zidHome->SetStation(true);
+    MID next = 1500;
+    auto ship = [&](int faction, const Ogre::Vector3& at) {
+        Ship* made = InSpace(next, "Ship " + std::to_string(next), at);
+        ++next;
+        made->SetFaction(faction);
+        made->SetHomeBaseMID(faction == Faction_Ostravine ? kHome : kZidHome);
+        return made;
+    };
+    world.SetGameTime(50.0f);
+    struct Booking
+    {
+        const char* what;
+        float now;
+        int victimFaction;
+        Ogre::Vector3 at;
+        MID killer;
+        int killerFaction;
+        size_t records;
+        size_t intoRecord;
+        size_t lossesOfThatSide;
+    };
+    const Booking bookings[] = {
+        {"a ship killed by its own side", 50.0f, Faction_Ostravine, {0, 0, -8000}, 1210, Faction_Ostravine, 0, 0, 0},
+        {"the first Zid loss near the station", 50.0f, Faction_Zid, {0, 0, -8000}, 1210, Faction_Ostravine, 1, 0, 1},
+        {"a Zid loss far off, same instant", 50.0f, Faction_Zid, {0, 0, -200000}, 1210, Faction_Ostravine, 1, 0, 2},
+        {"an Ostravine loss in the box", 51.0f, Faction_Ostravine, {0, 0, 20000}, 1501, Faction_Zid, 1, 0, 1},
+        {"a Zid loss far off later", 52.0f, Faction_Zid, {0, 0, -250000}, 1210, Faction_Ostravine, 2, 1, 1},
+        {"a third faction's loss", 53.0f, Faction_DadeRuvizuz, {0, 0, -9000}, 1210, Faction_Ostravine, 3, 2, 1},
+    };
+    for (const Booking& b : bookings)
+    {
+        SCOPED_TRACE(b.what);
+        world.SetGameTime(b.now);
+        Ship* victim = ship(b.victimFaction, b.at);
+        fleets->OnShipDestroyed(victim, b.killer, b.killerFaction);
+        const std::vector<SpaceBattleRecord>& records = fleets->GetSpaceBattleRecords();
+        ASSERT_EQ(records.size(), b.records);
+        if (b.records == 0)
+            continue;
+        const SpaceBattleRecord& record = records[b.intoRecord];
+        const bool firstSide = b.victimFaction == record.GetFaction1();
+        EXPECT_EQ((firstSide ? record.GetDestroyed1() : record.GetDestroyed2()).size(), b.lossesOfThatSide);
+        EXPECT_EQ(record.GetStellarName(), "Velmora");
+    }
+    const SpaceBattleRecord& first = fleets->GetSpaceBattleRecords().front();
+    EXPECT_EQ(first.GetFaction1(), Faction_Zid);
+    EXPECT_EQ(first.GetFaction2(), Faction_Ostravine);
+    EXPECT_EQ(first.GetHomeBaseName1(), names.GetDisplayName(zidHome));
+    EXPECT_EQ(first.GetHomeBaseName2(), names.GetDisplayName(home)) << "the killer's fleet names his side";
+    EXPECT_EQ(first.GetDestroyed1(), (std::vector<int>{UnitKind_FighterShip, UnitKind_FighterShip}));
+    EXPECT_FLOAT_EQ(first.GetTimeBegan(), 50.0f);
+    EXPECT_FLOAT_EQ(first.GetTimeLastKill(), 51.0f);
+    EXPECT_EQ(first.GetDefendedStation(), kHome);
+    EXPECT_EQ(first.GetDefendedStationFaction(), Faction_Ostravine);
+    EXPECT_EQ(first.GetDefendedStationOrbitPlanet(), "Velmora Prime");
+    EXPECT_EQ(fleets->GetSpaceBattleRecords()[1].GetDefendedStation(), MID(0)) << "no station out there";
+
+    // The battles go into the save and come back whole.
+    const std::string saved = Flatten(fleets->SaveState());
+    EXPECT_NE(saved.find("space_battle_record[m_strBattleStellar=Velmora;"), std::string::npos);
+    XmlElement state = fleets->SaveState();
+    fleets->ResetState();
+    EXPECT_TRUE(fleets->GetSpaceBattleRecords().empty());
+    const int asserts = world.Asserts();
+    fleets->LoadState(state);
+    EXPECT_EQ(world.Asserts(), asserts);
+    EXPECT_EQ(Flatten(fleets->SaveState()), saved);
+    (void)guard;
+}
+
+TEST_F(FleetSpace, ABattleEndsWhenASideIsGoneFromItsBoxAndBigOrStationBattlesMakeTheNews)
+{
+    FleetSystem* fleets = FleetSystem::Get();
+    Ship* zidHome = InSpace(kZidHome, "Ashkar Gate", Ogre::Vector3(0, 0, -400000));
+    zidHome->SetFaction(Faction_Zid);
+    zidHome->SetStation(true);
+    struct Case
+    {
+        const char* what;
+        int loser;
+        int winner;
+        int losses;
+        bool atStation;
+        bool killerStays;
+        bool loserStays;
+        bool over;
+        bool news;
+    };
+    const Case cases[] = {
+        {"four losses over no station", Faction_Zid, Faction_Ostravine, 4, false, true, false, true, false},
+        {"five losses over no station", Faction_Zid, Faction_Ostravine, 5, false, true, false, true, true},
+        {"one loss at a station", Faction_Zid, Faction_Ostravine, 1, true, true, false, true, true},
+        {"pirates lose", Faction_Pirate, Faction_Ostravine, 6, false, true, false, true, false},
+        {"pirates win", Faction_Zid, Faction_Pirate, 6, false, true, false, true, false},
+        {"both sides gone", Faction_Zid, Faction_Ostravine, 6, false, false, false, true, false},
+        {"both sides still there", Faction_Zid, Faction_Ostravine, 6, false, true, true, false, false},
+    };
+    MID next = 2000;
+    float now = 100.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fleets->ResetState();
+        // Far from every station, but the home station for the station case.
+        const Ogre::Vector3 at = c.atStation ? Ogre::Vector3(0, 0, -8000) : Ogre::Vector3(300000, 0, 0);
+        Ship* killer = InSpace(next++, "Killer", at + Ogre::Vector3(0, 0, 1000));
+        killer->SetFaction(c.winner);
+        world.SetGameTime(now);
+        std::vector<Ship*> gone;
+        for (int i = 0; i < c.losses; ++i)
+        {
+            Ship* victim = InSpace(next++, "Victim", at + Ogre::Vector3(float(i * 100), 0, 0));
+            victim->SetFaction(c.loser);
+            victim->SetHomeBaseMID(kZidHome);
+            fleets->RecordSpaceBattleKill(victim, killer->GetMID(), c.winner);
+            gone.push_back(victim);
+        }
+        ASSERT_EQ(fleets->GetSpaceBattleRecords().size(), 1u);
+        for (size_t i = c.loserStays ? 1 : 0; i < gone.size(); ++i)
+            delete gone[i];
+        if (!c.killerStays)
+            delete killer;
+        const SpaceBattleNewsItem* before = LastBattleNews();
+        now += 2.0f;
+        world.SetGameTime(now);
+        fleets->Update();
+        EXPECT_EQ(fleets->GetSpaceBattleRecords().empty(), c.over);
+        const SpaceBattleNewsItem* news = LastBattleNews();
+        EXPECT_EQ(news != before, c.news);
+        if (c.news && news != before)
+        {
+            EXPECT_EQ(news->GetWinner(), c.winner);
+            EXPECT_EQ(news->GetLoser(), c.loser);
+            EXPECT_EQ(news->GetLoserLosses().size(), static_cast<size_t>(c.losses));
+            EXPECT_EQ(news->GetStellarName(), "Velmora");
+            EXPECT_EQ(news->GetDefendedStationOrbitPlanet(), c.atStation ? "Velmora Prime" : "");
+        }
+        if (c.killerStays)
+            delete killer;
+        if (c.loserStays)
+            delete gone.front();
+    }
+}
+
+TEST_F(FleetSpace, WordsThePlayerIsNotThereToHearAreSpentAndTheInstructionsComeOnceAGame)
+{
+    FleetSystem* fleets = FleetSystem::Get();
+    Ship* lead = Member(1210);
+    Ship* wing = Member(1230);
+    fleets->ChooseLeadShip(fleet->GetId());
+    Mobile* leadPilot = UniverseSystem::Get()->GetMobile(lead->GetPilotMID());
+    Mobile* wingPilot = UniverseSystem::Get()->GetMobile(wing->GetPilotMID());
+    auto saved = [fleets](const char* key) { return Flatten(fleets->SaveState()).find(key) != std::string::npos; };
+
+    // A wing pilot says nothing, and spends nothing.
+    fleets->SendWaitingForWormholeExitMessage(wingPilot);
+    fleets->SendHurryPlayerMessage(wingPilot);
+    fleets->SendWormholeInstructions(wingPilot);
+    fleets->SendDockingInstructions(wingPilot);
+    EXPECT_FALSE(fleet->SentWaitingAtWormholeExit());
+    EXPECT_FALSE(fleet->SentHurryPlayer());
+    EXPECT_FALSE(saved("sent_one_time_wormhole_instruction_msg"));
+    EXPECT_FALSE(saved("sent_one_time_docking_instruction_msg"));
+
+    // The lead's words with the player elsewhere are spent all the same,
+    // and out of tunnel space the two waiting words can be said again.
+    fleets->SendWaitingForWormholeExitMessage(leadPilot);
+    fleets->SendHurryPlayerMessage(leadPilot);
+    EXPECT_TRUE(fleet->SentWaitingAtWormholeExit());
+    EXPECT_TRUE(fleet->SentHurryPlayer());
+    fleets->ResetWaitingForWormholeExitMessage(leadPilot);
+    fleets->ResetHurryPlayerMessage(leadPilot);
+    EXPECT_FALSE(fleet->SentWaitingAtWormholeExit());
+    EXPECT_FALSE(fleet->SentHurryPlayer());
+
+    // The instructions missed once are never given, not even on a later
+    // launch with the player aboard.
+    fleets->SendWormholeInstructions(leadPilot);
+    fleets->SendDockingInstructions(leadPilot);
+    EXPECT_TRUE(saved("sent_one_time_wormhole_instruction_msg=true"));
+    EXPECT_TRUE(saved("sent_one_time_docking_instruction_msg=true"));
+    Ship* player = Player(1300, 5);
+    fleets->BindToFleet(fleet, player);
+    fleets->BeginFleetMission(fleet, nullptr, nullptr);
+    EXPECT_TRUE(saved("sent_one_time_wormhole_instruction_msg=true")) << "once a game, not once a launch";
+}
+
+TEST_F(FleetSpace, ThePlayerWhoFoughtForHisFactionsStationIsRewardedWhenTheBattleEnds)
+{
+    FleetSystem* fleets = FleetSystem::Get();
+    Ship* zidHome = InSpace(kZidHome, "Ashkar Gate", Ogre::Vector3(0, 0, -400000));
+    zidHome->SetFaction(Faction_Zid);
+    zidHome->SetStation(true);
+    Ship* player = Player(1300, 5);
+    Person* person = UniverseSystem::Get()->GetPlayerPerson();
+    ASSERT_NE(person, nullptr);
+    person->SetFaction(Faction_Ostravine);
+    player->SetFaction(Faction_Ostravine);
+    ASSERT_EQ(FactionSystem::Get()->GetPlayerFaction(), Faction_Ostravine);
+    struct Case
+    {
+        const char* what;
+        bool playerKills;
+        Ogre::Vector3 playerAt;
+        bool rewarded;
+    };
+    const Case cases[] = {
+        {"he destroyed a raider, wherever he is now", true, {0, 0, 300000}, true},
+        {"he stayed in the fight's box", false, {0, 0, 100}, true},
+        {"he stayed out of it", false, {0, 0, 300000}, false},
+    };
+    MID next = 2100;
+    float now = 100.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fleets->ResetState();
+        world.SetGameTime(now);
+        // He comes back to Velmora at that point.
+        SceneSystem::Get()->EnterScene(player, UniverseSystem::Get()->GetStellar("Ashkar", false), c.playerAt);
+        SceneSystem::Get()->EnterScene(player, velmora, c.playerAt);
+        ASSERT_EQ(player->GetPosition(), c.playerAt);
+        Ship* raider = InSpace(next++, "Raider", Ogre::Vector3(0, 0, -8000));
+        raider->SetFaction(Faction_Zid);
+        raider->SetHomeBaseMID(kZidHome);
+        fleets->RecordSpaceBattleKill(raider, c.playerKills ? player->GetMID() : home->GetMID(), Faction_Ostravine);
+        ASSERT_EQ(fleets->GetSpaceBattleRecords().size(), 1u);
+        EXPECT_EQ(fleets->GetSpaceBattleRecords().front().GetPlayerKills(), c.playerKills ? 1 : 0);
+        delete raider;
+        const size_t logged = world.LogText().size();
+        now += 2.0f;
+        world.SetGameTime(now);
+        fleets->UpdateSpaceBattleRecords();
+        EXPECT_TRUE(fleets->GetSpaceBattleRecords().empty());
+        EXPECT_EQ(world.LogText().find("MissionSystem::OnPlayerStationDefense:", logged) != std::string::npos,
+                  c.rewarded);
+    }
 }

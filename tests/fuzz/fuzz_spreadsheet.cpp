@@ -17,6 +17,7 @@
 #include "objects/MobileIds.h"
 #include "objects/PersonFactory.h"
 #include "render/GraphicsSystem.h"
+#include "screens/UICredits.h"
 #include "strategy/CommandDirectory.h"
 #include "render/WatchCamSequence.h"
 #include "sound/SoundLibrary.h"
@@ -119,6 +120,13 @@ void ReadSpreadsheet(const XmlElement& root, const std::string& path)
         GraphicsSystem::Destroy();
         GraphicsSystem::Create();
         GraphicsSystem::Get()->LoadXML(root);
+    }
+    else if (kind == "credits")
+    {
+        std::vector<CreditsText> captions;
+        std::vector<CreditsBackground> pictures;
+        float finished = -1.0f;
+        UICredits::ReadCredits(root, captions, pictures, finished);
     }
     else if (kind == "camera_sequence_list")
     {

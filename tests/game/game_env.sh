@@ -359,12 +359,13 @@ start_save() {
   slid="$(log_count "UIScreen: Save slid in")"
   click_slot_until_log "UIMainMenu::ShowMenuPage 5" 2 || return 1
   # Once the screen has slid in, a click into the name box gives it the
-  # keys (a late second click on the menu would otherwise keep them), and
-  # End puts the caret after the proposed name.
+  # keys (a late second click on the menu would otherwise keep them), End
+  # puts the caret after the proposed name and Shift+Home selects it, so
+  # that the name typed replaces it.
   wait_for_log_count "UIScreen: Save slid in" "$slid" 10 || return 1
   click_menu 0.68 0.26
   press End
-  xdotool key --clearmodifiers --delay 15 --repeat 70 BackSpace
+  press shift+Home
   xdotool type --delay 40 "$name"
   if [ -e "$SAVES/$name.xml" ]; then
     press Return
@@ -518,12 +519,21 @@ start_in_sample() {
 # has loaded its assets (a line in the log after the one of its entry): until
 # then the screen stays dark and the game refuses keys and clicks, which a
 # slow machine makes last long.
+# A time-line entry queued for the place entered shows over its loading and
+# waits for Continue: Return takes it, as a player would, before the place is
+# played. Nothing when no time line is open.
+close_loading_time_line() {
+  [ "$(log_count "UITimeLine: shown in loading mode")" -gt "$(log_count "UITimeLine: closed")" ] || return 0
+  wait_for_log "UITimeLine: Continue offered" 30 || return 1
+  focus_game
+  repeat_until_log "UITimeLine: closed" 5 3 press Return
+}
 wait_for_assets() {
   local started="$EPOCHSECONDS" end
   end="$(deadline "${1:-60}")"
   while in_time "$end"; do
     awk '/SceneSystem::ActivateScene:/ { a = NR } /ScenePreload::PreloadSceneAssets: done/ { d = NR }
-      END { exit !(d > a) }' "$LOG" && return 0
+      END { exit !(d > a) }' "$LOG" && { close_loading_time_line; return; }
     sleep 0.2
   done
   show_awaited "the assets of the place entered last" "$started"

@@ -8,6 +8,8 @@
                                                      and height) that differ by more than 40 in a channel
   screen_pixels.py centre IMAGE R0 G0 B0 R1 G1 B1 -> count, then mean x and mean y of the pixels whose colour lies
                                                      in the box, as fractions of the width and height (-1 -1 if none)
+  screen_pixels.py blobs IMAGE R0 G0 B0 R1 G1 B1  -> one line per patch of such pixels (neighbours within 2 % of the
+                                                     width): count, mean x and y and the width, as fractions
   screen_pixels.py ratio IMAGE_A IMAGE_B X0 Y0 X1 Y1 -> per mille: the median ratio of brightness B / A over the pixels
                                                      of the rectangle (fractions) lit but not saturated in both (-1 if
                                                      none)
@@ -93,6 +95,28 @@ def main(argv):
         x = sum(i % width + 0.5 for i in hits) / len(hits) / width
         y = sum(i // width + 0.5 for i in hits) / len(hits) / height
         print(len(hits), "%.4f" % x, "%.4f" % y)
+    elif argv[1] == "blobs":
+        low = [int(v) for v in argv[3:6]]
+        high = [int(v) for v in argv[6:9]]
+        px = pixels(argv[2])
+        width = sampled_width(argv[2])
+        height = max(1, len(px) // max(1, width))
+        reach = max(1, width // 50)
+        patches = []
+        for i, p in enumerate(px):
+            if not in_box(p, low, high):
+                continue
+            x, y = i % width, i // width
+            near = [b for b in patches if b[0] - reach <= x <= b[1] + reach and b[2] - reach <= y <= b[3] + reach]
+            merged = [min([x] + [b[0] for b in near]), max([x] + [b[1] for b in near]),
+                      min([y] + [b[2] for b in near]), max([y] + [b[3] for b in near]),
+                      [(x, y)] + [q for b in near for q in b[4]]]
+            patches = [b for b in patches if b not in near] + [merged]
+        for b in sorted(patches, key=lambda b: -len(b[4])):
+            points = b[4]
+            print(len(points), "%.4f" % ((sum(q[0] for q in points) / len(points) + 0.5) / width),
+                  "%.4f" % ((sum(q[1] for q in points) / len(points) + 0.5) / height),
+                  "%.4f" % ((b[1] - b[0] + 1) / width))
     elif argv[1] == "ratio":
         fractions = [float(v) for v in argv[4:8]]
         a, b = rectangle(argv[2], fractions), rectangle(argv[3], fractions)

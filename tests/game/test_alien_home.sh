@@ -100,6 +100,54 @@ if ghost.findtext("activity_data/activity") != "LobeFlayerGhostFollow" or (x - 1
     sys.exit("the ghost does not haunt its place")
 EOF
 
+# The arena: the player stands on its floor, inside its trigger, facing
+# north.
+python3 - "$SAVES/hollow.xml" "$SAVES/arena.xml" <<'EOF2' || stop "no save on the arena's floor"
+import sys
+import xml.etree.ElementTree as ET
+tree = ET.parse(sys.argv[1])
+player = next(p for p in tree.getroot().iter() if p.tag.lower() == "person" and p.findtext("MID") == "1004")
+player.find("position").text = "455 40.5 1775"
+rotation = player.find("rotation")
+if rotation is not None:
+    rotation.text = "1 0 0 0"
+tree.write(sys.argv[2], encoding="utf-8", xml_declaration=True)
+EOF2
+before="$(log_count "SceneSystem::ActivateScene:  Cinder Hollow")"
+open_menu || stop "no menu for loading the arena"
+load_game arena || stop "the save on the arena's floor did not load"
+wait_for_log_count "SceneSystem::ActivateScene:  Cinder Hollow" "$before" 120 || stop "the arena's save did not enter Cinder Hollow"
+wait_for_assets 120 || stop "Cinder Hollow's assets did not load for the arena"
+wait_for_log "StoryCamSystem::BeginStoryCamSequence:  5" 60 || stop "standing on the arena's floor began no arena sequence"
+wait_for_log "StoryCamSystem::ReturnControlToPlayer" 120 || stop "the arena sequence never gave the player his control back"
+save_game arena_fight || stop "the save after the arena sequence"
+python3 - "$SAVES/arena_fight.xml" <<'EOF2' || stop "the arena was not staged"
+import sys
+import xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+hollow = next(l for l in root.findall("landscape") if l.findtext("name") == "Cinder Hollow")
+script = hollow.find("scene_script")
+entered = None if script is None else script.findtext("m_tmEnterAlienArena")
+print("arena entered at", entered)
+if entered is None or float(entered) <= 0:
+    sys.exit("the story script of Cinder Hollow holds no time the arena was entered")
+masters = [p for p in hollow.iter() if p.tag.lower() == "person" and p.findtext("person_instance") == "battlemaster"]
+if not masters:
+    sys.exit("no battle master in the arena")
+x, _, z = (float(v) for v in masters[0].findtext("position").split())
+print("battle master at", x, z)
+# He came at (483.5, 1804) and may have gone for the player since.
+if (x - 455) ** 2 + (z - 1770) ** 2 > 90 ** 2:
+    sys.exit("the battle master is not in the arena")
+player = next(p for p in hollow.iter() if p.tag.lower() == "person" and p.findtext("MID") == "1004")
+x, _, z = (float(v) for v in player.findtext("position").split())
+print("player at", x, z)
+if (x - 429) ** 2 + (z - 1739) ** 2 > 10 ** 2:
+    sys.exit("the player was not set before the battle master")
+if root.find("StoryCamSystem/cur_story_cam_sequence") is not None:
+    sys.exit("the arena sequence is still running in the save")
+EOF2
+
 close_game "$GAME_PID"
 grep -q "Landscape Cinder Hollow: no terrain" "$LOG" && fail "Cinder Hollow has no terrain"
 grep -q "RAW size" "$LOG" && fail "the height map was refused"

@@ -93,7 +93,7 @@ wait_for_log "UICommunicate: voice voice/talk/greeting_comms_" 5 || stop "no gre
 # (Ostravine) words, with her scene filled in.
 wait_for_log "UICommunicate: Mira Soltane says \"Well met at Velmora Station" 10 || stop "the officer did not speak her line"
 wait_for_log "UICommunicate: voice voice/talk/ostravine_comadvice.ogg" 5 || stop "her line's voice was not played"
-wait_for_log "UICommunicateResponse: 1 \"Where can I reach the faction leaders?\" at " 5 || stop "the answers were not offered"
+# Her line is heard while it is typed; the answers follow once it is done.
 sleep 1
 import -window root "$WORK/talking.png"
 heard="$($LEVELS "$MIX" rms -1.5 -0.1)"
@@ -104,10 +104,11 @@ shown="$(talk_window "$WORK/talking.png")"
 echo "Communicate window: $shown dark pixels (before the talk: $empty)"
 [ "$shown" -ge 3000 ] && [ "$shown" -gt $((empty * 4)) ] ||
   stop "the Communicate window did not show ($shown dark pixels, before: $empty)"
+wait_for_log "UICommunicateResponse: 1 \"Where can I reach the faction leaders?\" at " 15 || stop "the answers were not offered"
 
 pick 1 || stop "the first answer could not be clicked"
 wait_for_log "UICommunicate: Mira Soltane says \"Hail them from any station" 10 || stop "the officer did not answer"
-wait_for_log "UICommunicateResponse: 2 \"Goodbye.\" at " 5 || stop "Goodbye was not offered"
+wait_for_log "UICommunicateResponse: 2 \"Goodbye.\" at " 15 || stop "Goodbye was not offered"
 pick 2 || stop "Goodbye could not be clicked"
 wait_for_log "ConversationSystem: conversation 1 ended" 10 || stop "Goodbye did not end the conversation"
 sleep 1

@@ -17,6 +17,43 @@ PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 SETTINGS="$HOME/Documents/Ostravine Talmirek/Settings"
 mkdir -p "$SETTINGS"
 
+# --- A rune on the ground ------------------------------------------------------
+# The sample puts a rune of the sun, turning in its glow, a few steps ahead of
+# the player (taken in the last terrain quality's start, once its picture is
+# checked). She walks to it in short steps with W and presses the use key
+# (E) after each, as a player presses again when nothing happens, until the
+# game takes the rune out of the place. The next save holds the rune in her
+# inventory and no longer on the ground.
+# The keys go to the game's window. The pointer stays where it is: once the
+# place is entered, moving it steers the ship or turns the view.
+take_rune() {
+  echo "the rune ahead"
+  focus_game
+  TAKEN="Deleting Rune of the Sun MID:1018"
+  for _ in $(seq 1 30); do
+    xdotool keydown w
+    sleep 0.25
+    xdotool keyup w
+    sleep 0.3
+    press e
+    wait_for_log_count "$TAKEN" 0 2 2>/dev/null && break
+  done
+  [ "$(log_count "$TAKEN")" -gt 0 ] || { kill "$GAME_PID"; fail "walking up to the rune and pressing use did not take it"; }
+  save_game rune_taken || { kill "$GAME_PID"; fail "no save after the rune was taken"; }
+  python3 - "$SAVES/rune_taken.xml" <<'EOF_RUNE' || { kill "$GAME_PID"; fail "the save does not hold the taken rune"; }
+import sys
+import xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+player = root.findtext("IntroSystem/player_mid")
+for element in root.iter():
+    if element.findtext("MID") == "1018":
+        sys.exit("the rune still lies in the place")
+people = [e for e in root.iter() if e.tag.lower() == "person" and e.findtext("MID") == player]
+if not people or not any(e.tag == "item" and e.text == "Rune of the Sun" for e in people[0].iter()):
+    sys.exit("the player carries no Rune of the Sun")
+EOF_RUNE
+}
+
 for QUALITY in Low Medium High; do
 echo "terrain quality $QUALITY"
 printf '<settings>\n  <terrain_quality>%s</terrain_quality>\n</settings>\n' "$QUALITY" >"$SETTINGS/graphics.xml"
@@ -62,11 +99,14 @@ cp "$LAST" "$WORK/landscape_$QUALITY.png"
 # Lit, textured ground changes across the screen; a flat fill would not.
 [ "$GROUND_KINDS" -ge 3 ] || stop "the ground is one flat colour ($GROUND_KINDS colours)"
 
+# The last start goes on to the rune lying ahead of the player.
+[ "$QUALITY" = High ] && take_rune
 close_game "$GAME_PID"
 grep -i "glsl.*error\|error.*glsl\|compile error\|link error\|Terrain material" "$LOG" && fail "a shader program failed"
 grep -q "RAW size" "$LOG" && fail "the height map was refused"
 # The surface makes a camera for its terrain before the player's own.
 grep "GAME_ASSERT.*CameraSystem" "$LOG" && fail "the cameras were not ready for the terrain"
+[ "$QUALITY" = High ] && grep "GAME_ASSERT.*ArtifactRuneCustomScript" "$LOG" && fail "the rune's script reported a fault"
 cp "$LOG" "$WORK/talmirek_$QUALITY.log"
 done
 
@@ -273,40 +313,4 @@ colony_kept colony_reloaded || { colony_objects colony_reloaded; kill "$GAME_PID
 close_game "$GAME_PID"
 grep -a "Cannot locate resource.*\(Beacon\|DropShip\|ShipFighter\|Turret\)" "$LOG" && fail "a colony mesh is missing"
 
-# --- A rune on the ground ------------------------------------------------------
-# The sample puts a rune of the sun, turning in its glow, a few steps ahead of
-# the player. She walks to it in short steps with W and presses the use key
-# (E) after each, as a player presses again when nothing happens, until the
-# game takes the rune out of the place. The next save holds the rune in her
-# inventory and no longer on the ground.
-echo "the rune ahead"
-start_in_sample demo_landscape "Velmora Prime" 120
-# The keys go to the game's window. The pointer stays where it is: once the
-# place is entered, moving it steers the ship or turns the view.
-focus_game
-TAKEN="Deleting Rune of the Sun MID:1018"
-for _ in $(seq 1 30); do
-  xdotool keydown w
-  sleep 0.25
-  xdotool keyup w
-  sleep 0.3
-  press e
-  wait_for_log_count "$TAKEN" 0 2 2>/dev/null && break
-done
-[ "$(log_count "$TAKEN")" -gt 0 ] || { kill "$GAME_PID"; fail "walking up to the rune and pressing use did not take it"; }
-save_game rune_taken || { kill "$GAME_PID"; fail "no save after the rune was taken"; }
-python3 - "$SAVES/rune_taken.xml" <<'EOF_RUNE' || { kill "$GAME_PID"; fail "the save does not hold the taken rune"; }
-import sys
-import xml.etree.ElementTree as ET
-root = ET.parse(sys.argv[1]).getroot()
-player = root.findtext("IntroSystem/player_mid")
-for element in root.iter():
-    if element.findtext("MID") == "1018":
-        sys.exit("the rune still lies in the place")
-people = [e for e in root.iter() if e.tag.lower() == "person" and e.findtext("MID") == player]
-if not people or not any(e.tag == "item" and e.text == "Rune of the Sun" for e in people[0].iter()):
-    sys.exit("the player carries no Rune of the Sun")
-EOF_RUNE
-close_game "$GAME_PID"
-grep "GAME_ASSERT.*ArtifactRuneCustomScript" "$LOG" && fail "the rune's script reported a fault"
 echo "1 passed, 0 failed"

@@ -77,7 +77,7 @@ without_clock() {
       -e '<shield_time_last_regen>' -e '<save_game_number>' -e '<health>' -e '<max_health>' -e 'health_data>' \
       -e '<m_bShowedTeleportationDriveIndicator>' -e '<m_tmLastUpdateResources>' -e '<time_last_update_invasion_force>' \
       -e '<m_tmLastNewUnstableWormholeCheck>' -e '<StorySystem' -e '</StorySystem>' -e '<time_last_update_fleet_activity>' \
-      -e '<m_tmLastPlayerShipInCombatCheck>'
+      -e '<m_tmLastPlayerShipInCombatCheck>' -e '<m_tmLastUpdateSpaceRecords>'
 }
 diff <(without_clock "$SAVES/first.xml") <(without_clock "$SAVES/second.xml") >&2 ||
   fail "the save after loading differs from the one loaded"

@@ -63,7 +63,7 @@ save_game turned || { kill "$GAME_PID"; fail "the save after turning"; }
 # use key is taken within a frame or two: a second and a half tells whether
 # it boarded.
 board_from_hangar_save() {
-  local before entered step=w boarded="" until_time
+  local before entered step=w boarded="" until_time talks
   before="$(log_count "SceneSystem::ActivateScene:  Velmora Station")"
   entered="$(log_count "EnterShip: ")"
   focus_game
@@ -73,8 +73,16 @@ board_from_hangar_save() {
   wait_for_assets || { kill "$GAME_PID"; exit 1; }
   sleep 2
   until_time=$((SECONDS + 120))
+  talks="$(log_count "UIScreen: Communicate slid in")"
   while [ $SECONDS -lt $until_time ]; do
     focus_game
+    # The station's officer may call him over a fleet it launches: Escape
+    # ends the talk, as a player who walks on would.
+    if [ "$(log_count "UIScreen: Communicate slid in")" -gt "$talks" ]; then
+      talks="$(log_count "UIScreen: Communicate slid in")"
+      press Escape
+      sleep 0.5
+    fi
     press e
     for _ in $(seq 1 15); do
       [ "$(log_count "EnterShip: ")" -gt "$entered" ] && { boarded=1; break; }

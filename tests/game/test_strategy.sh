@@ -9,6 +9,7 @@
 # - Ten seconds of play pay the colony's income: a save then holds more
 #   resources for the player's faction than the demo save gave it (300), and
 #   the colony's reserve is empty while the surface is the current scene.
+# - The same save holds the faction's goal list: the colony's goals, scored.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -65,6 +66,26 @@ PY
 [ "$reserve" = 0 ] || stop "the colony's reserve is not empty on its own surface: $reserve"
 echo "income: Ostravine holds $stock resources"
 
+# --- Goals -------------------------------------------------------------------
+# The player's faction takes its turns like the others: its colony carries
+# the colony goals, scored (the Refinery it lacks at 60, the techs it lacks
+# switched off at -1), and too poor to keep the reserve of twenty ships it
+# builds nothing.
+goals="$(python3 - "$SAVES/income.xml" <<'PY'
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+for goals in root.iter("goal_list"):
+    if goals.findtext("faction") != "Ostravine":
+        continue
+    units = [u.text for u in goals.findall("command_unit")]
+    mine = {g.findtext("goal_type"): g.findtext("priority") for g in goals.findall("goal")
+            if units and g.findtext("assigned_to_mid") == units[0]}
+    print(len(units), len(mine), mine.get("ColonyBuildRefinery"), mine.get("ColonyBuildMechFactory"))
+PY
+)"
+[ "$goals" = "1 11 60 -1" ] || stop "the colony's goals were not kept and scored: '$goals'"
+echo "goals: Velmora Prime carries its 11 colony goals"
+
 close_game "$GAME_PID"
 grep "GAME_ASSERT.*strategy/" "$LOG" && fail "the colony or the strategy reported a fault"
-echo "2 passed, 0 failed"
+echo "3 passed, 0 failed"

@@ -4,8 +4,18 @@
 // wormholes.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 
+#include "objects/Ship.h"
+#include "items/PossessionData.h"
+#include "world/SceneSystem.h"
+#include "missions/Mission.h"
+#include "missions/MissionData.h"
+#include "missions/MissionSystem.h"
+#include "objects/Person.h"
+#include "screens/UIMission.h"
 #include "core/TextDirectory.h"
 #include "input/InputControl.h"
 #include "input/InputSystem.h"
@@ -16,12 +26,15 @@
 #include "story/TutorialFunction.h"
 #include "story/TutorialSystem.h"
 #include "support/HudWorld.h"
+#include "support/MissionPilot.h"
 #include "ui/UIHint.h"
 #include "core/UIScreenType.h"
 #include "ui/UISelection.h"
 
 namespace
 {
+using missiontest::GivePilotAMission;
+
 constexpr double kErrorHz = 700.0;
 
 // The player's scout flown in a star system under the ship controller, the
@@ -39,6 +52,7 @@ protected:
         input->LoadControlSchemes();
         input->SetControlledMobile(m_ship, false);
         m_world.StartSound({{"ui/ui_error.ogg", kErrorHz}});
+        GivePilotAMission(m_ship);
         m_world.Frames(2, 0.5f);
     }
 
@@ -46,6 +60,7 @@ protected:
     {
         TutorialSystem::Get()->SetInstructorShipMID(0);
         TutorialSystem::Get()->SetSolvedFunction(0);
+        MissionSystem::Get()->DeleteAllMissions();
     }
 
     bool Active(int screen) const { return UISystem::Get()->IsScreenActive(screen); }

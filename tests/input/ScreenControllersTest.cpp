@@ -15,6 +15,7 @@
 #include "input/InputSystem.h"
 #include "input/UIControlController.h"
 #include "core/EnumMap.h"
+#include "core/TimeSystem.h"
 #include "core/TextDirectory.h"
 #include "ui/UIHint.h"
 #include "screens/UIControlEdit.h"
@@ -99,7 +100,7 @@ protected:
         if (UI()->IsScreenActive(UIScreen_GalaxyView))
             UI()->SetScreenActive(UIScreen_GalaxyView, false, true);
     }
-    static GalaxyView3D& View() { return UI()->GetScreen<UIGalaxyView>()->GetView3D(); }
+    static GalaxyView3D& View() { return UI()->GetScreen<UIGalaxyView>()->GetGalaxyView3D(); }
     static UIGalaxyViewControls* Panel() { return UI()->GetScreen<UIGalaxyViewControls>(); }
     static InputController* Controller() { return Input()->GetActiveController(); }
 };
@@ -165,11 +166,11 @@ TEST_F(GalaxyMap, TheWheelPushesTheZoomAndADragTurnsTheMap)
     TestMouse mouse;
     mouse.Wheel(240);
     Controller()->Update(nullptr, &mouse, pad, kScreenControllersDt);
-    EXPECT_FLOAT_EQ(Panel()->GetZoomInImpulse(), 240.0f / 720.0f);
+    EXPECT_FLOAT_EQ(Panel()->GetZoomInTime(), 240.0f / 720.0f);
     mouse.Wheel(-360);
     Controller()->Update(nullptr, &mouse, pad, kScreenControllersDt);
-    EXPECT_FLOAT_EQ(Panel()->GetZoomOutImpulse(), 0.5f);
-    EXPECT_FLOAT_EQ(Panel()->GetZoomInImpulse(), 0.0f) << "the other way clears it";
+    EXPECT_FLOAT_EQ(Panel()->GetZoomOutTime(), 0.5f);
+    EXPECT_FLOAT_EQ(Panel()->GetZoomInTime(), 0.0f) << "the other way clears it";
     mouse.Wheel(0);
 
     // Without Aim or Fire held the mouse turns nothing; with Fire, each unit
@@ -198,9 +199,9 @@ TEST_F(GalaxyMap, HeldMovementKeysSpeedTheCameraUpAndThePanelKeyClosesTheMap)
     for (int i = 0; i < 20; ++i)
         Frame();
     // (The frame that reads the key down may count too.)
-    EXPECT_NEAR(Panel()->GetCameraInputSpeed(UIGalaxyViewControls::CameraInput_Up), 1.5f * 20.5f * kScreenControllersDt,
+    EXPECT_NEAR(Panel()->GetCameraInputRamp(UIGalaxyViewControls::CameraInput_Up), 1.5f * 20.5f * kScreenControllersDt,
                 0.8f * kScreenControllersDt);
-    EXPECT_FLOAT_EQ(Panel()->GetCameraInputSpeed(UIGalaxyViewControls::CameraInput_Down), 0.0f);
+    EXPECT_FLOAT_EQ(Panel()->GetCameraInputRamp(UIGalaxyViewControls::CameraInput_Down), 0.0f);
     SendKey(XK_w, false);
     Frame();
 
@@ -392,4 +393,47 @@ TEST_F(ScreenControllers, AnotherPadsAxesDoNotBind)
     EXPECT_NE(Scheme()->GetControlForJoyStickAxis(2), Control_Jump);
     EXPECT_TRUE(Waits()) << "the slot still waits";
     UI()->SetScreenActive(UIScreen_ControlEdit, false, true);
+}
+
+TEST_F(GalaxyMap, AHeldKeyRampsTheTurnAndAGlideOrADialogStopsIt)
+{
+    // Right held from rest: the ramp reaches full strength after 2/3 s,
+    // turning about 20 degrees, then 60 degrees a second.
+    View().SetCameraNow(100.0f, -40.0f, 85.0f);
+    View().SetCameraTarget(100.0f, -40.0f, 85.0f);
+    const float dt = 1.0f / 30.0f;
+    for (int i = 0; i < 20; ++i)
+    {
+        TimeSystem::Get()->Advance(static_cast<uint32_t>(dt * 1000.0f + 0.5f));
+        Panel()->PressCameraKey(UIGalaxyViewControls::CameraInput_Right, dt);
+        Panel()->UpdateCameraInput(dt);
+    }
+    EXPECT_NEAR(View().GetYaw() - 100.0f, 20.0f, 1.5f);
+    EXPECT_FLOAT_EQ(Panel()->GetCameraInputRamp(UIGalaxyViewControls::CameraInput_Right), 1.0f);
+    // Released, the ramp falls back within 2/3 s.
+    for (int i = 0; i < 21; ++i)
+    {
+        TimeSystem::Get()->Advance(static_cast<uint32_t>(dt * 1000.0f + 0.5f));
+        Panel()->UpdateCameraInput(dt);
+    }
+    EXPECT_FLOAT_EQ(Panel()->GetCameraInputRamp(UIGalaxyViewControls::CameraInput_Right), 0.0f);
+
+    // A glide (a click on a planet) zeroes the held input and the wheel.
+    Panel()->PressCameraKey(UIGalaxyViewControls::CameraInput_Left, 0.5f);
+    Panel()->WheelZoomIn(120.0f / 720.0f);
+    EXPECT_FLOAT_EQ(Panel()->GetZoomInTime(), 1.0f / 6.0f);
+    View().SetCameraTarget(200.0f, -40.0f, 85.0f);
+    Panel()->OnCameraInput(UIGalaxyViewControls::CameraInput_Left, 1.0f, dt);
+    EXPECT_FLOAT_EQ(Panel()->GetCameraInputRamp(UIGalaxyViewControls::CameraInput_Left), 0.0f);
+    EXPECT_FLOAT_EQ(Panel()->GetZoomInTime(), 0.0f);
+
+    // With the dialog open nothing moves and the ramps keep their values.
+    View().SetCameraNow(200.0f, -40.0f, 85.0f);
+    Panel()->PressCameraKey(UIGalaxyViewControls::CameraInput_Left, 0.3f);
+    UI()->SetScreenActive(UIScreen_Dialog, true, false);
+    Panel()->PressCameraKey(UIGalaxyViewControls::CameraInput_Left, 0.3f);
+    Panel()->OnCameraInput(UIGalaxyViewControls::CameraInput_Left, 1.0f, dt);
+    EXPECT_FLOAT_EQ(View().GetYaw(), 200.0f);
+    EXPECT_NEAR(Panel()->GetCameraInputRamp(UIGalaxyViewControls::CameraInput_Left), 0.45f, 1e-5f);
+    UI()->SetScreenActive(UIScreen_Dialog, false, false);
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
@@ -130,17 +131,51 @@ TEST_F(MissionGeneration, CreditsGrowWithTheRankUpToRankSix)
                                                 std::to_string(invasion->GetMissionId()) + "), Contact:"));
 }
 
+// The band's power is its leader's ship's rank and a fifth of each
+// follower's, rounded and kept within 1 to 10; a bounty pays 750 for each
+// step of it and 750 more.
 TEST_F(MissionGeneration, ABountyPaysSevenHundredFiftyForEachStepOfTheBandsPower)
 {
-    PirateBand small{"Velmora Raiders", 0, {1}};
-    PirateBand large{"Ashkar Reavers", 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
-    PirateSystem::Get()->AddBand(small);
-    PirateSystem::Get()->AddBand(large);
-    EXPECT_EQ(1500, Sys()->GetBountyCredits("Velmora Raiders"));
-    EXPECT_EQ(8250, Sys()->GetBountyCredits("Ashkar Reavers"));
+    const struct
+    {
+        const char* band;
+        int leaderRank;
+        int followers;
+        int followerRank;
+        int credits;
+    } rows[] = {
+        {"Lone Raider", 6, 0, 0, 5250},      // the leader alone: his rank
+        {"Velmora Raiders", 6, 3, 5, 7500},  // 6 + 3.0
+        {"Ashkar Reavers", 5, 20, 5, 8250},  // 25.5: at most 10
+        {"Green Raiders", 0, 1, 1, 1500},    // 0.2: at least 1
+    };
+    std::vector<std::unique_ptr<Ship>> ships;
+    MID mid = 1900;
+    for (const auto& row : rows)
+    {
+        PirateBand band{row.band, 0, {}};
+        for (int i = 0; i <= row.followers; ++i)
+        {
+            auto ship = std::make_unique<Ship>();
+            ship->LoadXML(ParseXml("<ship><MID>" + std::to_string(++mid) + "</MID><name>raider</name></ship>"));
+            ship->SetUpgradeLevel(i == 0 ? row.leaderRank : row.followerRank);
+            if (i == 0)
+            {
+                band.leader = mid + 1000;
+                ship->SetPilotMID(band.leader);
+            }
+            UniverseSystem::Get()->AddMobile(ship.get());
+            band.ships.push_back(ship->GetMID());
+            ships.push_back(std::move(ship));
+        }
+        PirateSystem::Get()->AddBand(band);
+        EXPECT_EQ(row.credits, Sys()->GetBountyCredits(row.band)) << row.band;
+    }
     const int before = Asserts();
     EXPECT_EQ(0, Sys()->GetBountyCredits("Nobody"));
     EXPECT_GT(Asserts(), before);
+    for (const auto& ship : ships)
+        UniverseSystem::Get()->RemoveMobile(ship.get());
 }
 
 TEST_F(MissionGeneration, ASpaceBattleAgainstTheAlienPortalTakesItsBriefAndNoSummary)

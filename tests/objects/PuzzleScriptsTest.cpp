@@ -33,7 +33,9 @@
 #include "story/Conversation.h"
 #include "story/ConversationData.h"
 #include "story/ConversationSystem.h"
+#include "story/AlaydroSceneScript.h"
 #include "story/MirrorPuzzle.h"
+#include "story/StoryCamSystem.h"
 #include "story/GemaSceneScript.h"
 #include "support/DeviceSupport.h"
 #include "support/PersonHudWorld.h"
@@ -440,5 +442,223 @@ TEST_F(PuzzleScripts, ASolvedRiddleStatueBurnsAtFullSizeAndRefusesMoreEssence)
 
     script->OnUse(m_player);
     EXPECT_EQ(m_world.GetScreen<UITextMessage>()->GetText(), Text("RIDDLE_ALREADY_SOLVED"));
+    EXPECT_EQ(NewAsserts(), 0);
+}
+
+namespace
+{
+// The statue riddle's story script with a master statue and two riddle
+// statues standing in the scene.
+std::string RiddleData(MID master, MID first, MID second)
+{
+    return "<mid_master_statue>" + std::to_string(master) + "</mid_master_statue><mid_riddle_statue>" +
+           std::to_string(first) + "</mid_riddle_statue><mid_riddle_statue>" + std::to_string(second) +
+           "</mid_riddle_statue><pos_riddle_statue>4 0 -6</pos_riddle_statue><pos_riddle_statue>-4 0 -6"
+           "</pos_riddle_statue>";
+}
+
+const char* const kRiddles[] = {"StatueRiddle_SolvedCourage", "StatueRiddle_SolvedWisdom",
+                                "StatueRiddle_SolvedVengeance", "StatueRiddle_SolvedSacrifice",
+                                "StatueRiddle_SolvedSpirit"};
+}
+
+TEST_F(PuzzleScripts, TheFifthRiddleSolvedSolvesTheWholeRiddleOnceAndQueuesItsCameraSequence)
+{
+    Person* master = m_world.Spawn("riddle statue", Ogre::Vector3(0.0f, 0.0f, -10.0f));
+    Person* first = m_world.Spawn("riddle statue", Ogre::Vector3(4.0f, 0.0f, -6.0f));
+    Person* second = m_world.Spawn("riddle statue", Ogre::Vector3(-4.0f, 0.0f, -6.0f));
+    ASSERT_TRUE(LoadStory<SceneScript>("Alaydro", RiddleData(master->GetMID(), first->GetMID(), second->GetMID()), ""));
+    const int all = GetEnum(EnumMap::StoryFlag, "StatueRiddle_SolvedAllRiddles");
+    m_player->GetUsageData()->AddEntry(UsageType_Interact, first->GetMID(), -1.0f, "");
+    m_player->GetUsageData()->AddEntry(UsageType_Interact, second->GetMID(), -1.0f, "");
+    m_player->GetUsageData()->AddEntry(UsageType_Talk, master->GetMID(), -1.0f, "");
+
+    // Four riddles: nothing yet.
+    for (int i = 0; i < 4; ++i)
+        m_player->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, kRiddles[i]));
+    EXPECT_FALSE(m_player->GetMissionData()->HasStoryFlag(all));
+    EXPECT_FALSE(StoryCamSystem::Get()->HasQueuedSequence());
+
+    // The fifth riddle solves them all.
+    const float now = TimeSystem::Get()->GetGameTime();
+    m_player->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, kRiddles[4]));
+    EXPECT_TRUE(m_player->GetMissionData()->HasStoryFlag(all));
+    EXPECT_NE(m_world.LogText().find("flag:StatueRiddle_SolvedAllRiddles"), std::string::npos);
+    EXPECT_EQ(StoryCamSystem::Get()->GetQueuedSequence(), StoryCamSequence_StatueRiddleComplete);
+    EXPECT_FLOAT_EQ(StoryCamSystem::Get()->GetQueuedBeginTime(), now + 1.0f);
+    // The statues' riddles are no longer offered; talking still is.
+    EXPECT_FALSE(m_player->GetUsageData()->HasUsage(UsageType_Interact, 0));
+    EXPECT_TRUE(m_player->GetUsageData()->HasUsage(UsageType_Talk, master->GetMID()));
+
+    // Solved once: a later flag queues nothing more.
+    StoryCamSystem::Get()->ResetState();
+    second->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "StatueRiddle_NPC_Flag_RiddleComplete"));
+    EXPECT_FALSE(StoryCamSystem::Get()->HasQueuedSequence());
+
+    // A flag given to any object of the scene checks the player's riddles.
+    m_player->GetMissionData()->RemoveStoryFlag(all);
+    first->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "StatueRiddle_NPC_Flag_RiddleComplete"));
+    EXPECT_TRUE(m_player->GetMissionData()->HasStoryFlag(all));
+    EXPECT_EQ(StoryCamSystem::Get()->GetQueuedSequence(), StoryCamSequence_StatueRiddleComplete);
+    StoryCamSystem::Get()->ResetState();
+    EXPECT_EQ(NewAsserts(), 0);
+}
+
+TEST_F(PuzzleScripts, AnsweringTheMasterStatuesGreetingRaisesTheRiddleStatuesAndTheRuneIsPlacedOnce)
+{
+    Person* master = m_world.Spawn("riddle statue", Ogre::Vector3(0.0f, 0.0f, -10.0f));
+    Person* first = m_world.Spawn("riddle statue", Ogre::Vector3(4.0f, -5.0f, -6.0f));
+    Person* second = m_world.Spawn("riddle statue", Ogre::Vector3(-4.0f, -5.0f, -6.0f));
+    auto* story =
+        LoadStory<AlaydroSceneScript>("Alaydro", RiddleData(master->GetMID(), first->GetMID(), second->GetMID()), "");
+    ASSERT_TRUE(story);
+    m_world.GetScene().SetActive(true);
+    first->SetShowOnRadar(false);
+    TimeSystem::Get()->AddGameTime(3.0f);
+    const float now = TimeSystem::Get()->GetGameTime();
+
+    // Another line says nothing to the statues.
+    story->OnDialogSaid(master, m_player->GetMID(), GetEnum(EnumMap::DialogType, "StatueRiddle_Greetings"));
+    EXPECT_FLOAT_EQ(story->GetTimeRiddleStatuesAppear(), -1.0f);
+
+    story->OnDialogSaid(master, m_player->GetMID(), GetEnum(EnumMap::DialogType, "StatueRiddle_Greetings_Reply"));
+    EXPECT_FLOAT_EQ(story->GetTimeRiddleStatuesAppear(), now);
+    EXPECT_TRUE(first->ShowsOnRadar());
+    for (const Person* statue : {first, second})
+    {
+        const particles::ParticleEffect* dust =
+            particles::ParticleManager::Instance().Find(statue->GetDebugName() + " rise particles");
+        ASSERT_TRUE(dust) << statue->GetDebugName();
+        EXPECT_EQ(dust->GetSystem()->getRenderQueueGroup(), 79);
+    }
+    EXPECT_TRUE(CameraSystem::Get()->GetShake().IsShaking());
+
+    // The rune comes 14 units before the master statue, 1.5 above the
+    // ground, and only once.
+    story->PlaceContinuumRune();
+    story->PlaceContinuumRune();
+    int runes = 0;
+    for (const auto& [mid, mobile] : m_world.GetScene().GetMobiles())
+        if (mobile->GetName() == "Rune of the Continuum")
+        {
+            ++runes;
+            const Ogre::Vector3 at = mobile->GetPosition();
+            EXPECT_NEAR(at.x, 0.0f, 0.01f);
+            EXPECT_NEAR(at.z, 4.0f, 0.01f);
+            EXPECT_NEAR(at.y, master->GetPosition().y + 1.5f, 0.01f);
+        }
+    EXPECT_EQ(runes, 1);
+    EXPECT_TRUE(story->HasPlacedContinuumRune());
+}
+
+TEST(MirrorBeam, AMirrorTurnsTheBeamByItsFacingOrStopsIt)
+{
+    const int N = MirrorDirection_North, E = MirrorDirection_East, S = MirrorDirection_South, W = MirrorDirection_West,
+              X = MirrorDirection_None;
+    // Beams North, East, South, West against mirrors NorthEast, SouthEast,
+    // SouthWest, NorthWest and one facing North.
+    const int mirrors[] = {MirrorDirection_NorthEast, MirrorDirection_SouthEast, MirrorDirection_SouthWest,
+                           MirrorDirection_NorthWest, MirrorDirection_North};
+    const int expected[4][5] = {{X, E, W, X, X}, {X, X, S, N, X}, {E, X, X, W, X}, {N, S, X, X, X}};
+    const int beams[] = {N, E, S, W};
+    for (int b = 0; b < 4; ++b)
+        for (int m = 0; m < 5; ++m)
+            EXPECT_EQ(MirrorPuzzle::Reflect(beams[b], mirrors[m]), expected[b][m])
+                << "beam " << beams[b] << " mirror " << mirrors[m];
+}
+
+namespace
+{
+std::string Mirror(MID device, const char* direction, int row, int column, const char* toStatue = nullptr)
+{
+    return "<mirror><mid_device>" + std::to_string(device) + "</mid_device><cur_direction>" + direction +
+           "</cur_direction><row>" + std::to_string(row) + "</row><col>" + std::to_string(column) + "</col>" +
+           (toStatue ? std::string("<reflect_direction_to_statue>") + toStatue + "</reflect_direction_to_statue>"
+                     : std::string()) +
+           "</mirror>";
+}
+}
+
+TEST_F(PuzzleScripts, SixSecondsAfterThePuzzleBeganTheBeamRunsFromTheSkyOverTheMirrorsToTheStatue)
+{
+    Person* statue = m_world.Add(Faction_None, Ogre::Vector3(30.0f, 0.0f, -40.0f));
+    m_gema = LoadStory<GemaSceneScript>("Gema", "", "<mirror_puzzle><statue_mid>9999</statue_mid></mirror_puzzle>");
+    ASSERT_TRUE(m_gema);
+    m_world.GetScene().SetActive(true);
+    Device* source = PlaceDevice("monolith mirror", Ogre::Vector3(0.0f, 0.0f, 0.0f));
+    Device* turn = PlaceDevice("monolith mirror", Ogre::Vector3(0.0f, 0.0f, -10.0f));
+    Device* last = PlaceDevice("monolith mirror", Ogre::Vector3(10.0f, 0.0f, -10.0f));
+    Device* corner = PlaceDevice("monolith mirror", Ogre::Vector3(-20.0f, 0.0f, -30.0f));
+    // North from the source, east at the first mirror, north at the last,
+    // which is the way to the statue.
+    LoadState(m_gema, "<mirror_puzzle><statue_mid>" + std::to_string(statue->GetMID()) + "</statue_mid>" +
+                          Mirror(source->GetMID(), "North", 4, 3) + Mirror(turn->GetMID(), "SouthEast", 3, 3) +
+                          Mirror(last->GetMID(), "NorthWest", 3, 4, "North") + Mirror(corner->GetMID(), "East", 1, 1) +
+                          "</mirror_puzzle>");
+    MirrorPuzzle* puzzle = m_gema->GetMirrorPuzzle();
+    puzzle->Begin();
+
+    TimeSystem::Get()->AddGameTime(5.9f);
+    m_gema->Update(0.1f);
+    EXPECT_TRUE(puzzle->GetBeamPoints().empty()) << "no beam before six seconds";
+    TimeSystem::Get()->AddGameTime(0.2f);
+    m_gema->Update(0.1f);
+
+    const Ogre::Vector3 lift(0.0f, 3.2f, 0.0f);
+    const std::vector<Ogre::Vector3> expected = {source->GetPosition() + Ogre::Vector3(0, 250, 0),
+                                                 source->GetPosition() + Ogre::Vector3(0, -15, 0),
+                                                 source->GetPosition() + lift,
+                                                 turn->GetPosition() + lift,
+                                                 last->GetPosition() + lift,
+                                                 statue->GetPosition() + Ogre::Vector3(0, 10, 0)};
+    ASSERT_EQ(puzzle->GetBeamPoints().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(puzzle->GetBeamPoints()[i].positionEquals(expected[i], 0.01f)) << i;
+    EXPECT_TRUE(puzzle->IsSolved());
+    EXPECT_EQ(StoryCamSystem::Get()->GetQueuedSequence(), StoryCamSequence_MirrorPuzzleComplete);
+    EXPECT_TRUE(m_player->GetMissionData()->HasStoryFlag(GetEnum(EnumMap::StoryFlag, "MonolithPuzzle_SolvedPuzzle")));
+
+    // An effect per point, each but the last aimed at the next point.
+    ASSERT_EQ(puzzle->GetBeamEffectCount(), expected.size());
+    for (size_t i = 0; i + 1 < expected.size(); ++i)
+    {
+        const particles::ParticleEffect* beam =
+            particles::ParticleManager::Instance().Find("MirrorPuzzleBeam " + std::to_string(i));
+        ASSERT_TRUE(beam) << i;
+        EXPECT_TRUE(
+            beam->GetEmitter(0)->getDirection().directionEquals(expected[i + 1] - expected[i], Ogre::Degree(0.5f)))
+            << i;
+        EXPECT_TRUE(beam->IsEmitting()) << i;
+    }
+
+    // The statue wakes: it glows, and the beam is gone.
+    puzzle->ActivateStatue();
+    EXPECT_TRUE(puzzle->IsStatueActive());
+    EXPECT_TRUE(particles::ParticleManager::Instance().Find("MonolithStatue"));
+    EXPECT_EQ(puzzle->GetBeamEffectCount(), 0u);
+    EXPECT_FALSE(particles::ParticleManager::Instance().Find("MirrorPuzzleBeam 0"));
+    StoryCamSystem::Get()->ResetState();
+}
+
+TEST_F(PuzzleScripts, ASourceMirrorFacingSouthSendsTheBeamOutOfTheGridAtOnce)
+{
+    Person* statue = m_world.Add(Faction_None, Ogre::Vector3(30.0f, 0.0f, -40.0f));
+    m_gema = LoadStory<GemaSceneScript>("Gema", "", "<mirror_puzzle><statue_mid>9999</statue_mid></mirror_puzzle>");
+    ASSERT_TRUE(m_gema);
+    m_world.GetScene().SetActive(true);
+    Device* source = PlaceDevice("monolith mirror", Ogre::Vector3(0.0f, 0.0f, 0.0f));
+    Device* corner = PlaceDevice("monolith mirror", Ogre::Vector3(-20.0f, 0.0f, -30.0f));
+    LoadState(m_gema, "<mirror_puzzle><statue_mid>" + std::to_string(statue->GetMID()) + "</statue_mid>" +
+                          Mirror(source->GetMID(), "South", 4, 3) + Mirror(corner->GetMID(), "East", 1, 1) +
+                          "</mirror_puzzle>");
+    MirrorPuzzle* puzzle = m_gema->GetMirrorPuzzle();
+    puzzle->Begin();
+    TimeSystem::Get()->AddGameTime(6.1f);
+    m_gema->Update(0.1f);
+    const std::vector<Ogre::Vector3>& points = puzzle->GetBeamPoints();
+    ASSERT_EQ(points.size(), 4u);
+    EXPECT_TRUE(points[3].positionEquals(source->GetPosition() + Ogre::Vector3(0.0f, 3.2f, -15.0f), 0.01f))
+        << points[3];
+    EXPECT_FALSE(puzzle->IsSolved());
     EXPECT_EQ(NewAsserts(), 0);
 }

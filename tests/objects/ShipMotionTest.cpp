@@ -274,7 +274,13 @@ TEST(ShipTeleport, TheDriveCountsDownOnceAFrameOnlyNearHome)
 {
     ShipWorld world;
     TextDirectory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("english_loc.xml"), "text"));
-    Stellar* home = world.MakeFlightScene(TeleportationDrive::kHomeStellar);
+    // Named unlike its galaxy: the drive asks for the galaxy.
+    Stellar* home = world.MakeFlightScene("Velmora");
+    const auto inGalaxy = [home](const std::string& galaxy) {
+        xmlp::ParseError error;
+        home->LoadXML(
+            xmlp::ParseDocument("<stellar><name>Velmora</name><galaxy>" + galaxy + "</galaxy></stellar>", error));
+    };
     Ship* station = world.EnterShip("station", home, Ogre::Vector3(0.0f, 0.0f, -3000.0f));
     Ship* ship = ShipFactory::Get()->Instantiate("scout");
     world.MakePlayers(ship);
@@ -285,17 +291,18 @@ TEST(ShipTeleport, TheDriveCountsDownOnceAFrameOnlyNearHome)
     struct Start
     {
         const char* name;
-        const char* stellar;
+        const char* galaxy;
         bool jumping;
         bool starts;
     };
-    const Start starts[] = {{"at home", TeleportationDrive::kHomeStellar, false, true},
-                            {"too far from home", "Velmora", false, false},
-                            {"while jumping", TeleportationDrive::kHomeStellar, true, false}};
+    const Start starts[] = {{"at home", TeleportationDrive::kHomeGalaxy, false, true},
+                            {"at home, the name in other letters", "VIRGO", false, true},
+                            {"too far from home", "Orion", false, false},
+                            {"while jumping", TeleportationDrive::kHomeGalaxy, true, false}};
     for (const Start& s : starts)
     {
         SCOPED_TRACE(s.name);
-        home->SetName(s.stellar);
+        inGalaxy(s.galaxy);
         if (s.jumping)
             ship->InitiateJump(station->GetMID(), Ogre::Vector3::ZERO);
         drive->Activate(station->GetMID());
@@ -303,7 +310,7 @@ TEST(ShipTeleport, TheDriveCountsDownOnceAFrameOnlyNearHome)
         ship->ResetJump();
         drive->Cancel();
     }
-    home->SetName(TeleportationDrive::kHomeStellar);
+    inGalaxy(TeleportationDrive::kHomeGalaxy);
 
     // The countdown: one step a frame, however long the frame, then the
     // teleport; a destroyed destination ends it with the ship where it was.

@@ -2,6 +2,8 @@
 // they go, and what using each kind does.
 #include <gtest/gtest.h>
 
+#include "fleets/EnergyFluctuationNewsItem.h"
+#include "fleets/NewsSystem.h"
 #include "input/InputSystem.h"
 #include "support/TestItems.h"
 #include "render/CameraSystem.h"
@@ -323,16 +325,23 @@ TEST_F(UsageTest, WhatEachKindOfUseDoes)
         {UsageType_HailRequest, stranger->GetMID(), false, "Quinn does not respond.", [] { return true; }},
         {UsageType_Hail, stranger->GetMID(), true, "Quinn does not respond.", [] { return true; }},
         {UsageType_MissionContact, stranger->GetMID(), false, "Quinn does not respond.", [] { return true; }},
-        {UsageType_GalacticNews, 2005, false, "", [] { return true; }},
+        // The news offered opens, and is offered no more.
+        {UsageType_GalacticNews, 2005, false, "", [] { return NewsSystem::Get()->GetPendingNewsItem() == nullptr; }},
         {UsageType_StoredEffect, 2005, true, "", [] { return true; }},
         {UsageType_Device, 2004, true, "", [&] { return deviceScript->usedBy == m_user->GetMID(); }},
         {UsageType_Interact, 2005, true, "", [&] { return leverScript->usedBy == m_user->GetMID(); }},
         {UsageType_ActivateRune, 2005, true, "Not yet.", [] { return true; }},
-        {UsageType_ComAccess, 2005, true, "", [&] { return UI().GetScreen(UIScreen_Communicate)->IsActive(); }},
+        // A communications access point offers the faction leaders to call.
+        {UsageType_ComAccess, 2005, true, "",
+         [&] {
+             return UI().GetScreen(UIScreen_Dialog)->IsActive() && UISystem::FindWindow("Dialog/List")->isVisible();
+         }},
         {UsageType_Scan, 2005, false, "",
          [&] { return static_cast<UIScanDetails*>(UI().GetScreen(UIScreen_ScanDetails))->GetShownMID() == 2005; }},
         {UsageType_EnterShip, 2001, false, "", [&] { return m_user->GetParent() == &ownShip; }},
     };
+    NewsSystem::Get()->SetPendingNewsItem(
+        NewsSystem::Get()->AddNewsItem(std::make_unique<EnergyFluctuationNewsItem>(GameNow())));
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(UsageTypeName[c.type]) + " " + std::to_string(c.target));
@@ -357,6 +366,7 @@ TEST_F(UsageTest, WhatEachKindOfUseDoes)
         }
         UsageSystem::Get()->RemoveUsage(m_user, c.type, 0);
     }
+    NewsSystem::Get()->ResetState();
     EXPECT_EQ(6, NewAsserts()) << "a drop ship boarded outside a station, the rune used before its time, "
                                   "unleashing with no stored effect, and the scan's picture of the object, which an "
                                   "engine without a window cannot draw (3)";

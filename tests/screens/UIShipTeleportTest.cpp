@@ -30,8 +30,10 @@ class TeleportList : public ::testing::Test
 protected:
     void Enter(const std::string& galaxy)
     {
-        m_stellar = m_world.MakeScene<Stellar>("Virgo", true);
-        m_stellar->LoadXML(ParseTeleportXml("<stellar><name>Virgo</name><galaxy>" + galaxy + "</galaxy></stellar>"));
+        // A stellar of the galaxy, not named after it: the drive asks for the
+        // galaxy.
+        m_stellar = m_world.MakeScene<Stellar>("Velmora", true);
+        m_stellar->LoadXML(ParseTeleportXml("<stellar><name>Velmora</name><galaxy>" + galaxy + "</galaxy></stellar>"));
         m_ship = m_world.MakeShip("scout", m_stellar);
         ASSERT_NE(m_ship, nullptr);
         ASSERT_TRUE(m_ship->AddComponent(

@@ -48,6 +48,10 @@
 #include "support/PersonHudWorld.h"
 #include "support/TestSupport.h"
 #include "ui/UISystem.h"
+#include "world/SceneSystem.h"
+#include "world/Station.h"
+#include "world/Stellar.h"
+#include "world/UniverseSystem.h"
 
 namespace
 {
@@ -200,7 +204,7 @@ TEST_F(Talk, TheAddressedSpeaksASecondLaterThePlayerAnswersAndGoodbyeClosesTheWi
     Answers()->PickResponse(0);
     EXPECT_TRUE(HasFlag(m_player, "LeaderComAccess")) << "the answer's story flag";
     EXPECT_EQ(officer->GetMID(), conversation->GetTurn());
-    EXPECT_FALSE(Answers()->IsActive());
+    EXPECT_TRUE(Answers()->GetResponses().empty()) << "the answers go with the pick";
     // A second answer in the same turn is refused.
     const int before = Asserts();
     EXPECT_FALSE(Sys()->ApplyResponse(conversation, m_player->GetMID(), {DialogType_Goodbye}, {}, true));
@@ -479,8 +483,23 @@ TEST_F(Talk, AcceptingATroopMissionNobodyOffersAssignsNothingButTheLineIsSaid)
 TEST_F(Talk, DecliningAFleetMissionSendsTheStationsFleetAndRemovesTheMission)
 {
     Person* officer = Npc("Officer");
+    // The station's ship and the raider in Velmora, and the station's
+    // interior that bears its ship's name.
+    UniverseSystem* universe = UniverseSystem::Get();
+    universe->LoadUniverse(m_files.Write("universe.xml", "<universe><stellar><name>Velmora</name><galaxy>Inner Reach"
+                                                         "</galaxy></stellar><station><name>Home</name></station>"
+                                                         "</universe>"));
+    Stellar* velmora = universe->GetStellar("Velmora", false);
+    Station* interior = universe->GetStation("Home", false);
+    ASSERT_TRUE(velmora && interior);
     const std::unique_ptr<Ship> station = Registered<Ship>("<ship><name>Home</name><MID>1700</MID></ship>");
     const std::unique_ptr<Ship> target = Registered<Ship>("<ship><name>Raider</name><MID>1701</MID></ship>");
+    station->SetStation(true);
+    station->SetFaction(Faction_Ostravine);
+    target->SetFaction(Faction_Zid);
+    SceneSystem::Get()->EnterScene(station.get(), velmora, Ogre::Vector3::ZERO);
+    SceneSystem::Get()->EnterScene(target.get(), velmora, Ogre::Vector3(0.0f, 0.0f, -9000.0f));
+    interior->SetAssociatedShip(station.get());
     Fleet* fleet = FleetSystem::Get()->FindFleet(FleetSystem::Get()->CreateFleet(station->GetMID()));
     ASSERT_TRUE(fleet);
     auto made = std::make_unique<Mission>(MissionType_SpaceBattle, Faction_Ostravine);
@@ -491,11 +510,11 @@ TEST_F(Talk, DecliningAFleetMissionSendsTheStationsFleetAndRemovesTheMission)
     Conversation* conversation = PlayersTurnWith(officer);
     Sys()->ApplyResponse(conversation, m_player->GetMID(), {DialogType_Mission_Fleet_Decline}, {}, false);
     EXPECT_EQ(nullptr, MissionSystem::Get()->GetMission(id, true));
-    // The station's fleet is ordered out against the target (a ship in no
-    // star system cannot send it on its way).
-    EXPECT_NE(std::string::npos,
-              LogText().find("FleetSystem::LaunchFleetToAttackTarget: Home is no station ship in a star system; "
-                             "its fleet stays against MID:1701"));
+    // The station's fleet is ordered out against the target.
+    EXPECT_NE(std::string::npos, LogText().find("FleetSystem::LaunchFleetToAttackTarget fid:" +
+                                                std::to_string(fleet->GetId()) + ", base=Home, target=Raider"));
+    EXPECT_EQ(FleetActivity_DestroyStation, fleet->GetActivity());
+    EXPECT_EQ(target->GetMID(), fleet->GetTargetMID());
     EXPECT_FLOAT_EQ(TimeSystem::Get()->GetGameTime(), MissionSystem::Get()->GetTimeLastDeclinedMission());
 }
 

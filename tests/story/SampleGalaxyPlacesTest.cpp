@@ -34,6 +34,8 @@
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "objects/ShimmeringNebulaCustomScript.h"
+#include "objects/SpaceTurret.h"
+#include "objects/SpaceTurretFactory.h"
 #include "objects/SwampLizardCustomScript.h"
 #include "physics/PhysicsSystem.h"
 #include "story/AlienHomeSceneScript.h"
@@ -244,4 +246,47 @@ TEST_F(SampleGalaxyPlaces, CinderHollowIsAPlanetOfPhoenixSixWithItsPortalAndAlta
     // The portal is closed until someone comes (an engine without a window
     // cannot make the landscape's sky and terrain: test_alien_home enters it).
     EXPECT_FALSE(script->IsAlienPortalRegistered(portal->GetMID()));
+}
+
+TEST_F(SampleGalaxyPlaces, AShotDownTurretOfTheMotherShipHurtsOnlyItsNearestArmAndOnlyInTheCurrentScene)
+{
+    Stellar* phoenix = UniverseSystem::Get()->GetStellar("Phoenix 6", false);
+    ASSERT_NE(phoenix, nullptr);
+    auto* script = dynamic_cast<AlienStellarSceneScript*>(phoenix->GetSceneScript());
+    ASSERT_NE(script, nullptr);
+    ASSERT_TRUE(SpaceTurretFactory::Get());
+    SpaceTurretFactory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/spaceturret.xml", "spaceturrets"));
+    const struct
+    {
+        bool current;
+        bool hurts;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.current ? "in the current scene" : "in another scene");
+        SceneSystem* scenes = SceneSystem::Get();
+        if (c.current)
+            Enter(phoenix);
+        else if (scenes->HasCurrentScene())
+            scenes->DeactivateCurrentScene();
+        std::vector<float> before;
+        for (int i = 0; i < 3; ++i)
+            before.push_back(phoenix->GetMobile(script->GetMotherShipArm(i))->GetHealthData()->GetHealth());
+        // A turret beside the first arm.
+        SpaceTurret* turret = SpaceTurretFactory::Get()->Instantiate("cone turret");
+        ASSERT_NE(turret, nullptr);
+        const Ogre::Vector3 beside =
+            phoenix->GetMobile(script->GetMotherShipArm(0))->GetPosition() + Ogre::Vector3(5.0f, 0.0f, 0.0f);
+        scenes->EnterScene(turret, phoenix, beside);
+        turret->OnKilled(0, 0, Faction_Ostravine);
+        for (int i = 0; i < 3; ++i)
+        {
+            const float now = phoenix->GetMobile(script->GetMotherShipArm(i))->GetHealthData()->GetHealth();
+            if (i == 0 && c.hurts)
+                EXPECT_LT(now, before[i]);
+            else
+                EXPECT_FLOAT_EQ(now, before[i]) << "arm " << i;
+        }
+    }
 }

@@ -100,7 +100,8 @@ const char* const kGameScreenChildren[] = {
     "Energy",          "Shield",     "Speed",    "Selection",     "Crosshairs",  "Radar",
     "Weapon",          "ChargeUp",   "Message",  "StoryText",     "Hint",        "ShipSlots",
     "IncomingMissile", "NameTag",    "Usage",    "CentralMenu",   "Scanner",     "ScanDetails",
-    "LensFlare",       "Distortion", "StimBelt", "HoloChallenge", "Communicate", "CommunicateResponse"};
+    "LensFlare",       "Distortion", "StimBelt", "HoloChallenge", "Communicate", "CommunicateResponse",
+    "SceneIntro"};
 const char* const kGameRootWindows[] = {"OffscreenTargetIndicator", "ControlEditDialog"};
 
 // The game's main layout.
@@ -200,7 +201,8 @@ NullGUI::~NullGUI()
 std::vector<std::string> NullGUI::GameFolders()
 {
     const std::string stage = TALMIREK_STAGE_DIR;
-    return {stage + "/media/cegui", "/usr/share/cegui-0.8.7/looknfeel", "/usr/share/cegui-0.8.7/imagesets"};
+    return {stage + "/media/cegui", stage + "/media/credits", stage + "/media/help", "/usr/share/cegui-0.8.7/looknfeel",
+            "/usr/share/cegui-0.8.7/imagesets"};
 }
 
 std::string UITestWorld::SmallLayout(const std::vector<Extra>& extras)

@@ -276,6 +276,8 @@ public:
         // What a save gives a station: the planet it orbits.
         station->SetOrbitPlanet(600);
         Stellar* velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
+        // The planet lies in Velmora, as every planet lies in its star system.
+        SceneSystem::Get()->EnterScene(planet.get(), velmora, Ogre::Vector3(0, 0, -200000));
         Dock* dock = nullptr;
         carrier = scenetest::MakeCarrier(station, velmora, kHomeBase, Ogre::Vector3(1000, 0, 0), dock);
         carrier->SetFaction(Faction_Ostravine);
@@ -597,18 +599,18 @@ TEST(Invasions, AnInvasionMissionNobodyTookSendsTheStationsTroopsAgainstTheHosti
 
     // Without troops, against no planet, or while another force holds
     // the planet, nothing is launched.
-    EXPECT_FALSE(commands->StationInvadePlanet(kHomeBase, 610, message, false));
+    EXPECT_FALSE(commands->StationInvadePlanet(kHomeBase, 610, false, message, false));
     barracks.force->GetReserves().AddUnits(MobileType_Person, "ostravine troop", 6);
-    EXPECT_FALSE(commands->StationInvadePlanet(kHomeBase, 611, message, false));
+    EXPECT_FALSE(commands->StationInvadePlanet(kHomeBase, 611, false, message, false));
     TroopInvasionForce* other =
         barracks.drops->GetTroopInvasionForce(barracks.drops->CreateTroopInvasionForce(kHomeBase + 5, Faction_Zid));
     other->SetTarget(610, Faction_Ostravine);
     other->SetDisembarkTime(1.0f);
-    EXPECT_FALSE(commands->StationInvadePlanet(kHomeBase, 610, message, false));
+    EXPECT_FALSE(commands->StationInvadePlanet(kHomeBase, 610, false, message, false));
     EXPECT_EQ(barracks.force->GetTargetPlanetMID(), 0u);
     EXPECT_EQ(other->GetTargetFaction(), Faction_Ostravine) << "the force on the ground keeps fighting";
     barracks.drops->DeleteTroopInvasionForce(other->GetId());
-    EXPECT_TRUE(commands->StationInvadePlanet(kHomeBase, 610, message, true));
+    EXPECT_TRUE(commands->StationInvadePlanet(kHomeBase, 610, false, message, true));
     EXPECT_EQ(barracks.force->GetTargetPlanetMID(), 0u) << "a check launches nothing";
 
     // The station's invasion mission expires: its troops go by themselves.

@@ -5,17 +5,27 @@
 // wormhole, and the D-pad moves the pointer onto the buttons.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <CEGUI/CEGUI.h>
 
 #include <string>
 #include <vector>
 
+#include "objects/Ship.h"
+#include "items/PossessionData.h"
+#include "missions/Mission.h"
+#include "missions/MissionData.h"
+#include "missions/MissionSystem.h"
+#include "objects/Person.h"
+#include "screens/UIMission.h"
 #include "core/TextDirectory.h"
 #include "input/InputSystem.h"
 #include "screens/UITextMessage.h"
 #include "story/TutorialFunction.h"
 #include "story/TutorialSystem.h"
 #include "support/HudWorld.h"
+#include "support/MissionPilot.h"
 #include "ui/UICentralMenu.h"
 #include "ui/UIHint.h"
 #include "core/UIScreenType.h"
@@ -23,6 +33,8 @@
 
 namespace
 {
+using missiontest::GivePilotAMission;
+
 constexpr double kErrorHz = 700.0;
 constexpr double kHoverHz = 1100.0;
 constexpr float kDt = 0.05f;
@@ -37,6 +49,7 @@ protected:
         ASSERT_TRUE(m_ship);
         InputSystem::Get()->SetControlledMobile(m_ship, false);
         m_world.StartSound({{"ui/ui_error.ogg", kErrorHz}, {"ui/ui_hover.ogg", kHoverHz}});
+        GivePilotAMission(m_ship);
         // Without a mouse scheme the menu's first opening brings the
         // once-per-game D-pad hint in a dialog: this player has seen it.
         TutorialSystem::Get()->ShowDPadNavHint();
@@ -51,6 +64,7 @@ protected:
     {
         TutorialSystem::Get()->SetInstructorShipMID(0);
         TutorialSystem::Get()->SetSolvedFunction(0);
+        MissionSystem::Get()->DeleteAllMissions();
     }
 
     UICentralMenu* Menu() const { return m_world.GetScreen<UICentralMenu>(); }
@@ -181,10 +195,13 @@ TEST_F(CentralMenu, EachButtonOpensItsScreenAndTheMenuCloses)
         EXPECT_FALSE(Menu()->IsActive()) << row.button;
         Frames(0.5f);
         EXPECT_FALSE(m_root->isVisible()) << row.button;
+        if (row.screen == UIScreen_GalaxyView)
+        {
+            EXPECT_TRUE(Active(UIScreen_GalaxyViewControls)) << "the galaxy map opens with its controls";
+        }
         UISystem::Get()->SetScreenActive(row.screen, false, false);
     }
-    EXPECT_TRUE(Active(UIScreen_GalaxyViewControls)) << "the galaxy map opens with its controls";
-    UISystem::Get()->SetScreenActive(UIScreen_GalaxyViewControls, false, false);
+    EXPECT_FALSE(Active(UIScreen_GalaxyViewControls)) << "and they close with it";
     // Opening the menu closes the screens it leads to.
     UISystem::Get()->SetScreenActive(UIScreen_Mission, true, false);
     OpenFully();

@@ -1,17 +1,27 @@
 // Escape, back and confirm on the Null renderer: which screen each key means.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/LoadSaveSystem.h"
 #include "core/TimeSystem.h"
+#include "input/InputSystem.h"
+#include "missions/Mission.h"
+#include "missions/MissionBriefDirectory.h"
+#include "missions/MissionSystem.h"
+#include "objects/Person.h"
 #include "screens/UIDialog.h"
 #include "screens/UIMainMenu.h"
+#include "screens/UIMissionBrief.h"
 #include "sound/SoundSystem.h"
 #include "sound/SoundTestWorld.h"
 #include "story/StorySystem.h"
+#include "support/ObjectWorld.h"
 #include "support/UITestWorld.h"
 #include "ui/UIScreen.h"
 #include "core/UIScreenType.h"
 #include "ui/UISystem.h"
+#include "world/UniverseSystem.h"
 
 namespace
 {
@@ -71,8 +81,18 @@ TEST(UIKeys, TheBackKeyEndsTheBriefingAndSilencesItsVoiceOvers)
     ASSERT_EQ(0, chdir((sound.Dir().Path() + "/bin/game").c_str()));
     SoundSystem* voices = sound.Sound();
     const std::string next = sound.WriteTone("next.wav", soundtest::kToneHz, 1.0);
-    ui.UI().SetScreenActive(UIScreen_MissionBrief, true, true);
-    voices->QueueVoiceOver("tone.wav");
+    // A briefing whose step speaks, played for the player.
+    MissionBriefDirectory::Get()->LoadXML(
+        ParseElement("<mission_brief_list><mission_brief><id>battle</id><mission_type>SpaceBattle</mission_type>"
+                     "<mission_brief_step><voice>tone.wav</voice></mission_brief_step></mission_brief>"
+                     "</mission_brief_list>"));
+    Person player;
+    player.LoadXML(ParseElement("<person><MID>901</MID><name>Briefed</name></person>"));
+    UniverseSystem::Get()->AddMobile(&player);
+    InputSystem::Get()->SetControlledMID(player.GetMID());
+    Mission* mission =
+        MissionSystem::Get()->RegisterMission(std::make_unique<Mission>(MissionType_SpaceBattle, Faction_Ostravine));
+    ui.UI().GetScreen<UIMissionBrief>()->ShowMission(mission->GetMissionId());
     voices->QueueVoiceOver(next);
     sound.Step(0.05f);
     ASSERT_TRUE(voices->IsSoundStreamActive("tone.wav"));
@@ -86,6 +106,9 @@ TEST(UIKeys, TheBackKeyEndsTheBriefingAndSilencesItsVoiceOvers)
     EXPECT_FALSE(voices->IsSoundStreamActive("tone.wav"));
     EXPECT_FALSE(voices->IsSoundStreamActive(next)) << "the queued voice-over never starts";
     EXPECT_EQ(voices->GetCurrentVoiceOver(), "");
+    InputSystem::Get()->SetControlledMID(0);
+    UniverseSystem::Get()->RemoveMobile(&player);
+    MissionSystem::Get()->DeleteAllMissions();
 }
 
 TEST(UIKeys, EscapeWithNothingOpenOpensTheMenuOrOffersTheLatestSave)

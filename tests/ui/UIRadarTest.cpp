@@ -289,6 +289,8 @@ TEST_F(Radar, ThePlayersInvasionOfThisPlanetBringsUpTheTroopPanel)
         auto made = std::make_unique<Mission>(row.type, Faction_Ostravine);
         made->SetStage(row.stage);
         made->SetTargetPlanetMID(row.planet);
+        // Looked at already: the mission log stays shut.
+        made->SetViewedByPlayer(true);
         made->SetAssignedTo(m_player->GetMID());
         const Mission* mission = MissionSystem::Get()->RegisterMission(std::move(made));
         m_player->GetMissionData()->AddMission(mission);
@@ -320,6 +322,8 @@ TEST_F(Radar, TheContactToReportToIsMarked)
     made->SetStage(MissionStage_AssignedReportToContact);
     made->SetContact(contact->GetMID());
     made->SetAssignedTo(m_player->GetMID());
+    // Looked at already: the mission log stays shut.
+    made->SetViewedByPlayer(true);
     Mission* mission = MissionSystem::Get()->RegisterMission(std::move(made));
     m_player->GetMissionData()->AddMission(mission);
     m_world.Frames(1, 3.0f);
@@ -387,6 +391,7 @@ TEST(RadarInAStation, TheWayOutOfTheStationIsMarked)
             auto made = std::make_unique<Mission>(row.missionType, Faction_Ostravine);
             made->SetStage(MissionStage_AssignedUnderway);
             made->SetAssignedTo(player->GetMID());
+            made->SetViewedByPlayer(true);
             mission = MissionSystem::Get()->RegisterMission(std::move(made));
             player->GetMissionData()->AddMission(mission);
         }

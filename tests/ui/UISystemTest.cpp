@@ -68,8 +68,8 @@ TEST(UISystem, AGuardedShowHappensOncePerClockValue)
     EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Ship)) << "the same key press opens one screen";
 
     // Unguarded shows and later clock values are not held back.
-    world.UI().SetScreenActive(UIScreen_Mission, true, true, false);
-    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Mission));
+    world.UI().SetScreenActive(UIScreen_CentralMenu, true, true, false);
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_CentralMenu));
     world.Advance(0.016f);
     world.UI().SetScreenActive(UIScreen_Ship, true, true, true);
     EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Ship));

@@ -129,7 +129,7 @@ TEST(ProjectorTest, TheHomeGalaxysSunsAndPlanetsFloatTiltedAboveTheTable)
     }
 
     // The planets, moons left out, nearest first on a ring about their sun.
-    ASSERT_EQ(home->numChildren(), 2u);
+    ASSERT_EQ(home->numChildren(), 3u) << "two planets and the orbit grid";
     struct Ring
     {
         MID planet;
@@ -237,7 +237,7 @@ TEST(ProjectorTest, EachTableKeepsItsOwnModelAndTakesOnlyItsOwnObjectsAway)
     ASSERT_NE(first->GetModelNode(), nullptr);
     EXPECT_EQ(first->GetModelNode()->numChildren(), 0u);
     EXPECT_EQ(view.Model(other)->GetStellarNodes().size(), 2u);
-    EXPECT_EQ(otherHome->numChildren(), 2u);
+    EXPECT_EQ(otherHome->numChildren(), 3u) << "its planets and orbit grid stay";
 
     // Leaving the station and entering it again.
     SceneSystem::Get()->DeactivateCurrentScene();

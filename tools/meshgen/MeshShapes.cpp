@@ -347,6 +347,57 @@ Shape PicturePlane()
     return shape;
 }
 
+// A flat square of one unit a side in the x-z plane, centred on the origin
+// and seen from above and below (the orbit grid under a sun of the map).
+Shape FlatSquare()
+{
+    Shape shape;
+    for (const float up : {1.0f, -1.0f})
+    {
+        const uint16_t first = uint16_t(shape.vertices.size());
+        const Ogre::Vector3 normal(0, up, 0);
+        shape.vertices.push_back({Ogre::Vector3(-0.5f, 0, -0.5f), normal, Ogre::Vector2(0, 0)});
+        shape.vertices.push_back({Ogre::Vector3(0.5f, 0, -0.5f), normal, Ogre::Vector2(1, 0)});
+        shape.vertices.push_back({Ogre::Vector3(0.5f, 0, 0.5f), normal, Ogre::Vector2(1, 1)});
+        shape.vertices.push_back({Ogre::Vector3(-0.5f, 0, 0.5f), normal, Ogre::Vector2(0, 1)});
+        if (up > 0)
+        {
+            shape.Triangle(first, first + 2, first + 1);
+            shape.Triangle(first, first + 3, first + 2);
+        }
+        else
+        {
+            shape.Triangle(first, first + 1, first + 2);
+            shape.Triangle(first, first + 2, first + 3);
+        }
+    }
+    return shape;
+}
+
+// An arrow head pointing along -z: a flat wedge with a little thickness, one
+// unit long.
+Shape ArrowHead()
+{
+    Shape shape;
+    const Ogre::Vector3 tip(0, 0, -0.5f);
+    const Ogre::Vector3 left(-0.4f, 0, 0.5f);
+    const Ogre::Vector3 right(0.4f, 0, 0.5f);
+    for (const float up : {0.08f, -0.08f})
+    {
+        const uint16_t first = uint16_t(shape.vertices.size());
+        const Ogre::Vector3 normal(0, up > 0 ? 1.0f : -1.0f, 0);
+        const Ogre::Vector3 lift(0, up, 0);
+        shape.vertices.push_back({tip + lift, normal, Ogre::Vector2(0.5f, 0)});
+        shape.vertices.push_back({left + lift, normal, Ogre::Vector2(0, 1)});
+        shape.vertices.push_back({right + lift, normal, Ogre::Vector2(1, 1)});
+        if (up > 0)
+            shape.Triangle(first, first + 1, first + 2);
+        else
+            shape.Triangle(first, first + 2, first + 1);
+    }
+    return shape;
+}
+
 // A signal beacon in three parts: a wide base, a mast and a lamp on top.
 std::vector<Part> Beacon()
 {
@@ -698,6 +749,14 @@ std::vector<Ogre::MeshPtr> MakeAll()
     // The rocks of the asteroid fields.
     meshes.push_back(Build("Asteroid1.mesh", "Generated/Asteroid", WithRadius(Rock(1), 20.0f)));
     meshes.push_back(Build("Asteroid2.mesh", "Generated/Asteroid", WithRadius(Rock(2), 35.0f)));
+    // The decorative rocks the developer's console scatters (there is no
+    // number 05).
+    for (const int n : {1, 2, 3, 4, 6, 7, 8, 9, 10})
+    {
+        const std::string number = (n < 10 ? "0" : "") + std::to_string(n);
+        meshes.push_back(Build("Asteroid" + number + ".mesh", "Generated/Asteroid",
+                               WithRadius(Rock(10 + n), 10.0f + 2.0f * static_cast<float>(n))));
+    }
     meshes.push_back(Build("PlanetSphere.mesh", "Generated/Planet", Sphere(32, 48)));
     // The planets of each size class, their radius in the name.
     for (const int km : {30, 100, 300, 1000, 3000, 10000, 30000})
@@ -720,6 +779,14 @@ std::vector<Ogre::MeshPtr> MakeAll()
     // The planet of the galaxy map and of scene images, drawn with the
     // planet's own galaxy-view material.
     meshes.push_back(Build("GalaxyViewPlanet.mesh", "Generated/Planet", Sphere(24, 32)));
+    // The galaxy map's wormhole lines, one unit long along -z from their
+    // start (each is scaled to its length), its route arrows and the orbit
+    // grid under each sun.
+    Shape line;
+    line.Box(Ogre::Vector3(-0.12f, -0.12f, -1.0f), Ogre::Vector3(0.12f, 0.12f, 0.0f));
+    meshes.push_back(Build("GalaxyViewWormhole.mesh", "GalaxyViewWormhole", line));
+    meshes.push_back(Build("GalaxyViewArrow.mesh", "GalaxyViewArrow", ArrowHead()));
+    meshes.push_back(Build("Plane1x1.mesh", "GalaxyViewOrbitGrid", FlatSquare()));
     meshes.push_back(Build("Beacon.mesh", Beacon()));
     // The survey beacon as the mission screens' scene image shows it.
     meshes.push_back(Build("beacon_scan_image.mesh", Beacon()));

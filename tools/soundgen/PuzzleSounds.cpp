@@ -2,7 +2,8 @@
 // monolith's roof covers and the statues' hands scraping stone, and the
 // pulsing drone of a pull toward the alien star system (looped); the
 // story's own: the Continuum's whooshes, the comets' explosions, the dream's
-// soundtrack and the sound of waking from it.
+// soundtrack and the sound of waking from it, and the ambience under the
+// story's cut-scenes.
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ const std::vector<std::string>& PuzzleSoundNames()
         "artifact/CometExplosion2.ogg",
         "artifact/CometExplosion3.ogg",
         "artifact/DreamExit.ogg",
+        "artifact/AmbienceFantasy DSL01_32.ogg",
         "soundtrack/Origin-of-the-Ancients_FULL_WSR2322901.mp3",
     };
     return names;

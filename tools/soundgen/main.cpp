@@ -2,8 +2,9 @@
 // MEDIA_FOLDER/sound: every file that the sound spreadsheet names, the
 // particle emitter's default sound, sample voice lines and the layers of the
 // soundtrack events. Sounds are synthesised (tones, noise, chords) and
-// written as Ogg Vorbis by libsndfile; spoken lines come from espeak-ng and
-// fall back to a tone when it is not installed.
+// written by libsndfile as Ogg Vorbis, or as MP3 for the names ending in
+// ".mp3"; spoken lines come from espeak-ng and fall back to a tone when it
+// is not installed.
 #include <sndfile.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -179,11 +180,19 @@ bool MakeFolders(const std::string& path)
 bool Write(const Audio& a, const std::string& path)
 {
     MakeFolders(path);
-    const bool ogg = path.size() > 4 && path.compare(path.size() - 4, 4, ".ogg") == 0;
+    const auto endsWith = [&](const char* suffix) {
+        const size_t length = std::char_traits<char>::length(suffix);
+        return path.size() > length && path.compare(path.size() - length, length, suffix) == 0;
+    };
     SF_INFO info{};
     info.channels = a.channels;
     info.samplerate = a.rate;
-    info.format = ogg ? (SF_FORMAT_OGG | SF_FORMAT_VORBIS) : (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    if (endsWith(".ogg"))
+        info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    else if (endsWith(".mp3"))
+        info.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+    else
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file)
     {
@@ -509,6 +518,10 @@ int main(int argc, char** argv)
     // The main menu's ambience: slow, low chords under the menu, looped.
     emit("soundtrack/AmbienceSciFi 8008_58.ogg",
          Chords({{110.0, 164.8, 246.9}, {98.0, 146.8, 220.0}, {103.8, 155.6, 233.1}, {110.0, 164.8, 246.9}}, 3.0, 0.0));
+    // The credits' music: a rising, marching progression, looped.
+    emit(
+        "soundtrack/Quorvel_OT_Combat2.mp3",
+        Chords({{146.8, 220.0, 293.7}, {164.8, 246.9, 329.6}, {174.6, 261.6, 349.2}, {196.0, 293.7, 392.0}}, 1.5, 2.0));
     // The close of a fight: two falling chords, played once.
     emit("fmod/music/end_of_combat.ogg", Chords({{220.0, 277.2, 329.6}, {164.8, 207.7, 246.9}}, 1.0, 0.0));
     // A signal beacon's hum.

@@ -1,5 +1,5 @@
 // The planet surfaces' pictures: Velmora Prime's 16-bit height map (513
-// samples a side) and the alien home world's (129) with the configurations
+// samples a side) and the alien home world's (513) with the configurations
 // that describe them, the two blend maps of the terrain layers and the
 // colour and normal-height textures of the three default layers.
 #include <algorithm>
@@ -68,29 +68,39 @@ bool WriteHeightmap(const fs::path& folder)
     return bool(raw) && bool(config);
 }
 
-// The alien home world's ground, small and rough: 129 samples over 512
-// units, 60 high, a ring of ridges around a sunken plain where the portal
-// and the altar stand. The terrain shares Velmora Prime's layers and blend
-// maps.
-constexpr int kAlienHomeSamples = 129;
+// The alien home world's ground: 513 samples over 2048 units, 60 high. In
+// the north-west corner a ring of ridges closes a sunken plain where the
+// portal and the altar stand (512 units across); a rough plateau stretches
+// from there, and far to the south the aliens' arena lies in a flat basin
+// (its floor 39.5 high, 60 units around (455, 1770)). The terrain shares
+// Velmora Prime's layers and blend maps.
+constexpr int kAlienHomeSamples = 513;
+constexpr float kAlienHomeWorld = 2048.0f;
+constexpr float kAlienHomeMaxHeight = 60.0f;
 
-float AlienHomeHeight(float u, float v)
+// The height at world x (east) and z (south), as a fraction of the highest.
+float AlienHomeHeight(float x, float z)
 {
+    const float u = x / 512.0f;
+    const float v = z / 512.0f;
     const float d = std::hypot(u - 0.5f, v - 0.5f);
     const float ridge = Smooth(0.3f, 0.45f, d);
     const float ripple = 0.08f * std::sin(u * 2.0f * kPi * 5.0f) * std::sin(v * 2.0f * kPi * 4.0f);
-    return std::clamp(0.2f + 0.6f * ridge + ripple * ridge, 0.0f, 1.0f);
+    float h = 0.2f + 0.6f * ridge + ripple * ridge;
+    const float arena = 1.0f - Smooth(60.0f, 90.0f, std::hypot(x - 455.0f, z - 1770.0f));
+    h = h * (1.0f - arena) + (39.5f / kAlienHomeMaxHeight) * arena;
+    return std::clamp(h, 0.0f, 1.0f);
 }
 
 bool WriteAlienHomeHeightmap(const fs::path& folder)
 {
     std::vector<unsigned char> bytes;
     bytes.reserve(size_t(kAlienHomeSamples) * kAlienHomeSamples * 2);
+    const float spacing = kAlienHomeWorld / (kAlienHomeSamples - 1);
     for (int row = 0; row < kAlienHomeSamples; ++row)
         for (int column = 0; column < kAlienHomeSamples; ++column)
         {
-            const float h =
-                AlienHomeHeight(float(column) / (kAlienHomeSamples - 1), float(row) / (kAlienHomeSamples - 1));
+            const float h = AlienHomeHeight(column * spacing, row * spacing);
             const unsigned value = unsigned(std::lround(h * 65535.0f));
             bytes.push_back(static_cast<unsigned char>(value & 0xff));
             bytes.push_back(static_cast<unsigned char>(value >> 8));
@@ -98,8 +108,8 @@ bool WriteAlienHomeHeightmap(const fs::path& folder)
     std::ofstream raw(folder / "alien_home_height.raw", std::ios::binary);
     raw.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     std::ofstream config(folder / "alien_home_terrain.cfg");
-    config << "# The alien home world's terrain: 129 x 129 samples over 512 units, 60 high.\n"
-              "PageSize=129\nPageWorldX=512\nMaxHeight=60\nHeightmap.image=alien_home_height.raw\n";
+    config << "# The alien home world's terrain: 513 x 513 samples over 2048 units, 60 high.\n"
+              "PageSize=513\nPageWorldX=2048\nMaxHeight=60\nHeightmap.image=alien_home_height.raw\n";
     return bool(raw) && bool(config);
 }
 

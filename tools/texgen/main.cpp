@@ -1,9 +1,10 @@
 // texgen SOURCE_MEDIA OUT_MEDIA FONT: draws the game's generated textures.
 //
-// - For every imageset of SOURCE_MEDIA/cegui whose texture is ours, the
-//   picture of each of its images is drawn where the imageset places it, and
-//   the texture is written to OUT_MEDIA/cegui (the imagesets are the one
-//   source of those coordinates).
+// - For every imageset of SOURCE_MEDIA/cegui (and of the credits' and help's
+//   folders) whose texture is ours, the picture of each of its images is
+//   drawn where the imageset places it, and the texture is written to the
+//   same folder of OUT_MEDIA (the imagesets are the one source of those
+//   coordinates).
 // - The overlay layer's atlases are packed here: glyphs rasterised from FONT,
 //   sprites drawn from code and a white pixel; each is written to
 //   OUT_MEDIA/gorilla as a PNG and the ".gorilla" file that describes it.
@@ -300,11 +301,17 @@ int main(int argc, char** argv)
     }
     const fs::path source = argv[1];
     const fs::path out = argv[2];
-    fs::create_directories(out / "cegui");
     fs::create_directories(out / "gorilla");
     fs::create_directories(out / "textures");
-    if (!DrawImagesets(source / "cegui", out / "cegui") || !WriteSceneTextures(out / "textures") ||
-        !landscapeimages::WriteAll(out) || !effectimages::WriteAll(out))
+    // The UI's own imagesets, and those of the credits' and the help's
+    // pictures, which their screens load when they open.
+    for (const char* folder : {"cegui", "credits", "help"})
+    {
+        fs::create_directories(out / folder);
+        if (!DrawImagesets(source / folder, out / folder))
+            return 1;
+    }
+    if (!WriteSceneTextures(out / "textures") || !landscapeimages::WriteAll(out) || !effectimages::WriteAll(out))
         return 1;
 
     FT_Library library = nullptr;

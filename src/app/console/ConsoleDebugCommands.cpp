@@ -33,7 +33,10 @@
 #include "objects/AnimationSystem.h"
 #include "objects/Mobile.h"
 #include "objects/Person.h"
+#include "objects/Planet.h"
+#include "screens/UIGalaxyView.h"
 #include "sound/SoundSystem.h"
+#include "ui/UISystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/Station.h"
@@ -429,6 +432,35 @@ void Path(const ConsoleArgs& words)
     Print(text.str());
 }
 
+// Route arrows on the open galaxy map from one planet to another.
+void Arrow(const ConsoleArgs& words)
+{
+    Print("This is a test command for testing UIGalaxyView::DrawArrowPath(..)");
+    UIGalaxyView* map = UISystem::Get()->GetScreen<UIGalaxyView>();
+    if (!map || !map->IsActive())
+    {
+        Print("Only usable while UIGalaxyView is open.");
+        return;
+    }
+    const char* const syntax = "Syntax:  arrow <start planet> <end planet>";
+    if (words.size() < 3)
+    {
+        Print(syntax);
+        return;
+    }
+    const Planet* start = UniverseSystem::Get()->GetPlanetByName(words[1]);
+    const Planet* end = UniverseSystem::Get()->GetPlanetByName(words[2]);
+    if (!start || !end)
+    {
+        Print("Invalid planets.");
+        Print(syntax);
+        return;
+    }
+    Print("Drawing arrows.");
+    map->GetGalaxyView3D().ClearPathArrows();
+    map->DrawArrowPath(start->GetMID(), end->GetMID());
+}
+
 void SoundResult(bool ok)
 {
     Print(ok ? "command success." : "command failure.");
@@ -563,6 +595,7 @@ void RegisterDebugCommands(ConsoleSystem& console)
     console.RegisterCommand("MID", MIDCommand);
     console.RegisterCommand("memory", Memory);
     console.RegisterCommand("path", Path);
+    console.RegisterCommand("arrow", Arrow);
     console.RegisterCommand("sound", Sound);
     console.RegisterCommand("language", Language);
     console.RegisterCommand("divide", Divide);

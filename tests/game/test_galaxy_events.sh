@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Events of the galaxy away from the player in the real game under Xvfb. In
+# "demo_fleet_battle" five of Velmora Station's ships and five Zid raiders
+# have been fighting in Ashkar for 80 s while the player, an officer of rank
+# 3, flies his scout in Velmora: the battle is decided within seconds of the
+# start, and a pirate band gathers in a star system of the home galaxy that
+# takes pirates (Ashkar) within a game minute. A save made through the menu
+# holds one side of the battle only, and the band with its ships in Ashkar.
+set -uo pipefail
+source "$(dirname "$0")/game_env.sh"
+game_setup "$1"
+start_display || exit 1
+
+start_in_sample_directly demo_fleet_battle "Velmora" 120
+
+stop() {
+  kill "$GAME_PID" 2>/dev/null
+  fail "$@"
+}
+
+wait_for_log "BattleSimSystem::SimulateSpaceBattle result: Ashkar" 30 ||
+  stop "the battle in Ashkar was not decided"
+wait_for_log "PirateSystem::GeneratePirate: " 60 || stop "no pirate band gathered"
+wait_for_assets 60 || stop "Velmora's assets did not load"
+
+save_game "events" || stop "the menu did not save the game after the battle"
+python3 - "$SAVES/events.xml" <<'PY' || stop "the save does not hold the battle's and the band's outcome"
+import sys
+import xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+ashkar = next(s for s in root.findall("stellar") if (s.findtext("name") or "").strip() == "Ashkar")
+ships = {(s.findtext("MID") or "").strip(): (s.findtext("faction") or "").strip()
+         for s in ashkar if s.tag.lower() == "ship"}
+ours = [m for m in ("1040", "1041", "1042", "1043", "1044") if m in ships]
+theirs = [m for m in ("1060", "1061", "1062", "1063", "1064") if m in ships]
+print("Ashkar after the battle: %d of Velmora Station's ships, %d Zid raiders" % (len(ours), len(theirs)))
+if bool(ours) == bool(theirs):
+    sys.exit("the losers are not gone: %d and %d ships left" % (len(ours), len(theirs)))
+bands = root.find("PirateSystem")
+band = bands.find("m_listInstantiatedPirateBand") if bands is not None else None
+if band is None:
+    sys.exit("no pirate band in the save")
+band_ships = [(e.text or "").strip() for e in band.findall("m_vecAllShip")]
+in_ashkar = [m for m in band_ships if m in ships]
+print("pirate band %s: %d ships, %d in Ashkar" % (band.findtext("m_strPirateDesc"), len(band_ships), len(in_ashkar)))
+if not band_ships or len(in_ashkar) != len(band_ships):
+    sys.exit("the band's ships are not in Ashkar")
+PY
+
+close_game "$GAME_PID"
+echo "1 passed, 0 failed"

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Missions and a talk in the real game under Xvfb, in the sample
+# "demo_missions": the player stands in Velmora Station holding a mission he
+# has not looked at and a solved one awaiting its debriefing. The mission log
+# opens by itself; the debriefing shows and its OK button moves the mission
+# on to its reward; J opens the log and J closes it. Beside the
+# communications officer, the use key begins a talk: a key completes her
+# line at once (the chat window fills in the same moment), a click on the
+# first answer goes on, and Escape ends the talk. A save holds the mission
+# looked at and the debriefed mission past its summary.
+set -uo pipefail
+source "$(dirname "$0")/game_env.sh"
+game_setup "$1"
+start_display || exit 1
+PIXELS="python3 $TESTS_DIR/screen_pixels.py"
+
+stop() {
+  kill "$GAME_PID" 2>/dev/null
+  fail "$@"
+}
+# The lit pixels (text) in the part of the screen where the conversation
+# window types the partner's lines, in picture $1.
+chat_text() {
+  convert "$1" -crop "$((WIN_WIDTH * 36 / 100))x$((WIN_HEIGHT * 28 / 100))+$((WIN_X + WIN_WIDTH * 61 / 100))+$((WIN_Y + WIN_HEIGHT * 20 / 100))" \
+    +repage "$1.chat.png"
+  $PIXELS count "$1.chat.png" 160 160 160 255 255 255
+}
+# The centre of the offered answer $1, in the window's pixels, from the log.
+answer_at() { grep -o "UICommunicateResponse: $1 \".*\" at [0-9]* [0-9]*" "$LOG" | tail -1 | awk '{ print $(NF - 1), $NF }'; }
+
+start_in_sample_directly demo_missions "Velmora Station" 120
+wait_for_assets || stop "the station did not load"
+
+# The unseen mission opens the log by itself; the debriefing follows.
+wait_for_log "UIScreen: Mission slid in" 20 || stop "the mission log did not open by itself"
+wait_for_log "UIScreen: MissionSummary slid in" 20 || stop "the debriefing did not open"
+# Its OK button, at the bottom centre of the debriefing.
+ok_x=$((WIN_WIDTH / 2))
+ok_y=$((WIN_HEIGHT * 856 / 1000))
+debriefed=""
+for pause in 0.3 0.6 1; do
+  point_at "$ok_x" "$ok_y" "$pause"
+  sleep 0.3
+  xdotool click 1
+  sleep 0.5
+  opened="$(log_count "UIScreen: Mission slid in")"
+  press j
+  wait_for_log_count "UIScreen: Mission slid in" "$opened" 3 2>/dev/null && { debriefed=1; break; }
+done
+[ -n "$debriefed" ] || stop "the debriefing's OK did not close it (J opened no mission log)"
+# The log is open: J closes it, the next J opens it again.
+sleep 1
+press j
+sleep 1
+opened="$(log_count "UIScreen: Mission slid in")"
+press j
+wait_for_log_count "UIScreen: Mission slid in" "$opened" 5 || stop "J did not close the mission log (the next J opened nothing)"
+sleep 1
+press j
+sleep 1
+
+# He stands beside the officer: the use key begins the talk.
+focus_game
+talked=""
+for _ in $(seq 1 20); do
+  press e
+  sleep 0.3
+  [ "$(log_count "ConversationSystem: conversation 1 of ")" -gt 0 ] && { talked=1; break; }
+done
+[ -n "$talked" ] || stop "the use key began no conversation with the officer"
+wait_for_log "UICommunicate: Mira Soltane says" 10 || stop "the officer did not speak"
+sleep 0.3
+import -window root "$WORK/typing.png"
+press space
+wait_for_log "UICommunicate: the line shows whole" 3 || stop "the key did not complete the line"
+sleep 0.2
+import -window root "$WORK/completed.png"
+typing="$(chat_text "$WORK/typing.png")"
+completed="$(chat_text "$WORK/completed.png")"
+echo "chat text: $typing lit pixels while typing, $completed after the key"
+[ "$completed" -gt $((typing * 3 + 10)) ] || stop "the completed line does not show ($typing, then $completed lit pixels)"
+wait_for_log "UICommunicateResponse: 1 \"Where can I reach the faction leaders?\" at " 15 || stop "the answers were not offered"
+read -r x y <<<"$(answer_at 1)"
+picked=""
+for pause in 0.3 0.6 1; do
+  point_at "$x" "$y" "$pause"
+  sleep 0.3
+  xdotool click 1
+  wait_for_log "UICommunicateResponse: picked 1" 3 2>/dev/null && { picked=1; break; }
+done
+[ -n "$picked" ] || stop "the first answer could not be clicked"
+wait_for_log_count "UICommunicate: Mira Soltane says" 1 10 || stop "the officer did not answer"
+press Escape
+wait_for_log "ConversationSystem: conversation 1 ended" 10 || stop "Escape did not end the talk"
+
+save_game missions || stop "no save after the talk"
+python3 - "$SAVES/missions.xml" <<'PYEOF' || stop "the save lacks the missions' changes"
+import sys
+import xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+missions = {m.findtext("mission_id"): m for m in root.iter("mission") if m.findtext("mission_id")}
+seen = missions.get("1") is not None and missions["1"].findtext("viewed_by_player") == "true"
+hunt = missions.get("2")
+stage = hunt.findtext("stage") if hunt is not None else "gone"
+print("mission 1 seen:", seen, "mission 2 stage:", stage)
+sys.exit(0 if seen and stage != "Solved_AwaitingSummary" else 1)
+PYEOF
+close_game "$GAME_PID"
+echo "1 passed, 0 failed"

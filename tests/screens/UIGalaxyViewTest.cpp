@@ -1,0 +1,175 @@
+// The galaxy map screen over its scene on the real renderer (under Xvfb):
+// labels for suns, planets and the ways out of the galaxy, a click on a way
+// out that switches the galaxy (never the unstable wormhole's, never in the
+// frame of a switch), the mission line's width on wide screens, and route
+// arrows that a new route replaces, drawn only in the home galaxy.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+#include <OgreEntity.h>
+#include <OgreParticleSystem.h>
+#include <OgreSceneNode.h>
+
+#include "app/LoadSaveSystem.h"
+#include "objects/Planet.h"
+#include "objects/Wormhole.h"
+#include "objects/WormholeFactory.h"
+#include "screens/GalaxyModel.h"
+#include "screens/UIGalaxyView.h"
+#include "support/GameWindow.h"
+#include "support/ObjectWorld.h"
+#include "ui/UISystem.h"
+#include "world/SceneSystem.h"
+#include "world/Stellar.h"
+#include "world/UniverseSystem.h"
+
+namespace
+{
+const char* const kMapGates = "<wormholes><wormhole><template>gate</template><name>Gate</name>"
+                              "<mesh>WormholeRing.mesh</mesh><stability>Stable</stability></wormhole></wormholes>";
+
+std::string MapStellar(const std::string& name, const std::string& galaxy)
+{
+    return "<stellar><name>" + name + "</name><galaxy>" + galaxy +
+           "</galaxy><skybox>Sky/Test</skybox><allow_pirates>false</allow_pirates></stellar>";
+}
+
+// Home and Next in Virgo, Meridian in Orion and the uncharted Umbra, joined
+// by gates: Home Prime to Next Prime, Home to Meridian, Next to Umbra.
+class GalaxyMapScreen
+{
+public:
+    GalaxyMapScreen()
+    {
+        UniverseSystem::Get()->LoadUniverse(m_files.Write(
+            "universe.xml", "<universe>" + MapStellar("Home", "Virgo") + MapStellar("Next", "Virgo") +
+                                MapStellar("Meridian", "Orion") + MapStellar("Umbra", "Orion") + "</universe>"));
+        WormholeFactory::Get()->LoadXML(ParseElement(kMapGates));
+        home = AddPlanet("Home", "Home Prime", 7201);
+        next = AddPlanet("Next", "Next Prime", 7202);
+        AddPlanet("Meridian", "Meridian Prime", 7203);
+        AddGate("Home", "Next", "Home Prime", "Next Prime");
+        AddGate("Home", "Meridian", "Home Prime", "Meridian Prime");
+        AddGate("Next", "Umbra", "Next Prime", "");
+        Stellar* umbra = UniverseSystem::Get()->GetStellar("Umbra", false);
+        umbra->LoadState(ParseElement("<stellar><name>Umbra</name><revealed>false</revealed></stellar>"));
+        UISystem::Get()->SetScreenActive(UIScreen_GalaxyView, true, false);
+        map = UISystem::Get()->GetScreen<UIGalaxyView>();
+    }
+    ~GalaxyMapScreen()
+    {
+        UISystem::Get()->SetScreenActive(UIScreen_GalaxyView, false, false);
+        UISystem::Get()->DestroyGalaxyMapScene();
+        LoadSaveSystem::Get()->DeleteAllMobiles();
+    }
+    GalaxyMapScreen(const GalaxyMapScreen&) = delete;
+    GalaxyMapScreen& operator=(const GalaxyMapScreen&) = delete;
+
+    Planet* AddPlanet(const std::string& stellar, const std::string& name, int mid)
+    {
+        auto* planet = new Planet();
+        planet->LoadXML(
+            ParseElement("<planet><MID>" + std::to_string(mid) + "</MID><name>" + name + "</name></planet>"));
+        SceneSystem::Get()->EnterScene(planet, UniverseSystem::Get()->GetStellar(stellar, false),
+                                       Ogre::Vector3(100, 0, 0));
+        return planet;
+    }
+    void AddGate(const std::string& from, const std::string& to, const std::string& planet1, const std::string& planet2)
+    {
+        Wormhole* far = WormholeFactory::Get()->Instantiate("gate");
+        SceneSystem::Get()->EnterScene(far, UniverseSystem::Get()->GetStellar(to, false), Ogre::Vector3(0, 0, 500));
+        Wormhole* near = WormholeFactory::Get()->Instantiate("gate");
+        WormholeFactory::SetWormholeLink(near, far->GetMID(), planet1, planet2, "");
+        WormholeFactory::SetWormholeLink(far, near->GetMID(), planet2, planet1, "");
+        SceneSystem::Get()->EnterScene(near, UniverseSystem::Get()->GetStellar(from, false), Ogre::Vector3(0, 0, -500));
+    }
+    // A click as CEGUI hands it to the label's handlers.
+    static void Click(const std::string& label)
+    {
+        CEGUI::Window* window = UISystem::FindWindow("GalaxyView/" + label);
+        ASSERT_NE(window, nullptr) << label;
+        CEGUI::MouseEventArgs args(window);
+        args.button = CEGUI::LeftButton;
+        window->fireEvent(CEGUI::Window::EventMouseClick, args);
+    }
+    size_t Arrows() const { return map->GetGalaxyView3D().GetModel()->GetPathArrows().size(); }
+
+    GameWindow window;
+    TempDir m_files;
+    Planet* home = nullptr;
+    Planet* next = nullptr;
+    UIGalaxyView* map = nullptr;
+};
+}
+
+// One window per test: a second game window in one process does not draw.
+TEST(UIGalaxyView, LabelsFollowTheGalaxyAndOnlyAChartedWayOutSwitchesIt)
+{
+    GalaxyMapScreen screen;
+    ASSERT_TRUE(screen.map->IsActive());
+    screen.map->SelectGalaxy("Virgo");
+    EXPECT_EQ(screen.map->GetViewedGalaxy(), "Virgo");
+    EXPECT_EQ(screen.map->GetSunLabels().size(), 2u);
+    EXPECT_EQ(screen.map->GetPlanetPanels().size(), 2u);
+    EXPECT_NE(UISystem::FindWindow("GalaxyView/Home Prime/Home Prime Label"), nullptr);
+    ASSERT_EQ(screen.map->GetGalaxyLabels().size(), 2u);
+    EXPECT_NE(UISystem::FindWindow("GalaxyView/Orion"), nullptr);
+    EXPECT_NE(UISystem::FindWindow("GalaxyView/Unstable Wormhole"), nullptr);
+
+    // A click in the frame of the switch (the labels are new) is ignored;
+    // the next frame's goes through.
+    ASSERT_TRUE(screen.map->IsRebuilding());
+    screen.Click("Orion");
+    EXPECT_EQ(screen.map->GetViewedGalaxy(), "Virgo");
+    screen.map->Update(0.02f);
+    screen.Click("Unstable Wormhole");
+    EXPECT_EQ(screen.map->GetViewedGalaxy(), "Virgo") << "where it leads is unknown";
+    screen.Click("Orion");
+    EXPECT_EQ(screen.map->GetViewedGalaxy(), "Orion");
+    EXPECT_EQ(screen.map->GetSunLabels().size(), 1u) << "Umbra is not charted";
+    EXPECT_EQ(UISystem::FindWindow("GalaxyView/Orion"), nullptr) << "the old labels went with the old model";
+
+    // Labels in the camera's view are shown where their node is.
+    screen.map->Update(0.02f);
+    const auto& suns = screen.map->GetSunLabels();
+    ASSERT_EQ(suns.size(), 1u);
+    EXPECT_TRUE(suns.begin()->first->isVisible()) << "the one sun in the middle of the view";
+}
+
+TEST(UIGalaxyView, ANewRouteReplacesTheOldOneAndOtherGalaxiesDrawNone)
+{
+    GalaxyMapScreen screen;
+    screen.map->SelectGalaxy("Virgo");
+    screen.map->DrawArrowPath(screen.home->GetMID(), screen.next->GetMID());
+    const size_t first = screen.Arrows();
+    ASSERT_GT(first, 0u);
+    const GalaxyModel* model = screen.map->GetGalaxyView3D().GetModel();
+    ASSERT_NE(model->GetEnemyPing(), nullptr) << "the end is marked";
+    EXPECT_EQ(model->GetEnemyPing()->getParentSceneNode(), model->FindPlanetNodeByName("Next Prime"));
+    ASSERT_NE(model->GetFriendlyPing(), nullptr) << "and the start";
+    screen.map->DrawArrowPath(screen.home->GetMID(), screen.next->GetMID());
+    EXPECT_EQ(screen.Arrows(), first) << "a refresh lays no second set";
+
+    screen.map->SelectGalaxy("Orion");
+    screen.map->DrawArrowPath(screen.home->GetMID(), screen.next->GetMID());
+    EXPECT_EQ(screen.Arrows(), 0u);
+}
+
+TEST(UIGalaxyView, TheMissionLineNarrowsOnWideScreensWithinItsLimits)
+{
+    GalaxyMapScreen screen;
+    CEGUI::Window* text = screen.map->GetActiveMissionText();
+    ASSERT_NE(text, nullptr);
+    const float layout = 0.6f;
+    const struct
+    {
+        float aspect;
+        float factor;
+    } rows[] = {{16.0f / 9.0f, 0.75f}, {4.0f / 3.0f, 1.0f}, {0.8f, 1.5f}, {2.2f, 0.7f}};
+    for (const auto& row : rows)
+    {
+        screen.map->FitToAspectRatio(row.aspect);
+        EXPECT_NEAR(text->getWidth().d_scale, layout * row.factor, 1e-4f) << row.aspect;
+        EXPECT_NEAR(text->getXPosition().d_scale, (1.0f - layout * row.factor) / 2, 1e-4f) << row.aspect;
+    }
+}

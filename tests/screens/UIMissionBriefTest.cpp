@@ -1,0 +1,159 @@
+// The briefing over the galaxy map on the game's layouts: steps whose
+// conditions fail pass within the frame, each step's end pause runs on play
+// time while the game is paused (the shorter one for a rank 1 or 2 player),
+// the end or the back key hand over to the mission log, a briefing without a
+// brief closes at once, and one asked while the map closes starts once it
+// is gone.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/TimeSystem.h"
+#include "missions/Mission.h"
+#include "missions/MissionBriefDirectory.h"
+#include "missions/MissionData.h"
+#include "missions/MissionSystem.h"
+#include "missions/RankData.h"
+#include "objects/Person.h"
+#include "screens/UIGalaxyView.h"
+#include "screens/UIMissionBrief.h"
+#include "support/ObjectWorld.h"
+#include "support/PersonHudWorld.h"
+#include "support/TestSystems.h"
+#include "ui/UISystem.h"
+
+namespace
+{
+// A space battle's brief: a step for players about to rise a rank, then two
+// steps with pauses of their own.
+const char* const kBattleBrief = R"(<mission_brief_list><mission_brief><id>battle</id>
+  <mission_type>SpaceBattle</mission_type>
+  <mission_brief_step><end_pause>9</end_pause><only_if_advances_rank>true</only_if_advances_rank></mission_brief_step>
+  <mission_brief_step><end_pause>2</end_pause><end_pause_low_rank>0.5</end_pause_low_rank></mission_brief_step>
+  <mission_brief_step><end_pause>1</end_pause></mission_brief_step>
+</mission_brief></mission_brief_list>)";
+
+class Briefing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MissionBriefDirectory::Get()->LoadXML(ParseElement(kBattleBrief));
+        TestSystems::FinishStartUp();
+        m_player = m_world.AddPlayer(Faction_Ostravine);
+        m_player->GetRankData()->SetRank(3);
+    }
+    void TearDown() override
+    {
+        if (Screen()->IsActive())
+            Screen()->SetActive(false, false);
+        MissionSystem::Get()->DeleteAllMissions();
+    }
+    static UIMissionBrief* Screen() { return UISystem::Get()->GetScreen<UIMissionBrief>(); }
+    Mission* Battle(int type = MissionType_SpaceBattle)
+    {
+        auto made = std::make_unique<Mission>(type, Faction_Ostravine);
+        made->SetTargetShip(0, "Corsair");
+        made->SetRankPoints(1);
+        Mission* mission = MissionSystem::Get()->RegisterMission(std::move(made));
+        mission->SetViewedByPlayer(true);
+        return mission;
+    }
+    // Frames of play time only: the briefing pauses the game.
+    void Frames(float seconds, float dt = 0.05f)
+    {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += dt)
+            m_world.UI().Step(dt);
+    }
+
+    PersonHudWorld m_world{Scene::KindStation};
+    Person* m_player = nullptr;
+};
+}
+
+// The rank step does not apply (one point does not reach rank 4): the
+// briefing plays step 1 at once; its 2 s pass on play time with the game
+// paused, then step 2 runs 1 s; the briefing ends and the mission counts as
+// unseen, for the mission log to open on it.
+TEST_F(Briefing, StepsThatDoNotApplyPassAtOnceAndThePausesRunWhileTheGameIsPaused)
+{
+    Mission* mission = Battle();
+    Screen()->ShowMission(mission->GetMissionId());
+    ASSERT_TRUE(Screen()->IsActive());
+    EXPECT_EQ(Screen()->GetStepIndex(), 1);
+    EXPECT_TRUE(TimeSystem::Get()->IsPaused() || UISystem::Get()->IsPaused()) << "the briefing pauses the game";
+    EXPECT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_GalaxyView));
+    const float gameTime = TimeSystem::Get()->GetGameTime();
+    Frames(1.9f);
+    EXPECT_EQ(Screen()->GetStepIndex(), 1);
+    Frames(0.2f);
+    EXPECT_EQ(Screen()->GetStepIndex(), 2);
+    EXPECT_EQ(TimeSystem::Get()->GetGameTime(), gameTime) << "game time stood still";
+    Frames(1.2f);
+    EXPECT_FALSE(Screen()->IsActive());
+    EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_GalaxyView));
+    EXPECT_FALSE(mission->IsViewedByPlayer());
+}
+
+TEST_F(Briefing, ARankOneOrTwoPlayerGetsTheShorterPause)
+{
+    for (const auto& [rank, stepAfterAWhile] : {std::make_pair(2, 2), std::make_pair(1, 2), std::make_pair(3, 1)})
+    {
+        m_player->GetRankData()->SetRank(rank);
+        Mission* mission = Battle();
+        Screen()->ShowMission(mission->GetMissionId());
+        Frames(0.7f);
+        EXPECT_EQ(Screen()->GetStepIndex(), stepAfterAWhile) << "rank " << rank;
+        Screen()->SetActive(false, false);
+        // The game's scene tick tears the closed map down; this world has none.
+        m_world.GetScreen<UIGalaxyView>()->GetGalaxyView3D().DestroyScene();
+    }
+}
+
+// A reward that reaches the next rank plays the rank step too.
+TEST_F(Briefing, TheRankStepPlaysForAPlayerTheRewardPromotes)
+{
+    Mission* mission = Battle();
+    mission->SetRankPoints(100000);
+    Screen()->ShowMission(mission->GetMissionId());
+    EXPECT_EQ(Screen()->GetStepIndex(), 0);
+}
+
+TEST_F(Briefing, TheBackKeyEndsTheBriefingForTheMissionLog)
+{
+    Mission* mission = Battle();
+    Screen()->ShowMission(mission->GetMissionId());
+    Screen()->HandleBack();
+    EXPECT_FALSE(Screen()->IsActive());
+    EXPECT_FALSE(mission->IsViewedByPlayer());
+    EXPECT_FALSE(UISystem::Get()->IsPaused());
+}
+
+// A mission without a brief (no brief of its type) does not leave the map
+// paused and cursorless: the briefing closes in its first frame.
+TEST_F(Briefing, ABriefingWithoutABriefClosesAtOnce)
+{
+    Mission* mission = Battle(MissionType_Bounty);
+    Screen()->ShowMission(mission->GetMissionId());
+    Frames(0.05f);
+    EXPECT_FALSE(Screen()->IsActive());
+    EXPECT_FALSE(UISystem::Get()->IsPaused());
+}
+
+// Asked while the galaxy map's scene is being torn down, the briefing waits
+// and then starts from its first step.
+TEST_F(Briefing, ABriefingAskedWhileTheMapClosesStartsOnceItIsGone)
+{
+    Mission* mission = Battle();
+    GalaxyView3D& map = m_world.GetScreen<UIGalaxyView>()->GetGalaxyView3D();
+    map.RequestDestroy();
+    Screen()->ShowMission(mission->GetMissionId());
+    Frames(0.1f);
+    EXPECT_FALSE(Screen()->IsActive());
+    map.DestroyScene();
+    Frames(0.05f);
+    ASSERT_TRUE(Screen()->IsActive());
+    EXPECT_EQ(Screen()->GetStepIndex(), 1) << "from the first step that applies";
+    EXPECT_EQ(Screen()->GetMissionId(), mission->GetMissionId());
+}

@@ -1,0 +1,219 @@
+// The story's time line: its two modes, the details of an event, stepping
+// through a faction's shown events, the marker rows and the fade after
+// closing.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include <string>
+
+#include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
+#include "core/UIScreenType.h"
+#include "core/XML.h"
+#include "screens/UITimeLine.h"
+#include "story/StorySystem.h"
+#include "strategy/Faction.h"
+#include "strategy/FactionSystem.h"
+#include "support/SampleStartUp.h"
+#include "support/UITestWorld.h"
+#include "ui/UISystem.h"
+
+namespace
+{
+// Three events of the Zozar Ovizo, four of the Dade Ruvizuz, one alien rune.
+const char* const kTimeLineStory =
+    "<StorySystem>"
+    "<time_line><faction>Zozar Ovizo</faction>"
+    "<event><title>TL_ZOZAR_OVIZO_1_TITLE</title><subtitle>FACTION_TIMELINE_SUB_TITLE</subtitle>"
+    "<date>TL_DATE</date><year>2338</year><details>TL_ZOZAR_OVIZO_1</details></event>"
+    "<event><title>TL_ZOZAR_OVIZO_2_TITLE</title><subtitle>TL_SUBTITLE</subtitle><date>TL_DATE</date>"
+    "<year>2500</year><details>TL_ZOZAR_OVIZO_2</details></event>"
+    "<event><title>TL_ZOZAR_OVIZO_1_TITLE</title><subtitle>TL_SUBTITLE</subtitle><date>TL_DATE</date>"
+    "<year>2510</year><details>TL_ZOZAR_OVIZO_1</details></event>"
+    "<troop_summary>TL_ZOZAR_OVIZO_TROOPS</troop_summary></time_line>"
+    "<time_line><faction>Dade Ruvizuz</faction>"
+    "<event><title>TL_DADE_RUVIZUZ_1_TITLE</title><subtitle>TL_SUBTITLE</subtitle><date>TL_DATE</date>"
+    "<year>2320</year><details>TL_DADE_RUVIZUZ_1</details></event>"
+    "<event><title>TL_DADE_RUVIZUZ_2_TITLE</title><subtitle>TL_SUBTITLE</subtitle><date>TL_DATE</date>"
+    "<year>2467</year><details>TL_DADE_RUVIZUZ_2</details></event>"
+    "<event><title>TL_DADE_RUVIZUZ_1_TITLE</title><subtitle>TL_SUBTITLE</subtitle><date>TL_DATE</date>"
+    "<year>2470</year><details>TL_DADE_RUVIZUZ_1</details></event>"
+    "<event><title>TL_DADE_RUVIZUZ_2_TITLE</title><subtitle>TL_SUBTITLE</subtitle><date>TL_DATE</date>"
+    "<year>2480</year><details>TL_DADE_RUVIZUZ_2</details></event>"
+    "<troop_summary>TL_DADE_RUVIZUZ_TROOPS</troop_summary></time_line>"
+    "<time_line><faction>Alien</faction>"
+    "<event><title>TL_ALIEN_1_TITLE</title><subtitle>TL_SUBTITLE</subtitle><date>TL_DATE</date>"
+    "<year>1200</year><details>TL_ALIEN_1</details></event></time_line>"
+    "</StorySystem>";
+
+constexpr int kZozar = 4;
+constexpr int kDade = 1;
+constexpr int kAlien = 7;
+
+class TimeLineScreen : public ::testing::Test
+{
+protected:
+    TimeLineScreen()
+    {
+        LoadSampleStartUp("../../media/spreadsheet/");
+        xmlp::ParseError error;
+        StorySystem::Get()->LoadXML(xmlp::ParseDocument(kTimeLineStory, error));
+    }
+    UITimeLine* Screen() const { return m_world.UI().GetScreen<UITimeLine>(); }
+    static CEGUI::Window* Window(const std::string& path)
+    {
+        CEGUI::Window* window = UISystem::FindWindow("TimeLine/" + path);
+        EXPECT_NE(window, nullptr) << path;
+        return window;
+    }
+    static std::string Text(const std::string& path) { return Window(path)->getText().c_str(); }
+    static std::string Looked(const char* id) { return TextDirectory::Get()->LookupText(id); }
+    static void Reveal(int faction, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            StorySystem::Get()->AdvanceTimeLine(faction);
+    }
+    static void Click(const std::string& path)
+    {
+        CEGUI::Window* window = Window(path);
+        CEGUI::WindowEventArgs args(window);
+        window->fireEvent(CEGUI::PushButton::EventClicked, args);
+    }
+    void OpenToView(int faction) const
+    {
+        Screen()->SetViewMode(true, false);
+        m_world.UI().SetScreenActive(UIScreen_TimeLine, true, true);
+        Screen()->ShowEvent(faction, 0);
+    }
+
+    UITestWorld m_world;
+};
+}
+
+TEST_F(TimeLineScreen, ViewModeIsOpaqueAndPausesLoadingModeIsNeither)
+{
+    Reveal(kZozar, 2);
+    OpenToView(kZozar);
+    EXPECT_EQ(std::string(Window("Background")->getProperty("ImageColours").c_str()),
+              "tl:FF101010 tr:FF101010 bl:FF101010 br:FF101010");
+    EXPECT_EQ(Text("Continue"), Looked("UITIMELINE_BUTTON_EXIT"));
+    EXPECT_TRUE(Screen()->PausesGame());
+    m_world.UI().SetScreenActive(UIScreen_TimeLine, false, true);
+
+    Screen()->SetViewMode(false, true);
+    m_world.UI().SetScreenActive(UIScreen_TimeLine, true, false);
+    EXPECT_EQ(std::string(Window("Background")->getProperty("ImageColours").c_str()),
+              "tl:88101010 tr:88101010 bl:88101010 br:88101010");
+    EXPECT_EQ(Text("Continue"), Looked("UITIMELINE_BUTTON_CONTINUE"));
+    EXPECT_FALSE(Screen()->PausesGame());
+    EXPECT_EQ(std::string(Window("Continue")->getTooltipText().c_str()), Looked("UITIMELINE_CONTINUE_BUTTON_TOOLTIP"));
+    m_world.UI().SetScreenActive(UIScreen_TimeLine, false, true);
+    EXPECT_EQ(std::string(Window("Continue")->getTooltipText().c_str()), "") << "hiding empties the tooltip";
+}
+
+TEST_F(TimeLineScreen, AnEventShowsItsTextsItsTroopAndTheYearsSince)
+{
+    Reveal(kZozar, 2);
+    OpenToView(kZozar);
+    Screen()->ShowEvent(kZozar, 1);
+    std::string date = Looked("TL_DATE");
+    TextDirectory::InsertVar(date, "$YEAR$", 2500);
+    if (date.find("$YEARS_AGO$") != std::string::npos)
+        TextDirectory::InsertVar(date, "$YEARS_AGO$", 27);
+    EXPECT_EQ(Text("Details/Date"), date);
+    EXPECT_EQ(Text("Details/Title"), Looked("TL_ZOZAR_OVIZO_2_TITLE"));
+    EXPECT_TRUE(Window("Details/TroopIcon")->isVisible());
+    EXPECT_EQ(std::string(Window("Details/TroopIcon")->getProperty("Image").c_str()),
+              FactionSystem::Get()->GetFaction(kZozar)->GetImagesetName() + "/troop");
+    EXPECT_NE(Text("Details/TroopLabel").find(Looked("Zozar Ovizo")), std::string::npos);
+    Screen()->ShowEvent(kZozar, 0);
+    EXPECT_EQ(Text("Details/SubTitle").find("$"), std::string::npos) << "faction and number filled in";
+
+    // The alien rune has no troop: its text moves into their place.
+    Reveal(kAlien, 1);
+    const float textY = Window("Details/Text")->getYPosition().d_scale;
+    Screen()->ShowEvent(kAlien, 0);
+    EXPECT_EQ(std::string(Window("Details/FactionIcon")->getProperty("Image").c_str()),
+              "icon/artifact_rune_no_background");
+    for (const char* hidden : {"Details/TroopIcon", "Details/TroopLabel", "Details/TroopSummary",
+                               "Details/WeaponsLabel", "Details/Weapons/Frame"})
+        EXPECT_FALSE(Window(hidden)->isVisible()) << hidden;
+    EXPECT_NEAR(Window("Details/Text")->getYPosition().d_scale, textY + 0.1f, 1e-5);
+
+    // A faction without time line: reported, the screen runs on.
+    Screen()->ShowEvent(2, 0);
+    EXPECT_NE(m_world.LogText().find("no time line event 0 of faction 2"), std::string::npos);
+    EXPECT_EQ(Text("Details/Title"), Looked("TL_ALIEN_1_TITLE"));
+}
+
+TEST_F(TimeLineScreen, PrevAndNextWrapThroughTheShownEvents)
+{
+    Reveal(kDade, 1);
+    OpenToView(kDade);
+    EXPECT_FALSE(Window("Details/Prev")->isVisible()) << "one shown event: nothing to step to";
+    EXPECT_FALSE(Window("Details/Next")->isVisible());
+    m_world.UI().SetScreenActive(UIScreen_TimeLine, false, true);
+
+    Reveal(kDade, 2);
+    OpenToView(kDade);
+    EXPECT_TRUE(Window("Details/Next")->isVisible());
+    Click("Details/Prev");
+    EXPECT_EQ(Screen()->GetShownEvent(), 2) << "before the first comes the last shown";
+    Click("Details/Next");
+    EXPECT_EQ(Screen()->GetShownEvent(), 0);
+    Click("Events/FreeNations2");
+    EXPECT_EQ(Screen()->GetShownFaction(), kDade);
+    EXPECT_EQ(Screen()->GetShownEvent(), 1);
+    EXPECT_EQ(std::string(Window("Events/FreeNations2")->getProperty("NormalImage").c_str()),
+              "TaharezLook/MarkerButtonPush");
+    EXPECT_EQ(std::string(Window("Events/FreeNations1")->getProperty("NormalImage").c_str()),
+              "TaharezLook/MarkerButtonNormal");
+    EXPECT_TRUE(Window("Events/FreeNations3")->isVisible());
+    EXPECT_FALSE(Window("Events/FreeNations4")->isVisible()) << "only shown events have markers";
+}
+
+TEST_F(TimeLineScreen, TheSharedMarkerPlacesGoToTheFactionShownLater)
+{
+    Reveal(kDade, 4);
+    Reveal(kZozar, 2);
+    OpenToView(kDade);
+    CEGUI::Window* zozarThird = Window("Events/DroneUnity3");
+    CEGUI::Window* dadeFourth = Window("Events/FreeNations4");
+    EXPECT_LT(dadeFourth->getXPosition().d_scale, zozarThird->getXPosition().d_scale) << "two Zozar events";
+    EXPECT_TRUE(dadeFourth->getChildAtIdx(1)->isVisible());
+    EXPECT_FALSE(zozarThird->getChildAtIdx(1)->isVisible());
+    m_world.UI().SetScreenActive(UIScreen_TimeLine, false, true);
+
+    Reveal(kZozar, 1);
+    OpenToView(kDade);
+    EXPECT_LT(zozarThird->getXPosition().d_scale, dadeFourth->getXPosition().d_scale) << "three Zozar events";
+    EXPECT_TRUE(zozarThird->getChildAtIdx(1)->isVisible());
+    EXPECT_FALSE(dadeFourth->getChildAtIdx(1)->isVisible());
+}
+
+TEST_F(TimeLineScreen, ClosingFadesItOutOverTwoSeconds)
+{
+    Reveal(kZozar, 1);
+    OpenToView(kZozar);
+    m_world.UI().SetScreenActive(UIScreen_TimeLine, false, true);
+    CEGUI::Window* root = UISystem::FindWindow("TimeLine");
+    m_world.Step(1.0f);
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_NEAR(root->getAlpha(), 0.5f, 0.01f);
+    m_world.Step(0.5f);
+    EXPECT_NEAR(root->getAlpha(), 0.25f, 0.01f);
+    m_world.Step(0.6f);
+    EXPECT_FALSE(root->isVisible());
+}
+
+TEST_F(TimeLineScreen, TheConfirmKeyClosesItAndClearsThePendingEvent)
+{
+    Reveal(kZozar, 1);
+    StorySystem::Get()->QueueTimeLine(kZozar);
+    Screen()->SetViewMode(false, true);
+    m_world.UI().SetScreenActive(UIScreen_TimeLine, true, false);
+    m_world.UI().HandleConfirmKey();
+    EXPECT_FALSE(Screen()->IsActive());
+    EXPECT_FALSE(StorySystem::Get()->HasQueuedTimeLine()) << "not shown a second time";
+}

@@ -1,0 +1,208 @@
+// The alien home world's story script on the game's person templates, in a
+// landscape with the player watched by the game camera: the moon turning
+// the short way, the arena's sequence bringing the battle master and
+// setting the player and his followers before him, and the saved state.
+#include <gtest/gtest.h>
+
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include <string>
+#include <vector>
+
+#include "ai/ActivityData.h"
+#include "core/LogSystem.h"
+#include "story/AlienHomeSceneScript.h"
+#include "story/StoryCamSystem.h"
+#include "support/PersonHudWorld.h"
+#include "support/SceneSupport.h"
+
+namespace
+{
+constexpr float kDt = 0.1f;
+
+// The moon's rotations of the home world's file, by direction.
+const char* const kSceneFile = "<landscape><name>test scene</name><scene_script>AlienHome</scene_script>"
+                               "<scene_script_data><moon_rotation>-170</moon_rotation>"
+                               "<moon_rotation>190</moon_rotation><moon_rotation>530</moon_rotation>"
+                               "<moon_rotation>-190</moon_rotation><moon_rotation>100</moon_rotation>"
+                               "</scene_script_data></landscape>";
+
+class AlienHome : public ::testing::Test
+{
+protected:
+    AlienHome()
+    {
+        m_world.LoadGameTemplates();
+        m_world.GetScene().Scene::LoadXML(ParseXml(kSceneFile));
+        m_sky = m_world.GetSceneManager()->getRootSceneNode()->createChildSceneNode("SkyBoxNode");
+        m_player = m_world.AddPlayer(Faction_Ostravine, Ogre::Vector3(440.0f, 40.0f, 1760.0f));
+        m_world.StartCamera();
+    }
+    ~AlienHome() override
+    {
+        StoryCamSystem::Get()->ResetState();
+        for (MID mid : m_spawned)
+            if (Mobile* mobile = UniverseSystem::Get()->GetMobile(mid))
+            {
+                mobile->RemoveFromScene();
+                TakeFromScene(m_world.GetScene(), mobile);
+                delete mobile;
+            }
+    }
+
+    AlienHomeSceneScript* Script() const
+    {
+        return dynamic_cast<AlienHomeSceneScript*>(m_world.GetScene().GetSceneScript());
+    }
+    // Frames of the script at game time + dt.
+    void Frames(float seconds) const
+    {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += kDt)
+        {
+            TimeSystem::Get()->AddGameTime(kDt);
+            Script()->Update(kDt);
+        }
+    }
+    float SkyDegrees() const
+    {
+        Ogre::Radian angle;
+        Ogre::Vector3 axis;
+        m_sky->getOrientation().ToAngleAxis(angle, axis);
+        return angle.valueDegrees() * (axis.y < 0.0f ? -1.0f : 1.0f);
+    }
+
+    PersonHudWorld m_world;
+    Ogre::SceneNode* m_sky = nullptr;
+    Person* m_player = nullptr;
+    std::vector<MID> m_spawned;
+};
+}
+
+TEST_F(AlienHome, AMoonRequestIsKeptBetweenMinusAndPlus180AndOnlyThePlayerAsksForIt)
+{
+    const struct
+    {
+        int index;
+        float requested;
+    } cases[] = {{1, -170.0f}, {2, 170.0f}, {3, 170.0f}, {4, 100.0f}, {0, -170.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        Script()->Reset();
+        Script()->RequestMoonRotation(c.index, m_player->GetMID());
+        EXPECT_FLOAT_EQ(Script()->GetRequestedMoonRotation(), c.requested);
+    }
+    // Another walker turns no moon; a direction the file does not give is
+    // reported.
+    Script()->Reset();
+    Person* other = m_world.Add(Faction_Ostravine, Ogre::Vector3(445.0f, 40.0f, 1760.0f));
+    Script()->RequestMoonRotation(4, other->GetMID());
+    EXPECT_FLOAT_EQ(Script()->GetRequestedMoonRotation(), -170.0f);
+    const int before = m_world.Asserts();
+    Script()->RequestMoonRotation(5, m_player->GetMID());
+    EXPECT_GT(m_world.Asserts(), before);
+    EXPECT_FLOAT_EQ(Script()->GetRequestedMoonRotation(), -170.0f);
+}
+
+TEST_F(AlienHome, TheMoonStartsTurningAFrameLaterEasesInAndTakesTheShortWayThrough180)
+{
+    Script()->RequestMoonRotation(2, m_player->GetMID());
+    Frames(kDt);
+    EXPECT_FLOAT_EQ(Script()->GetMoonRotation(), -170.0f) << "the turn begins on the next frame";
+    // Over the first three seconds it speeds up to 5 degrees a second: the
+    // second second turns it more than the first.
+    Frames(1.0f);
+    const float afterOne = -170.0f - Script()->GetMoonRotation();
+    Frames(1.0f);
+    const float afterTwo = -170.0f - Script()->GetMoonRotation();
+    EXPECT_GT(afterOne, 0.0f);
+    EXPECT_GT(afterTwo - afterOne, afterOne);
+    EXPECT_LT(afterTwo, 10.0f);
+    // From -170 to 170 it goes down through -180, never through 0, and the
+    // sky turns with it.
+    for (int i = 0; i < 100 && Script()->GetMoonRotation() != 170.0f; ++i)
+    {
+        Frames(kDt);
+        const float now = Script()->GetMoonRotation();
+        EXPECT_TRUE(now <= -170.0f || now >= 170.0f) << now;
+    }
+    EXPECT_FLOAT_EQ(Script()->GetMoonRotation(), 170.0f);
+    EXPECT_NEAR(SkyDegrees(), 170.0f, 0.01f);
+}
+
+TEST_F(AlienHome, SteppingIntoTheArenaOnceBringsTheBattleMasterAndSetsThePlayerAndFollowersBeforeHim)
+{
+    // Three followers of the player, and a stranger who follows nobody.
+    std::vector<Person*> followers;
+    for (int i = 0; i < 3; ++i)
+    {
+        Person* follower = m_world.Spawn("alienlegion", Ogre::Vector3(420.0f + 3.0f * i, 40.0f, 1770.0f));
+        ASSERT_TRUE(follower->GetActivityData());
+        follower->GetActivityData()->SetLeader(m_player->GetMID());
+        followers.push_back(follower);
+    }
+    Person* stranger = m_world.Spawn("alienlegion", Ogre::Vector3(400.0f, 40.0f, 1700.0f));
+
+    Script()->EnterArena();
+    EXPECT_TRUE(Script()->IsInArena());
+    ASSERT_EQ(StoryCamSystem::Get()->GetCurrentSequence(), StoryCamSequence_AlienArena);
+    EXPECT_NE(m_world.LogText().find("StoryCamSystem::BeginStoryCamSequence:  5"), std::string::npos);
+    StoryCamSystem::Get()->UpdateSequence(kDt);
+
+    const MID master = Script()->FindBattleMaster();
+    ASSERT_NE(master, 0);
+    m_spawned.push_back(master);
+    const Mobile* battleMaster = UniverseSystem::Get()->GetMobile(master);
+    EXPECT_EQ(battleMaster->GetScene(), &m_world.GetScene());
+    EXPECT_TRUE(battleMaster->GetPosition().positionEquals(Ogre::Vector3(483.5f, 40.0f, 1804.0f), 0.01f));
+    const Ogre::Vector3 arena(429.0f, 40.5f, 1739.0f);
+    EXPECT_TRUE(m_player->GetPosition().positionEquals(arena, 0.01f)) << m_player->GetPosition();
+    // The followers stand by turns 10 units to either side of him.
+    const Ogre::Vector3 expected[] = {arena + Ogre::Vector3(10, 0, 0), arena + Ogre::Vector3(-10, 0, 0),
+                                      arena + Ogre::Vector3(10, 0, 0)};
+    for (size_t i = 0; i < followers.size(); ++i)
+    {
+        const Ogre::Vector3 at = followers[i]->GetPosition();
+        EXPECT_NEAR(at.x, expected[i].x, 0.01f) << i;
+        EXPECT_NEAR(at.z, expected[i].z, 0.01f) << i;
+    }
+    EXPECT_NEAR(stranger->GetPosition().x, 400.0f, 0.01f);
+    EXPECT_NEAR(stranger->GetPosition().z, 1700.0f, 0.01f);
+
+    // Stepping in again begins nothing more.
+    StoryCamSystem::Get()->ResetState();
+    Script()->EnterArena();
+    EXPECT_FALSE(StoryCamSystem::Get()->IsSequenceRunning());
+}
+
+TEST_F(AlienHome, TheSavedStateKeepsWhatDiffersFromANewGameAndReadsItBack)
+{
+    Script()->RequestMoonRotation(4, m_player->GetMID());
+    Frames(2.0f);
+    Script()->RegisterAlienPortal(77, true);
+    Script()->EnterMaze();
+    const float entered = TimeSystem::Get()->GetGameTime();
+    XmlElement saved = Script()->SaveState("scene_script");
+    EXPECT_FALSE(saved.GetChild("m_tmEnterAlienArena")) << "the arena was not entered";
+    EXPECT_TRUE(saved.GetChild("m_fDegCurMoonRotation"));
+    EXPECT_TRUE(saved.GetChild("active_portal_mid"));
+
+    const float moon = Script()->GetMoonRotation();
+    Script()->Reset();
+    EXPECT_FALSE(Script()->IsInMaze());
+    Script()->LoadState(saved);
+    EXPECT_FLOAT_EQ(Script()->GetMoonRotation(), moon);
+    EXPECT_FLOAT_EQ(Script()->GetRequestedMoonRotation(), 100.0f);
+    EXPECT_FLOAT_EQ(Script()->GetMazeEntryTime(), entered);
+    EXPECT_TRUE(Script()->IsAlienPortalRegistered(77));
+
+    // Portal lists that do not pair up are named and open no portal.
+    Script()->Reset();
+    Script()->LoadState(ParseXml("<scene_script><active_portal_mid>5</active_portal_mid>"
+                                 "<active_portal_mid>6</active_portal_mid><portal_spawn_time>3</portal_spawn_time>"
+                                 "<m_tmEnterAlienArena>12</m_tmEnterAlienArena></scene_script>"));
+    EXPECT_FALSE(Script()->IsAlienPortalRegistered(5));
+    EXPECT_NE(m_world.LogText().find("do not pair up"), std::string::npos);
+    EXPECT_TRUE(Script()->IsInArena()) << "the rest of the state is read";
+}

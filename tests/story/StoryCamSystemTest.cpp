@@ -1,0 +1,132 @@
+// The story camera sequences' queue and saved state, with the player
+// watched by the game camera: a queued sequence waits for its time, a
+// second sequence never begins over a running
+// one, and a sequence read from a save ends at once, giving the player his
+// control back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "render/CameraSystem.h"
+#include "story/StoryCamSystem.h"
+#include "support/PersonHudWorld.h"
+#include "world/SceneCameraWorld.h"
+
+namespace
+{
+class StoryCam : public ::testing::Test
+{
+protected:
+    StoryCam()
+    {
+        m_player = m_world.AddPlayer(Faction_Ostravine, Ogre::Vector3(0.0f, 1.0f, 0.0f));
+        // The game's camera world of the scene, which finds the player.
+        m_world.GetScene().SetActive(true);
+        SceneCameraWorld::OnSceneActivating(&m_world.GetScene());
+        EXPECT_NE(nullptr, CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Basic));
+    }
+    ~StoryCam() override
+    {
+        Cams()->ResetState();
+        CameraSystem::Get()->DestroyCamera();
+        SceneCameraWorld::OnSceneDeactivated();
+    }
+    static StoryCamSystem* Cams() { return StoryCamSystem::Get(); }
+
+    PersonHudWorld m_world;
+    Person* m_player = nullptr;
+};
+}
+
+TEST_F(StoryCam, AQueuedSequenceBeginsOnceItsTimeHasCome)
+{
+    const struct
+    {
+        float delay;
+        float waited;
+        bool begins;
+    } cases[] = {{0.0f, 0.0f, true}, {2.0f, 1.9f, false}, {2.0f, 2.0f, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.delay) + " s, waited " + std::to_string(c.waited));
+        Cams()->ResetState();
+        Cams()->QueueStoryCamSequence(StoryCamSequence_AlienMotherShipWormhole, c.delay);
+        EXPECT_TRUE(Cams()->HasQueuedSequence());
+        TimeSystem::Get()->AddGameTime(c.waited);
+        Cams()->BeginQueuedSequence();
+        EXPECT_EQ(Cams()->IsSequenceRunning(), c.begins);
+        EXPECT_EQ(Cams()->HasQueuedSequence(), !c.begins);
+        if (c.begins)
+        {
+            EXPECT_EQ(Cams()->GetCurrentSequence(), StoryCamSequence_AlienMotherShipWormhole);
+            EXPECT_EQ(Cams()->GetReturnControl(), m_player->GetMID());
+        }
+    }
+}
+
+TEST_F(StoryCam, ASecondSequenceNeverBeginsOverARunningOneAndAQueuedOneIsReplacedWithAReport)
+{
+    Cams()->BeginStoryCamSequence(StoryCamSequence_AlienArena);
+    ASSERT_EQ(Cams()->GetCurrentSequence(), StoryCamSequence_AlienArena);
+    int before = m_world.Asserts();
+    Cams()->BeginStoryCamSequence(StoryCamSequence_BattleMasterDeath);
+    EXPECT_GT(m_world.Asserts(), before);
+    EXPECT_EQ(Cams()->GetCurrentSequence(), StoryCamSequence_AlienArena);
+
+    Cams()->QueueStoryCamSequence(StoryCamSequence_StatueRiddleComplete, 5.0f);
+    before = m_world.Asserts();
+    Cams()->QueueStoryCamSequence(StoryCamSequence_MirrorPuzzleComplete, 1.0f);
+    EXPECT_GT(m_world.Asserts(), before);
+    EXPECT_EQ(Cams()->GetQueuedSequence(), StoryCamSequence_MirrorPuzzleComplete);
+    // Queued behind the running one, it waits for its end.
+    TimeSystem::Get()->AddGameTime(2.0f);
+    Cams()->BeginQueuedSequence();
+    EXPECT_EQ(Cams()->GetCurrentSequence(), StoryCamSequence_AlienArena);
+}
+
+TEST_F(StoryCam, WithoutAPlayerPersonNoSequenceBegins)
+{
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
+    Cams()->BeginStoryCamSequence(StoryCamSequence_AlienArena);
+    EXPECT_FALSE(Cams()->IsSequenceRunning());
+}
+
+TEST_F(StoryCam, TheSaveKeepsTheSequencesByNameAndARestoredSequenceEndsAtOnceGivingThePlayerControl)
+{
+    // Nothing saved for a game without sequences.
+    EXPECT_EQ(Cams()->SaveState().CountAllChildren(), 0);
+
+    Cams()->QueueStoryCamSequence(StoryCamSequence_BattleMasterDeath, 2.0f);
+    const float due = Cams()->GetQueuedBeginTime();
+    Cams()->BeginStoryCamSequence(StoryCamSequence_AlienArena);
+    const XmlElement saved = Cams()->SaveState();
+    std::string text;
+    ASSERT_TRUE(saved.GetChild("cur_story_cam_sequence").GetText(text));
+    EXPECT_EQ(text, "AlienArena");
+    ASSERT_TRUE(saved.GetChild("m_eQueuedStoryCamSequence").GetText(text));
+    EXPECT_EQ(text, "BattleMasterDeath");
+    EXPECT_TRUE(saved.GetChild("mid_return_control"));
+
+    Cams()->ResetState();
+    EXPECT_FALSE(Cams()->IsSequenceRunning());
+    Cams()->LoadState(saved);
+    EXPECT_EQ(Cams()->GetCurrentSequence(), StoryCamSequence_AlienArena);
+    EXPECT_EQ(Cams()->GetStep(), 0);
+    EXPECT_FLOAT_EQ(Cams()->GetQueuedBeginTime(), due);
+
+    // The camera looks elsewhere; the restored sequence's first frame ends
+    // it and the camera comes back to the player.
+    CameraSystem::Get()->SetWatchedMID(0);
+    Cams()->UpdateSequence(0.1f);
+    EXPECT_FALSE(Cams()->IsSequenceRunning());
+    EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), m_player->GetMID());
+
+    // The same with no object saved to give control back to.
+    Cams()->ResetState();
+    Cams()->LoadState(ParseXml("<StoryCamSystem><cur_story_cam_sequence>StatueRiddleComplete"
+                               "</cur_story_cam_sequence></StoryCamSystem>"));
+    CameraSystem::Get()->SetWatchedMID(0);
+    Cams()->UpdateSequence(0.1f);
+    EXPECT_FALSE(Cams()->IsSequenceRunning());
+    EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), m_player->GetMID());
+}

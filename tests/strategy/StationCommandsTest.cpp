@@ -1,0 +1,237 @@
+// A station's own commands: its one battleship beside it, sending its fleet
+// against a hostile station (one launched fleet a faction at a time, never
+// against its own), and a refused command costing nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/EnumMap.h"
+#include "core/TimeSystem.h"
+#include "fleets/Fleet.h"
+#include "fleets/FleetSystem.h"
+#include "objects/Flier.h"
+#include "objects/ObjectNames.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "missions/RankData.h"
+#include "story/IntroSystem.h"
+#include "objects/ShipFactory.h"
+#include "strategy/CommandSystem.h"
+#include "strategy/CommandTestWorld.h"
+#include "strategy/Faction.h"
+#include "strategy/FactionGoalList.h"
+#include "strategy/GoalDirectory.h"
+#include "strategy/StrategySystem.h"
+#include "world/Station.h"
+#include "world/StationFactory.h"
+
+using commandtest::CommandTestWorld;
+
+namespace
+{
+constexpr int kStock = 9000;
+
+// An Ostravine station at Velmora Prime and a Zid station at Kesh, each
+// with its fleet; Ostravine rich enough for anything.
+class StationCommands : public ::testing::Test
+{
+protected:
+    StationCommands()
+    {
+        GoalDirectory::Get()->LoadXML(XML::OpenDocument(commandtest::kSheets + "goal.xml", "goal_list"));
+        game.world.Write("media/station/outpost.xml",
+                         "<station><name>Outpost</name><entrance_position>0 1 0</entrance_position>"
+                         "<room_set>test</room_set></station>");
+        // Every faction builds the same outpost under its own descriptor.
+        std::string descriptors = "<station_descriptors>";
+        for (const char* faction : {"Ostravine", "Zid"})
+            descriptors +=
+                "<station_descriptor><desc>" +
+                FactionSystem::Get()->GetFaction(GetEnum(EnumMap::Faction, faction))->GetNewStationDescriptor() +
+                "</desc><faction>" + faction +
+                "</faction><scene_file>outpost.xml</scene_file><ship_template>station</ship_template>"
+                "<character_scale>1</character_scale></station_descriptor>";
+        StationFactory::Get()->LoadDescriptors(scenetest::Parse(descriptors + "</station_descriptors>"));
+        ShipFactory::Get()->LoadXML(scenetest::Parse(
+            "<ships><ship><template>station</template><name>Station</name><mesh>ShipStation.mesh</mesh>"
+            "<is_station>true</is_station></ship><ship><template>battleship</template><name>Bastion</name>"
+            "<mesh>ShipFighter.mesh</mesh><is_battleship>true</is_battleship></ship></ships>"));
+        ours = Found(game.AddPlanet(1501, "Velmora Prime", "Velmora", Ogre::Vector3(0, 0, -200000)), Faction_Ostravine);
+        theirs = Found(game.AddPlanet(1502, "Kesh", "Velmora", Ogre::Vector3(300000, 0, 0)), Faction_Zid);
+        game.SetResources(Faction_Ostravine, kStock);
+    }
+    Ship* Found(Planet* planet, int faction) { return System()->CreateStationAtPlanet(planet, faction); }
+    static CommandSystem* System() { return CommandSystem::Get(); }
+    // The refusal text of the command, empty when it is carried out.
+    std::string Order(int command, MID unit, MID target = 0, bool checkOnly = false) const
+    {
+        std::string message;
+        return System()->ExecuteCommand(Faction_Ostravine, unit, command, message, checkOnly, target) ? "" : message;
+    }
+    Fleet* FleetOf(const Ship* station) const
+    {
+        return FleetSystem::Get()->FindFleetByHomeBase(station->GetMID(), true);
+    }
+
+    CommandTestWorld game;
+    Ship* ours = nullptr;
+    Ship* theirs = nullptr;
+};
+}
+
+TEST_F(StationCommands, AStationBuildsOneBattleshipFlownByItsFactionSixThousandUnitsAside)
+{
+    ASSERT_NE(ours, nullptr);
+    const int cost = System()->GetCommandCost(Command_Station_BuildBattleShip);
+    const int asserts = game.Asserts();
+    EXPECT_EQ(Order(Command_Station_BuildBattleShip, ours->GetMID(), 0, true), "");
+    EXPECT_EQ(FleetSystem::Get()->GetHomeBaseBattleship(ours->GetMID()), 0u) << "a check builds nothing";
+    EXPECT_EQ(Order(Command_Station_BuildBattleShip, ours->GetMID()), "");
+    EXPECT_EQ(game.Asserts(), asserts);
+    EXPECT_EQ(game.Resources(Faction_Ostravine)->GetResources(), kStock - cost);
+    EXPECT_EQ(game.Resources(Faction_Ostravine)->GetBuiltBattleships(), 1);
+    Ship* battleship = UniverseSystem::Get()->GetShip(FleetSystem::Get()->GetHomeBaseBattleship(ours->GetMID()));
+    ASSERT_NE(battleship, nullptr);
+    EXPECT_EQ(battleship->GetName(), "Velmora Prime Dreadnought");
+    EXPECT_EQ(battleship->GetFaction(), Faction_Ostravine);
+    EXPECT_EQ(battleship->GetHomeBaseMID(), ours->GetMID());
+    EXPECT_EQ(battleship->GetScene(), ours->GetScene());
+    EXPECT_NEAR(battleship->GetPosition().distance(ours->GetPosition()), 6000.0f, 0.1f);
+    const Ogre::Vector3 aside = (battleship->GetPosition() - ours->GetPosition()).normalisedCopy();
+    EXPECT_NEAR(aside.dotProduct(ours->GetPosition().normalisedCopy()), 0.0f, 0.001f)
+        << "square to the way to the centre";
+    const Mobile* pilot = UniverseSystem::Get()->GetMobile(battleship->GetPilotMID());
+    ASSERT_NE(pilot, nullptr);
+    EXPECT_EQ(pilot->GetName(), "Velmora Prime Dreadnought Pilot");
+    EXPECT_EQ(pilot->GetFaction(), Faction_Ostravine);
+    EXPECT_EQ(pilot->GetParent(), battleship);
+
+    // One battleship a station.
+    EXPECT_EQ(Order(Command_Station_BuildBattleShip, ours->GetMID()),
+              CommandTestWorld::Text("STATION_MAX_ONE_BATTLESHIP"));
+    EXPECT_EQ(game.Resources(Faction_Ostravine)->GetResources(), kStock - cost);
+}
+
+TEST_F(StationCommands, AFleetGoesOnlyAgainstAHostileStationAndOneFleetAFactionAtATime)
+{
+    ASSERT_NE(theirs, nullptr);
+    const int asserts = game.Asserts();
+    EXPECT_EQ(Order(Command_Station_LaunchFleet, ours->GetMID(), theirs->GetMID()),
+              CommandTestWorld::Text("STATION_NO_FLEET"));
+    FleetOf(ours)->GetReserves().AddUnits(MobileType_Ship, "scout", 5);
+    EXPECT_EQ(Order(Command_Station_LaunchFleet, ours->GetMID(), ours->GetMID()),
+              CommandTestWorld::Text("CANT_ATTACK_OWN_STATION"));
+    EXPECT_EQ(game.Asserts(), asserts);
+
+    // Another fleet of the faction launched 1799 s ago holds this one back;
+    // at 1800 s it may go.
+    Ship* third = Found(game.AddPlanet(1503, "Tarn", "Velmora", Ogre::Vector3(-300000, 0, 0)), Faction_Ostravine);
+    ASSERT_NE(third, nullptr);
+    TimeSystem::Get()->SetGameTime(100.0f);
+    Fleet* out = FleetOf(third);
+    out->GetReserves().AddUnits(MobileType_Ship, "scout", 3);
+    out->SetLaunchTime(100.0f);
+    TimeSystem::Get()->SetGameTime(1899.0f);
+    std::string held = CommandTestWorld::Text("UI_COMMAND_MAX_ONE_LAUNCHED_FLEET");
+    TextDirectory::InsertVar(held, "$HOME_BASE$", "Tarn");
+    EXPECT_EQ(Order(Command_Station_LaunchFleet, ours->GetMID(), theirs->GetMID(), true), held);
+    TimeSystem::Get()->SetGameTime(1900.0f);
+    EXPECT_EQ(Order(Command_Station_LaunchFleet, ours->GetMID(), theirs->GetMID(), true), "");
+
+    // Sent, the faction remembers the planet of the station it went for.
+    const int stock = game.Resources(Faction_Ostravine)->GetResources();
+    EXPECT_EQ(Order(Command_Station_LaunchFleet, ours->GetMID(), theirs->GetMID()), "");
+    EXPECT_EQ(game.Resources(Faction_Ostravine)->GetResources(),
+              stock - System()->GetCommandCost(Command_Station_LaunchFleet));
+    EXPECT_EQ(StrategySystem::Get()->GetFactionGoalList(Faction_Ostravine)->GetSpaceBattleTargetRecency(1502), 1);
+}
+
+TEST_F(StationCommands, UnitsNamedByTheirFactionShowItsLocalisedNames)
+{
+    ASSERT_EQ(Order(Command_Station_BuildBattleShip, ours->GetMID()), "");
+    Ship* battleship = UniverseSystem::Get()->GetShip(FleetSystem::Get()->GetHomeBaseBattleship(ours->GetMID()));
+    ASSERT_NE(battleship, nullptr);
+    const Mobile* pilot = UniverseSystem::Get()->GetMobile(battleship->GetPilotMID());
+    ASSERT_NE(pilot, nullptr);
+    const int asserts = game.Asserts();
+    const struct
+    {
+        const Mobile* unit;
+        std::string name;
+    } units[] = {{ours, "Velmora Prime Station"},
+                 {theirs, "Kesh Station"},
+                 {battleship, "Velmora Prime Dreadnought"},
+                 {pilot, "Ostravine Pilot"}};
+    for (const auto& u : units)
+        EXPECT_EQ(GetMobileName(u.unit), u.name);
+    EXPECT_EQ(game.Asserts(), asserts);
+    // A flier has no faction name of its own.
+    Flier flier;
+    flier.SetFaction(Faction_Ostravine);
+    flier.SetAutogeneratedName(true);
+    EXPECT_EQ(System()->GetUnitName(&flier), "INVALID");
+    EXPECT_EQ(game.Asserts(), asserts + 1);
+}
+
+TEST_F(StationCommands, APromotionReLevelsTheFactionsTroopsAndRetitlesOnlyThoseItNamed)
+{
+    PersonFactory* people = PersonFactory::Get();
+    Person* player = people->InstantiateNamed("ostravine troop", "Player", -1);
+    Person* titled = people->InstantiateNamed("ostravine troop", "Private", -1);
+    Person* named = people->InstantiateNamed("ostravine troop", "Sergeant Vale", -1);
+    ASSERT_TRUE(player && titled && named);
+    ASSERT_NE(player->GetRankData(), nullptr);
+    for (Person* person : {player, titled, named})
+        person->SetFaction(Faction_Ostravine);
+    titled->SetAutogeneratedName(true);
+    player->GetRankData()->SetRank(5);
+    IntroSystem::Get()->SetPlayerMID(player->GetMID());
+    const int playerLevel = player->GetUpgradeLevel();
+    System()->UpgradeAllTroops();
+    const Faction* ostravine = FactionSystem::Get()->GetFaction(Faction_Ostravine);
+    for (const Person* troop : {titled, named})
+    {
+        EXPECT_GE(troop->GetUpgradeLevel(), 1);
+        EXPECT_LE(troop->GetUpgradeLevel(), CommandSystem::kTroopLevels);
+    }
+    EXPECT_EQ(titled->GetName(), CommandSystem::FormatRankTitle(ostravine, titled->GetUpgradeLevel()));
+    EXPECT_EQ(named->GetName(), "Sergeant Vale");
+    EXPECT_EQ(player->GetName(), "Player") << "the player is not one of the faction's troops";
+    EXPECT_EQ(player->GetUpgradeLevel(), playerLevel);
+    IntroSystem::Get()->SetPlayerMID(0);
+}
+
+TEST_F(StationCommands, AFleetAttacksOnlyWhenFullEnoughAndNotWithinHalfAnHourOfTheFactionsLastLaunch)
+{
+    // A second Zid station, so that Zid is not down to its last.
+    ASSERT_NE(Found(game.AddPlanet(1503, "Tarn", "Velmora", Ogre::Vector3(-300000, 0, 0)), Faction_Zid), nullptr);
+    StrategySystem* strategy = StrategySystem::Get();
+    strategy->GetFactionGoalList(Faction_Ostravine);
+    TimeSystem::Get()->SetGameTime(1000.0f);
+    // Ten minutes and more since the last launch add the most, 40: a base
+    // of 20 for one station, 60 then; +10 in the same star system, +4, and
+    // three for each of Zid's two stations.
+    const struct
+    {
+        int ships;
+        int score;
+    } fleets[] = {{14, 0}, {15, 55}, {20, 80}};
+    int listed = 0;
+    for (const auto& f : fleets)
+    {
+        FleetOf(ours)->GetReserves().AddUnits(MobileType_Ship, "scout", f.ships - listed);
+        listed = f.ships;
+        MID target = 0;
+        EXPECT_EQ(strategy->ScoreAttackTarget(1, ours, target), f.score) << f.ships;
+        EXPECT_EQ(target, f.score > 0 ? theirs->GetMID() : 0u) << "the first of two equal targets";
+    }
+    // The faction's goal: none within 1800 s of a launch of its own.
+    Goal attack(Goal_FactionAttackShip, 0);
+    FleetOf(ours)->SetLaunchTime(1000.0f);
+    TimeSystem::Get()->SetGameTime(2799.0f);
+    EXPECT_EQ(strategy->EvaluateGoal(Faction_Ostravine, attack, {ours}, {}), 0);
+    TimeSystem::Get()->SetGameTime(2800.0f);
+    EXPECT_EQ(strategy->EvaluateGoal(Faction_Ostravine, attack, {ours}, {}), 80);
+    EXPECT_EQ(attack.GetAssignedToMID(), ours->GetMID());
+    EXPECT_EQ(attack.GetTargetMID(), theirs->GetMID());
+}
