@@ -118,6 +118,9 @@ public:
     Ogre::Vector3 GetAltBulletOffset(const Ogre::Bone** muzzleBone, bool keepIndex);
     bool HasAltBulletOffsets() const { return !m_altBulletOffsets.empty(); }
     bool HasBulletOffsets() const { return !m_bulletOffsets.empty(); }
+    // The lists themselves, for tuning in the running game.
+    std::vector<Ogre::Vector3>& GetBulletOffsets() { return m_bulletOffsets; }
+    std::vector<Ogre::Vector3>& GetAltBulletOffsets() { return m_altBulletOffsets; }
     // The middle of the muzzles in model space: the mean of the bullet
     // offsets, each on its fire bone when there are bones. Zero (asserting)
     // without offsets.

@@ -36,6 +36,10 @@ public:
     // flag and the events that follow come with the invasion's course.
     void BeginInvasion();
     bool HasInvasionBegun() const { return m_tmInvasionBegan != -1.0f; }
+    // When it began; -1 before.
+    float GetTimeInvasionBegan() const { return m_tmInvasionBegan; }
+    // The live portals (each has its fleet).
+    size_t GetNumPortals() const { return m_fleets.size(); }
     // The cartographer's bad feeling before the invasion; its hail comes
     // with the invasion's course.
     void OnAlienInvasionEvent();

@@ -114,6 +114,62 @@ bool SteamworksSystem::IsAchievementSet(const std::string& name) const
     return m_store && m_store->GetAchievement(name, &achieved) && achieved;
 }
 
+bool SteamworksSystem::ClearAchievement(const std::string& name, bool log)
+{
+    if (!m_statsReceived)
+        return false;
+    std::string line = "SteamworksSystem::ClearAchievement: " + name;
+    bool success = false;
+    if (!m_store)
+        line += " - FAILURE: !SteamUserStats";
+    else if ((success = m_store->ClearAchievement(name)))
+        line += " - SUCCESS";
+    else
+        line += " - FAILURE: !ClearAchievement";
+    if (log)
+        LogMsg(line, 2);
+    return success;
+}
+
+void SteamworksSystem::ClearAllAchievements()
+{
+    if (!m_statsReceived || !m_store)
+        return;
+    for (const std::string& name : m_store->GetAchievementNames())
+        m_store->ClearAchievement(name);
+}
+
+std::string SteamworksSystem::GetAchievementList() const
+{
+    std::string text;
+    if (!m_statsReceived || !m_store)
+        return text;
+    for (const std::string& name : m_store->GetAchievementNames())
+    {
+        bool achieved = false;
+        const bool read = m_store->GetAchievement(name, &achieved);
+        text += name + ": " + (read && achieved ? "1" : "0") + "\n";
+    }
+    return text;
+}
+
+void SteamworksSystem::ClearAllStats()
+{
+    if (!m_statsReceived || !m_store || !m_store->ResetAllStats(false))
+        return;
+    for (int& counter : m_stats)
+        counter = 0;
+    LogMsg("SteamworksSystem::ClearAllStats - success", 2);
+}
+
+std::string SteamworksSystem::LogStats() const
+{
+    std::string text;
+    for (int stat = 0; stat < Stat_Count; ++stat)
+        text += std::string(GetStatName(stat)) + ": " + std::to_string(m_stats[stat]) + "\n";
+    return text;
+}
+
 void SteamworksSystem::Add(int stat)
 {
     if (!m_statsReceived)

@@ -63,6 +63,18 @@ public:
     bool SetAchievement(const std::string& name);
     // Whether the store holds the achievement as achieved.
     bool IsAchievementSet(const std::string& name) const;
+    // Clears an achievement by name, the log line only when asked for.
+    bool ClearAchievement(const std::string& name, bool log = true);
+    // Once received: every achievement cleared, without log lines.
+    void ClearAllAchievements();
+    // Once received: "name: 1" (achieved) or "name: 0" per achievement.
+    std::string GetAchievementList() const;
+    // Once received: every statistic back to 0 (achievements stay set).
+    void ClearAllStats();
+    // Each statistic's name and its counter, one line each.
+    std::string LogStats() const;
+    // Whether the store answered with this game's statistics.
+    bool IsUserStatsAvailable() const { return m_store && m_statsReceived; }
 
     // One more of a statistic, once the statistics were received.
     void AddTroopDefeated() { Add(Stat_TroopsDefeated); }

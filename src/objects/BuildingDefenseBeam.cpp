@@ -314,3 +314,10 @@ void BuildingDefenseBeam::ForgetVisuals()
     m_sound = 0;
     m_endNode = nullptr;
 }
+
+void BuildingDefenseBeam::SetOffset(const Ogre::Vector3& offset)
+{
+    m_beamOrigin = offset;
+    if (m_beamNode)
+        m_beamNode->setPosition(offset);
+}

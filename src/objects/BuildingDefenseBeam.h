@@ -52,6 +52,9 @@ public:
     Ogre::SceneNode* GetBeamNode() const { return m_beamNode; }
     Ogre::SceneNode* GetEndNode() const { return m_endNode; }
     Ogre::Entity* GetEntity() const { return m_entity; }
+    // Where the beam leaves the building (its node moves with it).
+    const Ogre::Vector3& GetOffset() const { return m_beamOrigin; }
+    void SetOffset(const Ogre::Vector3& offset);
 
 private:
     void PointAtAim() const;

@@ -175,7 +175,7 @@ std::vector<float> PhysicsSystem::SplitStep(float step)
 void PhysicsSystem::Tick(float step)
 {
     physics::World* world = GetPhysicsScene();
-    if (!world)
+    if (!world || m_physicsDisabled)
         return;
 
     StartTimer("PhysX Sim");

@@ -146,6 +146,10 @@ public:
     void RotateMobile(Mobile* mobile, const Ogre::Quaternion& q);
     void TurnMobileTowards(const Ogre::Quaternion& target, Mobile* mobile, float fraction);
     void SyncControlledMobileActor();
+    // The developer switch that stops the simulation (the console's
+    // "physics off"): while set, the step moves nothing.
+    bool IsPhysicsDisabled() const { return m_physicsDisabled; }
+    void SetPhysicsDisabled(bool disabled) { m_physicsDisabled = disabled; }
 
     // Velocities.
     void SetMobileLinearVelocity(const Ogre::Vector3& velocity, Mobile* mobile);
@@ -209,6 +213,7 @@ private:
 
     float m_reboundSpeedFactor = 1.5f;
     float m_reboundSpinFactor = 0.02f;
+    bool m_physicsDisabled = false;
 
     bool m_simulating = false;
     float m_slopeSlideSpeed = 0.0f;

@@ -45,6 +45,8 @@ public:
     float GetZoomVelocity() const { return m_zoomVelocity; }
     const Ogre::Vector3& GetOffset() const { return m_offset; }
     const Ogre::Vector3& GetDefaultOffset() const { return m_defaultOffset; }
+    // The developer console tries an offset: it becomes the default too.
+    void SetOffsets(const Ogre::Vector3& offset) { m_offset = m_defaultOffset = offset; }
 
 private:
     void ClearIntro();

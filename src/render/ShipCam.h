@@ -45,6 +45,8 @@ public:
     // Whether the camera still glides to the offset it was last given.
     bool IsOffsetMoving() const { return m_offsetMoving; }
     const Ogre::Vector3& GetOffset() const { return m_offset; }
+    // At once, without the smooth move of SetTargetOffset.
+    void SetOffset(const Ogre::Vector3& offset) { m_offset = m_targetOffset = offset; }
     const Ogre::Vector3& GetTargetOffset() const { return m_targetOffset; }
     // The target offset kept by the last detach.
     const Ogre::Vector3& GetStoredOffset() const { return m_savedOffset; }

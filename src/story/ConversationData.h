@@ -50,6 +50,7 @@ public:
     const Ogre::Vector3& GetFaceViewCameraOffset() const { return m_faceViewCameraOffset; }
     void SetFaceViewCameraOffset(const Ogre::Vector3& offset) { m_faceViewCameraOffset = offset; }
     float GetFaceViewRotation() const { return m_faceViewRotation; }
+    void SetFaceViewRotation(float degrees) { m_faceViewRotation = degrees; }
 
     // The conversation the person is in (one id at most in practice).
     const std::vector<int>& GetCurrentConversation() const { return m_currentConversation; }

@@ -253,6 +253,11 @@ public:
     // Turns the sky dome or sphere about the up axis (the developer console).
     void SetSkyDomeRotation(float degrees);
     Ogre::SceneNode* GetSkyNode() const { return m_skyNode; }
+    // The entity of the sky dome or sphere; null without one.
+    Ogre::Entity* GetSkyEntity() const { return m_skyEntity; }
+    // Another sky box, turned by degrees about the axis (the developer
+    // console); shown at once while the landscape is loaded.
+    void SetSkybox(const std::string& material, const Ogre::Vector3& axis, float degrees);
     Ogre::SceneNode* GetMistNode() const { return m_mistNode; }
     // The water plane ("water_plane_enabled", "water_plane_height").
     bool IsWaterPlaneEnabled() const { return m_waterPlaneEnabled; }

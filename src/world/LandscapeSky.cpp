@@ -95,6 +95,14 @@ void Landscape::CreateSunLight()
     m_createdLights.push_back(sun);
 }
 
+void Landscape::SetSkybox(const std::string& material, const Ogre::Vector3& axis, float degrees)
+{
+    m_skybox = material;
+    m_skyboxRotateAxis = axis;
+    m_skyboxRotateDegrees = degrees;
+    CreateSkybox();
+}
+
 void Landscape::CreateSkybox()
 {
     if (m_skybox.empty() || !m_sceneManager)

@@ -10,11 +10,22 @@
 #include <vector>
 
 #include "ai/ActivitySystem.h"
+#include "ai/KnowledgeData.h"
 #include "combat/CombatSystem.h"
 #include "combat/HealthData.h"
 #include "console/ConsoleSystem.h"
 #include "console/DiagnosticsSystem.h"
+#include "core/EnumMap.h"
 #include "core/OptionSystem.h"
+#include "fleets/AlienInvasionSystem.h"
+#include "fleets/NewsSystem.h"
+#include "missions/Mission.h"
+#include "missions/MissionData.h"
+#include "missions/MissionProgress.h"
+#include "missions/MissionSystem.h"
+#include "objects/Hull.h"
+#include "physics/PhysicsSystem.h"
+#include "story/ConversationData.h"
 #include "core/UIScreenType.h"
 #include "items/ItemFactory.h"
 #include "items/PossessionData.h"
@@ -36,6 +47,8 @@
 #include "support/PilotWorld.h"
 #include "world/UniverseSystem.h"
 
+#include <OgreBillboardSet.h>
+#include <OgreRibbonTrail.h>
 #include <OgreOverlay.h>
 #include <OgreOverlayElement.h>
 #include <OgreOverlayManager.h>
@@ -328,5 +341,266 @@ TEST_F(ConsoleCommands, SpaceTurretMountsAreListedSetAndAppendedButANegativeNumb
     EXPECT_EQ(First(Run("spaceturret -1 4 5 6")), "Invalid format.");
     EXPECT_EQ(mounts.size(), count + 1);
     UISystem::Get()->GetScreen<UISelection>()->SetTarget(0, false);
+    m_world.AcceptAsserts();
+}
+
+TEST_F(ConsoleCommands, TuningCommandsSwitchTheSimulationAndMoveTheHullsHooks)
+{
+    OptionSystem* options = OptionSystem::Get();
+    PhysicsSystem* physics = PhysicsSystem::Get();
+    const float linear = physics->GetReboundSpeedFactor();
+    const struct
+    {
+        std::string line;
+        std::string printed;
+        std::function<bool()> effect;
+    } cases[] = {
+        {"bullets maybe", "bullets off", [options] { return options->m_noBullets; }},
+        {"bullets ON", "bullets on", [options] { return !options->m_noBullets; }},
+        {"bullets", "syntax:  bullets [on|off]", [options] { return !options->m_noBullets; }},
+        {"bulletraycast off", "bullet raycast off", [options] { return options->m_noBulletRaycast; }},
+        {"bulletraycast on", "bullet raucast on", [options] { return !options->m_noBulletRaycast; }},
+        {"bulletcollision x", "bullet collision off", [options] { return options->m_noBulletCollision; }},
+        {"bulletcollision on", "bullet collision on", [options] { return !options->m_noBulletCollision; }},
+        {"physics off", "Physics off.", [physics] { return physics->IsPhysicsDisabled(); }},
+        {"physics maybe", "Do you want physics on or off?", [physics] { return physics->IsPhysicsDisabled(); }},
+        {"physics true", "Physics on.", [physics] { return !physics->IsPhysicsDisabled(); }},
+        {"configrebound 3", "Invalid format.",
+         [physics, linear] { return physics->GetReboundSpeedFactor() == linear; }},
+        {"configrebound 2.5 0.5", "", [physics] { return physics->GetReboundSpinFactor() == 0.5f; }},
+        {"bulletoffset 0 1 2 3", "Failed - there is no player!", [] { return true; }},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(First(Run(c.line)), c.printed) << c.line;
+        EXPECT_TRUE(c.effect()) << c.line;
+    }
+    physics->SetReboundSpeedFactor(linear);
+    physics->SetReboundSpinFactor(0.02f);
+
+    Ship* ship = m_world.PlayersShip();
+    const Hull* hull = ship->GetHull();
+    ASSERT_NE(hull, nullptr);
+    ASSERT_FALSE(hull->GetPrimaryEngineHooks().empty());
+    std::vector<std::string> lines = Run("engine list");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Engine hooks for hull " + hull->GetName());
+    EXPECT_EQ(lines[1].rfind(" - primary 1: ", 0), 0u) << lines[1];
+    lines = Run("engine Primary 1 4 5 6");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Engine hook updated.");
+    EXPECT_EQ(hull->GetPrimaryEngineHooks()[0], Ogre::Vector3(4.0f, 5.0f, 6.0f)) << "the first letter without case";
+    EXPECT_EQ(First(Run("engine x 1 4 5 6")), "You must specify a [p]rimary or [s]econdary engine.");
+    EXPECT_EQ(First(Run("engine p 99 4 5 6")), "This ship doesn't have that many primary engine hooks.");
+    EXPECT_EQ(First(Run("engine p 0 4 5 6")), "You must identify a valid engine hook number [1..x]");
+    if (!hull->GetBeamHooks().empty())
+    {
+        EXPECT_EQ(First(Run("beam 1 7 8 9")), "Beam hook updated.");
+        EXPECT_EQ(hull->GetBeamHooks()[0], Ogre::Vector3(7.0f, 8.0f, 9.0f));
+    }
+    EXPECT_EQ(First(Run("beam LIST")), "usage:") << "\"list\" is compared with case";
+    EXPECT_EQ(First(Run("beam 0 1 2 3")), "You must identify a valid beam hook number [1..x]");
+    EXPECT_EQ(First(Run("thruster left")), "You must select a ship.");
+    UISystem::Get()->GetScreen<UISelection>()->SetTarget(ship->GetMID(), false);
+    EXPECT_EQ(First(Run("thruster nowhere")), "Thruster [Left|Right|Up|Down|Clockwise|CounterClockwise]");
+    EXPECT_EQ(First(Run("thruster left 1 2 3")), "Thruster activated");
+    Ogre::Vector3 offset, direction;
+    ASSERT_TRUE(hull->GetThruster(1, offset, direction));
+    EXPECT_EQ(offset, Ogre::Vector3(1.0f, 2.0f, 3.0f));
+    UISystem::Get()->GetScreen<UISelection>()->SetTarget(0, false);
+    m_world.AcceptAsserts();
+}
+
+TEST_F(ConsoleCommands, LookCommandsChangeTheSceneAndTheScreenshotSize)
+{
+    Ogre::SceneManager* manager = m_world.Scene().GetSceneManager();
+    const struct
+    {
+        std::string line;
+        std::string printed;
+        std::function<bool()> effect;
+    } cases[] = {
+        {"screenshot 4", "Size multiplier set.", [] { return OptionSystem::Get()->m_screenshotSizeMult == 4; }},
+        {"screenshot 11", "Size multiplier must be an integer between 1 and 10.",
+         [] { return OptionSystem::Get()->m_screenshotSizeMult == 4; }},
+        {"screenshot", "Bad format.", [] { return true; }},
+        {"skybox NoSuchSky", "That skybox doesn't exist.", [] { return true; }},
+        {"skybox galaxyview 1", "Bad format.", [] { return true; }},
+        {"skybox", "Bad format.", [] { return true; }},
+        {"compositor NoSuchCompositor", "Unknown compositor", [] { return true; }},
+        {"spacemist colour 1 2", "Invalid format.", [] { return true; }},
+        {"wormhole 2", "Only usable in wormholes", [] { return true; }},
+        {"water", "", [manager] { return manager->hasEntity("OceanSurface1"); }},
+        {"water", "", [manager] { return manager->hasEntity("OceanSurface2"); }},
+        {"camera", "Camera position:  x=", [] { return true; }},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string printed = First(Run(c.line));
+        EXPECT_EQ(printed.substr(0, c.printed.size()), c.printed) << c.line;
+        EXPECT_TRUE(c.effect()) << c.line;
+    }
+    OptionSystem::Get()->m_screenshotSizeMult = 1;
+
+    // Two calls mark every point light twice.
+    const size_t points = [&] {
+        size_t n = 0;
+        for (Ogre::Light* light : m_world.Scene().GetCreatedLights())
+            n += light->getType() == Ogre::Light::LT_POINT;
+        return n;
+    }();
+    Run("drawlights");
+    Run("drawlights");
+    ASSERT_TRUE(manager->hasBillboardSet("CommandDrawLights"));
+    EXPECT_EQ(manager->getBillboardSet("CommandDrawLights")->getNumBillboards(), static_cast<int>(2 * points));
+    m_world.AcceptAsserts();
+}
+
+TEST_F(ConsoleCommands, ObjectCommandsMakeTestObjectsAndToggleScreens)
+{
+    Ogre::SceneManager* manager = m_world.Scene().GetSceneManager();
+    Ship* ship = m_world.PlayersShip();
+    EXPECT_EQ(First(Run("billboard NoSuchMaterial")), "Unknown material");
+    EXPECT_EQ(First(Run("billboard pathnode 50")), "Billboard created.");
+    ASSERT_TRUE(manager->hasBillboardSet("Test Billboard 1"));
+    Ogre::BillboardSet* set = manager->getBillboardSet("Test Billboard 1");
+    EXPECT_FLOAT_EQ(set->getDefaultWidth(), 50.0f);
+    EXPECT_FLOAT_EQ(set->getDefaultHeight(), 50.0f);
+    ASSERT_NE(set->getParentSceneNode(), nullptr);
+    EXPECT_EQ(set->getParentSceneNode()->getParentSceneNode(), ship->GetSceneNode()) << "it goes with the ship";
+    EXPECT_TRUE(set->getParentSceneNode()->getPosition().positionEquals(Ogre::Vector3(0.0f, 100.0f / 3.0f, -100.0f)));
+    EXPECT_EQ(First(Run("billboard pathnode 20 30")), "Billboard created.");
+    EXPECT_FALSE(manager->hasBillboardSet("Test Billboard 1")) << "a new one replaces the last";
+    ASSERT_TRUE(manager->hasBillboardSet("Test Billboard 2"));
+    EXPECT_FLOAT_EQ(manager->getBillboardSet("Test Billboard 2")->getDefaultHeight(), 30.0f);
+    EXPECT_EQ(First(Run("billboard OFF")), "Billboard cleared");
+    EXPECT_FALSE(manager->hasBillboardSet("Test Billboard 2"));
+
+    EXPECT_EQ(First(Run("ribbontrail")).rfind("Ribbon trail added.", 0), 0u);
+    ASSERT_TRUE(manager->hasRibbonTrail("Test Ribbon Trail"));
+    EXPECT_EQ(manager->getRibbonTrail("Test Ribbon Trail")->getMaxChainElements(), 80u);
+
+    const struct
+    {
+        std::string line;
+        std::string printed;
+    } refusals[] = {
+        {"reload NoSuchThing", "Unknown resource."},
+        {"reload pathnode", "Material reloaded"},
+        {"reload", "Which resource do you wish to reload?"},
+        {"attach cube bone", "That is not a mesh file."},
+        {"attachparticle bone smoke", "Can't retrieve player."},
+        {"decal pathnode", ""},
+        {"screen NoSuchScreen", "Unrecognized UIScreenType"},
+        {"screen", "Bad format.\nscreen <UIScreenType>"},
+        {"particle", "Bad format."},
+    };
+    for (const auto& r : refusals)
+        EXPECT_EQ(First(Run(r.line)), r.printed.substr(0, r.printed.find('\n'))) << r.line;
+
+    EXPECT_NE(First(Run("attach Cube1x1x1.MESH bone")), "That is not a mesh file.") << "the ending without case";
+    const bool shown = UISystem::Get()->IsScreenActive(UIScreen_Help);
+    Run("screen help");
+    EXPECT_NE(UISystem::Get()->IsScreenActive(UIScreen_Help), shown) << "the name without case";
+    Run("screen Help");
+    EXPECT_EQ(UISystem::Get()->IsScreenActive(UIScreen_Help), shown);
+    m_world.AcceptAsserts();
+}
+
+TEST_F(ConsoleCommands, MissionCommandsAssignSolveAndFlag)
+{
+    std::vector<std::string> lines = Run("Mission list");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Mission List:");
+    EXPECT_EQ(lines[1], "none");
+
+    Mission* mission =
+        MissionSystem::Get()->RegisterMission(std::make_unique<Mission>(MissionType_SurveyPlanet, Faction_Zid));
+    const std::string id = std::to_string(mission->GetMissionId());
+    lines = Run("mission");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].rfind("  [ID=" + id + "]: ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find(" (Zid) "), std::string::npos) << lines[1];
+
+    EXPECT_EQ(First(Run("Mission assign 999999")), "There is no mission with this MissionID");
+    Run("Mission assign " + id + " NOW");
+    EXPECT_TRUE(mission->IsAssigned());
+    EXPECT_EQ(mission->GetAssignedTo(), m_pilot->GetMID());
+    EXPECT_TRUE(m_pilot->GetMissionData()->HasMission(mission->GetMissionId()));
+    EXPECT_EQ(First(Run("Mission grant " + id)), "This mission has already been assigned, and cannot be reassigned.");
+    lines = Run("Mission solve " + id);
+    ASSERT_EQ(lines.size(), 1u) << "assigned: no note";
+    EXPECT_EQ(lines[0], MissionSystem::Get()->GetMissionTitle(mission) + " is now solved.");
+    ASSERT_NE(mission->GetProgress(), nullptr);
+    EXPECT_TRUE(mission->GetProgress()->IsSolved());
+    EXPECT_EQ(First(Run("Mission solve")), "Solve which mission?");
+
+    // The player's ship selected stands for the player.
+    UISystem::Get()->GetScreen<UISelection>()->SetTarget(m_world.PlayersShip()->GetMID(), false);
+    lines = Run("Mission flag");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "story flags for " + m_pilot->GetName());
+    EXPECT_EQ(lines[1], "none.");
+    EXPECT_EQ(First(Run("Mission flag NoSuchFlag")), "unknown story flag");
+    const std::string flag = EnumMap::GetEnumName(EnumMap::StoryFlag, 1);
+    EXPECT_EQ(First(Run("Mission flag " + flag)), "Story flag \"" + flag + "\" added to: " + m_pilot->GetName());
+    EXPECT_TRUE(m_pilot->GetMissionData()->HasStoryFlag(1));
+    UISystem::Get()->GetScreen<UISelection>()->SetTarget(0, false);
+    EXPECT_EQ(First(Run("Mission flag")), "story flags for " + m_pilot->GetName()) << "the camera's ship then";
+    MissionSystem::Get()->RemoveMission(mission->GetMissionId());
+    m_world.AcceptAsserts();
+}
+
+TEST_F(ConsoleCommands, InspectionCommandsPrintTheNewsTheInvasionFleetsAndStatistics)
+{
+    const size_t news = static_cast<size_t>(NewsSystem::Get()->GetNewsCount());
+    std::vector<std::string> lines = Run("news");
+    ASSERT_EQ(lines.size(), news + 1);
+    EXPECT_EQ(lines[0], "News History:");
+
+    lines = Run("invasion");
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Space Invasion:");
+    EXPECT_EQ(lines[1], "  m_tmInvasionBegan = -1");
+    EXPECT_FALSE(AlienInvasionSystem::Get()->HasInvasionBegun());
+    lines = Run("invasion Begin");
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Alien invasion will now begin.");
+    EXPECT_TRUE(AlienInvasionSystem::Get()->HasInvasionBegun());
+    EXPECT_EQ(lines[1], "Space Invasion:");
+    EXPECT_NE(lines[2], "  m_tmInvasionBegan = -1");
+
+    lines = Run("fleet");
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], std::string(101, '-'));
+    EXPECT_EQ(lines[2].rfind("FID  NAME", 0), 0u) << lines[2];
+    EXPECT_EQ(First(Run("fleet 0")), "Invalid FleetID");
+    EXPECT_EQ(First(Run("fleet abc")), "Invalid FleetID");
+    EXPECT_EQ(First(Run("planetbattle 3 2 Zid Pirate")), "This command can only be used on a landscape.");
+
+    lines = Run("stats");
+    EXPECT_EQ(lines.size(), 13u);
+    EXPECT_EQ(First(Run("achievement has Anything")), "false");
+    EXPECT_EQ(First(Run("achievement set")), "achievement list");
+
+    EXPECT_EQ(First(Run("knowledge")), "Invalid selection.  You must select a person.") << "the camera's ship";
+    // A person standing in the scene.
+    Run("person \"zid pilot\"");
+    Person* person = nullptr;
+    for (const auto& entry : m_world.Scene().GetMobiles())
+        if (entry.second->GetName() == "zid pilot1")
+            person = static_cast<Person*>(entry.second);
+    ASSERT_NE(person, nullptr);
+    UISystem::Get()->GetScreen<UISelection>()->SetTarget(person->GetMID(), false);
+    EXPECT_EQ(First(Run("knowledge")), "Knowledge of zid pilot1");
+    EXPECT_EQ(First(Run("faceview 1 2 3 45")), "Testing new camera offset.");
+    EXPECT_EQ(person->GetConversationData()->GetFaceViewCameraOffset(), Ogre::Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_FLOAT_EQ(person->GetConversationData()->GetFaceViewRotation(), 45.0f);
+    UISystem::Get()->GetScreen<UISelection>()->SetTarget(0, false);
+    EXPECT_EQ(First(Run("faceview 1 2")), "Invalid argument.");
+    lines = Run("watchcam print");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "You need to activate the WatchCam first.");
     m_world.AcceptAsserts();
 }

@@ -18,6 +18,13 @@ void RegisterConsoleCommands(ConsoleSystem& console)
     RegisterStrategyCommands(console);
     RegisterSpawnCommands(console);
     RegisterSceneCommands(console);
+    RegisterMissionCommands(console);
+    RegisterFleetCommands(console);
+    RegisterCameraCommands(console);
+    RegisterTuningCommands(console);
+    RegisterObjectCommands(console);
+    RegisterLookCommands(console);
+    RegisterProgressCommands(console);
 }
 
 namespace console

@@ -20,6 +20,13 @@ void RegisterTravelCommands(ConsoleSystem& console);
 void RegisterStrategyCommands(ConsoleSystem& console);
 void RegisterSpawnCommands(ConsoleSystem& console);
 void RegisterSceneCommands(ConsoleSystem& console);
+void RegisterMissionCommands(ConsoleSystem& console);
+void RegisterFleetCommands(ConsoleSystem& console);
+void RegisterCameraCommands(ConsoleSystem& console);
+void RegisterTuningCommands(ConsoleSystem& console);
+void RegisterObjectCommands(ConsoleSystem& console);
+void RegisterLookCommands(ConsoleSystem& console);
+void RegisterProgressCommands(ConsoleSystem& console);
 
 namespace console
 {

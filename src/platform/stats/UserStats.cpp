@@ -270,6 +270,27 @@ bool UserStats::SetAchievement(const std::string& name)
     return true;
 }
 
+bool UserStats::ClearAchievement(const std::string& name)
+{
+    auto it = m_achievements.find(name);
+    if (!m_loaded || it == m_achievements.end())
+        return false;
+    it->second = false;
+    return true;
+}
+
+bool UserStats::ResetAllStats(bool achievementsToo)
+{
+    if (!m_loaded)
+        return false;
+    for (auto& entry : m_stats)
+        entry.second = 0;
+    if (achievementsToo)
+        for (auto& entry : m_achievements)
+            entry.second = false;
+    return true;
+}
+
 bool UserStats::StoreStats()
 {
     if (!m_loaded)

@@ -75,6 +75,12 @@ public:
     bool SetStat(const std::string& name, int value);
     bool GetAchievement(const std::string& name, bool* achieved) const;
     bool SetAchievement(const std::string& name);
+    bool ClearAchievement(const std::string& name);
+    // The achievements' names, in the order given at construction.
+    const std::vector<std::string>& GetAchievementNames() const { return m_achievementNames; }
+    // Every statistic back to 0, and with achievementsToo every achievement
+    // cleared; false before the statistics were received.
+    bool ResetAllStats(bool achievementsToo);
     // Writes every value to the file; false (with a warning) when the file
     // cannot be written, the old one then stays as it was.
     bool StoreStats();
