@@ -604,3 +604,17 @@ TEST_F(ConsoleCommands, InspectionCommandsPrintTheNewsTheInvasionFleetsAndStatis
     EXPECT_EQ(lines[0], "You need to activate the WatchCam first.");
     m_world.AcceptAsserts();
 }
+
+TEST_F(ConsoleCommands, HelpListsEveryCommandInByteOrder)
+{
+    const std::vector<std::string> lines = Run("HELP");
+    ASSERT_EQ(lines.size(), 144u) << "the heading and 143 names";
+    EXPECT_EQ(lines[0], "Command list:");
+    const std::vector<std::string> first = {"?", "MID", "Mission", "achievement", "activity", "addcred"};
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 7), first);
+    EXPECT_TRUE(std::is_sorted(lines.begin() + 1, lines.end()));
+    const auto at = [&lines](const std::string& name) { return std::find(lines.begin(), lines.end(), name); };
+    EXPECT_LT(at("command"), at("commands"));
+    EXPECT_LT(at("install"), at("intro"));
+    EXPECT_EQ(First(Run("h*")), "hangar <open|close>") << "\"hangar\" comes before \"help\"";
+}
