@@ -39,6 +39,7 @@
 #include "ui/UISelection.h"
 #include "ui/UISystem.h"
 #include "render/CameraSystem.h"
+#include "render/WatchCam.h"
 #include "core/TimeSystem.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/Faction.h"
@@ -617,4 +618,29 @@ TEST_F(ConsoleCommands, HelpListsEveryCommandInByteOrder)
     EXPECT_LT(at("command"), at("commands"));
     EXPECT_LT(at("install"), at("intro"));
     EXPECT_EQ(First(Run("h*")), "hangar <open|close>") << "\"hangar\" comes before \"help\"";
+}
+
+TEST_F(ConsoleCommands, TheWatchCameraFollowsTheSelectionAndGivesControlBack)
+{
+    Ship* ship = m_world.PlayersShip();
+    EXPECT_EQ(First(Run("watchcam")), "You must select a Mobile to focus the WatchCam on.");
+    UISystem::Get()->GetScreen<UISelection>()->SetTarget(ship->GetMID(), false);
+    EXPECT_EQ(Run("watchcam noinherit"), std::vector<std::string>{});
+    CameraOperator* op = CameraSystem::Get()->GetCurrentOperator();
+    ASSERT_NE(op, nullptr);
+    ASSERT_EQ(op->GetType(), CameraOperator_Watch);
+    EXPECT_EQ(op->GetAttachedMID(), ship->GetMID());
+    // The camera hangs on a pivot node under the ship's.
+    Ogre::SceneNode* cameraNode = CameraSystem::Get()->GetCamera()->getParentSceneNode();
+    ASSERT_NE(cameraNode, nullptr);
+    ASSERT_NE(cameraNode->getParentSceneNode(), nullptr);
+    EXPECT_FALSE(cameraNode->getParentSceneNode()->getInheritOrientation()) << "noinherit";
+    EXPECT_EQ(InputSystem::Get()->GetActiveControllerKind(), InputSystem::ControllerWatchCam);
+    EXPECT_EQ(First(Run("watchcam NoSuchSequence")), "Unrecognized camera sequence.");
+    EXPECT_FALSE(Run("watchcam print").empty());
+    UISystem::Get()->GetScreen<UISelection>()->SetTarget(0, false);
+    EXPECT_EQ(First(Run("watchcam off")), "WatchCam off.");
+    EXPECT_EQ(InputSystem::Get()->GetControlledMID(), ship->GetMID()) << "the pilot sits in his ship";
+    EXPECT_NE(InputSystem::Get()->GetActiveControllerKind(), InputSystem::ControllerWatchCam);
+    m_world.AcceptAsserts();
 }

@@ -72,7 +72,7 @@ void StartWatchCam(MID mid, bool inheritOrientation)
     if (!op || op->GetType() != CameraOperator_Watch)
         return;
     WatchCam* watch = static_cast<WatchCam*>(op);
-    watch->AttachTo(mid, Ogre::Vector3::ZERO);
+    watch->SetTarget(mid);
     if (!inheritOrientation)
         watch->StopInheritingOrientation();
     InputSystem::Get()->SetController(InputSystem::ControllerWatchCam);
