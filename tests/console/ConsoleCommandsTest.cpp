@@ -39,6 +39,7 @@
 #include "ui/UISelection.h"
 #include "ui/UISystem.h"
 #include "render/CameraSystem.h"
+#include "render/ShipCam.h"
 #include "render/WatchCam.h"
 #include "core/TimeSystem.h"
 #include "strategy/CommandSystem.h"
@@ -434,6 +435,13 @@ TEST_F(ConsoleCommands, LookCommandsChangeTheSceneAndTheScreenshotSize)
         {"water", "", [manager] { return manager->hasEntity("OceanSurface1"); }},
         {"water", "", [manager] { return manager->hasEntity("OceanSurface2"); }},
         {"camera", "Camera position:  x=", [] { return true; }},
+        {"camera offset 1 2 3", "New camera ofset set.",
+         [] {
+             const CameraOperator* op = CameraSystem::Get()->GetCurrentOperator();
+             return op && op->GetType() == CameraOperator_Ship &&
+                    static_cast<const ShipCam*>(op)->GetOffset() == Ogre::Vector3(1.0f, 2.0f, 3.0f);
+         }},
+        {"camera offset 1 2", "camera shake <x y z>", [] { return true; }},
     };
     for (const auto& c : cases)
     {
