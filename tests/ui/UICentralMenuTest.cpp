@@ -25,6 +25,7 @@
 #include "story/TutorialFunction.h"
 #include "story/TutorialSystem.h"
 #include "support/HudWorld.h"
+#include "story/IntroSystem.h"
 #include "support/MissionPilot.h"
 #include "ui/UICentralMenu.h"
 #include "ui/UIHint.h"
@@ -47,6 +48,11 @@ protected:
         m_stellar = m_world.MakeFlightScene("Velmora");
         m_ship = m_world.FlyPlayersShip(m_stellar);
         ASSERT_TRUE(m_ship);
+        // The pilot owns the ship (the ship screen shows only an owned ship).
+        xmlp::ParseError error;
+        m_pilot->LoadXML(xmlp::ParseDocument("<object><MID>2040</MID><faction>Ostravine</faction></object>", error));
+        m_pilot->GetPossessionData()->SetShipMID(m_ship->GetMID());
+        IntroSystem::Get()->SetPlayerMIDs(m_pilot->GetMID(), m_ship->GetMID());
         InputSystem::Get()->SetControlledMobile(m_ship, false);
         m_world.StartSound({{"ui/ui_error.ogg", kErrorHz}, {"ui/ui_hover.ogg", kHoverHz}});
         GivePilotAMission(m_ship);
@@ -62,6 +68,7 @@ protected:
     }
     void TearDown() override
     {
+        IntroSystem::Get()->SetPlayerMIDs(0, 0);
         TutorialSystem::Get()->SetInstructorShipMID(0);
         TutorialSystem::Get()->SetSolvedFunction(0);
         MissionSystem::Get()->DeleteAllMissions();
@@ -114,6 +121,7 @@ protected:
     }
 
     HudWorld m_world;
+    std::unique_ptr<Person> m_pilot = std::make_unique<Person>();
     Stellar* m_stellar = nullptr;
     Ship* m_ship = nullptr;
     CEGUI::Window* m_root = nullptr;
