@@ -22,10 +22,10 @@
 #include "core/TextDirectory.h"
 #include "input/InputSystem.h"
 #include "screens/UITextMessage.h"
+#include "story/IntroSystem.h"
 #include "story/TutorialFunction.h"
 #include "story/TutorialSystem.h"
 #include "support/HudWorld.h"
-#include "story/IntroSystem.h"
 #include "support/MissionPilot.h"
 #include "ui/UICentralMenu.h"
 #include "ui/UIHint.h"
@@ -48,14 +48,12 @@ protected:
         m_stellar = m_world.MakeFlightScene("Velmora");
         m_ship = m_world.FlyPlayersShip(m_stellar);
         ASSERT_TRUE(m_ship);
-        // The pilot owns the ship (the ship screen shows only an owned ship).
-        xmlp::ParseError error;
-        m_pilot->LoadXML(xmlp::ParseDocument("<object><MID>2040</MID><faction>Ostravine</faction></object>", error));
-        m_pilot->GetPossessionData()->SetShipMID(m_ship->GetMID());
-        IntroSystem::Get()->SetPlayerMIDs(m_pilot->GetMID(), m_ship->GetMID());
         InputSystem::Get()->SetControlledMobile(m_ship, false);
         m_world.StartSound({{"ui/ui_error.ogg", kErrorHz}, {"ui/ui_hover.ogg", kHoverHz}});
         GivePilotAMission(m_ship);
+        // The pilot is the player, who owns the ship (the ship screen shows
+        // only an owned ship).
+        IntroSystem::Get()->SetPlayerMIDs(m_ship->GetPilotMID(), m_ship->GetMID());
         // Without a mouse scheme the menu's first opening brings the
         // once-per-game D-pad hint in a dialog: this player has seen it.
         TutorialSystem::Get()->ShowDPadNavHint();
@@ -121,7 +119,6 @@ protected:
     }
 
     HudWorld m_world;
-    std::unique_ptr<Person> m_pilot = std::make_unique<Person>();
     Stellar* m_stellar = nullptr;
     Ship* m_ship = nullptr;
     CEGUI::Window* m_root = nullptr;
