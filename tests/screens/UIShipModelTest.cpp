@@ -1,5 +1,6 @@
 // The ship screen in the game's window (under Xvfb): the player's ship is
-// drawn in the scan image and turns while the screen is open.
+// drawn in the scan image and turns while the screen is open; a click the X
+// server delivers to the window closes it.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -14,6 +15,7 @@
 
 #include "core/TimeSystem.h"
 #include "core/XML.h"
+#include "input/InputSystem.h"
 #include "items/PossessionData.h"
 #include "objects/ComponentFactory.h"
 #include "objects/Person.h"
@@ -23,6 +25,8 @@
 #include "story/IntroSystem.h"
 #include "strategy/FactionSystem.h"
 #include "support/GameWindow.h"
+#include "support/InputTestDevices.h"
+#include "support/TestSystems.h"
 #include "ui/SceneImage.h"
 #include "ui/UISystem.h"
 
@@ -115,6 +119,40 @@ TEST(ShipScreenModel, ThePlayersShipIsDrawnAndTurns)
     EXPECT_NEAR(image->GetTurnAngle() - angle, (3.0f + 2 * 0.016f) * SceneImage::kTurnDegreesPerSecond, 1.0f);
     const std::vector<Ogre::ColourValue> after = ShipModelPixels(window, area);
     EXPECT_GT(ShipModelChanged(before, after), static_cast<int>(before.size() / 100)) << "the model turned";
+
+    // A click of the window's mouse on the close button closes the screen.
+    InputSystem* input = InputSystem::Get();
+    input->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+    input->Init();
+    ASSERT_NE(input->GetMouse(), nullptr);
+    TestSystems::FinishStartUp();
+    input->Tick(0.0f);
+    // The UI's pointer follows the mouse's motion: it is moved over the
+    // button, and the button is clicked there.
+    const CEGUI::Rectf close = UISystem::FindWindow("Ship/CloseButton")->getUnclippedOuterRect().get();
+    const CEGUI::Vector2f target(close.left() + close.getWidth() / 2, close.top() + close.getHeight() / 2);
+    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    for (int i = 0; i < 8; ++i)
+    {
+        const CEGUI::Vector2f at = context.getMouseCursor().getPosition();
+        const int dx = static_cast<int>(target.d_x - at.d_x);
+        const int dy = static_cast<int>(target.d_y - at.d_y);
+        if (std::abs(dx) < 3 && std::abs(dy) < 3)
+            break;
+        SendMouseMove(static_cast<int>(at.d_x), static_cast<int>(at.d_y), dx, dy);
+        TimeSystem::Get()->Advance(20);
+        input->Tick(0.02f);
+    }
+    ASSERT_TRUE(close.isPointInRect(context.getMouseCursor().getPosition()));
+    SendClick(static_cast<int>(target.d_x), static_cast<int>(target.d_y));
+    for (int i = 0; i < 10 && screen->IsActive(); ++i)
+    {
+        TimeSystem::Get()->Advance(50);
+        input->Tick(0.05f);
+        UISystem::Get()->Update(0.05f);
+    }
+    EXPECT_FALSE(screen->IsActive());
+    EXPECT_TRUE(image->GetEntities().empty()) << "the model goes with the screen";
 
     screen->SetActive(false, false);
     IntroSystem::Get()->SetPlayerMIDs(0, 0);
