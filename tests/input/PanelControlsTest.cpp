@@ -23,6 +23,7 @@
 #include "input/ShipController.h"
 #include "objects/ObjectNames.h"
 #include "screens/UITextMessage.h"
+#include "story/IntroSystem.h"
 #include "story/TutorialFunction.h"
 #include "story/TutorialSystem.h"
 #include "support/HudWorld.h"
@@ -53,11 +54,15 @@ protected:
         input->SetControlledMobile(m_ship, false);
         m_world.StartSound({{"ui/ui_error.ogg", kErrorHz}});
         GivePilotAMission(m_ship);
+        // The pilot is the player, who owns the ship (the ship screen shows
+        // only an owned ship).
+        IntroSystem::Get()->SetPlayerMIDs(m_ship->GetPilotMID(), m_ship->GetMID());
         m_world.Frames(2, 0.5f);
     }
 
     void TearDown() override
     {
+        IntroSystem::Get()->SetPlayerMIDs(0, 0);
         TutorialSystem::Get()->SetInstructorShipMID(0);
         TutorialSystem::Get()->SetSolvedFunction(0);
         MissionSystem::Get()->DeleteAllMissions();

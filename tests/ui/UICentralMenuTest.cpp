@@ -22,6 +22,7 @@
 #include "core/TextDirectory.h"
 #include "input/InputSystem.h"
 #include "screens/UITextMessage.h"
+#include "story/IntroSystem.h"
 #include "story/TutorialFunction.h"
 #include "story/TutorialSystem.h"
 #include "support/HudWorld.h"
@@ -50,6 +51,9 @@ protected:
         InputSystem::Get()->SetControlledMobile(m_ship, false);
         m_world.StartSound({{"ui/ui_error.ogg", kErrorHz}, {"ui/ui_hover.ogg", kHoverHz}});
         GivePilotAMission(m_ship);
+        // The pilot is the player, who owns the ship (the ship screen shows
+        // only an owned ship).
+        IntroSystem::Get()->SetPlayerMIDs(m_ship->GetPilotMID(), m_ship->GetMID());
         // Without a mouse scheme the menu's first opening brings the
         // once-per-game D-pad hint in a dialog: this player has seen it.
         TutorialSystem::Get()->ShowDPadNavHint();
@@ -62,6 +66,7 @@ protected:
     }
     void TearDown() override
     {
+        IntroSystem::Get()->SetPlayerMIDs(0, 0);
         TutorialSystem::Get()->SetInstructorShipMID(0);
         TutorialSystem::Get()->SetSolvedFunction(0);
         MissionSystem::Get()->DeleteAllMissions();
