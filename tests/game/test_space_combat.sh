@@ -44,16 +44,26 @@ for ship in ET.parse(sys.argv[1]).getroot().iter():
         print(ship.findtext("health_data/health") or "200")
 EOF
 }
-# The z of the Raider's facing in save $1 (it was set down 30 degrees off
-# the way to the player, facing z -0.5).
-raider_facing() {
+# The angle in degrees between the Raider's bow and the way to the player's
+# scout (MID 1003) in save $1; empty without the Raider. It was set down
+# about 30 degrees off that way.
+raider_bearing() {
   python3 - "$SAVES/$1.xml" <<'EOF'
+import math
 import sys
 import xml.etree.ElementTree as ET
+ships = {}
 for ship in ET.parse(sys.argv[1]).getroot().iter():
-    if ship.tag.lower() == "ship" and ship.findtext("MID") == "1006":
-        w, x, y, z = map(float, ship.findtext("rotation").split())
-        print(round(-(1 - 2 * (x * x + y * y)), 2))
+    if ship.tag.lower() == "ship" and ship.findtext("MID") in ("1003", "1006"):
+        ships[ship.findtext("MID")] = ship
+if "1003" in ships and "1006" in ships:
+    w, x, y, z = map(float, ships["1006"].findtext("rotation").split())
+    bow = (-2 * (x * z + w * y), -2 * (y * z - w * x), -(1 - 2 * (x * x + y * y)))
+    a = list(map(float, ships["1006"].findtext("position").split()))
+    b = list(map(float, ships["1003"].findtext("position").split()))
+    way = [q - p for p, q in zip(a, b)]
+    cos = sum(u * v for u, v in zip(bow, way)) / math.sqrt(sum(v * v for v in way))
+    print(round(math.degrees(math.acos(max(-1.0, min(1.0, cos))))))
 EOF
 }
 # The hits by the Raider in the Kestrel's (MID 1003) damage record in save $1.
@@ -86,23 +96,34 @@ import -window root "$WORK/still.png"
 calm=$(ahead "$WORK/before.png" "$WORK/still.png")
 
 # The Raider's pilot holds back for the first seconds in the place, then
-# turns to the player's idle ship.
-for _ in $(seq 1 20); do
+# turns to the player's idle ship. A save shows the Raider's bow at one moment
+# only, and once it is close it weaves: the check takes the nearest its bow
+# came to pointing at the player over the saves of the next 30 s of game time
+# (on a loaded machine the game runs fewer frames and its clock runs slow).
+idle_time="$(game_time idle)"
+turn_end="$(deadline 60)"
+best=180
+while in_time "$turn_end"; do
   sleep 1
   save_game turned || stop "no save while the Raider turns"
-  facing="$(raider_facing turned)"
-  awk -v z="$facing" 'BEGIN { exit !(z > -0.3 && z < 0.3) }' && break
+  bearing="$(raider_bearing turned)"
+  [ -n "$bearing" ] && [ "$bearing" -lt "$best" ] && best=$bearing
+  [ "$best" -lt 15 ] && break
+  awk -v t="$(game_time turned)" -v t0="$idle_time" 'BEGIN { exit !(t > t0 + 30) }' && break
 done
-echo "the z of the Raider's facing (-0.5 as it was set down): $facing"
-awk -v z="$facing" 'BEGIN { exit !(z > -0.3 && z < 0.3) }' || stop "the Raider did not turn to the player ($facing)"
+echo "the Raider's bow came within $best degrees of the way to the player (about 30 as it was set down)"
+[ "$best" -lt 15 ] || stop "the Raider did not turn to the player (its bow at best $best degrees off)"
 
-# The Raider is picked as the target (T, the next enemy), which the bolts
-# home in on as it weaves. Fire held down: pictures every half second show
+# The Raider is picked as the target (Select, Tab: the best target on the
+# screen, near and close to the crosshair), which the bolts home in on as it
+# weaves. Not T (the next enemy): that passes over a ship picked less than a
+# second before, and the HUD picks the Raider by itself once it comes close,
+# so T may pick a fighter of the wings far away. Fire held down: pictures every half second show
 # the bolts. Held on until the Raider is destroyed (a player's scout takes
 # about 107 a second off a shield).
 before="$(log_count "Raider was killed by MID:1003")"
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-press t
+press Tab
 xdotool mousedown 1
 most=0
 for i in $(seq 1 4); do
@@ -114,7 +135,14 @@ done
 echo "space ahead: $most per mille changed while firing, $calm between two calm pictures"
 [ "$most" -gt $((calm + 150)) ] || stop "no bolts on the screen while Fire is held ($most per mille changed)"
 
-wait_for_log_count "Raider was killed by MID:1003" "$before" 40 || stop "the Raider was not killed"
+# Select again every two seconds: a Raider that has swept past behind the
+# ship is off the screen and so not picked, until it comes round again.
+kill_end="$(deadline 40)"
+until [ "$(log_count "Raider was killed by MID:1003")" -gt "$before" ]; do
+  in_time "$kill_end" || stop "the Raider was not killed"
+  sleep 2
+  xdotool key Tab
+done
 # The player started 0.03 short of a whole skill point: the kill shows the hint.
 wait_for_log_count "hint AWARD_SKILL_POINT" 0 5 || stop "the kill showed no skill point hint"
 xdotool mouseup 1
