@@ -4,6 +4,8 @@
 // combat tutorial, the save element and the tutorial steps.
 #include <gtest/gtest.h>
 
+#include <CEGUI/CEGUI.h>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -35,7 +37,13 @@
 #include "support/TestSupport.h"
 #include "ui/UIHint.h"
 #include "ui/UISystem.h"
+#include "objects/Ship.h"
+#include "support/SceneSupport.h"
+#include "world/Landscape.h"
+#include "world/SceneSystem.h"
 #include "world/Station.h"
+#include "world/Stellar.h"
+#include "world/UniverseSystem.h"
 
 namespace
 {
@@ -441,6 +449,124 @@ TEST_F(TutorialOnStation, OnceThePlayerIsGoneTheDeadHintShowsOnceWithTheMainMenu
     UISystem::Get()->GetScreen<UIHint>()->ShowHint(0, Text("TIP_WORMHOLE_COLLAPSE"), 30.0f);
     Later(2.5f);
     EXPECT_EQ(Text("TIP_WORMHOLE_COLLAPSE"), HintBoxText()) << "shown once";
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+}
+
+// The tip under the dead hint comes from the place the player died in.
+TEST_F(TutorialOnStation, TheDeadHintsTipIsThePlacesWormholeSpaceOrPlanetCombatTip)
+{
+    Stellar space;
+    space.LoadXML(ParseElement("<stellar><name>Open Space</name></stellar>"));
+    Stellar tunnel;
+    tunnel.LoadXML(ParseElement("<stellar><name>Tunnel</name><stable_point>0 0 500</stable_point></stellar>"));
+    Landscape resource;
+    resource.LoadXML(ParseElement("<landscape><name>Farm World</name><resource_planet>true</resource_planet>"
+                                  "</landscape>"));
+    Landscape barren;
+    barren.LoadXML(ParseElement("<landscape><name>Barren</name><resource_planet>false</resource_planet>"
+                                "</landscape>"));
+    const struct
+    {
+        Scene* place;
+        const char* tip;  // none: the hint alone
+    } cases[] = {
+        {&m_world.GetScene(), nullptr},
+        {&space, "TIP_SPACE_COMBAT_REPAIR"},
+        {&tunnel, "TIP_WORMHOLE_COLLAPSE"},
+        {&resource, "TIP_PLANET_COMBAT_COVER"},
+        {&barren, nullptr},
+    };
+    CEGUI::Window* details = UISystem::FindWindow("Hint/AdditionalText");
+    CEGUI::Window* detailsFrame = UISystem::FindWindow("Hint/AdditionalText/Frame");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.place->GetName());
+        Tutorial()->Reset();
+        Tutorial()->LoadTips(ParseElement("<tutorials><space_combat_tip>TIP_SPACE_COMBAT_REPAIR</space_combat_tip>"
+                                          "<wormhole_tip>TIP_WORMHOLE_COLLAPSE</wormhole_tip>"
+                                          "<planet_combat_faction>none</planet_combat_faction>"
+                                          "<planet_combat_tip>TIP_PLANET_COMBAT_COVER</planet_combat_tip>"
+                                          "</tutorials>"));
+        c.place->SetActive(true);
+        SceneSystem::Get()->SetCurrentScene(c.place);
+        IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID() + 500, 0);
+        Later(0.1f);
+        SceneSystem::Get()->SetCurrentScene(&m_world.GetScene());
+        IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+        ASSERT_TRUE(Tutorial()->HasShownPlayerDeadMessage());
+        EXPECT_EQ(UIHint::InsertControlNames(Text("PLAYER_DEAD_HINT"), Control_MainMenu), HintBoxText());
+        EXPECT_EQ(detailsFrame->isVisible(), c.tip != nullptr);
+        if (c.tip)
+        {
+            EXPECT_EQ(Text(c.tip), std::string(details->getText().c_str()));
+        }
+    }
+}
+
+// Six seconds after the player's ship came to Pyxis the land-on-planet hint
+// shows, unless the ship is still on its jump: then it is spent unseen.
+TEST_F(TutorialOnStation, InPyxisTheLandOnPlanetHintWaitsSixSecondsAndAJumpSpendsItUnseen)
+{
+    const struct
+    {
+        const char* jump;  // the ship's saved jump start, or none
+        bool shown;
+    } cases[] = {{"", true}, {"<time_jump_init>99</time_jump_init>", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shown);
+        Tutorial()->Reset();
+        UISystem::Get()->GetScreen<UIHint>()->ShowHint(0, Text("TIP_WORMHOLE_COLLAPSE"), 999.0f);
+        Stellar pyxis;
+        pyxis.LoadXML(ParseElement("<stellar><name>Pyxis</name></stellar>"));
+        pyxis.SetActive(true);
+        Ship ship;
+        ship.LoadXML(ParseElement(std::string("<ship><name>Kestrel</name><MID>4321</MID>") + c.jump + "</ship>"));
+        UniverseSystem::Get()->AddMobile(&ship);
+        PutInScene(pyxis, &ship);
+        ship.SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
+        IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), ship.GetMID());
+        SceneSystem::Get()->SetCurrentScene(&pyxis);
+        Later(5.5f);
+        EXPECT_FALSE(Tutorial()->HasShownLandOnPlanetHint()) << "not before six seconds";
+        Later(2.0f);
+        EXPECT_TRUE(Tutorial()->HasShownLandOnPlanetHint());
+        EXPECT_EQ(HintBoxText() == Text("LAND_ON_PLANET_HINT"), c.shown);
+        SceneSystem::Get()->SetCurrentScene(&m_world.GetScene());
+        TakeFromScene(pyxis, &ship);
+        UniverseSystem::Get()->RemoveMobile(&ship);
+        IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+    }
+}
+
+// The target asteroid takes the first point of its outward spiral (50 more
+// units and 60 degrees on at each step) farther than 1500 units from the
+// player's ship and clear of any shape within 100 units.
+TEST_F(TutorialOnStation, TheTargetAsteroidLiesBeyondFifteenHundredUnitsOfTheShipAndClearOfOtherShapes)
+{
+    Ship ship;
+    ship.LoadXML(ParseElement("<ship><name>Kestrel</name><MID>4321</MID></ship>"));
+    ship.SetStoredPosition(Ogre::Vector3::ZERO);
+    UniverseSystem::Get()->AddMobile(&ship);
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), ship.GetMID());
+    const auto candidate = [](int i) {
+        return Ogre::Quaternion(Ogre::Degree(60.0f * static_cast<float>(i)), Ogre::Vector3::UNIT_Y) *
+               Ogre::Vector3(-50.0f * static_cast<float>(i), 0.0f, 0.0f);
+    };
+    const struct
+    {
+        bool blocked;  // a person stands on the first point beyond 1500 units
+        int expected;
+    } cases[] = {{false, 31}, {true, 32}};
+    for (const auto& c : cases)
+    {
+        if (c.blocked)
+            m_world.Add(Faction_Ostravine, candidate(31));
+        const Ogre::Vector3 at = Tutorial()->FindTargetAsteroidPosition();
+        EXPECT_LT(at.distance(candidate(c.expected)), 0.01f) << c.expected << ": " << at;
+        EXPECT_GT(at.length(), 1500.0f);
+    }
+    UniverseSystem::Get()->RemoveMobile(&ship);
     IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
 }
 
