@@ -33,6 +33,7 @@
 #include "story/IntroSystem.h"
 #include "story/TutorialSystem.h"
 #include "strategy/FactionSystem.h"
+#include "support/ObjectWorld.h"
 #include "support/PersonHudWorld.h"
 #include "support/TestSupport.h"
 #include "ui/UIHint.h"
