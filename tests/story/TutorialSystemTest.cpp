@@ -25,6 +25,7 @@
 #include "missions/MissionWorld.h"
 #include "missions/RankData.h"
 #include "objects/Person.h"
+#include "ui/UIMessage.h"
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/ConversationTopic.h"
@@ -569,6 +570,41 @@ TEST_F(TutorialOnStation, TheTargetAsteroidLiesBeyondFifteenHundredUnitsOfTheShi
     }
     UniverseSystem::Get()->RemoveMobile(&ship);
     IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+}
+
+// Once the player may command his faction, the first hint check sets the
+// reminder 120 s ahead; the faction's mission officer then reminds him every
+// 120 s while he is free for messages, until he gives a command.
+TEST_F(TutorialOnStation, TheFactionCommandReminderComesEveryTwoMinutesUntilACommandIsGiven)
+{
+    Person* officer = m_world.Add(Faction_Ostravine, Ogre::Vector3(3.0f, 0.0f, 0.0f));
+    auto& station = static_cast<Station&>(m_world.GetScene());
+    station.SetFaction(Faction_Ostravine);
+    station.SetMissionOfficer(officer->GetMID());
+    UniverseSystem::Get()->AddDynamicStation(&station);
+    m_player->GetRankData()->SetRank(8);
+    auto* messages = UISystem::Get()->GetScreen<UIMessage>();
+    CEGUI::Window* messageText = UISystem::FindWindow("Message/MessageText");
+    const auto reminded = [&] {
+        return messages->IsShowingMessage() &&
+               std::string(messageText->getText().c_str()) == Text("FACTION_COMMAND_REMINDER");
+    };
+    const float start = TimeSystem::Get()->GetGameTime();
+    Later(1.3f);
+    ASSERT_NEAR(Tutorial()->GetTimeNextFactionCommandReminder(), start + 120.0f, 1.3f);
+    const float due = Tutorial()->GetTimeNextFactionCommandReminder();
+    Later(due - TimeSystem::Get()->GetGameTime() - 0.5f, 0.1f);
+    EXPECT_FALSE(reminded()) << "not before two minutes";
+    Later(1.5f, 0.1f);
+    EXPECT_TRUE(reminded());
+    EXPECT_NEAR(Tutorial()->GetTimeNextFactionCommandReminder(), due + 120.0f, 1.3f) << "the next in two minutes";
+    // A command given: no more reminders.
+    Tutorial()->ShowFactionCommandReminder();
+    EXPECT_TRUE(Tutorial()->IsFactionCommandExecuted());
+    EXPECT_FALSE(reminded()) << "the waiting reminder goes";
+    Later(125.0f, 0.25f);
+    EXPECT_FALSE(reminded());
+    UniverseSystem::Get()->RemoveDynamicStation(&station);
 }
 
 // --- Tutorial steps ----------------------------------------------------------------
