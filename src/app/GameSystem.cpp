@@ -32,6 +32,7 @@
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "core/TimeResumeGroups.h"
 #include "input/InputSystem.h"
 #include "missions/SteamworksSystem.h"
 #include "platform/os/Os.h"
@@ -156,10 +157,7 @@ void GameSystem::InstallHooks()
         return game->IsInitialized() && StoryCamSystem::Get()->GetCurrentSequence() == 0;
     };
     hooks.pausedFrame = ShowPausedMessage;
-    auto pausedGroups = std::make_shared<std::vector<int>>();
-    hooks.pauseChanged = [pausedGroups](bool pause, bool withSound) {
-        PauseGameSound(pause, withSound, *pausedGroups);
-    };
+    hooks.pauseChanged = [](bool pause, bool withSound) { PauseGameSound(pause, withSound, TimeResumeGroups()); };
     TimeSystem::Get()->SetHooks(hooks);
     particles::ParticleManager::Instance().SetErrorHandler([](const std::string& text) { LogErr(text, 2); });
     GalaxyHologram::SetMaker(GalaxyModel::MakeHologram);

@@ -2,15 +2,35 @@
 
 #include <OgreTimer.h>
 
+#include <algorithm>
+
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
+#include "core/TimeResumeGroups.h"
 #include "platform/particles/ParticleManager.h"
 
-TimeSystem::TimeSystem() : m_timer(new Ogre::Timer()) {}
+std::vector<int>& TimeResumeGroups()
+{
+    static std::vector<int> groups;
+    return groups;
+}
+
+void AddTimeResumeGroup(int group)
+{
+    std::vector<int>& groups = TimeResumeGroups();
+    if (std::find(groups.begin(), groups.end(), group) == groups.end())
+        groups.push_back(group);
+}
+
+TimeSystem::TimeSystem() : m_timer(new Ogre::Timer())
+{
+    TimeResumeGroups().clear();
+}
 
 TimeSystem::~TimeSystem()
 {
+    TimeResumeGroups().clear();
     delete m_timer;
 }
 

@@ -408,5 +408,15 @@ bool UICommunicate::HandleEscape()
     if (!menu)
         return false;
     menu->ShowMenuPage(UIMainMenu::Page_InGame);
-    return menu->IsActive();
+    if (!menu->IsActive())
+        return false;
+    // Over the menu, the question whether to leave the training: its yes
+    // comes back to OnDialogResult, which ends the lesson.
+    if (UIDialog* dialog = ui->GetScreen<UIDialog>())
+    {
+        const TextDirectory* texts = TextDirectory::Get();
+        dialog->ShowOKCancel(this, texts->LookupText("CONFIRM_ABANDON_TRAINING"), texts->LookupText("YES"),
+                             texts->LookupText("NO"), "");
+    }
+    return true;
 }

@@ -37,7 +37,8 @@ public:
     void OnDialogListSelection(const CEGUI::String& item, bool accepted) override;
 
     // Escape while talking to the holo simulator or the flight instructor
-    // opens the main menu; otherwise nothing (false).
+    // opens the main menu and asks over it whether to leave the training;
+    // otherwise nothing (false).
     bool HandleEscape();
     // The factions whose leaders the player may call.
     void OpenTargetList();

@@ -15,6 +15,7 @@
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "core/TimeResumeGroups.h"
 #include "core/UIText.h"
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
@@ -249,4 +250,7 @@ void UICredits::Close()
         menu->ShowMenuPage(UIMainMenu::Page_Start);
     ui->StartFadeIn(kCreditsFadeInTime, Ogre::ColourValue::Black);
     SoundSystem::Get()->PauseChannelGroup(SoundSystem::GroupUI, false);
+    // The world's sound and the music come back when the game resumes.
+    AddTimeResumeGroup(SoundSystem::Group3D);
+    AddTimeResumeGroup(SoundSystem::GroupSoundtrack);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <CEGUI/UDim.h>
+#include <OgreCompositorInstance.h>
 #include <OgreRenderQueueListener.h>
 
 #include "ui/UIScreen.h"
@@ -32,7 +33,7 @@ class CharacterOption;
 // loads, reads the help, changes options, watches the credits and quits. It
 // pauses the game and takes the mouse while shown, opens the other front-end
 // screens itself and keeps track of the open one through its current page.
-class UIMainMenu : public UIScreen, public Ogre::RenderQueueListener
+class UIMainMenu : public UIScreen, public Ogre::RenderQueueListener, public Ogre::CompositorInstance::Listener
 {
 public:
     static constexpr int kType = UIScreen_MainMenu;
@@ -143,6 +144,9 @@ public:
     // After the UI is drawn in queue 100 the menu camera's matrices and the
     // front viewport are set again for the character drawn in queue 101.
     void renderQueueEnded(Ogre::uint8 queueGroupId, const Ogre::String& invocation, bool& repeat) override;
+    // The backdrop's brightness pass takes the player's brightness setting
+    // every frame it is drawn, so a change shows at once.
+    void notifyMaterialRender(Ogre::uint32 passId, Ogre::MaterialPtr& material) override;
 
 private:
     void SubscribeEvents();

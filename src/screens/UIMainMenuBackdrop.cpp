@@ -7,8 +7,11 @@
 #include <OgreBillboard.h>
 #include <OgreBillboardSet.h>
 #include <OgreCamera.h>
+#include <OgreCompositorManager.h>
 #include <OgreEntity.h>
 #include <OgreLight.h>
+#include <OgreMaterial.h>
+#include <OgreTechnique.h>
 #include <OgreRenderWindow.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
@@ -30,6 +33,9 @@ const Ogre::ColourValue kAmbient(0.05f, 0.05f, 0.05f, 1.0f);
 const Ogre::Vector3 kStationPosition(0.0f, 0.0f, 15000.0f);
 const Ogre::Vector3 kPlanetPosition(30000.0f, -24000.0f, 90000.0f);
 const float kPlanetRadius = 30000.0f;
+// The pass of the "Brightness" compositor whose fragment program takes the
+// player's brightness.
+const Ogre::uint32 kMenuBrightnessPass = 123;
 // The screens laid out in the menu area with the menu.
 const int kScreensInMenuArea[] = {UIScreen_Load,       UIScreen_Save,          UIScreen_Graphics,    UIScreen_Sound,
                                   UIScreen_Difficulty, UIScreen_ControlSelect, UIScreen_ControlEdit, UIScreen_CharGen};
@@ -147,6 +153,50 @@ void UIMainMenu::CreateViewports(Ogre::RenderWindow* window)
     m_backgroundViewport = window->addViewport(m_backgroundCamera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
     m_backgroundViewport->setBackgroundColour(Ogre::ColourValue::Black);
     m_backgroundViewport->setOverlaysEnabled(false);
+    // The backdrop runs through the brightness pass; the character and the
+    // UI in the front viewport do not.
+    Ogre::CompositorManager* compositors = Ogre::CompositorManager::getSingletonPtr();
+    Ogre::CompositorInstance* brightness = nullptr;
+    try
+    {
+        if (compositors)
+            brightness = compositors->addCompositor(m_backgroundViewport, "Brightness");
+    }
+    catch (const Ogre::Exception& error)
+    {
+        LogErr("UIMainMenu: no brightness pass: " + error.getDescription(), 2);
+    }
+    if (!brightness)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    brightness->addListener(this);
+    brightness->setEnabled(true);
+}
+
+void UIMainMenu::notifyMaterialRender(Ogre::uint32 passId, Ogre::MaterialPtr& material)
+{
+    if (!material)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (passId != kMenuBrightnessPass)
+        return;
+    Ogre::Technique* technique = material->getBestTechnique();
+    Ogre::Pass* pass = technique ? technique->getPass(0) : nullptr;
+    if (!pass || !pass->hasFragmentProgram())
+        return;
+    Ogre::GpuProgramParametersSharedPtr params = pass->getFragmentProgramParameters();
+    if (!params)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // A program without the constant is not an error.
+    if (params->_findNamedConstantDefinition("brightness"))
+        params->setNamedConstant("brightness", GraphicsSystem::Get()->GetBrightness() * 1.5f + 0.5f);
 }
 
 void UIMainMenu::UpdateLayout(float width, float height)
@@ -250,6 +300,9 @@ void UIMainMenu::RotateStation(float dt)
 void UIMainMenu::DestroyBackdrop()
 {
     GraphicsSystem* graphics = GraphicsSystem::Get();
+    if (Ogre::CompositorManager* compositors = Ogre::CompositorManager::getSingletonPtr())
+        if (m_backgroundViewport && compositors->hasCompositorChain(m_backgroundViewport))
+            compositors->removeCompositorChain(m_backgroundViewport);
     if (m_frontViewport)
         graphics->RemoveAllViewports();
     m_frontViewport = nullptr;

@@ -41,8 +41,10 @@ void UISceneIntro::Clear()
 void UISceneIntro::ShowCaption(const std::string& text)
 {
     LogMsg("UISceneIntro::ShowCaption: " + text, 2);
-    // A story sequence shows the place its own way.
-    if (StoryCamSystem::Get()->GetCurrentSequence() != 0)
+    // A story sequence, running or about to begin, shows the place its own
+    // way: the line is dropped, not kept for later.
+    const StoryCamSystem* story = StoryCamSystem::Get();
+    if (story->GetCurrentSequence() != 0 || story->HasQueuedSequence())
         return;
     if (!IsActive())
         SetActive(true, false);

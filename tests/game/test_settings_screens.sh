@@ -3,11 +3,12 @@
 # player does, in one start of the game (the mix recorded by OpenAL Soft's
 # wave writer): Sound's music slider to 0 writes "soundtrack_vol" 0 and its
 # interface slider to 0 silences the menu's ambience; Graphics' brightness
-# slider moved up writes a brighter graphics.xml; Difficulty's space Hard
-# writes difficulty.xml; the credits show a caption and Escape returns to the
-# menu; loading "demo_time_line" shows the time line over the loading scene
-# with its loading text, then Continue, which Return closes, and the arrival
-# caption grows between two screenshots.
+# slider moved up brightens the backdrop at once and writes a brighter
+# graphics.xml; Difficulty's space Hard writes difficulty.xml; the credits
+# show a caption and Escape returns to the menu; loading "demo_time_line"
+# shows the time line over the loading scene with its loading text, then
+# Continue, which Return closes, and the arrival caption grows between two
+# screenshots.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -93,10 +94,17 @@ wait_for_setting sound.xml "<ui_vol>0</ui_vol>" || { kill "$GAME_PID"; fail "sou
 slid="$(log_count "UIScreen: Graphics slid in")"
 click_slot_until_log "UIMainMenu::ShowMenuPage 9" 3 || { kill "$GAME_PID"; fail "Graphics did not open"; }
 wait_for_log_count "UIScreen: Graphics slid in" "$slid" 10 || { kill "$GAME_PID"; fail "no graphics page"; }
+import -window root "$WORK/backdrop_dim.png"
 drag_menu 0.901 0.476 0.3
+sleep 0.5
+import -window root "$WORK/backdrop_bright.png"
 repeat_until_log "UIMainMenu::ShowMenuPage 2" 3 5 click_back || { kill "$GAME_PID"; fail "Back did not leave Graphics"; }
 wait_for_setting graphics.xml "<brightness>\(0\.9\|1\)" ||
   { kill "$GAME_PID"; fail "graphics.xml does not hold the brighter setting"; }
+dim=$(python3 "$TESTS_DIR/screen_pixels.py" mean "$WORK/backdrop_dim.png")
+bright=$(python3 "$TESTS_DIR/screen_pixels.py" mean "$WORK/backdrop_bright.png")
+awk -v d="$dim" -v b="$bright" 'BEGIN { exit !(b > d * 1.15) }' ||
+  { kill "$GAME_PID"; fail "the backdrop did not brighten while the slider moved (mean $dim, then $bright)"; }
 
 # Difficulty: Hard in the space row.
 slid="$(log_count "UIScreen: Difficulty slid in")"

@@ -2,8 +2,8 @@
 // in a real conversation: lines typed letter by letter whatever the frame
 // rate, the pause before the next line, a key completing the line, the
 // answers held back while lines play and after a tutorial step, the D-pad
-// over two answers, a choice clearing them, the leaders the player can call
-// and closing ending the talk.
+// over two answers, a choice clearing them, the leaders the player can call,
+// closing ending the talk and Escape leaving the holo simulator's training.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -14,15 +14,18 @@
 #include "core/EnumMap.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "core/XML.h"
 #include "objects/Person.h"
 #include "screens/UICommunicate.h"
 #include "screens/UICommunicateResponse.h"
 #include "screens/UIDialog.h"
+#include "screens/UIMainMenu.h"
 #include "story/Conversation.h"
 #include "story/ConversationData.h"
 #include "story/ConversationDialogDirectory.h"
 #include "story/ConversationScriptDirectory.h"
 #include "story/ConversationSystem.h"
+#include "story/HoloChallenge.h"
 #include "story/TutorialSystem.h"
 #include "strategy/FactionSystem.h"
 #include "strategy/StrategySystem.h"
@@ -305,4 +308,45 @@ TEST_F(TalkWindow, AFactionLeadersLocationLineIsHisFaction)
     UISystem::Get()->SetScreenActive(UIScreen_Communicate, true, true);
     Talk()->SetConversee(m_officer->GetMID(), 0);
     EXPECT_EQ(Text("Communicate/ConverseeLocation"), EnumMap::GetEnumText(EnumMap::Faction, Faction_Ostravine));
+}
+
+// Escape while the holo simulator talks opens the menu and asks whether to
+// leave the training: no keeps the talk and the challenge, yes ends the
+// challenge and takes the player out by the room's exit.
+TEST_F(TalkWindow, EscapeFromTheHoloSimulatorAsksAndYesLeavesTheHoloRoom)
+{
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    tutorial->Reset();
+    tutorial->LoadHoloChallenges(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/tutorial.xml", "tutorials"));
+    Begin();
+    m_officer->SetName("holo simulator");
+    tutorial->BeginHoloChallenge(m_player->GetMID(), HoloChallenge_Race);
+    Frames(0.2f, 0.05f);
+    ASSERT_TRUE(ConversationSystem::Get()->IsTalkingToHoloSimulator());
+    UISystem* ui = UISystem::Get();
+    auto* dialog = ui->GetScreen<UIDialog>();
+    // The frame loop closes the menu's backdrop of the start-up: the menu
+    // may open again.
+    UIMainMenu* menu = ui->GetScreen<UIMainMenu>();
+    menu->CloseBackdrop();
+
+    ui->HandleEscape();
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_MainMenu));
+    ASSERT_TRUE(dialog->IsActive()) << "the question is asked";
+    EXPECT_EQ(Text("Dialog/OKCancel"), TextDirectory::Get()->LookupText("CONFIRM_ABANDON_TRAINING"));
+    dialog->HandleBack();
+    EXPECT_TRUE(ConversationSystem::Get()->IsTalkingToHoloSimulator()) << "no: the talk goes on";
+    EXPECT_EQ(tutorial->GetActiveHoloChallenge(), HoloChallenge_Race);
+
+    // Asked again from the talk, with the menu still open.
+    EXPECT_TRUE(Talk()->HandleEscape());
+    ASSERT_TRUE(dialog->IsActive());
+    dialog->HandleConfirm();
+    EXPECT_EQ(tutorial->GetActiveHoloChallenge(), HoloChallenge_None) << "yes: the challenge is over";
+    EXPECT_FALSE(ui->IsScreenActive(UIScreen_Communicate));
+    EXPECT_EQ(m_player->GetPosition(), Ogre::Vector3(0.0f, 2.5f, 105.0f)) << "out by the room's exit";
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_MainMenu)) << "the menu stays for the player to go back";
+    ui->SetScreenActive(UIScreen_MainMenu, false, false);
+    tutorial->Reset();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
 #include "core/UIScreenType.h"
 #include "core/UIText.h"
 #include "core/XML.h"
@@ -133,6 +134,32 @@ TEST(UICredits, BadDataIsReportedAndTheCreditsRunOn)
     credits->SetActive(true, false);
     world.Step(0.0f);
     EXPECT_NE(world.LogText().find("no picture \"no_such_set\""), std::string::npos);
+}
+
+TEST(UICredits, EndedWithoutTheMenuTheyBringItUpAndTheGameSoundWaitsForTheResume)
+{
+    UITestWorld world;
+    SoundSystem* sound = SoundSystem::Get();
+    auto* credits = world.UI().GetScreen<UICredits>();
+    credits->LoadXML(ParsedXml(kCreditsXml));
+    // The end of the game: the clock stands, its sound stopped by whoever
+    // ended it, and the credits run on their own.
+    TimeSystem::Get()->SetPaused(true, false);
+    for (int group : {SoundSystem::Group3D, SoundSystem::GroupUI, SoundSystem::GroupSoundtrack})
+        sound->PauseChannelGroup(group, true);
+    credits->SetActive(true, false);
+    ASSERT_FALSE(world.UI().IsScreenActive(UIScreen_MainMenu));
+    for (int i = 0; i < 57; ++i)
+        world.Step(0.25f);
+    EXPECT_FALSE(credits->IsActive()) << "ended after the finishing time";
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_MainMenu)) << "the menu comes up";
+    EXPECT_EQ(world.UI().GetScreen<UIMainMenu>()->GetCurrentPage(), UIMainMenu::Page_Start);
+    EXPECT_FALSE(sound->IsChannelGroupPaused(SoundSystem::GroupUI)) << "the menu is heard at once";
+    EXPECT_TRUE(sound->IsChannelGroupPaused(SoundSystem::Group3D)) << "the world is not heard in the menu";
+    // The game resumed: the world's sound and the music with it.
+    TimeSystem::Get()->SetPaused(false, false);
+    EXPECT_FALSE(sound->IsChannelGroupPaused(SoundSystem::Group3D));
+    EXPECT_FALSE(sound->IsChannelGroupPaused(SoundSystem::GroupSoundtrack));
 }
 
 TEST(UICredits, TheirMusicPlaysOnLoopbackAndStopsWithThem)

@@ -101,7 +101,7 @@ TEST_F(SceneCaption, AnEmptyLineIsAFurtherPause)
     EXPECT_EQ(Shown(), "A\n\nB");
 }
 
-TEST_F(SceneCaption, WaitsWhileGameTimeStandsStillAndDropsLinesDuringAStorySequence)
+TEST_F(SceneCaption, WaitsWhileGameTimeStandsStillAndDropsLinesWhileAStorySequenceRunsOrIsQueued)
 {
     m_world.UI().ShowSceneCaption("Paused");
     Frame(kCharFrame);
@@ -115,6 +115,11 @@ TEST_F(SceneCaption, WaitsWhileGameTimeStandsStillAndDropsLinesDuringAStorySeque
     m_world.UI().ShowSceneCaption("Dropped");
     EXPECT_FALSE(Caption()->IsActive());
     StoryCamSystem::Get()->SetCurrentSequence(0);
+    // One queued to begin later drops it as well.
+    StoryCamSystem::Get()->QueueStoryCamSequence(1, 30.0f);
+    m_world.UI().ShowSceneCaption("Queued");
+    EXPECT_FALSE(Caption()->IsActive()) << "a queued sequence drops the line";
+    StoryCamSystem::Get()->ResetState();
     m_world.UI().ShowSceneCaption("Kept");
     Frames(4, kCharFrame);
     EXPECT_EQ(Shown(), "Kept") << "the dropped line is not delayed either";

@@ -5,11 +5,15 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <OgrePixelFormat.h>
+#include <OgreRenderWindow.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
 #include <OgreTextureManager.h>
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -208,6 +212,50 @@ TEST(UIGraphics, ListsTheModesOfTheDesktopsAspectUnlessAllAreAsked)
     boost::filesystem::remove(SettingsFile("graphics.xml"));
     UISystem::Get()->SetScreenActive(UIScreen_Graphics, false, true);
     EXPECT_TRUE(boost::filesystem::exists(SettingsFile("graphics.xml")));
+}
+
+// The mean brightness (0 to 1) of the window's top rows, above the menu area
+// (the window is taller than the menu's shape): only the backdrop is drawn
+// there. Read after a few frames are drawn.
+static double DrawnBrightness()
+{
+    Ogre::RenderWindow* window = GraphicsSystem::Get()->GetRenderWindow();
+    for (int i = 0; i < 3; ++i)
+    {
+        menutest::MenuWindow::Frames(1, 0.016f);
+        Ogre::Root::getSingleton().renderOneFrame();
+    }
+    const unsigned width = window->getWidth();
+    const unsigned height = window->getHeight();
+    std::vector<unsigned char> pixels(size_t(width) * height * 3);
+    Ogre::PixelBox box(width, height, 1, Ogre::PF_BYTE_RGB, pixels.data());
+    window->copyContentsToMemory(box, box, Ogre::RenderTarget::FB_AUTO);
+    const size_t rows = std::max<size_t>(1, height / 30);
+    double sum = 0.0;
+    for (size_t i = 0; i < rows * width * 3; ++i)
+        sum += pixels[i];
+    return sum / (static_cast<double>(rows * width * 3) * 255.0);
+}
+
+TEST(UIGraphics, TheBrightnessSliderLightsTheMenuBackdropWhileItMoves)
+{
+    menutest::MenuWindow window;
+    ASSERT_NE(GraphicsSystem::Get()->GetRenderWindow(), nullptr);
+    window.OpenUntilTheCharacterStands();
+    UISystem::Get()->SetScreenActive(UIScreen_Graphics, true, true);
+    // The page has slid in.
+    menutest::MenuWindow::Frames(10, 0.1f);
+    auto* slider = SettingsWindow<CEGUI::Slider>("Graphics/Brightness/Slider");
+    slider->setCurrentValue(0.0f);
+    DrawnBrightness();
+    const double dark = DrawnBrightness();
+    // The very next frame shows the change, with the page still open.
+    slider->setCurrentValue(1.0f);
+    const double bright = DrawnBrightness();
+    EXPECT_GT(bright, dark * 2.0) << "the backdrop did not brighten (" << dark << " to " << bright << ")";
+    slider->setCurrentValue(0.0f);
+    EXPECT_NEAR(DrawnBrightness(), dark, dark * 0.1) << "and darkens again";
+    UISystem::Get()->SetScreenActive(UIScreen_Graphics, false, true);
 }
 
 TEST(UIGraphics, AQualityIsKnownByItsShownText)

@@ -4,6 +4,8 @@
 // combat tutorial, the save element and the tutorial steps.
 #include <gtest/gtest.h>
 
+#include <CEGUI/CEGUI.h>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "missions/MissionWorld.h"
 #include "missions/RankData.h"
 #include "objects/Person.h"
+#include "ui/UIMessage.h"
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/ConversationTopic.h"
@@ -31,11 +34,18 @@
 #include "story/IntroSystem.h"
 #include "story/TutorialSystem.h"
 #include "strategy/FactionSystem.h"
+#include "support/ObjectWorld.h"
 #include "support/PersonHudWorld.h"
 #include "support/TestSupport.h"
 #include "ui/UIHint.h"
 #include "ui/UISystem.h"
+#include "objects/Ship.h"
+#include "support/SceneSupport.h"
+#include "world/Landscape.h"
+#include "world/SceneSystem.h"
 #include "world/Station.h"
+#include "world/Stellar.h"
+#include "world/UniverseSystem.h"
 
 namespace
 {
@@ -442,6 +452,159 @@ TEST_F(TutorialOnStation, OnceThePlayerIsGoneTheDeadHintShowsOnceWithTheMainMenu
     Later(2.5f);
     EXPECT_EQ(Text("TIP_WORMHOLE_COLLAPSE"), HintBoxText()) << "shown once";
     IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+}
+
+// The tip under the dead hint comes from the place the player died in.
+TEST_F(TutorialOnStation, TheDeadHintsTipIsThePlacesWormholeSpaceOrPlanetCombatTip)
+{
+    Stellar space;
+    space.LoadXML(ParseElement("<stellar><name>Open Space</name></stellar>"));
+    Stellar tunnel;
+    tunnel.LoadXML(ParseElement("<stellar><name>Tunnel</name><stable_point>0 0 500</stable_point></stellar>"));
+    Landscape resource;
+    resource.LoadXML(ParseElement("<landscape><name>Farm World</name><resource_planet>true</resource_planet>"
+                                  "</landscape>"));
+    Landscape barren;
+    barren.LoadXML(ParseElement("<landscape><name>Barren</name><resource_planet>false</resource_planet>"
+                                "</landscape>"));
+    const struct
+    {
+        Scene* place;
+        const char* tip;  // none: the hint alone
+    } cases[] = {
+        {&m_world.GetScene(), nullptr},
+        {&space, "TIP_SPACE_COMBAT_REPAIR"},
+        {&tunnel, "TIP_WORMHOLE_COLLAPSE"},
+        {&resource, "TIP_PLANET_COMBAT_COVER"},
+        {&barren, nullptr},
+    };
+    CEGUI::Window* details = UISystem::FindWindow("Hint/AdditionalText");
+    CEGUI::Window* detailsFrame = UISystem::FindWindow("Hint/AdditionalText/Frame");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.place->GetName());
+        Tutorial()->Reset();
+        Tutorial()->LoadTips(ParseElement("<tutorials><space_combat_tip>TIP_SPACE_COMBAT_REPAIR</space_combat_tip>"
+                                          "<wormhole_tip>TIP_WORMHOLE_COLLAPSE</wormhole_tip>"
+                                          "<planet_combat_faction>none</planet_combat_faction>"
+                                          "<planet_combat_tip>TIP_PLANET_COMBAT_COVER</planet_combat_tip>"
+                                          "</tutorials>"));
+        c.place->SetActive(true);
+        SceneSystem::Get()->SetCurrentScene(c.place);
+        IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID() + 500, 0);
+        Later(0.1f);
+        SceneSystem::Get()->SetCurrentScene(&m_world.GetScene());
+        IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+        ASSERT_TRUE(Tutorial()->HasShownPlayerDeadMessage());
+        EXPECT_EQ(UIHint::InsertControlNames(Text("PLAYER_DEAD_HINT"), Control_MainMenu), HintBoxText());
+        EXPECT_EQ(detailsFrame->isVisible(), c.tip != nullptr);
+        if (c.tip)
+        {
+            EXPECT_EQ(Text(c.tip), std::string(details->getText().c_str()));
+        }
+    }
+}
+
+// Six seconds after the player's ship came to Pyxis the land-on-planet hint
+// shows, unless the ship is still on its jump: then it is spent unseen.
+TEST_F(TutorialOnStation, InPyxisTheLandOnPlanetHintWaitsSixSecondsAndAJumpSpendsItUnseen)
+{
+    const struct
+    {
+        const char* jump;  // the ship's saved jump start, or none
+        bool shown;
+    } cases[] = {{"", true}, {"<time_jump_init>99</time_jump_init>", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shown);
+        Tutorial()->Reset();
+        UISystem::Get()->GetScreen<UIHint>()->ShowHint(0, Text("TIP_WORMHOLE_COLLAPSE"), 999.0f);
+        Stellar pyxis;
+        pyxis.LoadXML(ParseElement("<stellar><name>Pyxis</name></stellar>"));
+        pyxis.SetActive(true);
+        Ship ship;
+        ship.LoadXML(ParseElement(std::string("<ship><name>Kestrel</name><MID>4321</MID>") + c.jump + "</ship>"));
+        UniverseSystem::Get()->AddMobile(&ship);
+        PutInScene(pyxis, &ship);
+        ship.SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
+        IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), ship.GetMID());
+        SceneSystem::Get()->SetCurrentScene(&pyxis);
+        Later(5.5f);
+        EXPECT_FALSE(Tutorial()->HasShownLandOnPlanetHint()) << "not before six seconds";
+        Later(2.0f);
+        EXPECT_TRUE(Tutorial()->HasShownLandOnPlanetHint());
+        EXPECT_EQ(HintBoxText() == Text("LAND_ON_PLANET_HINT"), c.shown);
+        SceneSystem::Get()->SetCurrentScene(&m_world.GetScene());
+        TakeFromScene(pyxis, &ship);
+        UniverseSystem::Get()->RemoveMobile(&ship);
+        IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+    }
+}
+
+// The target asteroid takes the first point of its outward spiral (50 more
+// units and 60 degrees on at each step) farther than 1500 units from the
+// player's ship and clear of any shape within 100 units.
+TEST_F(TutorialOnStation, TheTargetAsteroidLiesBeyondFifteenHundredUnitsOfTheShipAndClearOfOtherShapes)
+{
+    Ship ship;
+    ship.LoadXML(ParseElement("<ship><name>Kestrel</name><MID>4321</MID></ship>"));
+    ship.SetStoredPosition(Ogre::Vector3::ZERO);
+    UniverseSystem::Get()->AddMobile(&ship);
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), ship.GetMID());
+    const auto candidate = [](int i) {
+        return Ogre::Quaternion(Ogre::Degree(60.0f * static_cast<float>(i)), Ogre::Vector3::UNIT_Y) *
+               Ogre::Vector3(-50.0f * static_cast<float>(i), 0.0f, 0.0f);
+    };
+    const struct
+    {
+        bool blocked;  // a person stands on the first point beyond 1500 units
+        int expected;
+    } cases[] = {{false, 31}, {true, 32}};
+    for (const auto& c : cases)
+    {
+        if (c.blocked)
+            m_world.Add(Faction_Ostravine, candidate(31));
+        const Ogre::Vector3 at = Tutorial()->FindTargetAsteroidPosition();
+        EXPECT_LT(at.distance(candidate(c.expected)), 0.01f) << c.expected << ": " << at;
+        EXPECT_GT(at.length(), 1500.0f);
+    }
+    UniverseSystem::Get()->RemoveMobile(&ship);
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+}
+
+// Once the player may command his faction, the first hint check sets the
+// reminder 120 s ahead; the faction's mission officer then reminds him every
+// 120 s while he is free for messages, until he gives a command.
+TEST_F(TutorialOnStation, TheFactionCommandReminderComesEveryTwoMinutesUntilACommandIsGiven)
+{
+    Person* officer = m_world.Add(Faction_Ostravine, Ogre::Vector3(3.0f, 0.0f, 0.0f));
+    auto& station = static_cast<Station&>(m_world.GetScene());
+    station.SetFaction(Faction_Ostravine);
+    station.SetMissionOfficer(officer->GetMID());
+    UniverseSystem::Get()->AddDynamicStation(&station);
+    m_player->GetRankData()->SetRank(8);
+    auto* messages = UISystem::Get()->GetScreen<UIMessage>();
+    CEGUI::Window* messageText = UISystem::FindWindow("Message/MessageText");
+    const auto reminded = [&] {
+        return messages->IsShowingMessage() &&
+               std::string(messageText->getText().c_str()) == Text("FACTION_COMMAND_REMINDER");
+    };
+    const float start = TimeSystem::Get()->GetGameTime();
+    Later(1.3f);
+    ASSERT_NEAR(Tutorial()->GetTimeNextFactionCommandReminder(), start + 120.0f, 1.3f);
+    const float due = Tutorial()->GetTimeNextFactionCommandReminder();
+    Later(due - TimeSystem::Get()->GetGameTime() - 0.5f, 0.1f);
+    EXPECT_FALSE(reminded()) << "not before two minutes";
+    Later(1.5f, 0.1f);
+    EXPECT_TRUE(reminded());
+    EXPECT_NEAR(Tutorial()->GetTimeNextFactionCommandReminder(), due + 120.0f, 1.3f) << "the next in two minutes";
+    // A command given: no more reminders.
+    Tutorial()->ShowFactionCommandReminder();
+    EXPECT_TRUE(Tutorial()->IsFactionCommandExecuted());
+    EXPECT_FALSE(reminded()) << "the waiting reminder goes";
+    Later(125.0f, 0.25f);
+    EXPECT_FALSE(reminded());
+    UniverseSystem::Get()->RemoveDynamicStation(&station);
 }
 
 // --- Tutorial steps ----------------------------------------------------------------
