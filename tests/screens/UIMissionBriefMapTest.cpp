@@ -3,13 +3,16 @@
 // to the planet and waits for it to rest, marks the target and the friendly
 // planet and draws the route between them; the next step frames the whole
 // galaxy keeping the camera's heading and clears the marks; a step naming a
-// planet that does not exist is reported once and the briefing goes on.
+// planet that does not exist is reported once and the briefing goes on. A
+// space battle against a station shows the station's galaxy and loads the
+// hull plating of the station's faction before it is seen.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include <OgreEntity.h>
 #include <OgreSceneNode.h>
+#include <OgreTextureManager.h>
 #include <string>
 
 #include "app/LoadSaveSystem.h"
@@ -22,6 +25,8 @@
 #include "missions/RankData.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
+#include "objects/Ship.h"
+#include "objects/ShipFactory.h"
 #include "objects/Wormhole.h"
 #include "objects/WormholeFactory.h"
 #include "render/CameraSystem.h"
@@ -31,6 +36,7 @@
 #include "story/IntroSystem.h"
 #include "support/GameWindow.h"
 #include "support/ObjectWorld.h"
+#include "support/ShipWorld.h"
 #include "ui/UISystem.h"
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"
@@ -52,6 +58,8 @@ const char* const kMapBrief = R"(<mission_brief_list><mission_brief><id>invasion
     <wait_for_camera>true</wait_for_camera><end_pause>0.2</end_pause></mission_brief_step>
   <mission_brief_step><camera_view>GalaxyViewFlat</camera_view><end_pause>0.2</end_pause></mission_brief_step>
   <mission_brief_step><friendly_planet>Nowhere Prime</friendly_planet><end_pause>0.2</end_pause></mission_brief_step>
+</mission_brief><mission_brief><id>battle</id><mission_type>SpaceBattle</mission_type>
+  <mission_brief_step><end_pause>0.2</end_pause></mission_brief_step>
 </mission_brief></mission_brief_list>)";
 
 std::string BriefStellar(const std::string& name, const std::string& galaxy)
@@ -200,4 +208,29 @@ TEST(UIMissionBriefMap, TheStepsAimTheCameraMarkThePlanetsAndDrawTheRoute)
     map.Frames(0.4f);
     EXPECT_FALSE(map.Screen()->IsActive()) << "the briefing ended";
     EXPECT_EQ(map.Asserts(), asserts + 1);
+}
+
+TEST(UIMissionBriefMap, ABattleAgainstAStationShowsItsGalaxyAndLoadsItsFactionsPlating)
+{
+    BriefingMap map;
+    shiptest::LoadGameShips();
+    Ship* station = ShipFactory::Get()->Instantiate("station");
+    ASSERT_TRUE(station && station->IsStation());
+    station->SetFaction(Faction_Ostravine);
+    SceneSystem::Get()->EnterScene(station, UniverseSystem::Get()->GetStellar("Next", false), Ogre::Vector3(0, 0, 900));
+    auto made = std::make_unique<Mission>(MissionType_SpaceBattle, Faction_Zid);
+    made->SetTargetShip(station->GetMID(), "Next Station");
+    Mission* battle = MissionSystem::Get()->RegisterMission(std::move(made));
+    Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
+    const Ogre::TexturePtr before = textures.getByName("station_panels.dds", "General");
+    ASSERT_TRUE(!before || !before->isLoaded()) << "nothing has drawn a station yet";
+
+    const int asserts = map.Asserts();
+    map.Screen()->ShowMission(battle->GetMissionId());
+    ASSERT_TRUE(map.Screen()->IsActive());
+    EXPECT_EQ(UISystem::Get()->GetScreen<UIGalaxyView>()->GetViewedGalaxy(), "Virgo");
+    const Ogre::TexturePtr plating = textures.getByName("station_panels.dds", "General");
+    ASSERT_TRUE(plating);
+    EXPECT_TRUE(plating->isLoaded());
+    EXPECT_EQ(map.Asserts(), asserts);
 }
