@@ -52,7 +52,7 @@ std::string RankNumber(int rank)
 // One grade's image and count in a line of the medal tooltip.
 std::string MedalMark(const char* image, const char* count)
 {
-    return std::string("[colour='FFFFFFFF'][image-width='15'][image-height='15'][image='set:icon image:") + image +
+    return std::string("[colour='FFFFFFFF'][image-width='15'][image-height='15'][image='icon/") + image +
            "'][colour='FF000000'] " + count;
 }
 }

@@ -439,11 +439,11 @@ void UIMission::ShowReward(const Mission& mission, const Person& person)
         area.d_max.d_x.d_scale = left + after * m_meterFullWidth;
         gain->setArea(area);
     }
+    // A person of no faction has no ranks to tell of.
     const Faction* faction = FactionSystem::Get()->GetFaction(person.GetFaction(), false);
-    const RankEntry* current = faction ? faction->GetRankEntry(rank) : nullptr;
-    const RankEntry* next = faction && rank + 1 <= static_cast<int>(faction->GetRankEntries().size())
-                                ? faction->GetRankEntry(rank + 1)
-                                : nullptr;
+    const int ranks = faction ? static_cast<int>(faction->GetRankEntries().size()) : 0;
+    const RankEntry* current = rank >= 1 && rank <= ranks ? faction->GetRankEntry(rank) : nullptr;
+    const RankEntry* next = rank + 1 <= ranks ? faction->GetRankEntry(rank + 1) : nullptr;
     CEGUI::Window* tooltip = LayoutWindow("Mission/RankReward/RankMeterTooltip");
     if (!current || !next || !tooltip)
         return;

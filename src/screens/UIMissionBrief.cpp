@@ -1,5 +1,13 @@
 #include "screens/UIMissionBrief.h"
 
+#include <OgreException.h>
+#include <OgreMaterialManager.h>
+#include <OgreMeshManager.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
+#include <OgreTextureManager.h>
+#include <OgreTextureUnitState.h>
+
 #include "core/LogSystem.h"
 #include "core/PlayerControl.h"
 #include "core/TimeSystem.h"
@@ -9,6 +17,8 @@
 #include "missions/MissionSystem.h"
 #include "missions/RankSystem.h"
 #include "objects/Person.h"
+#include "objects/Planet.h"
+#include "objects/Ship.h"
 #include "screens/UIGalaxyView.h"
 #include "sound/SoundSystem.h"
 #include "strategy/Colony.h"
@@ -33,6 +43,89 @@ bool MapIsClosing()
 bool VoicePlaying()
 {
     return !SoundSystem::Get()->GetCurrentVoiceOver().empty();
+}
+
+// The galaxy map's scene while it has a model to aim at and mark.
+GalaxyView3D* BriefMapView()
+{
+    UIGalaxyView* map = UISystem::Get()->GetScreen<UIGalaxyView>();
+    return map && map->GetGalaxyView3D().GetModel() ? &map->GetGalaxyView3D() : nullptr;
+}
+
+// A planet a step names must be one of the universe's.
+bool BriefPlanetKnown(const std::string& name)
+{
+    if (UniverseSystem::Get()->FindMobileByTypeAndName(MobileType_Planet, name))
+        return true;
+    LogErr("UIMissionBrief: no planet named " + name, 2);
+    GAME_ASSERT_FAIL();
+    return false;
+}
+
+// The stations' hull material of each faction.
+const char* StationMaterialOf(int faction)
+{
+    switch (faction)
+    {
+    case Faction_DadeRuvizuz:
+        return "space-station-03";
+    case Faction_Ostravine:
+        return "space-station-04";
+    case Faction_Zid:
+        return "space-station-01";
+    case Faction_ZozarOvizo:
+        return "space-station-02";
+    case Faction_Alien:
+        return "";
+    default:
+        GAME_ASSERT_FAIL();
+        return "";
+    }
+}
+
+void PreloadTexturesOf(const std::string& materialName)
+{
+    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(materialName);
+    if (!material)
+    {
+        LogErr("UIMissionBrief: no material " + materialName, 2);
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    for (const Ogre::Technique* technique : material->getTechniques())
+        for (const Ogre::Pass* pass : technique->getPasses())
+            for (const Ogre::TextureUnitState* unit : pass->getTextureUnitStates())
+                for (unsigned frame = 0; frame < unit->getNumFrames(); ++frame)
+                    if (!unit->getFrameTextureName(frame).empty())
+                        Ogre::TextureManager::getSingleton().load(unit->getFrameTextureName(frame), "General");
+}
+
+// What the briefing shows of an object is loaded before it is seen: its
+// mesh, a planet's surface, a station's or battleship's hull.
+void PreloadBriefObject(const Mobile* mobile)
+{
+    if (!mobile)
+        return;
+    try
+    {
+        Ogre::MeshManager::getSingleton().load(mobile->GetMeshName(), "General");
+        if (mobile->IsMobileType(MobileType_Planet))
+        {
+            PreloadTexturesOf(static_cast<const Planet*>(mobile)->GetSpaceMaterial());
+        }
+        else if (mobile->IsMobileType(MobileType_Ship) &&
+                 (mobile->AsShip()->IsStation() || mobile->AsShip()->IsBattleship()))
+        {
+            const std::string material = StationMaterialOf(mobile->GetFaction());
+            if (!material.empty())
+                PreloadTexturesOf(material);
+        }
+    }
+    catch (const Ogre::Exception& error)
+    {
+        LogErr("UIMissionBrief: cannot preload " + mobile->GetName() + ": " + error.getDescription(), 2);
+        GAME_ASSERT_FAIL();
+    }
 }
 }
 
@@ -75,27 +168,44 @@ void UIMissionBrief::SelectGalaxy(const Mission& mission)
     UIGalaxyView* map = UISystem::Get()->GetScreen<UIGalaxyView>();
     if (!map)
         return;
+    UniverseSystem* universe = UniverseSystem::Get();
+    const Mobile* target = nullptr;
+    bool preload = false;
     switch (mission.GetMissionType())
     {
     case MissionType_Bounty:
     case MissionType_SeekAndDestroy:
-        break;
+        map->SelectCurrentGalaxy();
+        return;
     case MissionType_Invasion:
-    case MissionType_LostCrew:
-    case MissionType_SurveyPlanet:
-        if (!mission.GetTargetPlanetMID())
-            GAME_ASSERT_FAIL();
+        target = universe->GetMobile(mission.GetTargetPlanetMID());
+        preload = true;
         break;
     case MissionType_SpaceBattle:
-        if (!mission.GetTargetShipMID())
-            GAME_ASSERT_FAIL();
+        target = universe->GetMobile(mission.GetTargetShipMID());
+        if (target && !target->GetScene())
+            target = nullptr;
+        preload = true;
+        break;
+    case MissionType_LostCrew:
+    case MissionType_SurveyPlanet:
+        target = universe->GetMobile(mission.GetTargetPlanetMID());
         break;
     default:
-        GAME_ASSERT_FAIL();
         break;
     }
-    // The map shows one galaxy, the player's, until it draws the others.
-    map->SelectCurrentGalaxy();
+    if (!target)
+    {
+        GAME_ASSERT_FAIL();
+        map->SelectCurrentGalaxy();
+        return;
+    }
+    map->SelectGalaxy(universe->GetGalaxyNameOfMobile(target));
+    if (!preload)
+        return;
+    PreloadBriefObject(target);
+    if (mission.GetHomeStationMID())
+        PreloadBriefObject(universe->GetMobile(mission.GetHomeStationMID()));
 }
 
 void UIMissionBrief::MoveToStep(int index)
@@ -151,9 +261,43 @@ void UIMissionBrief::PlayStep(const Mission& mission, const MissionBriefStep& st
         sound->QueueVoiceOver("voice/crime/Piracy.ogg");
         sound->QueueVoiceOver("voice/crime/Illegal Trade.ogg");
     }
-    if (step.m_cameraView < BriefCameraView_None || step.m_cameraView > BriefCameraView_AlienSpacePortalView)
-        GAME_ASSERT_FAIL();
+    GalaxyView3D* view = BriefMapView();
+    if (view)
+        MoveCamera(mission, step, *view);
+    ShowScanDetails(mission, step);
+    if (view)
+        MarkMap(mission, step, *view);
+}
 
+void UIMissionBrief::MoveCamera(const Mission& mission, const MissionBriefStep& step, GalaxyView3D& view) const
+{
+    switch (step.m_cameraView)
+    {
+    case BriefCameraView_None:
+    case BriefCameraView_SunView:
+        break;
+    case BriefCameraView_GalaxyViewFlat:
+    case BriefCameraView_GalaxyViewPerspective:
+        view.FrameGalaxy(true, false);
+        break;
+    case BriefCameraView_PlanetView:
+    {
+        const std::string planet = MissionSystem::Get()->ReplaceTextTokens(&mission, step.m_cameraTarget);
+        if (BriefPlanetKnown(planet))
+            view.FocusOnPlanet(planet, true);
+        break;
+    }
+    case BriefCameraView_AlienSpacePortalView:
+        view.FocusOnPortal(mission.GetTargetShipMID());
+        break;
+    default:
+        GAME_ASSERT_FAIL();
+        break;
+    }
+}
+
+void UIMissionBrief::ShowScanDetails(const Mission& mission, const MissionBriefStep& step) const
+{
     UISystem* ui = UISystem::Get();
     UIScanDetails* details = ui->GetScreen<UIScanDetails>();
     if (step.m_scanType == 0)
@@ -162,7 +306,7 @@ void UIMissionBrief::PlayStep(const Mission& mission, const MissionBriefStep& st
         return;
     }
     const Mobile* target = UniverseSystem::Get()->FindMobileByTypeAndName(
-        step.m_scanType, missions->ReplaceTextTokens(&mission, step.m_scanTarget));
+        step.m_scanType, MissionSystem::Get()->ReplaceTextTokens(&mission, step.m_scanTarget));
     if (!target)
     {
         GAME_ASSERT_FAIL();
@@ -178,6 +322,38 @@ void UIMissionBrief::PlayStep(const Mission& mission, const MissionBriefStep& st
         details->ShowFor(target->GetMID(), true);
 }
 
+void UIMissionBrief::MarkMap(const Mission& mission, const MissionBriefStep& step, GalaxyView3D& view) const
+{
+    MissionSystem* missions = MissionSystem::Get();
+    if (!step.m_targetPlanet.empty())
+    {
+        const std::string planet = missions->ReplaceTextTokens(&mission, step.m_targetPlanet);
+        if (BriefPlanetKnown(planet))
+            view.MarkEnemyPlanet(planet);
+    }
+    else if (step.m_targetAlienSpacePortal)
+    {
+        view.PingMobile(mission.GetTargetShipMID());
+    }
+    else
+    {
+        view.ClearEnemyMark();
+    }
+    if (!step.m_friendlyPlanet.empty())
+    {
+        const std::string planet = missions->ReplaceTextTokens(&mission, step.m_friendlyPlanet);
+        if (BriefPlanetKnown(planet))
+            view.MarkFriendlyPlanet(planet);
+    }
+    else
+    {
+        view.ClearFriendlyMark();
+    }
+    if (!step.m_pathStart.empty())
+        view.ShowPathArrows(step.m_pathStartObjectType, missions->ReplaceTextTokens(&mission, step.m_pathStart),
+                            step.m_pathEndObjectType, missions->ReplaceTextTokens(&mission, step.m_pathEnd));
+}
+
 void UIMissionBrief::SetActive(bool show, bool runHooks)
 {
     if (show == m_active)
@@ -190,6 +366,19 @@ void UIMissionBrief::SetActive(bool show, bool runHooks)
             return;
         m_stepIndex = 0;
         ui->SetScreenActive(UIScreen_GalaxyView, true, false);
+        // The map as its side panel sets it up, without the bounty's place
+        // and without tooltips.
+        if (UIGalaxyView* map = ui->GetScreen<UIGalaxyView>())
+        {
+            map->ShowColonyIcons(true);
+            map->ShowStationIcons(true);
+            map->ShowWormholes(true);
+            if (map->IsActive())
+                map->RebuildIcons();
+            map->ShowPlayerLocation();
+            map->ShowBountyLocation(false);
+            map->EnableTooltips(false);
+        }
         sound->PlayLibrarySoundStream(kGalaxyViewSound, SoundSystem::GroupUI, true, kGalaxySoundVolume);
         ui->SetMouseCursorSuppressed(true);
         SetWindowVisible(true);
@@ -236,9 +425,8 @@ void UIMissionBrief::Update(float)
         Finish();
         return;
     }
-    // The map's camera does not glide yet, so a step that waits for it to
-    // rest waits for its voices only.
-    if (VoicePlaying())
+    const GalaxyView3D* view = BriefMapView();
+    if ((step->m_waitForCamera && view && view->IsCameraMoving()) || VoicePlaying())
         return;
     float pause = step->m_endPause;
     const int rank = RankSystem::Get()->GetPlayerRank();

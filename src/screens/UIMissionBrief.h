@@ -2,13 +2,15 @@
 #include "core/UIScreenType.h"
 #include "ui/UIScreen.h"
 
+class GalaxyView3D;
 class Mission;
 class MissionBrief;
 class MissionBriefStep;
 
 // The briefing of a mission, played over the galaxy map with the game
-// paused: step by step it speaks its voice lines, opens scan details and
-// waits for the voices and a pause of its own. When it ends, or the player
+// paused: step by step it speaks its voice lines, moves the map's camera,
+// marks planets, draws path arrows, opens scan details and waits for the
+// camera, the voices and a pause of its own. When it ends, or the player
 // backs out, the mission screen opens on the mission.
 class UIMissionBrief : public UIScreen
 {
@@ -34,6 +36,10 @@ private:
     void MoveToStep(int index);
     bool StepApplies(const Mission& mission, const MissionBriefStep& step) const;
     void PlayStep(const Mission& mission, const MissionBriefStep& step);
+    void MoveCamera(const Mission& mission, const MissionBriefStep& step, GalaxyView3D& view) const;
+    void ShowScanDetails(const Mission& mission, const MissionBriefStep& step) const;
+    // The enemy and friendly marks and the path arrows of the step.
+    void MarkMap(const Mission& mission, const MissionBriefStep& step, GalaxyView3D& view) const;
     // Ends the briefing and hands over to the mission screen.
     void Finish();
 

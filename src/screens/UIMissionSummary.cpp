@@ -168,7 +168,7 @@ std::string BadgeTooltip(const MissionBadge& badge, int metal)
 {
     std::string tip = "[font='FontNormal'][colour='FF000000']$BADGE_NAME$\n"
                       "[image-width='62'][image-height='62'][colour='FFFFFFFF'][image='" +
-                      badge.GetIcon() +
+                      ToCeguiImageName(badge.GetIcon()) +
                       "']\n"
                       "[font='FontSmall'][colour='FF000000']$BADGE_DESC$\n"
                       "[top-padding='8']$BADGE_TYPE$  [colour='FF000088'][font='FontNormal']$METAL_COLOUR$\n"
@@ -260,7 +260,7 @@ std::string UIMissionSummary::HeadBodyTooltip(const std::string& headId, const s
 {
     return "[font='FontNormal'][colour='FF000000']" + SummaryText(headId) +
            "\n[top-padding='5'][bottom-padding='10'][image-width='40'][image-height='40'][colour='FFFFFFFF']"
-           "[image='set:icon image:null_circle']\n[top-padding='0'][bottom-padding='0'][font='FontSmall']"
+           "[image='icon/null_circle']\n[top-padding='0'][bottom-padding='0'][font='FontSmall']"
            "[colour='FF000000']" +
            SummaryText(bodyId);
 }

@@ -26,12 +26,16 @@
 namespace
 {
 // A space battle's brief: a step for players about to rise a rank, then two
-// steps with pauses of their own.
+// steps with pauses of their own; and a brief all of whose steps are for
+// players the reward promotes.
 const char* const kBattleBrief = R"(<mission_brief_list><mission_brief><id>battle</id>
   <mission_type>SpaceBattle</mission_type>
   <mission_brief_step><end_pause>9</end_pause><only_if_advances_rank>true</only_if_advances_rank></mission_brief_step>
   <mission_brief_step><end_pause>2</end_pause><end_pause_low_rank>0.5</end_pause_low_rank></mission_brief_step>
   <mission_brief_step><end_pause>1</end_pause></mission_brief_step>
+</mission_brief><mission_brief><id>rank only</id><mission_type>UnstableWormhole</mission_type>
+  <mission_brief_step><end_pause>9</end_pause><only_if_advances_rank>true</only_if_advances_rank></mission_brief_step>
+  <mission_brief_step><end_pause>9</end_pause><only_if_advances_rank>true</only_if_advances_rank></mission_brief_step>
 </mission_brief></mission_brief_list>)";
 
 class Briefing : public ::testing::Test
@@ -118,6 +122,20 @@ TEST_F(Briefing, TheRankStepPlaysForAPlayerTheRewardPromotes)
     mission->SetRankPoints(100000);
     Screen()->ShowMission(mission->GetMissionId());
     EXPECT_EQ(Screen()->GetStepIndex(), 0);
+}
+
+// No step applies: none plays, and the briefing closes on its next frame
+// for the mission log.
+TEST_F(Briefing, ABriefingWhoseEveryStepIsSkippedClosesOnItsNextFrame)
+{
+    Mission* mission = Battle();
+    mission->SetBriefOverride("rank only");
+    Screen()->ShowMission(mission->GetMissionId());
+    ASSERT_TRUE(Screen()->IsActive());
+    EXPECT_EQ(Screen()->GetStepIndex(), 2) << "past the last step at once";
+    Frames(0.05f);
+    EXPECT_FALSE(Screen()->IsActive());
+    EXPECT_FALSE(mission->IsViewedByPlayer());
 }
 
 TEST_F(Briefing, TheBackKeyEndsTheBriefingForTheMissionLog)

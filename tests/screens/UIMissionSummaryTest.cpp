@@ -194,6 +194,30 @@ TEST_F(Debriefing, ABronzeBadgeAddsItsBonusToTheCredits)
     EXPECT_EQ(Text("MissionSummary/RankPoints"), TextDirectory::Get()->LookupText("MAX_RANK"));
 }
 
+// The pictures the tooltips draw are images of the game's imagesets: the
+// badge's own (its record names it in the old form here) and the empty
+// markers' circle.
+TEST_F(Debriefing, TheTooltipsDrawImagesTheImagesetsDefine)
+{
+    Mission* mission = Solved(MissionType_Bounty);
+    mission->SetBadges({{GetEnum(MissionNames::Badge, "SharpShooter"), BadgeMetal_Silver}});
+    Show(mission);
+    int pictures = 0;
+    for (const char* path : {"MissionSummary/MissionBadges/Badge1/Icon", "MissionSummary/NoEnemyTroopsDestroyed/Icon",
+                             "MissionSummary/NoFavoredWeapon/Icon", "MissionSummary/NoFavoredStim/Icon"})
+    {
+        const std::string tip = W(path)->getTooltipText().c_str();
+        for (size_t at = tip.find("[image='"); at != std::string::npos; at = tip.find("[image='", at + 1))
+        {
+            const size_t start = at + 8;
+            const std::string image = tip.substr(start, tip.find('\'', start) - start);
+            EXPECT_TRUE(CEGUI::ImageManager::getSingleton().isDefined(image)) << path << ": " << image;
+            ++pictures;
+        }
+    }
+    EXPECT_EQ(pictures, 4);
+}
+
 // A badge type without a record is reported once; the rest is shown.
 TEST_F(Debriefing, ABadgeWithoutRecordIsReportedAndTheScreenGoesOn)
 {

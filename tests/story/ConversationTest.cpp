@@ -16,6 +16,8 @@
 #include "core/UIScreenType.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
+#include "fleets/PirateBand.h"
+#include "fleets/PirateSystem.h"
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
 #include "items/ItemFactory.h"
@@ -564,6 +566,12 @@ TEST_F(Talk, TheBeaconLineReplacesTheKitsWithFiveForTheSurveyPlanet)
 TEST_F(Talk, TheBountyListLineTakesTheLineOverAndTheEndedConversationIsNotTouched)
 {
     Person* officer = Npc("Officer");
+    // A band is out, so the list has a bounty to show (its leader is away
+    // from his ship).
+    if (PirateSystem::Get()->GetDescs().empty())
+        PirateSystem::Get()->LoadPirateDirectory();
+    PirateSystem::Get()->AddBand(
+        PirateBand("Vex Tallow", m_world.Add(Faction_Pirate, Ogre::Vector3(9, 0, 9))->GetMID(), {}));
     Conversation* conversation = PlayersTurnWith(officer);
     const size_t lines = conversation->GetLines().size();
     // The list hides the Communicate window, which ends the conversation
@@ -576,6 +584,8 @@ TEST_F(Talk, TheBountyListLineTakesTheLineOverAndTheEndedConversationIsNotTouche
     EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Communicate));
     EXPECT_EQ(nullptr, Of(officer));
     (void)lines;
+    UISystem::Get()->SetScreenActive(UIScreen_BountyList, false, false);
+    PirateSystem::Get()->Reset();
 }
 
 TEST_F(Talk, PeaceWithTheLeadersFactionMakesThemFriends)

@@ -413,12 +413,14 @@ TEST(RadarInAStation, TheWayOutOfTheStationIsMarked)
 TEST_F(Radar, ItSlidesAwayBehindACoveringScreenAndComesBack)
 {
     UISystem* ui = UISystem::Get();
-    ui->SetScreenActive(UIScreen_BountyList, true, false);
+    // The talk window (the bounty list, also covering, opens only with
+    // bands out).
+    ui->SetScreenActive(UIScreen_Communicate, true, false);
     m_world.Frames(1, kRadarDt);
     EXPECT_FALSE(m_radar->IsActive());
     EXPECT_TRUE(m_radar->IsSlidingOut());
     m_world.Frames(30, kRadarDt);
-    ui->SetScreenActive(UIScreen_BountyList, false, false);
+    ui->SetScreenActive(UIScreen_Communicate, false, false);
     m_world.Frames(1, kRadarDt);
     EXPECT_TRUE(m_radar->IsActive());
     EXPECT_TRUE(m_radar->IsSlidingIn());

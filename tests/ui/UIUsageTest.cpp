@@ -97,8 +97,9 @@ TEST_F(UsagePrompt, ShowsTheKindsNotificationAndTheTargetAndKeepsOutOfTheWayOfPa
     EXPECT_EQ(Shown(), Text("USAGE_HAIL") + "\n" + GetMobileName(m_ship));
 
     // A panel up: no prompt; gone again, the prompt is back the next frame.
-    // (The bounty list: the landing panel closes itself in a star system.)
-    UIScreen* panel = UISystem::Get()->GetScreen(UIScreen_BountyList);
+    // (The talk window: the landing panel closes itself in a star system,
+    // the bounty list opens only with bands out.)
+    UIScreen* panel = UISystem::Get()->GetScreen(UIScreen_Communicate);
     ASSERT_TRUE(panel);
     panel->SetActive(true, false);
     Tick();
@@ -146,7 +147,7 @@ TEST_F(UsagePrompt, AUseWhoseTargetIsGoneIsWithdrawn)
     Usages()->AddEntry(UsageType_Hail, mid, -1.0f, "");
     // The prompt is hidden by a panel while the ship goes; when the panel
     // closes the prompt looks for its use anew and finds it stale.
-    UIScreen* panel = UISystem::Get()->GetScreen(UIScreen_BountyList);
+    UIScreen* panel = UISystem::Get()->GetScreen(UIScreen_Communicate);
     panel->SetActive(true, false);
     Tick();
     gone->RemoveFromScene();

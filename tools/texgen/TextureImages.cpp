@@ -287,6 +287,21 @@ void WormholeRingGlow(float u, float v, float* out)
     Grey((band + haze) * SmoothStep(1.0f, 0.85f, r), out);
 }
 
+// The hull plating of a station: square panels with dark seams, every
+// third panel a little darker, opaque.
+void StationPanels(float u, float v, float* out)
+{
+    const float pu = (u + 1.0f) * 4.0f;
+    const float pv = (v + 1.0f) * 4.0f;
+    const float fu = pu - std::floor(pu);
+    const float fv = pv - std::floor(pv);
+    const bool seam = fu < 0.06f || fv < 0.06f;
+    const bool dark = (static_cast<int>(pu) + 2 * static_cast<int>(pv)) % 3 == 0;
+    const float value = seam ? 0.25f : dark ? 0.62f : 0.78f;
+    out[0] = out[1] = out[2] = value;
+    out[3] = 1.0f;
+}
+
 void AddSpaceGlows(std::vector<teximages::Image>& images)
 {
     images.push_back(Draw("sun_glow.dds", 64, SunGlow));
@@ -337,6 +352,7 @@ std::vector<Image> MakeAll()
     images.push_back(Draw("slide_intro_1.dds", 256, SlidePlanetRise));
     images.push_back(Draw("slide_intro_2.dds", 256, SlideNebula));
     AddSpaceGlows(images);
+    images.push_back(Draw("station_panels.dds", 128, StationPanels));
     return images;
 }
 
