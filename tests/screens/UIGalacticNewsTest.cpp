@@ -6,6 +6,8 @@
 // closed by its button, the picture kept square and the unit record.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <CEGUI/CEGUI.h>
 #include <OgreParticleSystem.h>
 #include <OgreSceneNode.h>
@@ -41,7 +43,9 @@
 #include "story/IntroSystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
+#include "sound/SoundSystem.h"
 #include "support/GameWindow.h"
+#include "support/LoopbackSound.h"
 #include "support/ObjectWorld.h"
 #include "ui/SceneImage.h"
 #include "ui/UIScanDetails.h"
@@ -425,4 +429,45 @@ TEST(UIGalacticNews, AUnitRecordKeepsItsFieldsAndReadsMissingKeysAsTheyWere)
     loaded.LoadXML(ParseElement("<unit><name>Anvil</name></unit>"));
     EXPECT_EQ(loaded.m_name, "Anvil");
     EXPECT_EQ(loaded.m_unitType, 6) << "a missing key leaves the value";
+}
+
+// The report's music plays on the interface's group: the battle's own
+// stream, and for a portal a stream of its own beside it; closing the
+// report stops both, whichever plays.
+TEST(UIGalacticNews, ClosingTheReportStopsTheNewsMusicAndThePortalMusic)
+{
+    GalacticNewsScreen screen;
+    TempDir files;
+    const std::string staged = std::string(TALMIREK_STAGE_DIR) + "/media/sound/music/";
+    for (const char* music : {"galactic_news.ogg", "space_battle.ogg"})
+        files.Write(std::string("media/sound/music/") + music, ReadTextFile(staged + music));
+    files.Write("media/sound/" + UIGalacticNews::kPortalMusic, ReadTextFile(staged + "galactic_news.ogg"));
+    // The sounds are read from their own folder; the map's from the game's.
+    const std::string oldCwd = StartLoopbackSound(files);
+    ASSERT_EQ(chdir(oldCwd.c_str()), 0);
+    SoundSystem* sound = SoundSystem::Get();
+
+    EnergyFluctuationNewsItem surge(50.0f);
+    screen.Show(surge);
+    EXPECT_TRUE(sound->IsLibrarySoundStreamActive(UIGalacticNews::kNewsMusic));
+    screen.news->SetActive(false, true);
+    sound->Tick(0.016f);
+    EXPECT_FALSE(sound->IsLibrarySoundStreamActive(UIGalacticNews::kNewsMusic)) << "stopped at once";
+    SpaceBattleNewsItem battle("Velmora", Faction_Zid, {}, Faction_Ostravine, {}, "", 51.0f);
+    screen.Show(battle);
+    EXPECT_TRUE(sound->IsLibrarySoundStreamActive(UIGalacticNews::kSpaceBattleMusic));
+
+    Ship* gate = GalacticNewsScreen::AddShip(screen.velmora, "AlienSpacePortal", 7397, Faction_Alien);
+    AlienSpacePortalNewsItem portal(gate->GetMID(), "Velmora", 52.0f);
+    screen.news->ShowNewsItem(&portal);
+    EXPECT_TRUE(sound->IsSoundStreamActive(UIGalacticNews::kPortalMusic));
+    EXPECT_TRUE(sound->IsLibrarySoundStreamActive(UIGalacticNews::kSpaceBattleMusic)) << "a portal stops no music";
+
+    screen.news->SetActive(false, true);
+    for (int i = 0; i < 20; ++i)
+        sound->Tick(0.1f);
+    EXPECT_FALSE(sound->IsLibrarySoundStreamActive(UIGalacticNews::kSpaceBattleMusic));
+    EXPECT_FALSE(sound->IsSoundStreamActive(UIGalacticNews::kPortalMusic));
+    SoundSystem::Destroy();
+    SoundSystem::Create();
 }
