@@ -1,8 +1,6 @@
 #include "app/GameNewsWorld.h"
 
-#include "core/GameScreens.h"
 #include "core/LogSystem.h"
-#include "core/UIScreenType.h"
 #include "missions/RankSystem.h"
 #include "objects/Mobile.h"
 #include "objects/ObjectNames.h"
@@ -10,6 +8,8 @@
 #include "objects/UsageSystem.h"
 #include "objects/UsageType.h"
 #include "render/CameraSystem.h"
+#include "screens/UIGalacticNews.h"
+#include "screens/UINewsHistory.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
@@ -107,13 +107,18 @@ bool GameNewsWorld::OfferNews(float seconds) const
     return true;
 }
 
-// The news report and the news history list are the galaxy map's screens:
-// the report opens here, and shows the item the news system offered.
+// The news report and the news history list are the galaxy map's screens.
 void GameNewsWorld::ShowNewsItem(NewsItem* item) const
 {
-    if (GameScreens* screens = GameScreens::Get())
-        screens->ShowScreen(UIScreen_GalacticNews, true, true);
     LogMsg("NewsSystem::ShowPendingReport " + (item ? item->GetTitle() : std::string()), 2);
+    UISystem* ui = UISystem::Get();
+    if (UIGalacticNews* news = ui && ui->HasScreens() ? ui->GetScreen<UIGalacticNews>() : nullptr)
+        news->ShowNewsItem(item);
 }
 
-void GameNewsWorld::RefreshNewsHistory() const {}
+void GameNewsWorld::RefreshNewsHistory() const
+{
+    UISystem* ui = UISystem::Get();
+    if (UINewsHistory* history = ui && ui->HasScreens() ? ui->GetScreen<UINewsHistory>() : nullptr)
+        history->RefreshList();
+}

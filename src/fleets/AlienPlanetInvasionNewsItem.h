@@ -18,6 +18,7 @@ public:
     std::string GetSummary() const override;
     bool IsColonyDestroyed() const { return m_colonyDestroyed; }
     MID GetColonyPlanetMID() const { return m_colonyPlanetMID; }
+    const std::string& GetStellar() const { return m_stellar; }
 
     template <class Io>
     void Fields(Io& io);

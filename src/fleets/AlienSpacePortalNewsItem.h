@@ -16,6 +16,7 @@ public:
     std::string GetBrief() const override;
     std::string GetSummary() const override;
     MID GetPortalMID() const { return m_portalMID; }
+    const std::string& GetStellar() const { return m_stellar; }
 
     template <class Io>
     void Fields(Io& io);

@@ -17,6 +17,9 @@ public:
     std::string GetLocation() const override { return m_battleShipName; }
     std::string GetBrief() const override;
     std::string GetSummary() const override;
+    MID GetBattleShipMID() const { return m_battleShipMID; }
+    // The star system the battleship was built in.
+    const std::string& GetStellar() const { return m_stellar; }
 
     template <class Io>
     void Fields(Io& io);

@@ -16,6 +16,10 @@ public:
     std::string GetLocation() const override { return m_stationName; }
     std::string GetBrief() const override;
     std::string GetSummary() const override;
+    // The station's ship.
+    MID GetStationMID() const { return m_stationMID; }
+    MID GetOrbitPlanetMID() const { return m_orbitPlanetMID; }
+    const std::string& GetStellar() const { return m_stellar; }
 
     template <class Io>
     void Fields(Io& io);

@@ -323,10 +323,9 @@ void UIGalaxyView::BuildPlanetPanels()
             continue;
         }
         const std::string& name = planet->GetName();
-        CEGUI::Window* panel =
-            CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/StaticText", ToCEGUIString(name));
-        panel->setProperty("BackgroundEnabled", "false");
-        panel->setProperty("FrameEnabled", "false");
+        // A bare holder that draws nothing: a text window would carry its
+        // scroll bars along, and every move of the panel moves them too.
+        CEGUI::Window* panel = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", ToCEGUIString(name));
         panel->setMousePassThroughEnabled(true);
         panel->setSize(CEGUI::USize(CEGUI::UDim(0.1f, 0), CEGUI::UDim(0.1f, 0)));
         std::string text = TextOrSame("PLANET_NAME");
