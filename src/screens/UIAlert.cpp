@@ -24,6 +24,7 @@
 #include "strategy/FactionSystem.h"
 #include "ui/UIImageName.h"
 #include "ui/UISystem.h"
+#include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
 #include "world/Stellar.h"
@@ -123,10 +124,14 @@ void UIAlert::Refresh()
     if (!current)
         return;
     UniverseSystem* universe = UniverseSystem::Get();
-    const Stellar* stellar = universe->GetStellarOfScene(current);
-    const std::string galaxy = stellar ? stellar->GetGalaxy() : std::string();
     const int faction = FactionSystem::Get()->GetPlayerFaction();
-    if (CommandSystem::Get()->PlayerCanCommandFaction() && galaxy == kAlertHomeGalaxy)
+    // Only a commander's strip looks for the galaxy; a scene of no kind (a
+    // test room) lies in none.
+    const bool commander = CommandSystem::Get()->PlayerCanCommandFaction();
+    const Stellar* stellar =
+        commander && current->GetKind() != Scene::KindNone ? universe->GetStellarOfScene(current) : nullptr;
+    const std::string galaxy = stellar ? stellar->GetGalaxy() : std::string();
+    if (commander && galaxy == kAlertHomeGalaxy)
     {
         float colonyLevel = 1.0f;
         for (const auto& [id, colony] : ColonySystem::Get()->GetColonies())

@@ -474,9 +474,10 @@ void UICommandStation::Confirm(MID target, bool invasion)
     FactionSystem* factions = FactionSystem::Get();
     const Ship* ship = universe->GetShip(m_station);
     Mobile* defender = universe->GetMobile(target);
-    const bool valid = ship && factions->GetFaction(ship->GetFaction(), false) && defender &&
-                       (invasion ? defender->AsPlanet() && factions->GetFaction(defender->GetFaction(), false)
-                                 : defender->AsShip() != nullptr);
+    const bool valid =
+        ship && factions->GetFaction(ship->GetFaction(), false) && defender &&
+        (invasion ? defender->IsMobileType(MobileType_Planet) && factions->GetFaction(defender->GetFaction(), false)
+                  : defender->IsMobileType(MobileType_Ship));
     if (!valid)
     {
         GAME_ASSERT_FAIL();

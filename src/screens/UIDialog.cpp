@@ -362,7 +362,7 @@ void UIDialog::ShowAttackConfirm(UIScreen* opener, const Mobile* attacker, const
     if (CEGUI::Window* window = Find("Dialog/OKCancelAttack/AttackFactionText"))
         window->setText(ToCEGUIString(GetMobileName(attacker)));
     std::string defender = GetMobileName(target);
-    if (target->AsPlanet())
+    if (target->IsMobileType(MobileType_Planet))
     {
         defender = TextDirectory::Get()->LookupText("COLONY_LOCATION");
         TextDirectory::InsertVar(defender, "$PLANET$", TextDirectory::Get()->LookupTextOrSame(target->GetName()));

@@ -94,7 +94,7 @@ void UIFleet::Update(float)
         return;
     m_lastUpdate = now;
     const Mobile* watched = UniverseSystem::Get()->GetMobile(CameraSystem::Get()->GetWatchedMID());
-    const Ship* ship = watched ? watched->AsShip() : nullptr;
+    const Ship* ship = watched && watched->IsMobileType(MobileType_Ship) ? watched->AsShip() : nullptr;
     const Fleet* fleet = ship ? FleetSystem::Get()->GetShipFleet(ship) : nullptr;
     if (!fleet)
     {

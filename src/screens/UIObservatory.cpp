@@ -38,7 +38,7 @@ const char* const kObservatoryPlainItemType = "TaharezLook/ListboxItem";
 
 Stellar* ObservedStellarOf(const Mobile* mobile)
 {
-    const Ship* ship = mobile ? mobile->AsShip() : nullptr;
+    const Ship* ship = mobile && mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
     Scene* scene = ship ? ship->GetScene() : nullptr;
     return scene && scene->IsStellar() ? static_cast<Stellar*>(scene) : nullptr;
 }
