@@ -29,6 +29,10 @@ public:
     virtual void ShowScreen(int type, bool show, bool runHooks) = 0;
     // Hides the screen of the type (running its closing hooks when asked); an unknown type is reported.
     virtual void CloseScreen(int type, bool runHooks) = 0;
+    // Whether the screen of the type is still sliding out of view.
+    virtual bool IsScreenSlidingOut(int type) const = 0;
+    // Opens the colony, planet or station command screen (by type) for the planet or station ship.
+    virtual void OpenCommandScreen(int type, MID mid) = 0;
     // The screen fades out or in.
     virtual bool IsFading() const = 0;
     virtual bool IsFadingIn() const = 0;

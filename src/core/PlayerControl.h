@@ -35,6 +35,8 @@ public:
     virtual float GetSteerControlValue(const Person* person, int steer) const = 0;
     // Whether the fire control is held down.
     virtual bool IsFirePressed() const = 0;
+    // Whether either Shift key is held (a command screen's order repeats).
+    virtual bool IsShiftDown() const = 0;
     // When the held attack of the person controller started; none while another controller is active.
     virtual std::optional<float> GetAttackStartTime() const = 0;
     // The person controller lets go of a held attack; the ship controller's mouse steers again from the centre.

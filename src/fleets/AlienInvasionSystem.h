@@ -45,6 +45,8 @@ public:
     void OnAlienInvasionEvent();
     // Whether the aliens are invading that planet.
     bool IsPlanetInvaded(MID planet) const { return planet != 0 && planet == m_midInvadedPlanet; }
+    // Every alien fleet, by its portal.
+    const std::map<MID, AlienFleet>& GetAlienFleets() const { return m_fleets; }
 
 private:
     std::map<MID, AlienFleet> m_fleets;

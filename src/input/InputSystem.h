@@ -133,7 +133,7 @@ public:
     float GetActionControlValue(const Person* person, int actionType) const override;
     float GetSteerControlValue(const Person* person, int steer) const override;
     bool IsCtrlDown() const;
-    bool IsShiftDown() const;
+    bool IsShiftDown() const override;
     bool IsAltDown() const;
     bool IsMouseButtonDown(int button) const;
     bool IsJoyStickButtonDown(int button) const;

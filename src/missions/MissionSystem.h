@@ -27,6 +27,9 @@ public:
     // The offer check's interval, shorter while the player commands.
     static constexpr float kOfferInterval = 30.0f;
     static constexpr float kCommanderOfferInterval = 15.0f;
+    // The next tick looks at the missions at once (a commander just ordered
+    // an attack that becomes his mission).
+    void ResetCheckMissionThrottle() { m_timeCheckMissionThrottle = -1.0f; }
     static constexpr float kProgressInterval = 3.0f;
     // The usage entries of a contact's call and of a hail.
     static constexpr int kUsageHailRequest = 4;

@@ -1,8 +1,16 @@
 #pragma once
-#include "ui/UIScreen.h"
-#include "core/UIScreenType.h"
+#include <string>
 
-// The faction's resources on the command screens.
+#include "core/UIScreenType.h"
+#include "ui/UIScreen.h"
+
+namespace CEGUI
+{
+class Window;
+}
+
+// The commander's stock of resources, with the faction's income in its
+// tooltip, shown with the galaxy map's controls.
 class UICommandResources : public UIScreen
 {
 public:
@@ -12,8 +20,12 @@ public:
     void Init() override;
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
-    // Shows the faction's resources anew after a command was paid for; the
-    // screen shows no figures yet (they come with the command screens), so
-    // there is nothing to renew.
-    void Refresh() {}
+
+    // Writes the player faction's stock and income; nothing while hidden.
+    void Refresh();
+    // An income as the tooltip writes it: three significant digits.
+    static std::string FormatIncome(float income);
+
+private:
+    CEGUI::Window* m_resources = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "core/SaveGames.h"
 #include "core/TimeSystem.h"

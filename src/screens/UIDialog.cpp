@@ -9,9 +9,13 @@
 #include "items/Item.h"
 #include "items/ItemFactory.h"
 #include "missions/RankSystem.h"
+#include "objects/Mobile.h"
+#include "objects/ObjectNames.h"
 #include "sound/SoundSystem.h"
 #include "world/UniverseSystem.h"
 #include "sound/UISoundType.h"
+#include "strategy/FactionSystem.h"
+#include "ui/UIImageName.h"
 #include "ui/UISystem.h"
 #include "core/UIText.h"
 
@@ -338,6 +342,35 @@ void UIDialog::ShowOKCancel(UIScreen* opener, const std::string& text, const std
         if (!image.empty())
             picture->setProperty("Image", image.c_str());
     }
+    m_opener = opener;
+}
+
+void UIDialog::ShowAttackConfirm(UIScreen* opener, const Mobile* attacker, const Mobile* target,
+                                 const std::string& okCaption, const std::string& cancelCaption)
+{
+    Open(Layout_OKCancelAttack);
+    if (!attacker || !target)
+    {
+        GAME_ASSERT_FAIL();
+        SetActive(false, false);
+        return;
+    }
+    SetWindowImage(Find("Dialog/OKCancelAttack/AttackFactionImage"),
+                   FactionSystem::GetFactionIcon(attacker->GetFaction()));
+    SetWindowImage(Find("Dialog/OKCancelAttack/DefendFactionImage"),
+                   FactionSystem::GetFactionIcon(target->GetFaction()));
+    if (CEGUI::Window* window = Find("Dialog/OKCancelAttack/AttackFactionText"))
+        window->setText(ToCEGUIString(GetMobileName(attacker)));
+    std::string defender = GetMobileName(target);
+    if (target->IsMobileType(MobileType_Planet))
+    {
+        defender = TextDirectory::Get()->LookupText("COLONY_LOCATION");
+        TextDirectory::InsertVar(defender, "$PLANET$", TextDirectory::Get()->LookupTextOrSame(target->GetName()));
+    }
+    if (CEGUI::Window* window = Find("Dialog/OKCancelAttack/DefendFactionText"))
+        window->setText(ToCEGUIString(defender));
+    SetCaption("Dialog/OKCancelAttack/OKButton", okCaption);
+    SetCaption("Dialog/OKCancelAttack/CancelButton", cancelCaption);
     m_opener = opener;
 }
 

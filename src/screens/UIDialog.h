@@ -14,6 +14,7 @@ class Listbox;
 class String;
 class Window;
 }
+class Mobile;
 
 // The one modal dialog box. It pauses the game, shows the mouse and stays in
 // front while open; exactly one of its layouts shows at a time. A question
@@ -67,6 +68,11 @@ public:
     // name shows no picture.
     void ShowOKCancel(UIScreen* opener, const std::string& text, const std::string& okCaption,
                       const std::string& cancelCaption, const std::string& image);
+    // Asks to confirm an attack: both sides' faction icons, the attacker's
+    // name and the target's (a planet as its colony). A missing side is
+    // reported and closes the dialog without an answer.
+    void ShowAttackConfirm(UIScreen* opener, const Mobile* attacker, const Mobile* target, const std::string& okCaption,
+                           const std::string& cancelCaption);
     // A line of text answered to the opener's OnDialogText.
     void ShowEnterText(UIScreen* opener, const std::string& text, int maxLength, const std::string& validation,
                        const std::string& okCaption, const std::string& cancelCaption);

@@ -21,6 +21,7 @@
 #include "objects/Ship.h"
 #include "render/CameraSystem.h"
 #include "screens/GalaxyModel.h"
+#include "screens/UICommandHeader.h"
 #include "screens/UICommandStation.h"
 #include "screens/UIGalaxyViewControls.h"
 #include "screens/UITextMessage.h"
@@ -195,6 +196,7 @@ void UIGalaxyView::Update(float dt)
     PlacePlayerIcon();
     PlaceBountyIcon();
     m_rebuilding = false;
+    CommandSystem::Get()->OpenPendingCommandScreen();
 }
 
 void UIGalaxyView::SelectGalaxy(const std::string& galaxy)
@@ -560,12 +562,22 @@ std::string UIGalaxyView::GetStationTooltip(const Ship* station) const
         GAME_ASSERT_FAIL();
         return "";
     }
-    if (!UniverseSystem::Get()->GetPlayerPerson())
+    const Person* player = UniverseSystem::Get()->GetPlayerPerson();
+    if (!player)
         return "";
     std::string text = TextOrSame("STATION_TOOLTIP");
     TextDirectory::InsertVar(text, "$STATION_NAME$", TextOrSame(station->GetName()));
     TextDirectory::InsertVar(text, "$FACTION_ICON$", FactionSystem::GetFactionIcon(station->GetFaction()));
     TextDirectory::InsertVar(text, "$FACTION_NAME$", EnumMap::GetEnumText(EnumMap::Faction, station->GetFaction()));
+    if (CommandSystem::Get()->CanCommandFaction(player) && station->GetFaction() == player->GetFaction())
+    {
+        std::string data = TextOrSame("STATION_TOOLTIP_COMMAND_DATA");
+        TextDirectory::InsertVar(data, "$FLEET_PERCENT$",
+                                 static_cast<int>(100.0f * UICommandHeader::GetStationFleetLevel(station) + 0.5f));
+        TextDirectory::InsertVar(data, "$TROOP_PERCENT$",
+                                 static_cast<int>(100.0f * UICommandHeader::GetStationTroopLevel(station) + 0.5f));
+        text += data;
+    }
     return text;
 }
 
@@ -576,7 +588,8 @@ std::string UIGalaxyView::GetColonyTooltip(const Colony* colony) const
         GAME_ASSERT_FAIL();
         return "";
     }
-    if (!UniverseSystem::Get()->GetPlayerPerson())
+    const Person* player = UniverseSystem::Get()->GetPlayerPerson();
+    if (!player)
         return "";
     const Planet* planet = UniverseSystem::Get()->GetPlanet(colony->GetPlanetMID());
     std::string name = TextOrSame("COLONY_LOCATION");
@@ -585,6 +598,15 @@ std::string UIGalaxyView::GetColonyTooltip(const Colony* colony) const
     TextDirectory::InsertVar(text, "$COLONY_NAME$", name);
     TextDirectory::InsertVar(text, "$FACTION_ICON$", FactionSystem::GetFactionIcon(colony->GetFaction()));
     TextDirectory::InsertVar(text, "$FACTION_NAME$", EnumMap::GetEnumText(EnumMap::Faction, colony->GetFaction()));
+    if (CommandSystem::Get()->CanCommandFaction(player) && colony->GetFaction() == player->GetFaction())
+    {
+        std::string data = TextOrSame("COLONY_TOOLTIP_COMMAND_DATA");
+        TextDirectory::InsertVar(data, "$DEFENSE_PERCENT$",
+                                 static_cast<int>(100.0f * UICommandHeader::GetColonyDefenseLevel(colony) + 0.5f));
+        TextDirectory::InsertVar(data, "$RESOURCE_PERCENT$",
+                                 static_cast<int>(100.0f * UICommandHeader::GetColonyIncomeRate(colony) + 0.5f));
+        text += data;
+    }
     return text;
 }
 
@@ -837,14 +859,28 @@ void UIGalaxyView::ShowDetails(MID mid, bool colony)
     SoundSystem::Get()->PlayLibrarySound(4, 1, 0.5f, 0.0f, 0.0f, false);
 }
 
-void UIGalaxyView::OpenPlanetDetails(MID mid, bool colony, const Planet* planet)
+void UIGalaxyView::OpenPlanetDetails(MID mid, int kind, const Planet* planet)
 {
     UIHint::CancelHint(kFactionCommandHint);
-    // A target being picked for a station's fleet takes no details.
+    // While a station picks a target, the click names it.
     if (UICommandStation* command = UISystem::Get()->GetScreen<UICommandStation>();
         command && command->IsPickingTarget())
+    {
+        if (kind == UIScreen_CommandStation)
+            command->OnStationPicked(mid);
+        else
+            command->OnColonyPicked(mid);
         return;
-    ShowDetails(mid, colony);
+    }
+    CommandSystem* commands = CommandSystem::Get();
+    const Mobile* unit = UniverseSystem::Get()->GetMobile(mid);
+    if (commands->PlayerCanCommandUnit(unit, kind != UIScreen_CommandPlanet))
+    {
+        commands->RequestCommandScreen(kind, mid);
+        SoundSystem::Get()->PlayUISound(UISound_Accept, false);
+    }
+    else
+        ShowDetails(mid, kind == UIScreen_CommandColony);
     m_view3D.FocusOnPlanet(planet->GetName(), true);
 }
 
@@ -861,7 +897,7 @@ bool UIGalaxyView::OnStationIconClicked(const CEGUI::EventArgs& args)
         GAME_ASSERT_FAIL();
         return true;
     }
-    OpenPlanetDetails(mid, false, planet);
+    OpenPlanetDetails(mid, UIScreen_CommandStation, planet);
     return true;
 }
 
@@ -876,7 +912,7 @@ bool UIGalaxyView::OnColonyIconClicked(const CEGUI::EventArgs& args)
         GAME_ASSERT_FAIL();
         return true;
     }
-    OpenPlanetDetails(mid, true, planet);
+    OpenPlanetDetails(mid, UIScreen_CommandColony, planet);
     return true;
 }
 
@@ -891,7 +927,7 @@ bool UIGalaxyView::OnPlanetLabelClicked(const CEGUI::EventArgs& args)
         GAME_ASSERT_FAIL();
         return true;
     }
-    OpenPlanetDetails(mid, false, planet);
+    OpenPlanetDetails(mid, UIScreen_CommandPlanet, planet);
     return true;
 }
 
@@ -926,7 +962,10 @@ bool UIGalaxyView::OnPortalLabelClicked(const CEGUI::EventArgs& args)
     }
     if (UICommandStation* command = UISystem::Get()->GetScreen<UICommandStation>();
         command && command->IsPickingTarget())
+    {
+        command->OnPortalPicked(mid);
         return true;
+    }
     ShowDetails(mid, false);
     m_view3D.FocusOnPortal(mid);
     return true;

@@ -113,9 +113,11 @@ private:
     void PlayHoverSound();
     // The scan details of an object, for a player who does not command it.
     void ShowDetails(MID mid, bool colony);
-    // A click on a planet, its station or its colony: the hint goes, the
-    // details open and the camera turns to the planet.
-    void OpenPlanetDetails(MID mid, bool colony, const Planet* planet);
+    // A click on a planet, its station or its colony: the hint goes; a
+    // station's target pick takes it, else the object's command screen
+    // (kind: its UIScreenType) opens for a commander, its details for anyone
+    // else; the camera turns to the planet.
+    void OpenPlanetDetails(MID mid, int kind, const Planet* planet);
 
     GalaxyView3D m_view3D;
     std::vector<UIScreen*> m_rememberedScreens;

@@ -12,6 +12,7 @@
 #include "input/InputSystem.h"
 #include "screens/GalaxyView3D.h"
 #include "screens/UIGalaxyView.h"
+#include "screens/UIObservatory.h"
 #include "sound/SoundSystem.h"
 #include "sound/UISoundType.h"
 #include "strategy/CommandSystem.h"
@@ -122,6 +123,8 @@ void UIGalaxyViewControls::SetActive(bool show, bool runHooks)
     ui->SetScreenActive(UIScreen_GalaxyView, false, false);
     if (UIHint* hint = ui->GetScreen<UIHint>())
         hint->ClearTimer();
+    if (UIObservatory* observatory = ui->GetScreen<UIObservatory>())
+        observatory->ClearDismissed();
     SoundSystem::Get()->StopLibrarySound(kMapMusic, 0.5f);
 }
 

@@ -1,13 +1,298 @@
 #include "screens/UIObservatory.h"
 
-UIObservatory::UIObservatory() : UIScreen(ScreenAlign_KeepRight, kType, "Observatory", false, false) {}
+#include <cstdint>
 
-void UIObservatory::Init() {}
+#include <CEGUI/CEGUI.h>
 
-void UIObservatory::Update(float dt) {}
+#include "ai/ActivityData.h"
+#include "ai/FlightSystem.h"
+#include "core/LogSystem.h"
+#include "core/TextDirectory.h"
+#include "core/UIText.h"
+#include "fleets/AlienFleet.h"
+#include "fleets/AlienInvasionSystem.h"
+#include "fleets/Fleet.h"
+#include "fleets/FleetSystem.h"
+#include "objects/ObjectNames.h"
+#include "objects/Person.h"
+#include "objects/Planet.h"
+#include "objects/Ship.h"
+#include "screens/UICommandOrders.h"
+#include "screens/UIGalaxyView.h"
+#include "sound/SoundSystem.h"
+#include "sound/UISoundType.h"
+#include "strategy/ColonySystem.h"
+#include "strategy/CommandSystem.h"
+#include "strategy/FactionSystem.h"
+#include "ui/UIImageName.h"
+#include "ui/UISystem.h"
+#include "world/Station.h"
+#include "world/Stellar.h"
+#include "world/UniverseSystem.h"
+
+namespace
+{
+constexpr float kObservatorySlideSeconds = 0.25f;
+const char* const kObservatoryItemType = "TaharezLook/NewsHistoryListboxItem";
+const char* const kObservatoryPlainItemType = "TaharezLook/ListboxItem";
+
+Stellar* ObservedStellarOf(const Mobile* mobile)
+{
+    const Ship* ship = mobile && mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
+    Scene* scene = ship ? ship->GetScene() : nullptr;
+    return scene && scene->IsStellar() ? static_cast<Stellar*>(scene) : nullptr;
+}
+
+bool IsObserved(const Stellar* stellar)
+{
+    return stellar &&
+           ColonySystem::Get()->FactionHasObservatoryInStellar(FactionSystem::Get()->GetPlayerFaction(), stellar);
+}
+
+std::string ObservatoryText(const char* id, const char* token, const std::string& value)
+{
+    std::string text = commandui::Text(id);
+    TextDirectory::InsertVar(text, token, value);
+    return text;
+}
+}
+
+UIObservatory::UIObservatory() : UIScreen(ScreenAlign_KeepRight, kType, "Observatory", false, false)
+{
+    m_list = dynamic_cast<CEGUI::ItemListBase*>(LayoutWindow("Observatory/FleetList"));
+    m_noActivity = LayoutWindow("Observatory/NoActivityText");
+    m_close = LayoutWindow("Observatory/CloseButton");
+}
+
+void UIObservatory::Init()
+{
+    if (auto* list = dynamic_cast<CEGUI::ItemListbox*>(m_list))
+    {
+        list->subscribeEvent(CEGUI::ItemListbox::EventSelectionChanged,
+                             CEGUI::Event::Subscriber(&UIObservatory::OnFleetSelected, this));
+        if (CEGUI::Scrollbar* bar = list->getVertScrollbar())
+        {
+            bar->setWantsMultiClickEvents(false);
+            bar->getIncreaseButton()->setWantsMultiClickEvents(false);
+            bar->getDecreaseButton()->setWantsMultiClickEvents(false);
+        }
+    }
+    if (m_close)
+    {
+        m_close->subscribeEvent(CEGUI::PushButton::EventClicked,
+                                CEGUI::Event::Subscriber(&UIObservatory::OnClose, this));
+        m_close->subscribeEvent(CEGUI::Window::EventMouseEntersArea,
+                                CEGUI::Event::Subscriber(&UIObservatory::OnHover, this));
+    }
+}
+
+void UIObservatory::Update(float)
+{
+    UpdateSlideIn();
+    UpdateSlideOut();
+    UISystem* ui = UISystem::Get();
+    if (m_active)
+    {
+        if (!ui->IsScreenActive(UIScreen_GalaxyView))
+            SetActive(false, false);
+        return;
+    }
+    const Person* player = UniverseSystem::Get()->GetPlayerPerson();
+    const UIScreen* details = ui->GetScreen(UIScreen_ScanDetails);
+    const bool detailsBusy = details && (details->IsActive() || details->IsSlidingIn() || details->IsSlidingOut());
+    if (ui->IsScreenActive(UIScreen_GalaxyViewControls) && player && CommandSystem::Get()->CanCommandFaction(player) &&
+        !ui->IsScreenActive(UIScreen_NewsHistory) && !detailsBusy && !m_dismissed)
+        SetActive(true, false);
+}
 
 void UIObservatory::SetActive(bool show, bool runHooks)
 {
-    SetWindowVisible(show);
+    if (show == m_active)
+        return;
+    if (show)
+    {
+        SlideIn(Slide_Left, kObservatorySlideSeconds);
+        UISystem* ui = UISystem::Get();
+        for (int screen : {UIScreen_NewsHistory, UIScreen_ScanDetails})
+            if (ui->IsScreenActive(screen))
+                ui->SetScreenActive(screen, false, false);
+        RebuildList();
+        m_dismissed = false;
+    }
+    else
+        SlideOut(Slide_Right, kObservatorySlideSeconds);
     UIScreen::SetActive(show, runHooks);
+}
+
+Stellar* UIObservatory::GetFleetStellar(const Fleet* fleet)
+{
+    UniverseSystem* universe = UniverseSystem::Get();
+    if (Stellar* stellar = ObservedStellarOf(universe->GetMobile(fleet->GetLeadShip())))
+        return stellar;
+    for (MID ship : fleet->GetShips())
+        if (Stellar* stellar = ObservedStellarOf(universe->GetMobile(ship)))
+            return stellar;
+    return nullptr;
+}
+
+std::string UIObservatory::GetFleetActivityText(const Fleet* fleet)
+{
+    UniverseSystem* universe = UniverseSystem::Get();
+    switch (fleet->GetActivity())
+    {
+    case FleetActivity_DestroyStation:
+    {
+        const Mobile* target = universe->GetMobile(fleet->GetTargetMID());
+        if (!target)
+        {
+            GAME_ASSERT_FAIL();
+            return "";
+        }
+        return ObservatoryText("FLEET_DESTROY_STATION", "$TARGET$", GetMobileName(target));
+    }
+    case FleetActivity_ReturnToHomeBase:
+        return commandui::Text("FLEET_RETURN_TO_HOME_BASE");
+    default:
+        break;
+    }
+    for (MID mid : fleet->GetShips())
+    {
+        const Ship* ship = universe->GetShip(mid);
+        const Person* pilot = ship ? FlightSystem::Get()->GetPilotOfShip(ship, false) : nullptr;
+        if (pilot && pilot->GetActivityData() &&
+            pilot->GetActivityData()->GetActivityType() == ActivityData::Activity_DefendStation)
+            return commandui::Text("FLEET_DEFEND_STATION");
+    }
+    return commandui::Text("FLEET_RETURN_TO_HOME_BASE");
+}
+
+void UIObservatory::AddLine(const std::string& text, const std::string& factionIcon, MID mid)
+{
+    if (!m_list)
+        return;
+    CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
+    // The news history's item look shows the faction's icon; without it
+    // the line is plain text.
+    const bool withIcon = CEGUI::WindowFactoryManager::getSingleton().isFactoryPresent(kObservatoryItemType);
+    CEGUI::Window* item = windows.createWindow(withIcon ? kObservatoryItemType : kObservatoryPlainItemType);
+    item->setFont("FontSmall");
+    item->setText(ToCEGUIString(text));
+    if (item->isPropertyPresent("FactionIconImage"))
+    {
+        if (factionIcon.empty())
+            item->setProperty("FactionIconImage", "");
+        else
+            item->setProperty("FactionIconImage", ToCEGUIString(ToCeguiImageName(factionIcon)));
+    }
+    item->setUserData(reinterpret_cast<void*>(static_cast<uintptr_t>(mid)));
+    m_list->addItem(static_cast<CEGUI::ItemEntry*>(item));
+    ++m_lines;
+}
+
+void UIObservatory::RebuildList()
+{
+    if (m_list)
+        m_list->resetList();
+    m_lines = 0;
+    UniverseSystem* universe = UniverseSystem::Get();
+    for (const auto& [id, fleet] : FleetSystem::Get()->GetFleets())
+    {
+        const Ship* home = universe->GetShip(fleet->GetHomeBase());
+        const Station* station = home ? universe->GetShipStation(home->GetMID(), true) : nullptr;
+        const Planet* orbit = station ? universe->GetPlanet(station->GetOrbitPlanet()) : nullptr;
+        if (!orbit)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        Stellar* stellar = GetFleetStellar(fleet.get());
+        if (!IsObserved(stellar))
+            continue;
+        std::string text = commandui::Text("FLEET_OBSERVATION");
+        TextDirectory::InsertVar(text, "$HOME_BASE$", GetMobileName(orbit));
+        TextDirectory::InsertVar(text, "$LOCATION$", GetSceneName(stellar));
+        TextDirectory::InsertVar(text, "$ACTIVITY$", GetFleetActivityText(fleet.get()));
+        const int faction = station->GetFaction();
+        AddLine(text, faction != 0 ? FactionSystem::GetFactionIcon(faction) : std::string(), home->GetMID());
+    }
+    for (const auto& [portalMid, alien] : AlienInvasionSystem::Get()->GetAlienFleets())
+    {
+        const Mobile* portal = universe->GetMobile(alien.GetAlienSpacePortal());
+        Stellar* stellar = ObservedStellarOf(portal);
+        if (!stellar)
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        if (!IsObserved(stellar))
+            continue;
+        const Mobile* target = universe->GetMobile(alien.GetTarget());
+        std::string text = commandui::Text("ALIEN_FLEET_OBSERVATION");
+        TextDirectory::InsertVar(text, "$LOCATION$", GetSceneName(stellar));
+        TextDirectory::InsertVar(text, "$ACTIVITY$",
+                                 target ? ObservatoryText("FLEET_DESTROY_STATION", "$TARGET$", GetMobileName(target))
+                                        : commandui::Text("FLEET_IDLE"));
+        AddLine(text, FactionSystem::GetFactionIcon(portal->GetFaction()), portal->GetMID());
+    }
+    commandui::SetVisible(m_noActivity, m_lines == 0);
+    commandui::SetVisible(m_list, m_lines != 0);
+}
+
+bool UIObservatory::OnFleetSelected(const CEGUI::EventArgs&)
+{
+    SoundSystem::Get()->PlayUISound(UISound_Modify, false);
+    const CEGUI::ItemEntry* line = nullptr;
+    if (auto* list = dynamic_cast<CEGUI::ItemListbox*>(m_list))
+        line = list->getFirstSelectedItem();
+    if (!line)
+        return true;
+    UniverseSystem* universe = UniverseSystem::Get();
+    const Ship* ship = universe->GetShip(static_cast<MID>(reinterpret_cast<uintptr_t>(line->getUserData())));
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return true;
+    }
+    Stellar* stellar = nullptr;
+    if (ship->IsStation())
+    {
+        const Fleet* fleet = FleetSystem::Get()->FindFleetByHomeBase(ship->GetMID(), true);
+        if (!fleet)
+        {
+            GAME_ASSERT_FAIL();
+            return true;
+        }
+        stellar = GetFleetStellar(fleet);
+    }
+    else
+    {
+        stellar = ObservedStellarOf(ship);
+        if (!ship->IsBattleship() || !stellar)
+        {
+            GAME_ASSERT_FAIL();
+            return true;
+        }
+    }
+    // Never into a wormhole's interior.
+    if (!stellar || stellar->HasStablePoints())
+        return true;
+    if (UIGalaxyView* map = UISystem::Get()->GetScreen<UIGalaxyView>())
+    {
+        map->SelectGalaxy(stellar->GetGalaxy());
+        map->GetGalaxyView3D().FocusOnStellarFar(stellar->GetName(), true);
+    }
+    return true;
+}
+
+bool UIObservatory::OnClose(const CEGUI::EventArgs&)
+{
+    m_dismissed = true;
+    SetActive(false, true);
+    return true;
+}
+
+bool UIObservatory::OnHover(const CEGUI::EventArgs&)
+{
+    commandui::PlayHover(this);
+    return true;
 }

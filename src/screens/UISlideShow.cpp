@@ -32,7 +32,7 @@ namespace
 const char* const kSceneManagerName = "UISlideShow Scene Manager";
 const char* const kCameraName = "UISlideShow Camera";
 
-void PlayUISound(int type)
+void PlaySlideShowSound(int type)
 {
     SoundSystem::Get()->PlayUISound(type, false);
 }
@@ -277,10 +277,10 @@ void UISlideShow::HandleBack()
 {
     if (m_closing)
     {
-        PlayUISound(UISound_Error);
+        PlaySlideShowSound(UISound_Error);
         return;
     }
-    PlayUISound(UISound_Accept);
+    PlaySlideShowSound(UISound_Accept);
     SetActive(false, false);
 }
 

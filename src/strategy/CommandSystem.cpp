@@ -238,13 +238,13 @@ void CommandSystem::OpenPendingCommandScreen()
     }
     screens->ShowScreen(UIScreen_CommandHeader, false, false);
     for (int screen : {UIScreen_CommandColony, UIScreen_CommandPlanet, UIScreen_CommandStation})
-        if (screens->IsScreenActive(screen))
+        if (screens->IsScreenActive(screen) || screens->IsScreenSlidingOut(screen))
             return;
     if (m_pendingScreen == UIScreen_CommandColony || m_pendingScreen == UIScreen_CommandPlanet ||
         m_pendingScreen == UIScreen_CommandStation)
     {
         m_commandScreenMID = m_pendingMID;
-        screens->ShowScreen(m_pendingScreen, true, true);
+        screens->OpenCommandScreen(m_pendingScreen, m_pendingMID);
     }
     else
         GAME_ASSERT_FAIL();

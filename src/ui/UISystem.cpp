@@ -580,6 +580,33 @@ void UISystem::CloseScreen(int type, bool runHooks)
         screen->SetActive(false, runHooks);
 }
 
+bool UISystem::IsScreenSlidingOut(int type) const
+{
+    const UIScreen* screen = GetScreen(type);
+    return screen && screen->IsSlidingOut();
+}
+
+void UISystem::OpenCommandScreen(int type, MID mid)
+{
+    switch (type)
+    {
+    case UIScreen_CommandColony:
+        if (UICommandColony* colony = GetScreen<UICommandColony>())
+            colony->ShowPlanetColony(mid);
+        break;
+    case UIScreen_CommandPlanet:
+        if (UICommandPlanet* planet = GetScreen<UICommandPlanet>())
+            planet->OpenForPlanet(mid);
+        break;
+    case UIScreen_CommandStation:
+        if (UICommandStation* station = GetScreen<UICommandStation>())
+            station->OpenForStation(mid);
+        break;
+    default:
+        GAME_ASSERT_FAIL();
+    }
+}
+
 bool UISystem::OpenShop(const Person* vendor)
 {
     UIShop* shop = GetScreen<UIShop>();

@@ -99,6 +99,8 @@ public:
     bool HasScreens() const override { return !m_screens.empty(); }
     void ShowScreen(int type, bool show, bool runHooks) override;
     void CloseScreen(int type, bool runHooks) override;
+    bool IsScreenSlidingOut(int type) const override;
+    void OpenCommandScreen(int type, MID mid) override;
     bool OpenShop(const Person* vendor) override;
     void ShowOK(const std::string& text, const std::string& colour, const std::string& caption) override;
     void ShowImageDialog(const std::string& text, const std::string& image, const std::string& colour,
