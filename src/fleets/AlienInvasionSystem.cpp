@@ -446,11 +446,17 @@ void AlienInvasionSystem::LosePlanetToInvasion()
     }
     const float now = GameNow();
     LogMsg("AlienInvasionSystem: the colony on MID:" + std::to_string(planet) + " has fallen", 2);
-    world->DestroyColony(planet, m_eInvadedPlanetFaction, kFactionAlien, now);
+    DestroyInvadedColony(now);
     AddPlanetInvasionNews(planet, m_eInvadedPlanetFaction, m_bInvadedColonyHasObservatory, true);
     m_ePrevInvadedPlanetFaction = m_eInvadedPlanetFaction;
     ClearPlanetInvasion();
     m_tmEndPlanetInvasion = now;
+}
+
+void AlienInvasionSystem::DestroyInvadedColony(float now)
+{
+    if (const AlienWorld* world = AlienWorld::Get())
+        world->DestroyColony(m_midInvadedPlanet, m_eInvadedPlanetFaction, kFactionAlien, now);
 }
 
 void AlienInvasionSystem::AddPlanetInvasionNews(MID planet, int faction, bool observatory, bool destroyed)

@@ -82,6 +82,9 @@ private:
     void CheckCartographerHail();
     float PortalInterval() const;
     void LosePlanetToInvasion();
+    // The colony on the invaded planet is removed and its surface marked as
+    // destroyed by the aliens.
+    void DestroyInvadedColony(float now);
     void ClearPlanetInvasion();
     void AddPlanetInvasionNews(MID planet, int faction, bool observatory, bool destroyed);
 
