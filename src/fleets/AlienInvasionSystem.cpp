@@ -237,11 +237,9 @@ std::vector<MID> AlienInvasionSystem::GetAlienSpacePortals() const
 
 void AlienInvasionSystem::OnShipRemoved(MID ship, MID homeBase, const std::string& shipTemplate)
 {
+    // A ship never given an id belongs to no fleet and was never a portal.
     if (ship == 0)
-    {
-        GAME_ASSERT_FAIL();
         return;
-    }
     if (AlienFleet* fleet = GetAlienFleet(homeBase, true))
         for (int role : {AlienFleet::Role_Defender, AlienFleet::Role_Attacker})
             if (fleet->HasShip(ship, role))

@@ -27,6 +27,9 @@
 #include "objects/Planet.h"
 #include "objects/Ship.h"
 #include "objects/ShipFactory.h"
+#include "objects/UsageData.h"
+#include "objects/UsageDirectory.h"
+#include "input/InputSystem.h"
 #include "story/EventDesc.h"
 #include "story/EventSystem.h"
 #include "story/IntroSystem.h"
@@ -38,6 +41,8 @@
 #include "support/ShipWorld.h"
 #include "world/Landscape.h"
 #include "world/SceneWorld.h"
+#include "world/Station.h"
+#include "world/StationRooms.h"
 #include "world/Stellar.h"
 
 using scenetest::Parse;
@@ -84,7 +89,9 @@ protected:
         world.LoadUniverse("<universe>" + stellars +
                            "<landscape><name>Velmora Prime</name><entrance_position>0 0 0</entrance_position>"
                            "<landing_position>0 0 0</landing_position><resource_planet>false</resource_planet>" +
-                           spots + "<colony_center>0 0 -50</colony_center></landscape></universe>");
+                           spots +
+                           "<colony_center>0 0 -50</colony_center></landscape><station><name>Velmora Station</name>"
+                           "<entrance_position>0 1 0</entrance_position></station></universe>");
         shiptest::LoadGameShips();
         // A reading replaces the templates: the marine again, and the legion.
         PersonFactory::Get()->LoadXML(
@@ -588,4 +595,52 @@ TEST_F(AlienInvasion, UnequalPortalAndFleetListsAreReportedAndTheRestLoads)
     EXPECT_EQ(invasion()->GetAlienSpacePortals(), std::vector<MID>{1500});
     EXPECT_TRUE(invasion()->GetAlienFleet(1500, false)->HasShip(1501, AlienFleet::Role_Defender));
     EXPECT_EQ(invasion()->GetInvadedPlanetMID(), kInvadedPlanet);
+}
+
+TEST_F(AlienInvasion, TheCartographerHailsThePlayerIdleInSpaceWhileHisStoryNewsWaits)
+{
+    // The player's start station and its cartographer beside him in Ashkar.
+    UsageDirectory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/usage.xml", "usage"));
+    Person* cartographer = PersonFactory::Get()->Instantiate("marine");
+    cartographer->SetFaction(Faction_Ostravine);
+    SceneSystem::Get()->EnterScene(cartographer, System("Ashkar"), Ogre::Vector3(0.0f, 0.0f, 9010.0f));
+    Ship* carrier = scenetest::MakeNamedShip(960, "Velmora Station");
+    SceneSystem::Get()->EnterScene(carrier, System("Ashkar"), Ogre::Vector3(0.0f, 0.0f, 20000.0f));
+    UniverseSystem::Get()
+        ->GetStation("Velmora Station", false)
+        ->LoadState(Parse("<station><mid_associated_ship>960</mid_associated_ship><faction>Ostravine</faction>"
+                          "<mid_orbit_planet>901</mid_orbit_planet><cartographer>" +
+                          std::to_string(cartographer->GetMID()) +
+                          "</cartographer><communications_officer>0</communications_officer><mission_officer>0"
+                          "</mission_officer></station>"));
+    IntroSystem::Get()->SetStartStationMID(960);
+    SceneSystem::Get()->SetCurrentScene(System("Ashkar"));
+    InputSystem::Get()->SetControlledMID(player->GetMID());
+    const auto hailed = [&] { return player->GetUsageData()->HasUsage(4, cartographer->GetMID()); };
+
+    Defeat({"Zid"});
+    StepAt(1000.0f);
+    EXPECT_FALSE(hailed()) << "no story news waits";
+    invasion()->OnAlienInvasionEvent();
+    ASSERT_TRUE(PlayerHasFlag(62));
+    StepAt(1010.0f);
+    EXPECT_TRUE(hailed()) << "the bad feeling, before the invasion";
+    player->GetUsageData()->RemoveUsage(4, cartographer->GetMID());
+
+    // After the invasion began, only while the strategy runs.
+    invasion()->BeginInvasion();
+    StrategySystem::Get()->SetStrategyEnabled(false);
+    StepAt(1020.0f);
+    EXPECT_FALSE(hailed());
+    StrategySystem::Get()->SetStrategyEnabled(true);
+    StepAt(1030.0f);
+    EXPECT_TRUE(hailed());
+    player->GetUsageData()->RemoveUsage(4, cartographer->GetMID());
+
+    // Not on a planet surface.
+    SceneSystem::Get()->SetCurrentScene(Surface());
+    StepAt(1040.0f);
+    EXPECT_FALSE(hailed());
+    InputSystem::Get()->SetControlledMID(0);
 }
