@@ -18,6 +18,7 @@
 #include "app/GameInvasionWorld.h"
 #include "app/GameNewsWorld.h"
 #include "app/GamePirateWorld.h"
+#include "app/GameAlienWorld.h"
 #include "app/GameTacticWorld.h"
 #include "app/GameJumpWorld.h"
 #include "app/GameShipTaskWorld.h"
@@ -148,6 +149,7 @@ void GameSystem::InstallHooks()
     GameBattleWorld::Install();
     GameNewsWorld::Install();
     GamePirateWorld::Install();
+    GameAlienWorld::Install();
     GameStrategyWorld::Install();
     GameDiagnosticsWorld::Install();
     ConsoleSystem::SetCommandRegistrar(RegisterConsoleCommands);

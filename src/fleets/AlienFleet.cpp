@@ -65,3 +65,31 @@ void AlienFleet::SetAlienSpacePortal(MID portal)
     GAME_ASSERT(m_midAlienSpacePortal == 0);
     m_midAlienSpacePortal = portal;
 }
+
+void AlienFleet::LoadXML(const XmlElement& e)
+{
+    XML::ReadFloat(e, "m_tmLastDefenderSpawn", m_tmLastDefenderSpawn, false);
+    XML::ReadFloat(e, "m_tmLastAttackerSpawn", m_tmLastAttackerSpawn, false);
+    XML::ReadInt(e, "m_nTotalDefendersSpawned", m_nTotalDefendersSpawned, false);
+    XML::ReadIntSet(e, "m_setShipDefender", m_setShipDefender);
+    XML::ReadIntSet(e, "m_setShipAttacker", m_setShipAttacker);
+    XML::ReadMID(e, "m_midAlienSpacePortal", m_midAlienSpacePortal, true);
+    XML::ReadMID(e, "m_midTarget", m_midTarget, false);
+}
+
+XmlElement AlienFleet::SaveXML(const std::string& name)
+{
+    XmlElement e = XmlElement::Create(name);
+    if (m_tmLastDefenderSpawn != -1.0f)
+        XML::WriteFloat(e, "m_tmLastDefenderSpawn", m_tmLastDefenderSpawn);
+    if (m_tmLastAttackerSpawn != -1.0f)
+        XML::WriteFloat(e, "m_tmLastAttackerSpawn", m_tmLastAttackerSpawn);
+    if (m_nTotalDefendersSpawned != 0)
+        XML::WriteInt(e, "m_nTotalDefendersSpawned", m_nTotalDefendersSpawned);
+    XML::WriteIntSet(e, "m_setShipDefender", m_setShipDefender);
+    XML::WriteIntSet(e, "m_setShipAttacker", m_setShipAttacker);
+    XML::WriteMID(e, "m_midAlienSpacePortal", m_midAlienSpacePortal);
+    if (m_midTarget != 0)
+        XML::WriteMID(e, "m_midTarget", m_midTarget);
+    return e;
+}

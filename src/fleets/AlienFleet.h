@@ -32,6 +32,10 @@ public:
     void SetTarget(MID target) { m_midTarget = target; }
     void ClearTarget() { m_midTarget = 0; }
 
+    // As the save game holds it; the portal is required.
+    void LoadXML(const XmlElement& element) override;
+    XmlElement SaveXML(const std::string& name) override;
+
 private:
     // The set of the role, or null (reported) for another role.
     std::set<MID>* Ships(int role);

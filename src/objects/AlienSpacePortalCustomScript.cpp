@@ -155,6 +155,8 @@ Ship* AlienSpacePortalCustomScript::SpawnFighter(AlienFleet& fleet, int role, in
     }
     SceneSystem* scenes = SceneSystem::Get();
     scenes->EnterMobile(ship, pilot);
+    // The portal is the fighter's home base: its fleet is found by it.
+    ship->SetHomeBaseMID(m_owner->GetMID());
     pilot->GetPossessionData()->SetShipMID(ship->GetMID());
     ship->SetPilotMID(pilot->GetMID());
 

@@ -163,7 +163,7 @@ Ship::~Ship()
     if (!IsClosing() && !m_isTemplate)
     {
         FleetSystem::Get()->OnShipRemoved(this);
-        AlienInvasionSystem::Get()->OnShipRemoved(m_MID);
+        AlienInvasionSystem::Get()->OnShipRemoved(m_MID, GetHomeBaseMID(), GetTemplateName());
         DropShipSystem::Get()->OnStationRemoved(this);
         if (m_isStation)
             StrategySystem::Get()->RemoveUnitGoals(this);
@@ -748,7 +748,7 @@ void Ship::OnKilled(int sourceA, MID killerMID, int sourceB)
     const Mobile* killer = killerMID != 0 ? UniverseSystem::Get()->GetMobile(killerMID) : nullptr;
     FleetSystem::Get()->OnShipDestroyed(this, killerMID, killer ? killer->GetFaction() : 0);
     DropShipSystem::Get()->OnStationDestroyed(this);
-    AlienInvasionSystem::Get()->OnShipRemoved(m_MID);
+    AlienInvasionSystem::Get()->OnShipRemoved(m_MID, GetHomeBaseMID(), GetTemplateName());
     if (m_isStation)
         StrategySystem::Get()->RemoveUnitGoals(this);
 }

@@ -12,6 +12,7 @@
 
 #include "combat/BulletSystem.h"
 #include "core/EnumMap.h"
+#include "fleets/PirateSystem.h"
 #include "support/ObjectWorld.h"
 #include "fuzz/FuzzSupport.h"
 #include "objects/MobileIds.h"
@@ -164,6 +165,12 @@ void ReadSpreadsheet(const XmlElement& root, const std::string& path)
     }
     else if (kind == "floaty_light_set")
         FloatyLightSet().LoadXML(root);
+    else if (kind == "pirate_directory")
+    {
+        // A fresh system for each directory: a second reading is reported.
+        PirateSystem::Destroy();
+        PirateSystem::Create()->LoadXML(root);
+    }
     else if (kind == "bullets")
     {
         BulletSystem::Get()->m_descriptionPath = path;

@@ -277,13 +277,18 @@ TEST_F(AlienSpace, ItsPilotsGoHomeWhenThePortalIsDestroyedButNotWhenASaveIsLoade
     }
 
     // A save replaces the world: the portal and its fighters go without a
-    // word, and the portal takes no fleet along.
+    // word, and the portal takes no fleet along, not even the save's fleet
+    // of the same id.
     portal = OpenPortal(System("Ashkar"));
     Run(portal, 7.0f);
     ASSERT_EQ(Fleet(portal)->GetNumShips(AlienFleet::Role_Defender), 3);
-    world.Write("home/Documents/Ostravine Talmirek/Saved Games/empty.xml",
-                "<savegame><file_version>102</file_version><stellar><name>Ashkar</name></stellar></savegame>");
     const MID reopened = portal->GetMID();
+    const std::string mid = std::to_string(reopened);
+    world.Write("home/Documents/Ostravine Talmirek/Saved Games/empty.xml",
+                "<savegame><file_version>102</file_version><stellar><name>Ashkar</name></stellar>"
+                "<AlienInvasionSystem><alien_space_portal>" +
+                    mid + "</alien_space_portal><alien_fleet><m_midAlienSpacePortal>" + mid +
+                    "</m_midAlienSpacePortal></alien_fleet></AlienInvasionSystem></savegame>");
     LoadSaveSystem::Get()->LoadGame("empty", false);
     EXPECT_EQ(UniverseSystem::Get()->GetMobile(reopened), nullptr) << "the load replaced the world";
     EXPECT_TRUE(AlienInvasionSystem::Get()->GetAlienFleet(reopened, true));

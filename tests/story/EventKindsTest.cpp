@@ -167,7 +167,21 @@ TEST_F(EventKinds, EachKindDoesItsWorkAndOnlyTheLastingKindsStayOnceFired)
         EventSystem::Get()->AddEvent(event);
         FireAll();
         EXPECT_TRUE(c.done());
-        const std::vector<XmlElement> left = Queued();
+        // The event itself, and what it queued in turn: the alien invasion
+        // reveals the Pyroclast later, every other kind queues nothing.
+        std::vector<XmlElement> left;
+        std::vector<std::string> followUps;
+        for (const XmlElement& queued : Queued())
+        {
+            if (ChildText(queued, "type") == EventTypeName[c.type])
+                left.push_back(queued);
+            else
+                followUps.push_back(ChildText(queued, "type") + " " + ChildText(queued, "trigger") + " " +
+                                    ChildText(queued, "fired"));
+        }
+        EXPECT_EQ(followUps, c.type == EventType_AlienInvasion
+                                 ? std::vector<std::string>{"RevealPyroclast GameTime false"}
+                                 : std::vector<std::string>{});
         ASSERT_EQ(c.staysFired ? 1u : 0u, left.size());
         if (c.staysFired)
         {

@@ -211,14 +211,12 @@ void InvasionCommand(const ConsoleArgs& words)
     }
     const MID planetMID = invasion->GetInvadedPlanetMID();
     const Mobile* planet = planetMID != 0 ? UniverseSystem::Get()->GetMobile(planetMID) : nullptr;
-    // The portals' and the planet invasion's own timers start unset; the
-    // invasion's course is what would move them on.
     std::ostringstream text;
     text << "Space Invasion:\n";
     text << "  m_tmInvasionBegan = " << invasion->GetTimeInvasionBegan() << "\n";
-    text << "  m_tmLastAlienSpacePortalCreated = " << -1.0f << "\n";
-    text << "  m_tmLastAlienSpacePortalDestroyed = " << -1.0f << "\n";
-    text << "  m_nNumAlienSpacePortalCreated = " << 0 << "\n";
+    text << "  m_tmLastAlienSpacePortalCreated = " << invasion->GetTimeLastPortalCreated() << "\n";
+    text << "  m_tmLastAlienSpacePortalDestroyed = " << invasion->GetTimeLastPortalDestroyed() << "\n";
+    text << "  m_nNumAlienSpacePortalCreated = " << invasion->GetNumAlienSpacePortalCreated() << "\n";
     text << "  num portals = " << invasion->GetNumPortals() << "\n";
     text << "\n";
     text << "Planet Invasion:\n";
@@ -228,11 +226,11 @@ void InvasionCommand(const ConsoleArgs& words)
     text << "\n";
     text << "  m_eInvadedPlanetFaction = " << EnumMap::GetEnumName(EnumMap::Faction, planet ? planet->GetFaction() : 0)
          << "\n";
-    text << "  m_tmBeginPlanetInvasion = " << -1.0f << "\n";
-    text << "  m_tmEndPlanetInvasion = " << -1.0f << "\n";
-    text << "  m_tmBeginWave = " << -1.0f << "\n";
-    text << "  m_tmLastWaveSpawn = " << -1.0f << "\n";
-    text << "  m_nNumWaveSpawn = " << 0 << "\n";
+    text << "  m_tmBeginPlanetInvasion = " << invasion->GetPlanetInvasionBeginTime() << "\n";
+    text << "  m_tmEndPlanetInvasion = " << invasion->GetPlanetInvasionEndTime() << "\n";
+    text << "  m_tmBeginWave = " << invasion->GetWaveBeginTime() << "\n";
+    text << "  m_tmLastWaveSpawn = " << invasion->GetTimeLastWaveSpawn() << "\n";
+    text << "  m_nNumWaveSpawn = " << invasion->GetNumWaveSpawn() << "\n";
     Print(text.str());
 }
 }
