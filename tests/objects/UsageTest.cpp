@@ -367,9 +367,9 @@ TEST_F(UsageTest, WhatEachKindOfUseDoes)
         UsageSystem::Get()->RemoveUsage(m_user, c.type, 0);
     }
     NewsSystem::Get()->ResetState();
-    EXPECT_EQ(6, NewAsserts()) << "a drop ship boarded outside a station, the rune used before its time, "
-                                  "unleashing with no stored effect, and the scan's picture of the object, which an "
-                                  "engine without a window cannot draw (3)";
+    EXPECT_EQ(8, NewAsserts()) << "a drop ship boarded outside a station, the rune used before its time, "
+                                  "unleashing with no stored effect, and the pictures an engine without a window "
+                                  "cannot draw: the scan's of the object (3) and the news report's two emblems";
     ownShip.RemovePassenger(m_user);
     m_user->SetParent(nullptr);
     TakeFromScene(system, m_user);

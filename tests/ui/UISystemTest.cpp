@@ -63,16 +63,16 @@ TEST(UISystem, AGuardedShowHappensOncePerClockValue)
     UITestWorld world;
     world.Advance(0.1f);
     world.UI().SetScreenActive(UIScreen_Scanner, true, true, true);
-    world.UI().SetScreenActive(UIScreen_NewsHistory, true, true, true);
+    world.UI().SetScreenActive(UIScreen_Communicate, true, true, true);
     EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Scanner));
-    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_NewsHistory)) << "the same key press opens one screen";
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Communicate)) << "the same key press opens one screen";
 
     // Unguarded shows and later clock values are not held back.
     world.UI().SetScreenActive(UIScreen_CentralMenu, true, true, false);
     EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_CentralMenu));
     world.Advance(0.016f);
-    world.UI().SetScreenActive(UIScreen_NewsHistory, true, true, true);
-    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_NewsHistory));
+    world.UI().SetScreenActive(UIScreen_Communicate, true, true, true);
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Communicate));
 }
 
 TEST(UISystem, NestedPausingScreensHoldTheClockUntilTheLastCloses)
@@ -121,11 +121,11 @@ TEST(UISystem, OnlyTheFirstInteractiveScreenCentresTheCursor)
     EXPECT_EQ(world.UI().GetTopInteractiveScreen(), world.Screen(UIScreen_Scanner));
 
     world.UI().SetMousePosition(0.1f, 0.2f);
-    world.UI().SetScreenActive(UIScreen_NewsHistory, true, true);
+    world.UI().SetScreenActive(UIScreen_Help, true, true);
     EXPECT_FLOAT_EQ(Cursor().d_x, display.d_width * 0.1f) << "a second screen leaves the cursor";
-    EXPECT_EQ(world.UI().GetTopInteractiveScreen(), world.Screen(UIScreen_NewsHistory));
+    EXPECT_EQ(world.UI().GetTopInteractiveScreen(), world.Screen(UIScreen_Help));
 
-    world.UI().SetScreenActive(UIScreen_NewsHistory, false, true);
+    world.UI().SetScreenActive(UIScreen_Help, false, true);
     EXPECT_TRUE(world.UI().IsMouseCursorVisible());
     world.UI().SetScreenActive(UIScreen_Scanner, false, true);
     EXPECT_FALSE(world.UI().IsMouseCursorVisible());
