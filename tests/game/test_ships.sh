@@ -25,18 +25,25 @@ skip_slides || { kill "$GAME_PID"; exit 1; }
 [ -s "$SAVES/demo_velmora.xml" ] || { kill "$GAME_PID"; fail "the demo save was not copied"; }
 load_game demo_velmora || { kill "$GAME_PID"; fail "the demo did not load"; }
 wait_for_log "SceneSystem::ActivateScene:  Velmora" 60 || { kill "$GAME_PID"; exit 1; }
-# The scene fades in; then the ship flies in view for a few seconds.
-sleep 6
-import -window root "$WORK/ship.png"
+# Once its assets are in, the scene fades in; then the ship flies in view.
+# The chase camera looks over the ship's back: the exhaust of the demo's ship
+# (a white flame) burns in the lowest quarter of the screen. Pictures are
+# taken until it shows (a slow machine takes longer to fade in).
+wait_for_assets || { kill "$GAME_PID"; exit 1; }
+flame=0
+flame_end="$(deadline 20)"
+while in_time "$flame_end"; do
+  sleep 1
+  import -window root "$WORK/ship.png"
+  convert "$WORK/ship.png" -gravity south -crop 100%x25%+0+0 +repage "$WORK/exhaust.png"
+  flame="$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/exhaust.png" 200 200 200 255 255 255)"
+  [ "$flame" -gt 100 ] && break
+done
 sleep 4
 close_game "$GAME_PID"
 
 grep "GAME_ASSERT.*src/objects/\(Ship\|Engine\|Hull\|ShipComponent\|ComponentFactory\)" "$LOG" &&
   fail "the ships reported an assertion"
-# The chase camera looks over the ship's back: the exhaust of the demo's ship
-# (a white flame) burns in the lowest quarter of the screen.
-convert "$WORK/ship.png" -gravity south -crop 100%x25%+0+0 +repage "$WORK/exhaust.png"
-flame="$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/exhaust.png" 200 200 200 255 255 255)"
 [ "$flame" -gt 100 ] || fail "no engine exhaust behind the ship ($flame white pixels)"
 
 # The mix in two-second windows: the loudest hum holds the hum's tone and its
