@@ -96,13 +96,18 @@ click_slot_until_log "UIMainMenu::ShowMenuPage 9" 3 || { kill "$GAME_PID"; fail 
 wait_for_log_count "UIScreen: Graphics slid in" "$slid" 10 || { kill "$GAME_PID"; fail "no graphics page"; }
 import -window root "$WORK/backdrop_dim.png"
 drag_menu 0.901 0.476 0.3
-sleep 0.5
-import -window root "$WORK/backdrop_bright.png"
+# A loaded machine draws the next frame late: pictures until it shows.
+dim=$(python3 "$TESTS_DIR/screen_pixels.py" mean "$WORK/backdrop_dim.png")
+bright_end="$(deadline 10)"
+while in_time "$bright_end"; do
+  sleep 0.5
+  import -window root "$WORK/backdrop_bright.png"
+  bright=$(python3 "$TESTS_DIR/screen_pixels.py" mean "$WORK/backdrop_bright.png")
+  awk -v d="$dim" -v b="$bright" 'BEGIN { exit !(b > d * 1.15) }' && break
+done
 repeat_until_log "UIMainMenu::ShowMenuPage 2" 3 5 click_back || { kill "$GAME_PID"; fail "Back did not leave Graphics"; }
 wait_for_setting graphics.xml "<brightness>\(0\.9\|1\)" ||
   { kill "$GAME_PID"; fail "graphics.xml does not hold the brighter setting"; }
-dim=$(python3 "$TESTS_DIR/screen_pixels.py" mean "$WORK/backdrop_dim.png")
-bright=$(python3 "$TESTS_DIR/screen_pixels.py" mean "$WORK/backdrop_bright.png")
 awk -v d="$dim" -v b="$bright" 'BEGIN { exit !(b > d * 1.15) }' ||
   { kill "$GAME_PID"; fail "the backdrop did not brighten while the slider moved (mean $dim, then $bright)"; }
 

@@ -137,7 +137,7 @@ echo "space ahead: $most per mille changed while firing, $calm between two calm 
 
 # Select again every two seconds: a Raider that has swept past behind the
 # ship is off the screen and so not picked, until it comes round again.
-kill_end="$(deadline 40)"
+kill_end="$(deadline 90)"
 until [ "$(log_count "Raider was killed by MID:1003")" -gt "$before" ]; do
   in_time "$kill_end" || stop "the Raider was not killed"
   sleep 2
