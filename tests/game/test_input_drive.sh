@@ -54,10 +54,16 @@ save forward
 awk -v v="$(ship_key forward velocity)" 'BEGIN { exit !(v > 1) }' ||
   fail "W did not speed the ship up (velocity $(ship_key forward velocity))"
 
-# The mouse moved to the right turns the ship.
-for _ in $(seq 1 10); do xdotool mousemove_relative -- 30 0; sleep 0.05; done
-sleep 0.5
-save turned
+# The mouse moved to the right turns the ship. Moves made while the notice of
+# the save before is still closing go to the menu's cursor: as a player
+# would, the mouse is then moved again (at most three times).
+for _ in 1 2 3; do
+  sleep 1
+  for _ in $(seq 1 10); do xdotool mousemove_relative -- 30 0; sleep 0.05; done
+  sleep 0.5
+  save turned
+  [ "$(ship_key turned rotation)" != "$(ship_key forward rotation)" ] && break
+done
 [ "$(ship_key turned rotation)" != "$(ship_key forward rotation)" ] || fail "the mouse did not turn the ship"
 awk -v h="$(ship_key turned heading)" 'BEGIN { exit !(h != 0) }' || fail "the ship has no heading rate after the mouse"
 
@@ -135,12 +141,17 @@ echo "on foot: stood at $stood, walked to $walked"
 # forward direction turns clockwise (from -Z towards +X). The move is short:
 # 300 pixels turned him by 110 to 190 degrees, too far to tell right from
 # left; 60 pixels by 7.
-focus_game
-for _ in $(seq 1 10); do xdotool mousemove_relative -- 12 0; sleep 0.05; done
-sleep 0.5
-save turned_on_foot
-turned="$($RECORD person "$SAVES/turned_on_foot.xml" rotation)" || { kill "$GAME_PID"; fail "$turned"; }
+# As with the ship, moves that went to the closing save notice are made again.
 walked_facing="$($RECORD person "$SAVES/walked.xml" rotation)"
+for _ in 1 2 3; do
+  focus_game
+  sleep 1
+  for _ in $(seq 1 10); do xdotool mousemove_relative -- 12 0; sleep 0.05; done
+  sleep 0.5
+  save turned_on_foot
+  turned="$($RECORD person "$SAVES/turned_on_foot.xml" rotation)" || { kill "$GAME_PID"; fail "$turned"; }
+  [ "$turned" != "$walked_facing" ] && break
+done
 awk -v a="$(forward "$walked_facing")" -v b="$(forward "$turned")" 'BEGIN { split(a, f); split(b, g)
   sine = (f[2] * g[1] - f[1] * g[2]) / sqrt((f[1] * f[1] + f[2] * f[2]) * (g[1] * g[1] + g[2] * g[2]))
   exit !(sine < -0.02) }' ||
