@@ -96,8 +96,13 @@ awk -v a="$(game_time unpaused)" -v b="$(game_time paused)" 'BEGIN { exit !(b - 
 xdotool key p
 sleep 0.5
 xdotool key p
-sleep 3
-save running
+# A slow machine draws few frames, and the clock takes at most a quarter of a
+# second from each: the saves go on until it has run 2 seconds.
+for _ in 1 2 3 4; do
+  sleep 3
+  save running
+  awk -v a="$(game_time paused)" -v b="$(game_time running)" 'BEGIN { exit !(b - a > 2) }' && break
+done
 awk -v a="$(game_time paused)" -v b="$(game_time running)" 'BEGIN { exit !(b - a > 2) }' ||
   fail "the clock did not run again after the second pause key ($(game_time paused) -> $(game_time running))"
 
