@@ -7,7 +7,8 @@
 # communications officer, the use key begins a talk: a key completes her
 # line at once (the chat window fills in the same moment), a click on the
 # first answer goes on, and Escape ends the talk. A save holds the mission
-# looked at and the debriefed mission past its summary.
+# looked at and the debriefed mission past its summary, and the pirate band
+# that waits in Ashkar: a leader and three followers.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -103,7 +104,16 @@ seen = missions.get("1") is not None and missions["1"].findtext("viewed_by_playe
 hunt = missions.get("2")
 stage = hunt.findtext("stage") if hunt is not None else "gone"
 print("mission 1 seen:", seen, "mission 2 stage:", stage)
-sys.exit(0 if seen and stage != "Solved_AwaitingSummary" else 1)
+# The pirate band waiting in Ashkar is still led by its pilot, with its
+# raider and three followers there.
+ashkar = next(s for s in root.findall("stellar") if (s.findtext("name") or "").strip() == "Ashkar")
+pirates = {(s.findtext("MID") or "").strip() for s in ashkar.findall("ship") if s.findtext("faction") == "Pirate"}
+band = root.find("PirateSystem/m_listInstantiatedPirateBand")
+leader = band.findtext("m_midLeader") if band is not None else "none"
+ships = [(e.text or "").strip() for e in band.findall("m_vecAllShip")] if band is not None else []
+print("pirate band led by", leader, "with", len(ships), "ships,", len([m for m in ships if m in pirates]), "in Ashkar")
+band_kept = leader == "1021" and len(ships) == 4 and all(m in pirates for m in ships)
+sys.exit(0 if seen and stage != "Solved_AwaitingSummary" and band_kept else 1)
 PYEOF
 close_game "$GAME_PID"
 echo "1 passed, 0 failed"
