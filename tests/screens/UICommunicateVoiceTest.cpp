@@ -52,11 +52,11 @@ protected:
     TalkVoices()
     {
         // The greeting outlasts the line's start; the line's voice (the
-        // sample's file for this line) is a tone of its own.
+        // sample's file for this line and personality) is a tone of its own.
         const std::vector<char> greeting = audiotest::MakeToneFile(kGreetingHz, 4.0, 0.5f);
         m_files.Write("media/sound/voice/greet/officer_hello.wav", std::string(greeting.begin(), greeting.end()));
         const std::vector<char> line = audiotest::MakeToneFile(kLineHz, 3.0, 0.5f);
-        m_files.Write("media/sound/voice/talk/comadvice.ogg", std::string(line.begin(), line.end()));
+        m_files.Write("media/sound/voice/talk/ostravine_comadvice.ogg", std::string(line.begin(), line.end()));
         m_oldCwd = StartLoopbackSound(m_files);
         SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::GroupVoice);
 
@@ -84,11 +84,12 @@ protected:
     void Begin()
     {
         m_player = m_world.AddPlayer(Faction_Ostravine);
-        // The greetings are the template's, as the person sheet gives them.
-        m_officerTemplate->GetConversationData()->LoadXML(
-            ParseElement("<conversation_data><voice_over_volume>0.9</voice_over_volume>"
-                         "<greeting_voice_over>voice/greet/officer_hello.wav</greeting_voice_over>"
-                         "</conversation_data>"));
+        // The greetings are the template's, as the person sheet gives them
+        // (with a personality: without one the alternative list is used).
+        m_officerTemplate->GetConversationData()->LoadXML(ParseElement(
+            "<conversation_data><personality>Ostravine</personality><voice_over_volume>0.9</voice_over_volume>"
+            "<greeting_voice_over>voice/greet/officer_hello.wav</greeting_voice_over>"
+            "</conversation_data>"));
         const Ogre::Vector3 at(2.0f, 0.0f, 0.0f);
         Person* officer = m_world.AddPerson(*m_officerTemplate, at);
         officer->SetPosition(at);
