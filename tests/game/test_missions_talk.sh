@@ -107,7 +107,7 @@ print("mission 1 seen:", seen, "mission 2 stage:", stage)
 # The pirate band waiting in Ashkar is still led by its pilot, with its
 # raider and three followers there.
 ashkar = next(s for s in root.findall("stellar") if (s.findtext("name") or "").strip() == "Ashkar")
-pirates = {(s.findtext("MID") or "").strip() for s in ashkar.findall("ship") if s.findtext("faction") == "Pirate"}
+pirates = {(s.findtext("MID") or "").strip() for s in ashkar if s.tag.lower() == "ship"}
 band = root.find("PirateSystem/m_listInstantiatedPirateBand")
 leader = band.findtext("m_midLeader") if band is not None else "none"
 ships = [(e.text or "").strip() for e in band.findall("m_vecAllShip")] if band is not None else []
