@@ -49,16 +49,31 @@ for pause in 0.3 0.6 1; do
   wait_for_log_count "UIScreen: Mission slid in" "$opened" 3 2>/dev/null && { debriefed=1; break; }
 done
 [ -n "$debriefed" ] || stop "the debriefing's OK did not close it (J opened no mission log)"
-# The log is open: J closes it, the next J opens it again.
-sleep 1
-press j
-sleep 1
-opened="$(log_count "UIScreen: Mission slid in")"
-press j
-wait_for_log_count "UIScreen: Mission slid in" "$opened" 5 || stop "J did not close the mission log (the next J opened nothing)"
-sleep 1
-press j
-sleep 1
+# The log is open. While a mission is still unviewed it may open again by
+# itself after closing. J closes it and J opens it again (the first change
+# after each press is the key's), until it stays closed for the walk to the
+# officer.
+log_state() { grep -o "UIMission: the mission log [a-z]*" "$LOG" | tail -1 | awk '{ print $NF }'; }
+closed_by_j=""
+opened_by_j=""
+presses=0
+while [ -z "$closed_by_j" ] || [ -z "$opened_by_j" ] || [ "$(log_state)" != closes ]; do
+  [ "$presses" -lt 6 ] || stop "J did not close and open the mission log (closed: ${closed_by_j:-no}, opened: ${opened_by_j:-no})"
+  seen="$(log_count "UIMission: the mission log ")"
+  slid="$(log_count "UIScreen: Mission slid in")"
+  press j
+  presses=$((presses + 1))
+  wait_for_log_count "UIMission: the mission log " "$seen" 10 || stop "J did not toggle the mission log"
+  change="$(grep -o "UIMission: the mission log [a-z]*" "$LOG" | sed -n "$((seen + 1))p" | awk '{ print $NF }')"
+  if [ "$change" = opens ]; then
+    opened_by_j=1
+    wait_for_log_count "UIScreen: Mission slid in" "$slid" 10 || stop "the mission log J opened did not slide in"
+  else
+    closed_by_j=1
+    # A reopening by itself comes within moments.
+    sleep "$TALMIREK_TEST_SLOWNESS"
+  fi
+done
 
 # He stands beside the officer: the use key begins the talk.
 focus_game
