@@ -70,7 +70,9 @@ void WatchCam::CreateSceneNode(CameraWorld* scene)
     m_orientation = Ogre::Quaternion::IDENTITY;
 }
 
-void WatchCam::AttachTo(MID mid, const Ogre::Vector3& offset)
+// The watch camera hangs on its object only through SetTarget, at a
+// distance of its own: an offset is refused and the camera stays put.
+void WatchCam::AttachTo(MID, const Ogre::Vector3&)
 {
     GAME_ASSERT_FAIL();
 }

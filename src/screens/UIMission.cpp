@@ -142,6 +142,7 @@ void UIMission::SetActive(bool show, bool runHooks)
     UISystem* ui = UISystem::Get();
     if (!show)
     {
+        LogMsg("UIMission: the mission log closes", 2);
         UIScreen::SetActive(false, runHooks);
         m_lastSelected = GetSelectedMission();
         SlideOut(Slide_Up, kMissionSlideTime);
@@ -164,6 +165,7 @@ void UIMission::SetActive(bool show, bool runHooks)
         m_showPending = true;
         return;
     }
+    LogMsg("UIMission: the mission log opens", 2);
     UIScreen::SetActive(true, runHooks);
     ShowRewardFrame("Mission/RankReward/Frame", false);
     ShowRewardFrame("Mission/CredReward/Frame", false);

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ai/ActivitySystem.h"
 #include "ai/KnowledgeData.h"
+#include "app/GameDiagnosticsWorld.h"
 #include "combat/CombatSystem.h"
 #include "combat/HealthData.h"
 #include "console/ConsoleSystem.h"
@@ -18,6 +20,8 @@
 #include "core/EnumMap.h"
 #include "core/OptionSystem.h"
 #include "fleets/AlienInvasionSystem.h"
+#include "fleets/Fleet.h"
+#include "fleets/FleetSystem.h"
 #include "fleets/NewsSystem.h"
 #include "missions/Mission.h"
 #include "missions/MissionData.h"
@@ -30,12 +34,16 @@
 #include "items/ItemFactory.h"
 #include "items/PossessionData.h"
 #include "objects/ActionDirectory.h"
+#include "objects/Building.h"
+#include "objects/BuildingDefenseBeam.h"
+#include "objects/BuildingFactory.h"
 #include "objects/Engine.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "objects/MountPoint.h"
 #include "objects/MountedGunArray.h"
 #include "objects/Ship.h"
+#include "objects/ShipFactory.h"
 #include "ui/UISelection.h"
 #include "ui/UISystem.h"
 #include "render/CameraSystem.h"
@@ -46,7 +54,9 @@
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
 #include "support/FlightWindow.h"
+#include "support/ObjectWorld.h"
 #include "support/PilotWorld.h"
+#include "support/SceneSupport.h"
 #include "world/UniverseSystem.h"
 
 #include <OgreBillboardSet.h>
@@ -58,6 +68,8 @@
 #include <OgreLight.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+
+#include <CEGUI/CEGUI.h>
 
 namespace
 {
@@ -205,6 +217,72 @@ TEST_F(ConsoleCommands, DebugCommandsDiagnoseAndListObjects)
     EXPECT_FLOAT_EQ(DiagnosticsSystem::Get()->GetSpewInterval(), 0.5f) << "the interval is kept all the same";
     EXPECT_EQ(First(Run("log on extra")), "Bad format.");
     EXPECT_EQ(First(Run("path 0 0 0")), "") << "the controlled object is a ship: nothing";
+    m_world.AcceptAsserts();
+}
+
+// The diagnosis of a fleet's ship reads the fleet's name after its home base,
+// as the player reads it, and marks the fleet's lead ship.
+TEST_F(ConsoleCommands, TheDiagnosisNamesTheShipsFleetAfterItsHomeBaseAndMarksItsLead)
+{
+    GameDiagnosticsWorld::Install();
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    diagnostics->Init();
+    CEGUI::Window* root = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
+    ASSERT_TRUE(root && root->isChild("Debug/Text"));
+    CEGUI::Window* shownText = root->getChild("Debug/Text");
+
+    FleetSystem* fleets = FleetSystem::Get();
+    fleets->ResetState();
+    std::vector<Ship*> ships;
+    const auto addShip = [this, &ships](const std::string& name, const Ogre::Vector3& at) {
+        Ship* ship = ShipFactory::Get()->InstantiateNamed("scout", name);
+        SceneSystem::Get()->EnterScene(ship, &m_world.Scene(), at);
+        ships.push_back(ship);
+        return ship;
+    };
+    Ship* home = addShip("Kestrel Base", Ogre::Vector3(0.0f, 0.0f, -500.0f));
+    Ship* lead = addShip("Kestrel One", Ogre::Vector3(100.0f, 0.0f, 0.0f));
+    Ship* wing = addShip("Kestrel Two", Ogre::Vector3(-100.0f, 0.0f, 0.0f));
+    Fleet* fleet = fleets->FindFleet(fleets->CreateFleet(home->GetMID()));
+    ASSERT_NE(fleet, nullptr);
+    fleets->BindToFleet(fleet, lead);
+    fleets->BindToFleet(fleet, wing);
+    fleets->SetLeadShip(lead, fleet->GetId());
+
+    const struct
+    {
+        Ship* ship;
+        std::string fleetLine;  // empty: no fleet line at all
+    } cases[] = {
+        {lead, "Fleet: Kestrel Base Fleet  --lead--"},
+        {wing, "Fleet: Kestrel Base Fleet"},
+        {m_world.PlayersShip(), ""},
+    };
+    // With the timers on the text is rebuilt every frame.
+    Run("timer on");
+    for (const auto& c : cases)
+    {
+        const std::string mid = std::to_string(c.ship->GetMID());
+        SCOPED_TRACE(c.ship->GetName());
+        Run("diagnose MID " + mid);
+        diagnostics->Tick();
+        const std::string shown = shownText->getText().c_str();
+        EXPECT_NE(shown.find(c.ship->GetName() + "  MID:" + mid + "\n"), std::string::npos) << shown;
+        if (c.fleetLine.empty())
+            EXPECT_EQ(shown.find("Fleet:"), std::string::npos) << shown;
+        else
+            EXPECT_NE(shown.find("\n" + c.fleetLine + "\n"), std::string::npos) << shown;
+    }
+    Run("timer off");
+    Run("diagnostics off");
+
+    fleets->ResetState();
+    for (Ship* ship : ships)
+    {
+        ship->RemoveFromScene();
+        TakeFromScene(m_world.Scene(), ship);
+        delete ship;
+    }
     m_world.AcceptAsserts();
 }
 
@@ -410,6 +488,47 @@ TEST_F(ConsoleCommands, TuningCommandsSwitchTheSimulationAndMoveTheHullsHooks)
     ASSERT_TRUE(hull->GetThruster(1, offset, direction));
     EXPECT_EQ(offset, Ogre::Vector3(1.0f, 2.0f, 3.0f));
     UISystem::Get()->GetScreen<UISelection>()->SetTarget(0, false);
+    m_world.AcceptAsserts();
+}
+
+// "beam" with a building selected moves every defence beam of the building
+// (and the ray's node of one that shows), not the ship's beam hooks.
+TEST_F(ConsoleCommands, BeamWithABuildingSelectedMovesEveryDefenseBeamOfIt)
+{
+    BuildingFactory::Get()->LoadXML(
+        ParseElement("<buildings><building><template>console tower</template><name>Tower</name>"
+                     "<mesh>Beacon.mesh</mesh><physics_mesh>Beacon.mesh</physics_mesh>"
+                     "<building_type>Barracks</building_type><offset_from_ground>0</offset_from_ground>"
+                     "<defense_beam><beam_origin>0 10 0</beam_origin></defense_beam>"
+                     "<defense_beam><beam_origin>0 12 0</beam_origin></defense_beam>"
+                     "</building></buildings>"));
+    std::unique_ptr<Building> building(BuildingFactory::Get()->Instantiate("console tower"));
+    ASSERT_NE(building, nullptr);
+    building->SetFaction(Faction_Ostravine);
+    building->SetStoredPosition(Ogre::Vector3(0.0f, 0.0f, -300.0f));
+    PutInScene(m_world.Scene(), building.get());
+    ASSERT_TRUE(building->AddToScene(&m_world.Scene()));
+    std::vector<BuildingDefenseBeam>& beams = building->GetDefenseBeams();
+    ASSERT_EQ(beams.size(), 2u);
+    // The first beam's ray is made: its node stands at the beam's offset.
+    beams[0].CreateVisuals(building.get(), 0);
+    ASSERT_NE(beams[0].GetBeamNode(), nullptr);
+    const Hull* hull = m_world.PlayersShip()->GetHull();
+    ASSERT_NE(hull, nullptr);
+    const std::vector<Ogre::Vector3> hooks = hull->GetBeamHooks();
+
+    UISystem::Get()->GetScreen<UISelection>()->SetTarget(building->GetMID(), false);
+    EXPECT_EQ(Run("beam 1 2"), (std::vector<std::string>{"Building usage:", "  beam <x> <y> <z>"}));
+    EXPECT_EQ(beams[1].GetOffset(), Ogre::Vector3(0.0f, 12.0f, 0.0f)) << "too few words move nothing";
+    EXPECT_EQ(Run("beam 1 2 3"), std::vector<std::string>{"Ostravine Tower beam offset:  1, 2, 3"});
+    for (const BuildingDefenseBeam& beam : beams)
+        EXPECT_EQ(beam.GetOffset(), Ogre::Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(beams[0].GetBeamNode()->getPosition(), Ogre::Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(hull->GetBeamHooks(), hooks) << "the ship's hooks stay";
+
+    UISystem::Get()->GetScreen<UISelection>()->SetTarget(0, false);
+    building->RemoveFromScene();
+    TakeFromScene(m_world.Scene(), building.get());
     m_world.AcceptAsserts();
 }
 

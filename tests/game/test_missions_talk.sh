@@ -7,7 +7,8 @@
 # communications officer, the use key begins a talk: a key completes her
 # line at once (the chat window fills in the same moment), a click on the
 # first answer goes on, and Escape ends the talk. A save holds the mission
-# looked at and the debriefed mission past its summary.
+# looked at and the debriefed mission past its summary, and the pirate band
+# that waits in Ashkar: a leader and three followers.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -48,16 +49,31 @@ for pause in 0.3 0.6 1; do
   wait_for_log_count "UIScreen: Mission slid in" "$opened" 3 2>/dev/null && { debriefed=1; break; }
 done
 [ -n "$debriefed" ] || stop "the debriefing's OK did not close it (J opened no mission log)"
-# The log is open: J closes it, the next J opens it again.
-sleep 1
-press j
-sleep 1
-opened="$(log_count "UIScreen: Mission slid in")"
-press j
-wait_for_log_count "UIScreen: Mission slid in" "$opened" 5 || stop "J did not close the mission log (the next J opened nothing)"
-sleep 1
-press j
-sleep 1
+# The log is open. While a mission is still unviewed it may open again by
+# itself after closing. J closes it and J opens it again (the first change
+# after each press is the key's), until it stays closed for the walk to the
+# officer.
+log_state() { grep -o "UIMission: the mission log [a-z]*" "$LOG" | tail -1 | awk '{ print $NF }'; }
+closed_by_j=""
+opened_by_j=""
+presses=0
+while [ -z "$closed_by_j" ] || [ -z "$opened_by_j" ] || [ "$(log_state)" != closes ]; do
+  [ "$presses" -lt 6 ] || stop "J did not close and open the mission log (closed: ${closed_by_j:-no}, opened: ${opened_by_j:-no})"
+  seen="$(log_count "UIMission: the mission log ")"
+  slid="$(log_count "UIScreen: Mission slid in")"
+  press j
+  presses=$((presses + 1))
+  wait_for_log_count "UIMission: the mission log " "$seen" 10 || stop "J did not toggle the mission log"
+  change="$(grep -o "UIMission: the mission log [a-z]*" "$LOG" | sed -n "$((seen + 1))p" | awk '{ print $NF }')"
+  if [ "$change" = opens ]; then
+    opened_by_j=1
+    wait_for_log_count "UIScreen: Mission slid in" "$slid" 10 || stop "the mission log J opened did not slide in"
+  else
+    closed_by_j=1
+    # A reopening by itself comes within moments.
+    sleep "$TALMIREK_TEST_SLOWNESS"
+  fi
+done
 
 # He stands beside the officer: the use key begins the talk.
 focus_game
@@ -103,7 +119,16 @@ seen = missions.get("1") is not None and missions["1"].findtext("viewed_by_playe
 hunt = missions.get("2")
 stage = hunt.findtext("stage") if hunt is not None else "gone"
 print("mission 1 seen:", seen, "mission 2 stage:", stage)
-sys.exit(0 if seen and stage != "Solved_AwaitingSummary" else 1)
+# The pirate band waiting in Ashkar is still led by its pilot, with its
+# raider and three followers there.
+ashkar = next(s for s in root.findall("stellar") if (s.findtext("name") or "").strip() == "Ashkar")
+pirates = {(s.findtext("MID") or "").strip() for s in ashkar if s.tag.lower() == "ship"}
+band = root.find("PirateSystem/m_listInstantiatedPirateBand")
+leader = band.findtext("m_midLeader") if band is not None else "none"
+ships = [(e.text or "").strip() for e in band.findall("m_vecAllShip")] if band is not None else []
+print("pirate band led by", leader, "with", len(ships), "ships,", len([m for m in ships if m in pirates]), "in Ashkar")
+band_kept = leader == "1021" and len(ships) == 4 and all(m in pirates for m in ships)
+sys.exit(0 if seen and stage != "Solved_AwaitingSummary" and band_kept else 1)
 PYEOF
 close_game "$GAME_PID"
 echo "1 passed, 0 failed"

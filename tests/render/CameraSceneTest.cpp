@@ -582,6 +582,38 @@ TEST_F(CameraSceneFixture, PlayingSequenceWritesThePlacementIntoTheDiagnosisWhil
     options->m_enableDiagnostics = false;
 }
 
+// Only a target hangs the watch camera on an object: an attach with an
+// offset, to another object or to none, is refused with an assertion and the
+// camera keeps watching what it watched from where it was.
+TEST_F(CameraSceneFixture, TheWatchCameraRefusesAnAttachWithAnOffsetAndKeepsItsObject)
+{
+    MakeScene<Stellar>();
+    auto* watched = AddObject<Ship>(7001, Ogre::Vector3::ZERO);
+    AddObject<Ship>(7002, Ogre::Vector3(50.0f, 0.0f, 0.0f));
+    WatchCam* watch = static_cast<WatchCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Watch));
+    watch->SetTarget(7001);
+    Ogre::SceneNode* camera = Cameras()->GetCameraNode();
+    ASSERT_NE(camera, nullptr);
+    Ogre::SceneNode* pivot = camera->getParentSceneNode();
+    ASSERT_NE(pivot, nullptr);
+    ASSERT_EQ(pivot->getParentSceneNode(), watched->GetSceneNode());
+    const Ogre::Vector3 position = camera->getPosition();
+
+    for (const MID other : {MID(7002), MID(0)})
+    {
+        SCOPED_TRACE(other);
+        const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+        watch->AttachTo(other, Ogre::Vector3(0.0f, 5.0f, 10.0f));
+        EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
+        EXPECT_EQ(watch->GetAttachedMID(), MID(7001));
+        EXPECT_EQ(Cameras()->GetCameraNode(), camera);
+        EXPECT_EQ(camera->getParentSceneNode(), pivot);
+        EXPECT_EQ(pivot->getParentSceneNode(), watched->GetSceneNode());
+        EXPECT_EQ(camera->getPosition(), position);
+    }
+    Cameras()->CreateCamera(CameraSystem::CameraType_Watch);
+}
+
 // O on the developer's watch camera takes it back before its node: in three
 // seconds, easing in, to 100 away with camera and node turned straight; then
 // it turns as it is told again.

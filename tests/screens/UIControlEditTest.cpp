@@ -474,6 +474,36 @@ TEST(UIControlEdit, LeavingWritesTheControlFilesAndResetShowsTheDefaultsFirst)
     EXPECT_EQ(world.Asserts(), 0);
 }
 
+// Opened from the main menu's selection screen, the editing screen hands
+// control to nobody when it is left and brings the selection screen back.
+TEST(UIControlEdit, LeavingUnderTheMainMenuBringsBackTheSelectionScreen)
+{
+    ControlEditWorld world;
+    FactionSystem::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
+    UISystem* ui = UISystem::Get();
+    ui->SetScreenActive(UIScreen_MainMenu, true, true);
+    ui->SetScreenActive(UIScreen_ControlSelect, true, true);
+    world.Step(0.6f);
+    ControlEditFire(UISystem::FindWindow("ControlSelect/Person/Button"), CEGUI::Window::EventMouseClick);
+    ASSERT_TRUE(world.Screen()->IsActive());
+    EXPECT_FALSE(ui->IsScreenActive(UIScreen_ControlSelect));
+    world.Step(0.6f);
+    ClickBindingButton(Control_Forward, 1);
+    PressCapturedKey(OIS::KC_L);
+    world.Leave();
+    world.Step(0.6f);
+    EXPECT_FALSE(world.Screen()->IsActive());
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_ControlSelect)) << "the selection screen again";
+    EXPECT_EQ(InputSystem::Get()->GetActiveControllerKind(), InputSystem::ControllerNone);
+    ControlScheme read;
+    read.LoadXML(
+        XML::OpenDocument(InputSystem::Get()->GetControlSchemeFilePath(Scheme_PersonKeyboard), "control_scheme"));
+    EXPECT_EQ(read.GetControlForKey(OIS::KC_L), Control_Forward) << "the person's file holds the change";
+    ui->SetScreenActive(UIScreen_ControlSelect, false, false);
+    ui->SetScreenActive(UIScreen_MainMenu, false, false);
+}
+
 TEST(UIControlEdit, MousePanelShowsSmoothnessOnlyForPersonsAndWritesItsWidgets)
 {
     ControlEditWorld world;
