@@ -18,6 +18,7 @@
 #include "combat/CombatData.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
+#include "fleets/AlienInvasionSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
 #include "missions/RankData.h"
@@ -706,6 +707,25 @@ TEST_F(CommandScreens, TheFleetPanelFollowsTheWatchedShipsFleet)
     CameraSystem::Get()->SetWatchedMID(0);
     Frames(1.2f);
     EXPECT_FALSE(panel->IsActive());
+}
+
+// A colony the aliens are invading does not count as the weakest: only the
+// weak station is warned of.
+TEST_F(CommandScreens, AColonyUnderAlienInvasionIsLeftOutOfTheAlert)
+{
+    SceneSystem::Get()->SetCurrentScene(UniverseSystem::Get()->GetStellar("Velmora", false));
+    UIAlert* alert = Get<UIAlert>();
+    alert->Refresh();
+    ASSERT_TRUE(alert->IsActive());
+    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), CommandTestWorld::Text("ALERT_UNDEFENDED_COLONY_VERY"));
+    AlienInvasionSystem::Get()->BeginPlanetInvasion(kCmdHomePlanet, TimeSystem::Get()->GetGameTime());
+    ASSERT_TRUE(AlienInvasionSystem::Get()->IsPlanetInvaded(kCmdHomePlanet));
+    alert->Refresh();
+    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), CommandTestWorld::Text("ALERT_UNDEFENDED_STATION_VERY"));
+    EXPECT_FALSE(alert->GetRow(1)->isVisible());
+    EXPECT_EQ(game.Asserts(), asserts);
+    AlienInvasionSystem::Get()->Reset();
+    SceneSystem::Get()->SetCurrentScene(nullptr);
 }
 
 // Bad data stops nothing: a colony whose planet is gone is told once and
