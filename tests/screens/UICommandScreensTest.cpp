@@ -15,6 +15,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include "ai/ActivityData.h"
+#include "ai/ActivityDirectory.h"
 #include "combat/CombatData.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
@@ -686,6 +687,30 @@ TEST_F(CommandScreens, TheFleetPanelFollowsTheWatchedShipsFleet)
     EXPECT_EQ(UIFleet::GetActivityText(fleet, fromRoute), "In combat in " + Velmora());
     EXPECT_FALSE(fromRoute);
     pilot->GetCombatData()->SetInCombat(false);
+    // Docking and launching by the pilot's task (the activities' task lists
+    // of the game); a task of the way out leaves the line to the route.
+    ActivityDirectory::Get()->LoadXML(XML::OpenDocument(commandtest::kSheets + "activity.xml", "activities"));
+    const struct
+    {
+        const char* activity;
+        int task;
+        std::string text;
+        bool route;
+    } tasks[] = {{"ReturnToHomeBase", 1, CommandTestWorld::Text("UI_FLEET_DOCKING_AT_HOME_STATION"), false},
+                 {"DestroyStation", 0, CommandTestWorld::Text("UI_FLEET_LAUNCHING"), false},
+                 {"DestroyStation", 1, CommandTestWorld::Text("UI_FLEET_LAUNCHING"), false},
+                 {"DestroyStation", 2, CommandTestWorld::Text("UI_FLEET_LAUNCHING"), false},
+                 {"DestroyStation", 3, "", true}};
+    for (const auto& t : tasks)
+    {
+        activity->LoadXML(scenetest::Parse(std::string("<activity_data><activity>") + t.activity + "</activity><task>" +
+                                           std::to_string(t.task) + "</task></activity_data>"));
+        activity->SetNavigationStage(NavigationStage_None);
+        EXPECT_EQ(UIFleet::GetActivityText(fleet, fromRoute), t.text) << t.activity << " " << t.task;
+        EXPECT_EQ(fromRoute, t.route) << t.activity << " " << t.task;
+    }
+    activity->SetTarget(theirs->GetMID());
+    activity->SetNavigationStage(NavigationStage_JumpingToTarget);
 
     // A changed line pulses; a pausing screen freezes the panel.
     Frames(1.2f);
