@@ -269,9 +269,16 @@ void UICommandColony::Refresh()
         GAME_ASSERT_FAIL();
         return;
     }
-    for (int i = 0; i < kBuildingRows; ++i)
-        commandui::SetFactionImage(m_buildings[i].row, faction->GetImagesetName(), kColonyBuildings[i].picture);
-    commandui::SetFactionImage(m_troopImage, faction->GetImagesetName(), "troop");
+    // A faction without its picture set is told once, not for every row;
+    // the rest of the screen still fills.
+    if (commandui::HasFactionPictures(faction->GetImagesetName()))
+    {
+        for (int i = 0; i < kBuildingRows; ++i)
+            commandui::SetFactionImage(m_buildings[i].row, faction->GetImagesetName(), kColonyBuildings[i].picture);
+        commandui::SetFactionImage(m_troopImage, faction->GetImagesetName(), "troop");
+    }
+    else
+        GAME_ASSERT_FAIL();
     commandui::SetChecked(m_autoBuild, colony->IsAutoBuild());
     commandui::SetTooltip(m_autoBuild, commandui::Text("TOOLTIP_AUTO_BUILD_COLONY"));
     if (UIGalaxyView* map = UISystem::Get()->GetScreen<UIGalaxyView>())

@@ -96,6 +96,11 @@ void SetFactionImage(CEGUI::Window* window, const std::string& imageset, const s
         SetWindowImage(window, "set:" + imageset + " image:" + image);
 }
 
+bool HasFactionPictures(const std::string& imageset)
+{
+    return CEGUI::ImageManager::getSingleton().isDefined(ToCEGUIString(imageset + "/troop"));
+}
+
 void PlayHover(const UIScreen* screen)
 {
     if (!screen->IsSlidingIn() && !screen->IsSlidingOut())

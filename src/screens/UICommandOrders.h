@@ -49,6 +49,8 @@ void SetTooltip(CEGUI::Window* window, const std::string& text);
 void SetVisible(CEGUI::Window* window, bool visible);
 // "set:" + the faction's picture set + " image:" + the picture on the window.
 void SetFactionImage(CEGUI::Window* window, const std::string& imageset, const std::string& image);
+// Whether the faction's picture set is loaded (it has its troop picture).
+bool HasFactionPictures(const std::string& imageset);
 
 // The hover sound of a control, only while the screen does not slide.
 void PlayHover(const UIScreen* screen);

@@ -55,7 +55,11 @@ void SetStationCursor(const char* image)
         GAME_ASSERT_FAIL();
         return;
     }
-    system->getDefaultGUIContext().getMouseCursor().setDefaultImage(image);
+    // The default is what windows without a cursor of their own show from
+    // the next move on; the cursor on screen changes at once.
+    CEGUI::MouseCursor& cursor = system->getDefaultGUIContext().getMouseCursor();
+    cursor.setDefaultImage(image);
+    cursor.setImage(image);
 }
 }
 

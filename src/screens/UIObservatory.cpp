@@ -170,12 +170,19 @@ void UIObservatory::AddLine(const std::string& text, const std::string& factionI
 {
     if (!m_list)
         return;
-    CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
-    // The news history's item look shows the faction's icon; without it
-    // the line is plain text.
-    const bool withIcon = CEGUI::WindowFactoryManager::getSingleton().isFactoryPresent(kObservatoryItemType);
-    CEGUI::Window* item = windows.createWindow(withIcon ? kObservatoryItemType : kObservatoryPlainItemType);
-    item->setFont("FontSmall");
+    CEGUI::Window* item = nullptr;
+    if (static_cast<size_t>(m_lines) < m_list->getItemCount())
+        item = m_list->getItemFromIndex(static_cast<size_t>(m_lines));
+    else
+    {
+        // The news history's item look shows the faction's icon; without it
+        // the line is plain text.
+        const bool withIcon = CEGUI::WindowFactoryManager::getSingleton().isFactoryPresent(kObservatoryItemType);
+        item = CEGUI::WindowManager::getSingleton().createWindow(withIcon ? kObservatoryItemType
+                                                                          : kObservatoryPlainItemType);
+        item->setFont("FontSmall");
+        m_list->addItem(static_cast<CEGUI::ItemEntry*>(item));
+    }
     item->setText(ToCEGUIString(text));
     if (item->isPropertyPresent("FactionIconImage"))
     {
@@ -185,14 +192,20 @@ void UIObservatory::AddLine(const std::string& text, const std::string& factionI
             item->setProperty("FactionIconImage", ToCEGUIString(ToCeguiImageName(factionIcon)));
     }
     item->setUserData(reinterpret_cast<void*>(static_cast<uintptr_t>(mid)));
-    m_list->addItem(static_cast<CEGUI::ItemEntry*>(item));
     ++m_lines;
 }
 
 void UIObservatory::RebuildList()
 {
+    // The list lays its lines out once, when they are all written, not
+    // after each one; a line selected before is not selected any more.
+    m_rebuilding = true;
     if (m_list)
-        m_list->resetList();
+    {
+        m_list->beginInitialisation();
+        if (auto* list = dynamic_cast<CEGUI::ItemListbox*>(m_list))
+            list->clearAllSelections();
+    }
     m_lines = 0;
     UniverseSystem* universe = UniverseSystem::Get();
     for (const auto& [id, fleet] : FleetSystem::Get()->GetFleets())
@@ -234,12 +247,29 @@ void UIObservatory::RebuildList()
                                         : commandui::Text("FLEET_IDLE"));
         AddLine(text, FactionSystem::GetFactionIcon(portal->GetFaction()), portal->GetMID());
     }
+    if (m_list)
+    {
+        // The lines of an earlier rebuild that are not needed any more go.
+        while (m_list->getItemCount() > static_cast<size_t>(m_lines))
+        {
+            CEGUI::ItemEntry* extra = m_list->getItemFromIndex(m_list->getItemCount() - 1);
+            // The list destroys an item its parent is to destroy.
+            const bool destroyedByList = extra->isDestroyedByParent();
+            m_list->removeItem(extra);
+            if (!destroyedByList)
+                CEGUI::WindowManager::getSingleton().destroyWindow(extra);
+        }
+        m_list->endInitialisation();
+    }
+    m_rebuilding = false;
     commandui::SetVisible(m_noActivity, m_lines == 0);
     commandui::SetVisible(m_list, m_lines != 0);
 }
 
 bool UIObservatory::OnFleetSelected(const CEGUI::EventArgs&)
 {
+    if (m_rebuilding)
+        return true;
     SoundSystem::Get()->PlayUISound(UISound_Modify, false);
     const CEGUI::ItemEntry* line = nullptr;
     if (auto* list = dynamic_cast<CEGUI::ItemListbox*>(m_list))

@@ -39,11 +39,15 @@ public:
     bool OnFleetSelected(const CEGUI::EventArgs& args);
 
 private:
+    // Writes the next line, into a line window of an earlier rebuild when
+    // the list still holds one (making a window is what costs).
     void AddLine(const std::string& text, const std::string& factionIcon, MID mid);
     bool OnClose(const CEGUI::EventArgs& args);
     bool OnHover(const CEGUI::EventArgs& args);
 
     bool m_dismissed = false;
+    // Set while the list is rebuilt: the selection it clears moves no map.
+    bool m_rebuilding = false;
     CEGUI::ItemListBase* m_list = nullptr;
     CEGUI::Window* m_noActivity = nullptr;
     CEGUI::Window* m_close = nullptr;

@@ -15,9 +15,11 @@
 #include <CEGUI/CEGUI.h>
 
 #include "ai/ActivityData.h"
+#include "ai/ActivityDirectory.h"
 #include "combat/CombatData.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
+#include "fleets/AlienInvasionSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
 #include "missions/RankData.h"
@@ -178,6 +180,12 @@ protected:
     {
         const CEGUI::Image* image =
             CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getDefaultImage();
+        return image ? image->getName().c_str() : "";
+    }
+    // The cursor on screen now, before the mouse moves again.
+    static std::string ShownCursor()
+    {
+        const CEGUI::Image* image = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getImage();
         return image ? image->getName().c_str() : "";
     }
     // The star system's name as the player reads it.
@@ -356,6 +364,7 @@ TEST_F(CommandScreens, ATargetPickTakesOnlyItsKindOfTarget)
     Click("CommandStation/LaunchFleet/Button");
     ASSERT_TRUE(screen->IsPickingFleetTarget());
     EXPECT_EQ(Cursor(), "TaharezLook/MouseArrow_PickTarget");
+    EXPECT_EQ(ShownCursor(), "TaharezLook/MouseArrow_PickTarget") << "at once, not from the next move";
     ClickIcon(&UIGalaxyView::OnPlanetLabelClicked, kCmdEnemyPlanet);
     EXPECT_EQ(Message(), CommandTestWorld::Text("UI_COMMAND_FLEET_MUST_ATTACK_STATION"));
     EXPECT_TRUE(screen->IsPickingFleetTarget());
@@ -363,6 +372,7 @@ TEST_F(CommandScreens, ATargetPickTakesOnlyItsKindOfTarget)
     EXPECT_TRUE(UI()->HandleBackKey());
     EXPECT_FALSE(screen->IsPickingTarget());
     EXPECT_EQ(Cursor(), "TaharezLook/MouseArrow");
+    EXPECT_EQ(ShownCursor(), "TaharezLook/MouseArrow");
     EXPECT_EQ(Message(), CommandTestWorld::Text("UI_COMMAND_ATTACK_CANCELLED"));
 
     Click("CommandStation/LaunchTroops/Button");
@@ -603,6 +613,22 @@ TEST_F(CommandScreens, TheObservatoryListsObservedFleetsUntilDismissed)
     EXPECT_EQ(std::string(list->getItemFromIndex(0)->getText().c_str()),
               "Kesh fleet in " + Velmora() + ": " + CommandTestWorld::Text("FLEET_RETURN_TO_HOME_BASE"));
     EXPECT_FALSE(UISystem::FindWindow("Observatory/NoActivityText")->isVisible());
+    // Each rebuild lists what is seen then: without the observatory nothing,
+    // with it again the one line.
+    const std::string line = list->getItemFromIndex(0)->getText().c_str();
+    colony->GetReserves().EraseUnitsOfType(MobileType_Building);
+    ASSERT_FALSE(colony->HasBuilding(Building_Observatory));
+    observatory->RebuildList();
+    EXPECT_EQ(list->getItemCount(), 0u);
+    EXPECT_TRUE(UISystem::FindWindow("Observatory/NoActivityText")->isVisible());
+    colony->GetReserves().AddUnits(
+        MobileType_Building,
+        FactionSystem::Get()->GetFaction(Faction_Ostravine)->GetBuildingTemplate(Building_Observatory), 1);
+    observatory->RebuildList();
+    ASSERT_EQ(list->getItemCount(), 1u);
+    EXPECT_EQ(std::string(list->getItemFromIndex(0)->getText().c_str()), line);
+    observatory->RebuildList();
+    EXPECT_EQ(list->getItemCount(), 1u) << "a rebuild writes its lines anew, it does not add to them";
 
     Click("Observatory/CloseButton");
     Frames(0.5f);
@@ -661,6 +687,30 @@ TEST_F(CommandScreens, TheFleetPanelFollowsTheWatchedShipsFleet)
     EXPECT_EQ(UIFleet::GetActivityText(fleet, fromRoute), "In combat in " + Velmora());
     EXPECT_FALSE(fromRoute);
     pilot->GetCombatData()->SetInCombat(false);
+    // Docking and launching by the pilot's task (the activities' task lists
+    // of the game); a task of the way out leaves the line to the route.
+    ActivityDirectory::Get()->LoadXML(XML::OpenDocument(commandtest::kSheets + "activity.xml", "activities"));
+    const struct
+    {
+        const char* activity;
+        int task;
+        std::string text;
+        bool route;
+    } tasks[] = {{"ReturnToHomeBase", 1, CommandTestWorld::Text("UI_FLEET_DOCKING_AT_HOME_STATION"), false},
+                 {"DestroyStation", 0, CommandTestWorld::Text("UI_FLEET_LAUNCHING"), false},
+                 {"DestroyStation", 1, CommandTestWorld::Text("UI_FLEET_LAUNCHING"), false},
+                 {"DestroyStation", 2, CommandTestWorld::Text("UI_FLEET_LAUNCHING"), false},
+                 {"DestroyStation", 3, "", true}};
+    for (const auto& t : tasks)
+    {
+        activity->LoadXML(scenetest::Parse(std::string("<activity_data><activity>") + t.activity + "</activity><task>" +
+                                           std::to_string(t.task) + "</task></activity_data>"));
+        activity->SetNavigationStage(NavigationStage_None);
+        EXPECT_EQ(UIFleet::GetActivityText(fleet, fromRoute), t.text) << t.activity << " " << t.task;
+        EXPECT_EQ(fromRoute, t.route) << t.activity << " " << t.task;
+    }
+    activity->SetTarget(theirs->GetMID());
+    activity->SetNavigationStage(NavigationStage_JumpingToTarget);
 
     // A changed line pulses; a pausing screen freezes the panel.
     Frames(1.2f);
@@ -682,4 +732,96 @@ TEST_F(CommandScreens, TheFleetPanelFollowsTheWatchedShipsFleet)
     CameraSystem::Get()->SetWatchedMID(0);
     Frames(1.2f);
     EXPECT_FALSE(panel->IsActive());
+}
+
+// A colony the aliens are invading does not count as the weakest: only the
+// weak station is warned of.
+TEST_F(CommandScreens, AColonyUnderAlienInvasionIsLeftOutOfTheAlert)
+{
+    SceneSystem::Get()->SetCurrentScene(UniverseSystem::Get()->GetStellar("Velmora", false));
+    UIAlert* alert = Get<UIAlert>();
+    alert->Refresh();
+    ASSERT_TRUE(alert->IsActive());
+    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), CommandTestWorld::Text("ALERT_UNDEFENDED_COLONY_VERY"));
+    AlienInvasionSystem::Get()->BeginPlanetInvasion(kCmdHomePlanet, TimeSystem::Get()->GetGameTime());
+    ASSERT_TRUE(AlienInvasionSystem::Get()->IsPlanetInvaded(kCmdHomePlanet));
+    alert->Refresh();
+    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), CommandTestWorld::Text("ALERT_UNDEFENDED_STATION_VERY"));
+    EXPECT_FALSE(alert->GetRow(1)->isVisible());
+    EXPECT_EQ(game.Asserts(), asserts);
+    AlienInvasionSystem::Get()->Reset();
+    SceneSystem::Get()->SetCurrentScene(nullptr);
+}
+
+// Bad data stops nothing: a colony whose planet is gone is told once and
+// left out of the alert, which still warns of the weak station.
+TEST_F(CommandScreens, AColonyWithoutItsPlanetIsToldOnceAndTheAlertGoesOn)
+{
+    Colony* colony = ColonySystem::Get()->GetColonyOnPlanet(kCmdHomePlanet);
+    ASSERT_NE(colony, nullptr);
+    colony->SetPlanetMID(kCmdFreePlanet + 100);
+    SceneSystem::Get()->SetCurrentScene(UniverseSystem::Get()->GetStellar("Velmora", false));
+    UIAlert* alert = Get<UIAlert>();
+    const int before = game.Asserts();
+    alert->Refresh();
+    EXPECT_EQ(game.Asserts(), before + 1);
+    ASSERT_TRUE(alert->IsActive());
+    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), CommandTestWorld::Text("ALERT_UNDEFENDED_STATION_VERY"));
+    EXPECT_FALSE(alert->GetRow(1)->isVisible()) << "no colony warning for the planetless colony";
+    // Play goes on: the next refresh tells it again and nothing else.
+    alert->Refresh();
+    EXPECT_EQ(game.Asserts(), before + 2);
+    EXPECT_TRUE(alert->IsActive());
+    colony->SetPlanetMID(kCmdHomePlanet);
+    SceneSystem::Get()->SetCurrentScene(nullptr);
+}
+
+// A faction whose picture set names none is told once a refresh, beside
+// what a refresh tells here anyway (this engine without a window draws no
+// map icons); the station and colony screens fill their counts and take
+// orders as ever.
+TEST_F(CommandScreens, AFactionWithoutItsPictureSetIsToldOnceAndTheScreensGoOn)
+{
+    const std::string sheet = ReadTextFile(commandtest::kSheets + "faction.xml");
+    const std::string set = "<faction_imageset_name>faction_icons_ov</faction_imageset_name>";
+    ASSERT_NE(sheet.find(set), std::string::npos);
+    const auto loadFactions = [&](const std::string& pictures) {
+        std::string text = sheet;
+        text.replace(text.find(set), set.size(), "<faction_imageset_name>" + pictures + "</faction_imageset_name>");
+        FactionSystem::Get()->LoadFactions(scenetest::Parse(text.substr(text.find("<factions"))));
+        ASSERT_EQ(FactionSystem::Get()->GetFaction(Faction_Ostravine)->GetImagesetName(), pictures);
+    };
+    // The assertions an order's click adds.
+    const auto told = [&](const std::string& button) {
+        const int before = game.Asserts();
+        Click(button);
+        return game.Asserts() - before;
+    };
+
+    OpenMap();
+    Frames(0.1f);
+    Get<UICommandStation>()->OpenForStation(ours->GetMID());
+    Frames(0.1f);
+    ASSERT_TRUE(UI()->IsScreenActive(UIScreen_CommandStation));
+    const int stationAnyway = told("CommandStation/BuildTroop/Button");
+    loadFactions("no_such_pictures");
+    EXPECT_EQ(told("CommandStation/BuildTroop/Button"), stationAnyway + 1);
+    EXPECT_EQ(Stock(), kCmdStock - 2 * Cost(Command_Station_BuildTroop));
+    EXPECT_EQ(TextOf("CommandStation/Troop/Label"), "Troops: 2 / 20");
+    EXPECT_EQ(TextOf("CommandStation/Ship/Label"), "Ships: 0 / 20");
+    EXPECT_EQ(TextOf("CommandStation/BattleShipImage/Label"), "Battleship: 0 / 1") << "the refresh went on";
+
+    const Colony* colony = ColonySystem::Get()->GetColonyOnPlanet(kCmdHomePlanet);
+    ASSERT_NE(colony, nullptr);
+    loadFactions("faction_icons_ov");
+    Get<UICommandColony>()->ShowColony(colony->GetId());
+    Frames(0.5f);
+    ASSERT_TRUE(UI()->IsScreenActive(UIScreen_CommandColony));
+    const int colonyAnyway = told("CommandColony/Refinery/Upgrade/Button");
+    loadFactions("no_such_pictures");
+    EXPECT_EQ(told("CommandColony/Observatory/Upgrade/Button"), colonyAnyway + 1) << "one line for the whole screen";
+    EXPECT_TRUE(colony->HasBuilding(Building_Observatory));
+    EXPECT_FALSE(UISystem::FindWindow("CommandColony/Observatory/Upgrade")->isVisible());
+    EXPECT_TRUE(UISystem::FindWindow("CommandColony/MechFactory/Upgrade")->isVisible()) << "still offered";
+    EXPECT_EQ(TextOf("CommandColony/Troops/Label"), "Troops: 0 / 20");
 }
