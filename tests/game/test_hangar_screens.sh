@@ -48,14 +48,14 @@ a, b = d[:len(d) // 2], d[len(d) // 2:]
 print(sum(1 for i in range(0, len(a) - 2, 3) if sum(abs(a[i + k] - b[i + k]) for k in range(3)) > 75))'
 }
 # Takes pictures of the screen as $1 until the layout window $2 (its screen
-# keeping side $3) looks different from the picture $4 there (more than 20
-# of its pixels changed), for up to $5 seconds (scaled).
+# keeping side $3) looks different from the picture $4 there (more than $6
+# of its pixels changed, default 20), for up to $5 seconds (scaled).
 until_window_changes() {
   local end
   end="$(deadline "$5")"
   while :; do
     import -window root "$1"
-    [ "$(window_changed_pixels "$4" "$1" "$2" "$3")" -gt 20 ] && return 0
+    [ "$(window_changed_pixels "$4" "$1" "$2" "$3")" -gt "${6:-20}" ] && return 0
     in_time "$end" || return 1
     sleep 0.3
   done
@@ -126,6 +126,9 @@ sleep 1
 # slot, the button held down while the mouse moves there in steps, until
 # its icon shows in the slot.
 import -window root "$WORK/equipment.png"
+read -r sx0 sy0 <<<"$(window_pixel Equipment/WeaponSlot2 right 0 0)"
+read -r sx1 sy1 <<<"$(window_pixel Equipment/WeaponSlot2 right 1 1)"
+slot_quarter=$(((sx1 - sx0) * (sy1 - sy0) / 4))
 dropped=""
 for pause in 0.3 1 2; do
   read -r fx fy <<<"$(window_pixel Equipment/InventorySlot1 right)"
@@ -142,7 +145,8 @@ for pause in 0.3 1 2; do
   xdotool mouseup 1
   # The pointer leaves the slot, so that only the icon can change it.
   xdotool mousemove --sync $((WIN_X + 10)) $((WIN_Y + WIN_HEIGHT / 2))
-  until_window_changes "$WORK/dropped.png" Equipment/WeaponSlot2 right "$WORK/equipment.png" 3 &&
+  # A quarter of the slot: more than the pointer, were it drawn there still.
+  until_window_changes "$WORK/dropped.png" Equipment/WeaponSlot2 right "$WORK/equipment.png" 3 "$slot_quarter" &&
     { dropped=1; break; }
 done
 [ -n "$dropped" ] || stop "no icon in the second weapon slot after dragging the torch there"
