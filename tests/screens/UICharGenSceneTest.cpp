@@ -192,10 +192,12 @@ TEST(UICharGenScene, TheSlotsShowTheWeaponsThenTheSkillsWithTheirTooltips)
         EXPECT_EQ(Tooltip(name), s.tooltip) << name;
         EXPECT_EQ(std::string(slot->getProperty("Image").c_str()), s.image) << name;
     }
-    // Back to a character with two entries: the other slots empty again.
+    // Back to a character with two entries, the pulse rifle first: the
+    // other slots empty again.
     Click("CharGen/Character/Next");
     EXPECT_FALSE(UISystem::FindWindow("CharGen/Slots/Slot3")->isVisible());
-    EXPECT_EQ(std::string(UISystem::FindWindow("CharGen/Slots/Slot1")->getProperty("Image").c_str()), "");
+    EXPECT_EQ(std::string(UISystem::FindWindow("CharGen/Slots/Slot1")->getProperty("Image").c_str()),
+              "icon/ItemPulseRifle");
 }
 
 TEST(UICharGenScene, TheEmblemStandsOverThePlatformAndTurnsAtFortyFiveDegreesASecond)

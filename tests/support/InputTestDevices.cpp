@@ -1,5 +1,6 @@
 #include "support/InputTestDevices.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -51,41 +52,118 @@ void TapKey(KeySymbol symbol, bool shifted)
     });
 }
 
+namespace
+{
+void SendLeftButtonEvent(Display* display, Window window, int x, int y, bool down)
+{
+    XEvent event{};
+    event.xbutton.type = down ? ButtonPress : ButtonRelease;
+    event.xbutton.display = display;
+    event.xbutton.window = window;
+    event.xbutton.root = DefaultRootWindow(display);
+    event.xbutton.same_screen = True;
+    event.xbutton.button = 1;
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    // The button's state as the server reports it with the event: held
+    // once pressed, up to the release.
+    event.xbutton.state = down ? 0 : Button1Mask;
+    XSendEvent(display, window, True, down ? ButtonPressMask : ButtonReleaseMask, &event);
+}
+
+void SendMotionEvent(Display* display, Window window, int x, int y, bool held)
+{
+    XEvent event{};
+    event.xmotion.type = MotionNotify;
+    event.xmotion.display = display;
+    event.xmotion.window = window;
+    event.xmotion.root = DefaultRootWindow(display);
+    event.xmotion.same_screen = True;
+    event.xmotion.x = x;
+    event.xmotion.y = y;
+    event.xmotion.state = held ? Button1Mask : 0;
+    XSendEvent(display, window, True, held ? (PointerMotionMask | Button1MotionMask) : PointerMotionMask, &event);
+}
+
+// Where the last motion event this process sent put the pointer, in the
+// window's pixels: the game counts a motion from the last event it read.
+// Unknown before the first one.
+struct SentPointer
+{
+    bool known = false;
+    int x = 0;
+    int y = 0;
+};
+SentPointer g_sentPointer;
+
+void NoteSentPointer(int x, int y)
+{
+    g_sentPointer = {true, x, y};
+}
+
+// Where the pointer stands for the game: the last place sent, else the X
+// server's own pointer.
+void SentPointerOrServers(int& x, int& y)
+{
+    if (!g_sentPointer.known)
+    {
+        PointerInWindow(x, y);
+        NoteSentPointer(x, y);
+    }
+    x = g_sentPointer.x;
+    y = g_sentPointer.y;
+}
+}
+
 void SendClick(int x, int y)
 {
     SendToWindow([&](Display* display, Window window) {
         for (const bool down : {true, false})
-        {
-            XEvent event{};
-            event.xbutton.type = down ? ButtonPress : ButtonRelease;
-            event.xbutton.display = display;
-            event.xbutton.window = window;
-            event.xbutton.root = DefaultRootWindow(display);
-            event.xbutton.same_screen = True;
-            event.xbutton.button = 1;
-            event.xbutton.x = x;
-            event.xbutton.y = y;
-            XSendEvent(display, window, True, down ? ButtonPressMask : ButtonReleaseMask, &event);
-        }
+            SendLeftButtonEvent(display, window, x, y, down);
     });
+}
+
+void SendButton(int x, int y, bool down)
+{
+    SendToWindow([&](Display* display, Window window) { SendLeftButtonEvent(display, window, x, y, down); });
+}
+
+void SendPointerMotion(int dx, int dy)
+{
+    int x = 0;
+    int y = 0;
+    SentPointerOrServers(x, y);
+    SendToWindow([&](Display* display, Window window) { SendMotionEvent(display, window, x + dx, y + dy, false); });
+    NoteSentPointer(x + dx, y + dy);
+}
+
+void SendDrag(int dx, int dy, int steps, const std::function<void()>& frame)
+{
+    steps = std::max(1, steps);
+    int x = 0;
+    int y = 0;
+    SentPointerOrServers(x, y);
+    SendButton(x, y, true);
+    frame();
+    for (int step = 1; step <= steps; ++step)
+    {
+        const int toX = x + dx * step / steps;
+        const int toY = y + dy * step / steps;
+        SendToWindow([&](Display* display, Window window) { SendMotionEvent(display, window, toX, toY, true); });
+        NoteSentPointer(toX, toY);
+        frame();
+    }
+    SendButton(x + dx, y + dy, false);
+    frame();
 }
 
 void SendMouseMove(int x, int y, int dx, int dy)
 {
     SendToWindow([&](Display* display, Window window) {
         for (const auto& to : {std::make_pair(x, y), std::make_pair(x + dx, y + dy)})
-        {
-            XEvent event{};
-            event.xmotion.type = MotionNotify;
-            event.xmotion.display = display;
-            event.xmotion.window = window;
-            event.xmotion.root = DefaultRootWindow(display);
-            event.xmotion.same_screen = True;
-            event.xmotion.x = to.first;
-            event.xmotion.y = to.second;
-            XSendEvent(display, window, True, PointerMotionMask, &event);
-        }
+            SendMotionEvent(display, window, to.first, to.second, false);
     });
+    NoteSentPointer(x + dx, y + dy);
 }
 
 void SendWheel(int notches)
@@ -130,11 +208,14 @@ void FocusGameWindow(bool focused)
 void PutPointerAt(int x, int y)
 {
     SendToWindow([&](Display* display, Window window) { XWarpPointer(display, None, window, 0, 0, 0, 0, x, y); });
+    // The server tells the jump as motion from there on.
+    g_sentPointer.known = false;
 }
 
 void MovePointerBy(int dx, int dy)
 {
     SendToWindow([&](Display* display, Window) { XWarpPointer(display, None, None, 0, 0, 0, 0, dx, dy); });
+    g_sentPointer.known = false;
 }
 
 void PointerInWindow(int& x, int& y)

@@ -8,6 +8,7 @@
 #include <OISJoyStick.h>
 #include <OISMouse.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -154,6 +155,17 @@ void SendKey(KeySymbol symbol, bool down);
 void SendMouseMove(int x, int y, int dx, int dy);
 // Presses and releases the left button at (x, y) of the game's window.
 void SendClick(int x, int y);
+// Presses or releases the left button at (x, y) and leaves it so.
+void SendButton(int x, int y, bool down);
+// Moves the mouse by (dx, dy) with one motion event, from where the last
+// motion event sent left it (the X server's pointer before the first): the
+// game counts the motion from the last event it read.
+void SendPointerMotion(int dx, int dy);
+// Drags with the left button from where the mouse stands (see
+// SendPointerMotion) by (dx, dy): the press, each of the steps of the way
+// and the release at its end are read by the game's devices in frames of
+// their own (frame runs one), as a hand's are.
+void SendDrag(int dx, int dy, int steps, const std::function<void()>& frame);
 // Turns the mouse wheel by notches on the game's window (up when positive).
 void SendWheel(int notches);
 
