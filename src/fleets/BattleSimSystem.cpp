@@ -253,6 +253,19 @@ ReserveUnit* FirstPersonEntry(ReserveData& reserve, int kind)
     return nullptr;
 }
 
+// The first entry of troops or mechs in the reserve.
+ReserveUnit* FirstFighterEntry(ReserveData& reserve)
+{
+    for (ReserveUnit& unit : reserve.EditUnits())
+        if (unit.m_type == MobileType_Person && unit.m_number > 0)
+        {
+            const int kind = BattleWorld::Get()->GetPersonTemplateKind(unit.m_template);
+            if (kind == 1 || kind == 2)
+                return &unit;
+        }
+    return nullptr;
+}
+
 // Takes one unit of the entry out of the reserve; an entry left empty goes.
 void TakeUnit(ReserveData& reserve, ReserveUnit* entry)
 {
@@ -440,10 +453,13 @@ void BattleSimSystem::ApplyAttackerLosses(TroopInvasionForce& force, int lost, b
         else if (faction == force.GetTargetFaction())
             force.CountEnemyTroopDestroyed();
     }
+    // Then the reserve's fighters in their order, mechs as well as troops:
+    // their strength was part of the attack, so a force wiped out keeps
+    // none of them.
     ReserveData& reserve = force.GetReserves();
     for (int i = 0; (lost > 0 || wipedOut) && i < kMaxReserveTroopLosses; ++i)
     {
-        ReserveUnit* entry = FirstPersonEntry(reserve, 1);
+        ReserveUnit* entry = FirstFighterEntry(reserve);
         if (!entry)
             return;
         lost -= world->GetReserveUnitStrength(MobileType_Person, entry->m_template, force.GetFaction(),
@@ -451,5 +467,5 @@ void BattleSimSystem::ApplyAttackerLosses(TroopInvasionForce& force, int lost, b
         TakeUnit(reserve, entry);
         force.CountFriendlyTroopDestroyed();
     }
-    GAME_ASSERT(FirstPersonEntry(reserve, 1) == nullptr || (lost <= 0 && !wipedOut));
+    GAME_ASSERT(FirstFighterEntry(reserve) == nullptr || (lost <= 0 && !wipedOut));
 }

@@ -19,7 +19,9 @@
 #include "core/LogSystem.h"
 #include "core/MobileType.h"
 #include "core/TimeSystem.h"
+#include "fleets/AlienInvasionSystem.h"
 #include "objects/Planet.h"
+#include "objects/Ship.h"
 #include "objects/Wormhole.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
@@ -112,7 +114,7 @@ void GalaxyModel::Build(Ogre::SceneNode* root, const std::string& galaxy, Ogre::
         for (Planet* planet : stellar->GetPlanetsByDistanceFromSun())
             if (planet->GetMoonOf().empty())
                 planets.push_back(planet);
-        AddPlanets(stellar->GetName(), planets);
+        AddAlienPortals(*stellar, AddPlanets(stellar->GetName(), planets));
         wormholes.splice(wormholes.end(), stellar->GetWormholes());
     }
     AddWormholes(wormholes);
@@ -200,6 +202,69 @@ void GalaxyModel::AddPlanet(Ogre::SceneNode* stellarNode, const Planet* planet, 
     }
 }
 
+void GalaxyModel::AddAlienPortals(const Stellar& stellar, size_t planets)
+{
+    const AlienInvasionSystem* invasion = AlienInvasionSystem::Get();
+    if (!m_alienPortals || !invasion)
+        return;
+    for (MID portal : invasion->GetAlienSpacePortals())
+    {
+        const Mobile* mobile = stellar.GetMobile(portal);
+        if (mobile && mobile->AsShip())
+            AddAlienPortal(stellar.GetName(), portal, planets);
+    }
+}
+
+void GalaxyModel::AddAlienPortal(const std::string& stellar, MID portal, size_t planets)
+{
+    const auto found = m_stellarNodes.find(stellar);
+    if (!m_manager || found == m_stellarNodes.end() || m_portalNodes.count(portal))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const std::string name = "Alien Space Portal MID:" + std::to_string(portal);
+    if (m_manager->hasSceneNode(name))
+    {
+        Ogre::SceneNode* old = m_manager->getSceneNode(name);
+        DestroyAttachedObjectsBelow(m_manager, old);
+        m_manager->destroySceneNode(old);
+    }
+    // Half a planet step round from the first planet's place, just outside
+    // the ring of the nearest planets.
+    const float degrees = planets == 0 ? 0.0f : 180.0f / float(planets);
+    const Ogre::Quaternion around(Ogre::Degree(degrees), Ogre::Vector3::UNIT_Y);
+    Ogre::SceneNode* node = found->second->createChildSceneNode(name, around * Ogre::Vector3(8.0f, 0, 0));
+    node->setScale(0.01f, 0.01f, 0.01f);
+    if (m_manager->hasEntity(name))
+        m_manager->destroyEntity(name);
+    try
+    {
+        Ogre::Entity* entity = m_manager->createEntity(name, kPortalMesh);
+        entity->setCastShadows(false);
+        entity->setRenderQueueGroup(71);
+        node->attachObject(entity);
+    }
+    catch (const Ogre::Exception& error)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("Galaxy model: no " + kPortalMesh + ": " + error.getDescription(), 2);
+    }
+    // Without its glow the portal stays on the map but is not offered.
+    const std::string glowName = "Alien Space Portal Particles MID:" + std::to_string(portal);
+    particles::ParticleEffect* glow = particles::ParticleManager::Instance().Create(m_manager, glowName, kPortalGlow);
+    if (!glow)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    glow->Start();
+    glow->SetScale(0.03f * m_scale);
+    glow->AttachToNode(node);
+    m_portalGlows.push_back(glowName);
+    m_portalNodes[portal] = node;
+}
+
 void GalaxyModel::Clear()
 {
     if (!m_manager || !m_root)
@@ -211,6 +276,10 @@ void GalaxyModel::Clear()
         if (particles::ParticleEffect* effect = effects.Find(sun))
             effects.Destroy(effect);
     m_suns.clear();
+    for (const std::string& glow : m_portalGlows)
+        if (particles::ParticleEffect* effect = effects.Find(glow))
+            effects.Destroy(effect);
+    m_portalGlows.clear();
     DestroyAttachedObjectsBelow(m_manager, m_root);
     m_root->removeAndDestroyAllChildren();
     m_stellarNodes.clear();

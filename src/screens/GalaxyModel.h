@@ -16,6 +16,7 @@ class Entity;
 class ParticleSystem;
 }
 class Planet;
+class Stellar;
 class Wormhole;
 
 // A small 3D model of one galaxy under a root scene node: a sun for every
@@ -35,6 +36,8 @@ public:
     static inline const std::string kLineMaterial = "GalaxyViewWormhole";
     static inline const std::string kChaoticLineMaterial = "GalaxyViewWormholeChaotic";
     static inline const std::string kArrowMesh = "GalaxyViewArrow.mesh";
+    static inline const std::string kPortalMesh = "AlienSpacePortal.mesh";
+    static inline const std::string kPortalGlow = "AlienPortal";
     // The far end of a wormhole out of the galaxy into a system nobody has
     // charted yet.
     static inline const std::string kUnstableWormhole = "Unstable Wormhole";
@@ -112,6 +115,9 @@ private:
     void AddStellar(const std::string& stellar, const Ogre::Vector3& position);
     size_t AddPlanets(const std::string& stellar, const std::vector<Planet*>& planets);
     void AddPlanet(Ogre::SceneNode* stellarNode, const Planet* planet, const Ogre::Vector3& position);
+    // The invasion's portals in the star system, beside its planets.
+    void AddAlienPortals(const Stellar& stellar, size_t planets);
+    void AddAlienPortal(const std::string& stellar, MID portal, size_t planets);
     void AddWormholes(const std::list<Wormhole*>& wormholes);
     void AddWormholeLine(Ogre::SceneNode* endA, Ogre::SceneNode* endB, int stability);
     void AddIntergalacticLine(Ogre::SceneNode* endA, const std::string& destination, int stability);
@@ -146,4 +152,5 @@ private:
     Ogre::ParticleSystem* m_friendlyPing = nullptr;
     // By name: the scene's end may have taken the effects already.
     std::vector<std::string> m_suns;
+    std::vector<std::string> m_portalGlows;
 };

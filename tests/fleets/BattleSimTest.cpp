@@ -334,3 +334,57 @@ TEST_F(PlanetBattle, AStrongDefenceThrowsTheForceBackLosingFliersFirstAndAMechNe
     EXPECT_EQ(2 - mechs, force->GetEnemyMechDestroyed());
     EXPECT_EQ(5 - troops, force->GetEnemyTroopDestroyed());
 }
+
+// The attackers' reserve gives up its fighters in its order as the losses
+// require, mechs as well as troops: a force thrown back loses its mechs with
+// its troops, a force that wins cheaply keeps the mech behind its troops.
+TEST_F(PlanetBattle, AttackingMechsFallWithTheirForceAndOnlyAsTheLossesReachThem)
+{
+    const struct
+    {
+        int turrets;
+        bool mechFirst;
+        bool forceWipedOut;
+    } cases[] = {{200, true, true}, {200, false, true}, {1, false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.turrets) + " turrets" + (c.mechFirst ? ", mech first" : ""));
+        if (!ColonySystem::Get()->GetColonyOnPlanet(901))
+            colony = ColonySystem::Get()->CreateColony(UniverseSystem::Get()->GetMobile(901), Faction_Zid);
+        colony->GetReserves().EditUnits().clear();
+        colony->GetReserves().AddUnits(MobileType_Turret, "gun", c.turrets);
+        TroopInvasionForce* attack = DropShipSystem::Get()->GetTroopInvasionForce(
+            DropShipSystem::Get()->CreateTroopInvasionForce(900, Faction_Ostravine));
+        ASSERT_NE(attack, nullptr);
+        attack->SetTarget(901, Faction_Zid);
+        attack->SetDisembarkTime(GameNow());
+        ReserveData& attackers = attack->GetReserves();
+        if (c.mechFirst)
+            attackers.AddUnits(MobileType_Person, "clanker", 1);
+        attackers.AddUnits(MobileType_Person, "trooper", 5);
+        if (!c.mechFirst)
+            attackers.AddUnits(MobileType_Person, "clanker", 1);
+        BattleSimSystem::Get()->SimulatePlanetBattle(attack);
+        int mechs = 0;
+        int troops = 0;
+        for (const ReserveUnit& unit : attackers.GetUnits())
+        {
+            mechs += unit.m_template == "clanker" ? unit.m_number : 0;
+            troops += unit.m_template == "trooper" ? unit.m_number : 0;
+        }
+        if (c.forceWipedOut)
+        {
+            ASSERT_NE(ColonySystem::Get()->GetColonyOnPlanet(901), nullptr) << "the colony held";
+            EXPECT_EQ(mechs, 0) << "the mech went with its force";
+            EXPECT_EQ(troops, 0);
+            EXPECT_EQ(attack->GetFriendlyTroopDestroyed(), 6);
+        }
+        else
+        {
+            EXPECT_EQ(ColonySystem::Get()->GetColonyOnPlanet(901), nullptr) << "the colony fell";
+            EXPECT_EQ(mechs, 1) << "the losses never reached the mech behind the troops";
+            EXPECT_GE(troops, 1) << "at most a turret's worth of strength was lost";
+            EXPECT_EQ(attack->GetFriendlyTroopDestroyed(), 5 - troops);
+        }
+    }
+}

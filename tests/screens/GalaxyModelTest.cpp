@@ -7,6 +7,7 @@
 
 #include <OgreEntity.h>
 #include <OgreMaterialManager.h>
+#include <OgreMesh.h>
 #include <OgreParticleSystem.h>
 #include <OgrePass.h>
 #include <OgreSceneManager.h>
@@ -16,9 +17,12 @@
 #include <OgreTextureUnitState.h>
 
 #include "core/TimeSystem.h"
+#include "fleets/AlienInvasionSystem.h"
 #include "objects/Planet.h"
+#include "objects/Ship.h"
 #include "objects/Wormhole.h"
 #include "objects/WormholeFactory.h"
+#include "platform/particles/ParticleManager.h"
 #include "screens/GalaxyModel.h"
 #include "support/GameWindow.h"
 #include "app/LoadSaveSystem.h"
@@ -82,6 +86,16 @@ public:
         WormholeFactory::SetWormholeLink(far, near->GetMID(), planet2, planet1, "");
         SceneSystem::Get()->EnterScene(near, Find(from), Ogre::Vector3(0, 0, -500));
         return near;
+    }
+    // A ship of that id in the star system, its hull the map's portal or
+    // anything else.
+    static Ship* AddShip(const std::string& stellar, MID mid)
+    {
+        auto* ship = new Ship();
+        ship->LoadXML(ParseElement("<ship><MID>" + std::to_string(mid) + "</MID><name>Rift " + std::to_string(mid) +
+                                   "</name><mesh>Debris.mesh</mesh></ship>"));
+        SceneSystem::Get()->EnterScene(ship, Find(stellar), Ogre::Vector3(0, 5000, 0));
+        return ship;
     }
     static void Hide(const std::string& stellar)
     {
@@ -326,4 +340,127 @@ TEST(GalaxyModel, AMarkedEnemyGetsNoFriendlyPingAndAClearTakesThePing)
     galaxy.model.Clear();
     galaxy.Build("Virgo");
     EXPECT_EQ(galaxy.model.GetPlanetNodes().size(), 2u);
+}
+
+namespace
+{
+// The invasion's portals, for the time of one test.
+class InvasionPortals
+{
+public:
+    InvasionPortals()
+    {
+        if (!AlienInvasionSystem::Get())
+        {
+            AlienInvasionSystem::Create();
+            m_own = true;
+        }
+        AlienInvasionSystem::Get()->Reset();
+    }
+    ~InvasionPortals()
+    {
+        AlienInvasionSystem::Get()->Reset();
+        if (m_own)
+            AlienInvasionSystem::Destroy();
+    }
+    InvasionPortals(const InvasionPortals&) = delete;
+    InvasionPortals& operator=(const InvasionPortals&) = delete;
+    void Open(MID portal) const { AlienInvasionSystem::Get()->CreateAlienFleet(portal); }
+    void Close(MID portal) const { AlienInvasionSystem::Get()->OnPortalScriptDestroyed(portal); }
+
+private:
+    bool m_own = false;
+};
+
+std::string PortalGlow(MID portal)
+{
+    return "Alien Space Portal Particles MID:" + std::to_string(portal);
+}
+}
+
+TEST(GalaxyModel, ThePortalsOfTheInvasionStandBesideTheirSystemsPlanetsAndComeBackWithTheGalaxy)
+{
+    GalaxyModelWorld galaxy(StellarXml("Home", "Virgo") + StellarXml("Bare", "Virgo") + StellarXml("Far", "Orion"));
+    galaxy.AddPlanet("Home", "Inner", 100);
+    galaxy.AddPlanet("Home", "Middle", 200);
+    galaxy.AddPlanet("Home", "Outer", 300);
+    InvasionPortals invasion;
+    galaxy.AddShip("Home", 8001);
+    galaxy.AddShip("Bare", 8002);
+    galaxy.AddShip("Far", 8004);
+    // A ship of no portal, and a portal whose ship is gone.
+    galaxy.AddShip("Home", 8005);
+    for (MID portal : {8001, 8002, 8003, 8004})
+        invasion.Open(portal);
+    galaxy.Build("Virgo");
+
+    ASSERT_EQ(galaxy.model.GetPortalNodes().size(), 2u) << "the two portals of the galaxy that exist";
+    EXPECT_TRUE(galaxy.model.HasPortals());
+    EXPECT_EQ(galaxy.model.FindPortalNode(8003), nullptr);
+    EXPECT_EQ(galaxy.model.FindPortalNode(8004), nullptr) << "another galaxy's";
+    EXPECT_EQ(galaxy.model.FindPortalNode(8005), nullptr);
+    // Half a planet step round from the first planet (a third of a turn for
+    // three planets), on the ring just outside the nearest; with no planets
+    // on +x.
+    const struct
+    {
+        MID portal;
+        const char* stellar;
+        Ogre::Vector3 at;
+    } portals[] = {{8001, "Home", Ogre::Quaternion(Ogre::Degree(60), Ogre::Vector3::UNIT_Y) * Ogre::Vector3(8, 0, 0)},
+                   {8002, "Bare", {8, 0, 0}}};
+    for (const auto& portal : portals)
+    {
+        SCOPED_TRACE(portal.portal);
+        const Ogre::SceneNode* node = galaxy.model.FindPortalNode(portal.portal);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->getParent(), galaxy.model.FindStellarNode(portal.stellar));
+        EXPECT_TRUE(node->getPosition().positionEquals(portal.at, 1e-3f));
+        const Ogre::Entity* entity = nullptr;
+        const Ogre::ParticleSystem* glow = nullptr;
+        for (Ogre::MovableObject* object : node->getAttachedObjects())
+        {
+            if (object->getMovableType() == "Entity")
+                entity = static_cast<const Ogre::Entity*>(object);
+            else if (object->getMovableType() == "ParticleSystem")
+                glow = static_cast<const Ogre::ParticleSystem*>(object);
+        }
+        ASSERT_NE(entity, nullptr);
+        EXPECT_EQ(entity->getMesh()->getName(), "AlienSpacePortal.mesh");
+        EXPECT_EQ(entity->getRenderQueueGroup(), 71);
+        EXPECT_FALSE(entity->getCastShadows());
+        // The generated portal, scaled down, is a marker about the size of
+        // the map's planets.
+        const float radius = entity->getBoundingRadius() * node->_getDerivedScale().x;
+        EXPECT_GT(radius, 0.8f);
+        EXPECT_LT(radius, 3.0f);
+        ASSERT_NE(glow, nullptr) << "the portal glows";
+        EXPECT_NE(particles::ParticleManager::Instance().Find(PortalGlow(portal.portal)), nullptr);
+    }
+
+    // Another galaxy and back: its own portal there, then both again. A
+    // portal that has closed in between is gone from the map.
+    galaxy.model.Clear();
+    EXPECT_FALSE(galaxy.model.HasPortals());
+    EXPECT_EQ(particles::ParticleManager::Instance().Find(PortalGlow(8001)), nullptr) << "the glow goes with it";
+    galaxy.Build("Orion");
+    ASSERT_EQ(galaxy.model.GetPortalNodes().size(), 1u);
+    EXPECT_NE(galaxy.model.FindPortalNode(8004), nullptr);
+    galaxy.model.Clear();
+    galaxy.Build("Virgo");
+    EXPECT_NE(galaxy.model.FindPortalNode(8001), nullptr);
+    EXPECT_NE(galaxy.model.FindPortalNode(8002), nullptr);
+    invasion.Close(8002);
+    galaxy.model.Clear();
+    galaxy.Build("Virgo");
+    EXPECT_NE(galaxy.model.FindPortalNode(8001), nullptr);
+    EXPECT_EQ(galaxy.model.FindPortalNode(8002), nullptr);
+
+    // The stations' projectors show no portals.
+    galaxy.model.Clear();
+    GalaxyModel projector(0.1f, false, false, false);
+    projector.Build(galaxy.root, "Virgo", galaxy.window.Scene());
+    EXPECT_FALSE(projector.HasPortals());
+    EXPECT_EQ(projector.GetStellarNodes().size(), 2u);
+    projector.Clear();
 }

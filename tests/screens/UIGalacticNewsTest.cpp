@@ -441,7 +441,11 @@ TEST(UIGalacticNews, ClosingTheReportStopsTheNewsMusicAndThePortalMusic)
     const std::string staged = std::string(TALMIREK_STAGE_DIR) + "/media/sound/music/";
     for (const char* music : {"galactic_news.ogg", "space_battle.ogg"})
         files.Write(std::string("media/sound/music/") + music, ReadTextFile(staged + music));
-    files.Write("media/sound/" + UIGalacticNews::kPortalMusic, ReadTextFile(staged + "galactic_news.ogg"));
+    // The portal's own music, as the build generates it.
+    const std::string portalMusic =
+        ReadTextFile(std::string(TALMIREK_STAGE_DIR) + "/media/sound/" + UIGalacticNews::kPortalMusic);
+    ASSERT_FALSE(portalMusic.empty());
+    files.Write("media/sound/" + UIGalacticNews::kPortalMusic, portalMusic);
     // The sounds are read from their own folder; the map's from the game's.
     const std::string oldCwd = StartLoopbackSound(files);
     ASSERT_EQ(chdir(oldCwd.c_str()), 0);

@@ -22,7 +22,7 @@ TEST(Soundgen, EveryNamedSoundDecodes)
     ASSERT_TRUE(spreadsheet.load_file((std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/sound.xml").c_str()));
 
     std::vector<std::string> files = {"geyser5.ogg", "voice/chargen_1.ogg", "voice/chargen_2.ogg",
-                                      "voice/chargen_3.ogg"};
+                                      "voice/chargen_3.ogg", "soundtrack/MusicSciFi SFSE03_49.ogg"};
     for (pugi::xml_node row : spreadsheet.child("sounds").children("sound"))
         files.push_back(row.child_value("file"));
     ASSERT_GT(files.size(), 60u);

@@ -422,6 +422,27 @@ std::vector<Part> AlienPortal()
     return {{"Generated/AlienPortal", ring}, {"Generated/AlienHull", plinth}};
 }
 
+// The alien space portal as the galaxy map shows it: a flat glowing ring
+// of 100 units, lying level so that the map's camera sees its mouth from
+// above, with four dark spikes reaching out from it. The map scales it down
+// to a marker beside a star system's planets.
+std::vector<Part> AlienSpacePortal()
+{
+    Shape ring = Torus(100.0f, 18.0f, 40, 10);
+    const Ogre::Quaternion level(Ogre::Degree(-90.0f), Ogre::Vector3::UNIT_X);
+    for (Vertex& v : ring.vertices)
+    {
+        v.position = level * v.position;
+        v.normal = level * v.normal;
+    }
+    Shape spikes;
+    spikes.Box(Ogre::Vector3(110, -8, -8), Ogre::Vector3(170, 8, 8));
+    spikes.Box(Ogre::Vector3(-170, -8, -8), Ogre::Vector3(-110, 8, 8));
+    spikes.Box(Ogre::Vector3(-8, -8, 110), Ogre::Vector3(8, 8, 170));
+    spikes.Box(Ogre::Vector3(-8, -8, -170), Ogre::Vector3(8, 8, -110));
+    return {{"Generated/AlienPortal", ring}, {"Generated/AlienHull", spikes}};
+}
+
 // A lumpy rock: a sphere pushed in and out by a few waves of the seed's
 // own phases, so that each seed gives another shape.
 Shape Rock(int seed)
@@ -787,6 +808,7 @@ std::vector<Ogre::MeshPtr> MakeAll()
     meshes.push_back(Build("GalaxyViewWormhole.mesh", "GalaxyViewWormhole", line));
     meshes.push_back(Build("GalaxyViewArrow.mesh", "GalaxyViewArrow", ArrowHead()));
     meshes.push_back(Build("Plane1x1.mesh", "GalaxyViewOrbitGrid", FlatSquare()));
+    meshes.push_back(Build("AlienSpacePortal.mesh", AlienSpacePortal()));
     meshes.push_back(Build("Beacon.mesh", Beacon()));
     // The survey beacon as the mission screens' scene image shows it.
     meshes.push_back(Build("beacon_scan_image.mesh", Beacon()));

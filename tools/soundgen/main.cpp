@@ -522,6 +522,10 @@ int main(int argc, char** argv)
     emit(
         "soundtrack/Quorvel_OT_Combat2.mp3",
         Chords({{146.8, 220.0, 293.7}, {164.8, 246.9, 329.6}, {174.6, 261.6, 349.2}, {196.0, 293.7, 392.0}}, 1.5, 2.0));
+    // The news of an alien portal: low, uneasy chords over a slow throb,
+    // looped under the report.
+    emit("soundtrack/MusicSciFi SFSE03_49.ogg",
+         Chords({{55.0, 77.8, 116.5}, {58.3, 82.4, 123.5}, {51.9, 73.4, 110.0}, {55.0, 77.8, 103.8}}, 2.5, 0.5));
     // The close of a fight: two falling chords, played once.
     emit("fmod/music/end_of_combat.ogg", Chords({{220.0, 277.2, 329.6}, {164.8, 207.7, 246.9}}, 1.0, 0.0));
     // A signal beacon's hum.

@@ -1,0 +1,172 @@
+// The sample save of the alien invasion under way: loaded as the player loads
+// it from the Saved Games folder, it brings back the invasion's clock, its
+// two portals with their fleets and ships, and the planet it invades next,
+// the player's colony with its observatory; saved and loaded again, the
+// invasion is the same.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/GameSystem.h"
+#include "app/LoadSaveSystem.h"
+#include "core/LogSystem.h"
+#include "core/OptionSystem.h"
+#include "fleets/AlienInvasionSystem.h"
+#include "objects/ActionDirectory.h"
+#include "objects/AsteroidFactory.h"
+#include "objects/ComponentFactory.h"
+#include "objects/DeviceFactory.h"
+#include "objects/Mobile.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "objects/ShipFactory.h"
+#include "objects/WormholeFactory.h"
+#include "items/ItemFactory.h"
+#include "strategy/Colony.h"
+#include "strategy/ColonySystem.h"
+#include "strategy/FactionSystem.h"
+#include "support/TestSupport.h"
+#include "world/Scene.h"
+#include "world/UniverseSystem.h"
+
+namespace
+{
+const std::string kDemoInvasionSheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+
+// The whole game's systems with the sample galaxy and its templates, as at
+// start-up, without a window.
+class DemoInvasionGame
+{
+public:
+    DemoInvasionGame()
+    {
+        GameSystem::Create();
+        GameSystem::Get()->CreateSystems();
+        LogSystem::Get()->OpenLog(m_home.Path(), false);
+        LoadSaveSystem::Get()->InitFolders();
+        char old[4096];
+        const std::string oldCwd = getcwd(old, sizeof(old)) ? old : "";
+        EXPECT_EQ(0, chdir((std::string(TALMIREK_STAGE_DIR) + "/bin/game").c_str()));
+        UniverseSystem::Get()->LoadUniverse(kDemoInvasionSheets + "universe.xml");
+        EXPECT_EQ(0, chdir(oldCwd.c_str()));
+        const auto open = [](const char* file, const char* root) {
+            return XML::OpenDocument(kDemoInvasionSheets + file, root);
+        };
+        AsteroidFactory::Get()->LoadXML(open("asteroid.xml", "asteroids"));
+        WormholeFactory::Get()->LoadXML(open("wormhole.xml", "wormholes"));
+        ComponentFactory::Get()->LoadXML(open("component.xml", "components"));
+        ShipFactory::Get()->LoadXML(open("ship.xml", "ships"));
+        ActionDirectory::Get()->LoadXML(open("action.xml", "action_maps"));
+        ItemFactory::Get()->LoadXML(open("item.xml", "items"));
+        PersonFactory::Get()->LoadXML(open("person.xml", "people"));
+        DeviceFactory::Get()->LoadXML(open("device.xml", "devices"));
+        FactionSystem::Get()->LoadFactions(open("faction.xml", "factions"));
+    }
+    ~DemoInvasionGame()
+    {
+        LoadSaveSystem::Get()->DeleteAllMobiles();
+        UniverseSystem::Get()->RemoveDynamicScenes();
+        GameSystem::Get()->Shutdown();
+        GameSystem::Destroy();
+    }
+    DemoInvasionGame(const DemoInvasionGame&) = delete;
+    DemoInvasionGame& operator=(const DemoInvasionGame&) = delete;
+
+    // The demo save among the player's saves, as the game copies it there,
+    // loaded from there.
+    static void LoadDemo(const std::string& name)
+    {
+        LoadSaveSystem* saves = LoadSaveSystem::Get();
+        std::filesystem::create_directories(saves->GetSavedGamesFolder());
+        std::ifstream from(kDemoInvasionSheets + name + ".xml", std::ios::binary);
+        std::ofstream(saves->MakeSavePath(name), std::ios::binary) << from.rdbuf();
+        saves->LoadGame(saves->MakeSavePath(name), false);
+    }
+
+private:
+    TempDir m_home;
+    ScopedEnv m_homeVariable{"HOME", m_home.Path()};
+    ScopedEnv m_dataHome{"XDG_DATA_HOME", nullptr};
+};
+
+std::string DemoInvasionFlatten(const XmlElement& e)
+{
+    std::string text;
+    e.GetText(text);
+    std::string out = e.GetName() + "=" + text;
+    for (const XmlElement& child : e.Children())
+        out += "[" + DemoInvasionFlatten(child) + "]";
+    return out;
+}
+
+std::string DemoInvasionElement()
+{
+    return DemoInvasionFlatten(AlienInvasionSystem::Get()->SaveState());
+}
+}
+
+TEST(DemoAlienInvasion, TheSampleSaveBringsBackTheInvasionItsPortalsAndTheColonyItInvades)
+{
+    DemoInvasionGame game;
+    game.LoadDemo("demo_alien_invasion");
+    const AlienInvasionSystem* invasion = AlienInvasionSystem::Get();
+
+    EXPECT_TRUE(invasion->HasInvasionBegun());
+    EXPECT_FLOAT_EQ(invasion->GetTimeInvasionBegan(), 100.0f);
+    EXPECT_EQ(invasion->GetNumAlienSpacePortalCreated(), 2);
+    EXPECT_FLOAT_EQ(invasion->GetTimeLastPortalCreated(), 590.0f);
+    ASSERT_EQ(invasion->GetAlienSpacePortals(), (std::vector<MID>{1080, 1081}));
+    const struct
+    {
+        MID portal;
+        const char* stellar;
+    } portals[] = {{1080, "Ashkar"}, {1081, "Virgo"}};
+    for (const auto& portal : portals)
+    {
+        SCOPED_TRACE(portal.portal);
+        const Mobile* ship = UniverseSystem::Get()->GetMobile(portal.portal);
+        ASSERT_NE(ship, nullptr);
+        EXPECT_NE(ship->AsShip(), nullptr);
+        EXPECT_EQ(ship->GetTemplateName(), "AlienSpacePortal");
+        ASSERT_NE(ship->GetScene(), nullptr);
+        EXPECT_EQ(ship->GetScene()->GetName(), portal.stellar);
+        EXPECT_EQ(invasion->GetAlienFleets().at(portal.portal).GetAlienSpacePortal(), portal.portal);
+    }
+
+    // Velmora Prime is next: the player's own colony, warned by its
+    // observatory, the aliens not landed yet.
+    const Mobile* prime = UniverseSystem::Get()->GetMobile(1000);
+    ASSERT_NE(prime, nullptr);
+    EXPECT_EQ(invasion->GetInvadedPlanetMID(), prime->GetMID());
+    EXPECT_FLOAT_EQ(invasion->GetPlanetInvasionBeginTime(), 1100.0f);
+    EXPECT_FALSE(invasion->IsPlanetInvaded(1000)) << "the landing is 300 s away";
+    const Colony* colony = ColonySystem::Get()->GetColonyOnPlanet(1000);
+    ASSERT_NE(colony, nullptr);
+    EXPECT_EQ(colony->GetFaction(), Faction_Ostravine);
+    EXPECT_TRUE(colony->HasBuilding(3)) << "the observatory";
+    const Mobile* player = UniverseSystem::Get()->GetPlayerPerson();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetFaction(), colony->GetFaction());
+
+    // Saved again, the game's save holds the same invasion, and reading it
+    // back gives it again.
+    const std::string loaded = DemoInvasionElement();
+    EXPECT_NE(loaded.find("1081"), std::string::npos);
+    LoadSaveSystem* saves = LoadSaveSystem::Get();
+    ASSERT_EQ(saves->SaveGame("again"), 0);
+    const XmlElement saved = XML::OpenDocument(saves->MakeSavePath("again"), "savegame");
+    bool found = false;
+    for (const XmlElement& element : saved.Children("AlienInvasionSystem"))
+    {
+        found = true;
+        EXPECT_EQ(DemoInvasionFlatten(element), loaded);
+        AlienInvasionSystem::Get()->Reset();
+        AlienInvasionSystem::Get()->LoadState(element);
+    }
+    ASSERT_TRUE(found);
+    EXPECT_EQ(DemoInvasionElement(), loaded);
+}
