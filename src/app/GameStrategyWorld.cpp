@@ -1,5 +1,10 @@
 #include "app/GameStrategyWorld.h"
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 #include "ai/ActivityData.h"
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
@@ -97,16 +102,44 @@ bool GameStrategyWorld::IsInScene(const Mobile* mobile) const
     return mobile && mobile->GetScene();
 }
 
-StrategyWorld::PlanetSite GameStrategyWorld::GetPlanetSite(const Mobile* mobile) const
+namespace
 {
-    PlanetSite site;
-    if (!mobile || !mobile->IsMobileType(MobileType_Planet))
-        return site;
-    const auto* planet = static_cast<const Planet*>(mobile);
+// Scene names as the universe compares them: letters in either case.
+char StrategyLowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+struct StrategySceneNameHash
+{
+    size_t operator()(std::string_view name) const
+    {
+        size_t hash = 1469598103934665603ull;
+        for (char c : name)
+            hash = (hash ^ static_cast<unsigned char>(StrategyLowerAscii(c))) * 1099511628211ull;
+        return hash;
+    }
+};
+
+struct StrategySceneNameEqual
+{
+    bool operator()(std::string_view a, std::string_view b) const
+    {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (StrategyLowerAscii(a[i]) != StrategyLowerAscii(b[i]))
+                return false;
+        return true;
+    }
+};
+
+StrategyWorld::PlanetSite SiteOfPlanet(const Planet* planet, const Landscape* landscape)
+{
+    StrategyWorld::PlanetSite site;
     site.extractionRate = planet->GetResourceExtractionRate();
     site.isMoon = !planet->GetMoonOf().empty();
     site.resourceLevel = ColonySystem::GetPlanetResourceLevel(planet);
-    const Landscape* landscape = UniverseSystem::Get()->GetLandscape(planet->GetName(), true);
     if (!landscape)
         return site;
     site.hasLandscape = true;
@@ -119,6 +152,43 @@ StrategyWorld::PlanetSite GameStrategyWorld::GetPlanetSite(const Mobile* mobile)
     site.stationDestroyedBy = landscape->GetStationDestroyedBy();
     site.destroyedStationOwnedBy = landscape->GetDestroyedStationOwnedBy();
     return site;
+}
+}
+
+StrategyWorld::PlanetSite GameStrategyWorld::GetPlanetSite(const Mobile* mobile) const
+{
+    if (!mobile || !mobile->IsMobileType(MobileType_Planet))
+        return PlanetSite();
+    const auto* planet = static_cast<const Planet*>(mobile);
+    return SiteOfPlanet(planet, UniverseSystem::Get()->GetLandscape(planet->GetName(), true));
+}
+
+std::vector<StrategyWorld::PlanetSite> GameStrategyWorld::GetPlanetSites(const std::vector<Mobile*>& planets) const
+{
+    // The first landscape of a name answers, as in the universe's own look-up.
+    const UniverseSystem* universe = UniverseSystem::Get();
+    std::unordered_map<std::string_view, const Landscape*, StrategySceneNameHash, StrategySceneNameEqual> byName;
+    byName.reserve(universe->GetLandscapes().size());
+    for (const Landscape* landscape : universe->GetLandscapes())
+        byName.emplace(landscape->GetName(), landscape);
+    std::vector<PlanetSite> sites;
+    sites.reserve(planets.size());
+    for (const Mobile* mobile : planets)
+    {
+        if (!mobile || !mobile->IsMobileType(MobileType_Planet))
+        {
+            sites.emplace_back();
+            continue;
+        }
+        const auto* planet = static_cast<const Planet*>(mobile);
+        const Landscape* landscape = nullptr;
+        if (planet->GetName().find('*') != std::string::npos)
+            landscape = universe->GetLandscape(planet->GetName(), true);
+        else if (const auto found = byName.find(std::string_view(planet->GetName())); found != byName.end())
+            landscape = found->second;
+        sites.push_back(SiteOfPlanet(planet, landscape));
+    }
+    return sites;
 }
 
 MID GameStrategyWorld::GetStationOrbitPlanet(const Mobile* stationShip) const

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "console/ConsoleSystem.h"
+#include "ai/FlightSystem.h"
+#include "ai/PilotData.h"
 #include "core/EnumMap.h"
 #include "core/GameScreens.h"
 #include "core/Hud.h"
@@ -18,6 +20,7 @@
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
 #include "fleets/FleetWorld.h"
+#include "fleets/NewsSystem.h"
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
 #include "missions/AccomplishmentsSystem.h"
@@ -489,6 +492,8 @@ bool CommandSystem::ColonizePlanet(int faction, MID planetMID, std::string& mess
         if (colonies->BuildBuilding(landscape, faction, building))
             resources->AddBuiltBuilding();
     CommandWorld::Get()->RefreshGalaxyMap();
+    if (NewsSystem* news = NewsSystem::Get())
+        news->AddNewColonyNews(planetMID, faction);
     if (PlayerCanCommandFaction() && faction == FactionSystem::Get()->GetPlayerFaction())
         AccomplishmentsSystem::Get()->OnColonyBuilt();
     LogCommand(Command_ColonizePlanet, nullptr, faction, planet->GetName());
@@ -707,6 +712,8 @@ bool CommandSystem::BuildStation(int faction, MID planetMID, std::string& messag
     if (!stationShip)
         return Refuse(message, kSysError, true);
     resources->AddBuiltStation();
+    if (NewsSystem* news = NewsSystem::Get())
+        news->AddNewStationNews(stationShip->GetMID(), faction);
     if (PlayerCanCommandFaction() && faction == FactionSystem::Get()->GetPlayerFaction())
         AccomplishmentsSystem::Get()->OnStationBuilt();
     LogCommand(Command_BuildStation, nullptr, faction, stationShip->GetName());
@@ -847,6 +854,19 @@ void CommandSystem::ApplyShipUpgrade(Ship* ship, int level)
     }
     LogMsg("CommandSystem::ApplyShipUpgrade " + ship->GetName() + " level " + std::to_string(level), 1);
     ship->InstallUpgrade(faction->GetNpcShipUpgrades()[static_cast<size_t>(level - 1)], level);
+    // A station's ship carries its base and level in its name; the player's
+    // keeps his.
+    UniverseSystem* universe = UniverseSystem::Get();
+    const Ship* playerShip = universe->GetPlayerShip();
+    if (ship != playerShip)
+        if (const Station* home = universe->GetShipStation(ship->GetHomeBaseMID(), true))
+            if (const Mobile* planet = universe->GetMobile(home->GetOrbitPlanet()))
+                ship->SetName(FormatUpgradedShipName(faction, planet->GetName(), level));
+    // Its pilot reacts faster the higher the level: 1.5 s down to 0.5 s.
+    static const float kReactionTimes[kShipLevels] = {1.5f, 1.25f, 1.0f, 0.75f, 0.5f};
+    if (const Person* pilot = FlightSystem::Get()->GetPilotOfShip(ship, false))
+        if (PilotData* data = pilot->GetPilotData())
+            data->SetReactionTime(kReactionTimes[level - 1]);
 }
 
 void CommandSystem::ApplyTroopUpgrade(Person* person, int level)
@@ -1008,6 +1028,8 @@ bool CommandSystem::StationBuildBattleShip(MID stationShip, std::string& message
     world->EnterScene(battleship, ship->GetScene(), GetBattleshipPosition(ship));
     resources->AddBuiltBattleship();
     world->RefreshGalaxyMap();
+    if (NewsSystem* news = NewsSystem::Get())
+        news->AddNewBattleShipNews(stationShip, battleship->GetMID(), ship->GetFaction());
     if (PlayerCanCommandFaction() && ship->GetFaction() == FactionSystem::Get()->GetPlayerFaction())
         AccomplishmentsSystem::Get()->OnBattleshipBuilt();
     LogCommand(Command_Station_BuildBattleShip, ship, ship->GetFaction(), battleship->GetName());

@@ -89,28 +89,6 @@ void StrategySystem::Init()
     SetDebugOverlayVisible(false);
 }
 
-void StrategySystem::Update()
-{
-    UpdateDebugOverlay();
-    const ActivitySystem* activities = ActivitySystem::Get();
-    if (IsStrategyPaused() || (activities && activities->IsAIDisabled()) || !m_strategyEnabled)
-        return;
-    const int faction = GetNextFactionToUpdate();
-    if (faction == Faction_None || IsFactionDefeated(faction))
-        return;
-    // A player who commands his faction plays it himself.
-    const Mobile* player = StrategyWorld::Get()->GetPlayerMobile();
-    if (player && player->GetFaction() == faction && !m_automatePlayerFactionStrategy)
-        return;
-    std::vector<Mobile*> stations;
-    std::vector<Mobile*> planets;
-    CommandSystem::Get()->GetFactionCommandUnits(faction, stations, planets);
-    EnsureCommandUnitGoals(faction, stations, planets);
-    EvaluateFactionGoals(faction, stations, planets);
-    ExecuteFactionGoals(faction);
-    AutoBuildCommandedUnits();
-}
-
 int StrategySystem::GetNextFactionToUpdate()
 {
     const float now = TimeSystem::Get()->GetGameTime();
@@ -542,8 +520,54 @@ struct GalaxyUnits
     // (star system, faction), stations by (star system, faction, relation).
     std::map<std::pair<std::string, int>, int> ownPlanets;
     std::map<std::tuple<std::string, int, int>, int> stationsByRelation;
+    // What each planet of the list is, in the list's order: its MID,
+    // faction, star system (empty in none) and site.
+    struct PlanetInfo
+    {
+        MID mid = 0;
+        int faction = 0;
+        std::string stellar;
+        StrategyWorld::PlanetSite site;
+    };
+    std::vector<PlanetInfo> info;
+    // The list runs in MID order (as the registry does), so a planet is
+    // found by its MID.
+    bool infoByMid = false;
+
+    void LookUpPlanets()
+    {
+        const StrategyWorld* world = StrategyWorld::Get();
+        const std::vector<StrategyWorld::PlanetSite> sites = world->GetPlanetSites(planets);
+        info.clear();
+        info.reserve(planets.size());
+        for (size_t i = 0; i < planets.size() && i < sites.size(); ++i)
+            info.push_back(
+                {planets[i]->GetMID(), planets[i]->GetFaction(), world->GetStellarName(planets[i]), sites[i]});
+        infoByMid = info.size() == planets.size() &&
+                    std::is_sorted(info.begin(), info.end(),
+                                   [](const PlanetInfo& a, const PlanetInfo& b) { return a.mid < b.mid; });
+    }
+    const PlanetInfo* FindPlanet(MID mid) const
+    {
+        if (!infoByMid)
+            return nullptr;
+        const auto found = std::lower_bound(info.begin(), info.end(), mid,
+                                            [](const PlanetInfo& entry, MID value) { return entry.mid < value; });
+        return found != info.end() && found->mid == mid ? &*found : nullptr;
+    }
 };
 GalaxyUnits* s_scoringUnits = nullptr;
+// The units the turn under way looked up already; null outside a turn.
+GalaxyUnits* s_turnUnits = nullptr;
+
+// The planet as a site: from the faction's scoring when it is scoring.
+StrategyWorld::PlanetSite SiteOf(const Mobile* planet)
+{
+    if (s_scoringUnits && planet)
+        if (const GalaxyUnits::PlanetInfo* known = s_scoringUnits->FindPlanet(planet->GetMID()))
+            return known->site;
+    return StrategyWorld::Get()->GetPlanetSite(planet);
+}
 
 // The units of the faction's scoring, or looked up fresh.
 class Galaxy
@@ -570,6 +594,40 @@ float Now()
 {
     return TimeSystem::Get()->GetGameTime();
 }
+}
+
+void StrategySystem::Update()
+{
+    UpdateDebugOverlay();
+    const ActivitySystem* activities = ActivitySystem::Get();
+    if (IsStrategyPaused() || (activities && activities->IsAIDisabled()) || !m_strategyEnabled)
+        return;
+    const int faction = GetNextFactionToUpdate();
+    if (faction == Faction_None || IsFactionDefeated(faction))
+        return;
+    // A player who commands his faction plays it himself.
+    const Mobile* player = StrategyWorld::Get()->GetPlayerMobile();
+    if (player && player->GetFaction() == faction && !m_automatePlayerFactionStrategy)
+        return;
+    // The planets and station ships are looked up once for the turn: the
+    // faction's own are its command units (as the command system counts
+    // them), and its scoring weighs all of them.
+    GalaxyUnits units;
+    StrategyWorld::Get()->GetPlanetsAndStationShips(units.planets, units.stations);
+    std::vector<Mobile*> stations;
+    std::vector<Mobile*> planets;
+    for (Mobile* station : units.stations)
+        if (station->GetFaction() == faction && !station->IsDeleteQueued())
+            stations.push_back(station);
+    for (Mobile* planet : units.planets)
+        if (planet->GetFaction() == faction && !planet->IsDeleteQueued())
+            planets.push_back(planet);
+    EnsureCommandUnitGoals(faction, stations, planets);
+    s_turnUnits = &units;
+    EvaluateFactionGoals(faction, stations, planets);
+    s_turnUnits = nullptr;
+    ExecuteFactionGoals(faction);
+    AutoBuildCommandedUnits();
 }
 
 int StrategySystem::TimeBonus(float last)
@@ -622,8 +680,16 @@ int StrategySystem::CountOwnPlanets(const std::string& stellar, int faction) con
         if (known != s_scoringUnits->ownPlanets.end())
             return known->second;
     }
-    const StrategyWorld* world = StrategyWorld::Get();
     int count = 0;
+    if (s_scoringUnits && s_scoringUnits->infoByMid)
+    {
+        for (const GalaxyUnits::PlanetInfo& planet : s_scoringUnits->info)
+            if (planet.stellar == stellar && RelationTo(planet.faction, faction) == Relation_Same)
+                ++count;
+        s_scoringUnits->ownPlanets[key] = count;
+        return count;
+    }
+    const StrategyWorld* world = StrategyWorld::Get();
     const Galaxy galaxy;
     for (const Mobile* planet : galaxy.Planets())
         if (world->GetStellarName(planet) == stellar && RelationTo(planet->GetFaction(), faction) == Relation_Same)
@@ -713,12 +779,12 @@ bool MayFoundAt(int faction, const Mobile* planet, bool colony, StrategyWorld::P
     }
     if (places->GetGalaxy(planet) != kHomeGalaxy)
         return false;
-    site = StrategyWorld::Get()->GetPlanetSite(planet);
+    // A planet nobody can set foot on (the galaxy has such, stations orbit
+    // some of them) is no site for a colony nor a station of a turn's own
+    // choosing.
+    site = SiteOf(planet);
     if (!site.hasLandscape)
-    {
-        GAME_ASSERT_FAIL();
         return false;
-    }
     // Where one fell lately, only its destroyer (or, after the aliens, its
     // owner) may build again.
     const float fell = colony ? site.tmColonyDestroyed : site.tmStationDestroyed;
@@ -755,7 +821,6 @@ int StrategySystem::ScoreStationPlanet(int faction, const Mobile* planet)
 
 Mobile* StrategySystem::FindPlanetToColonize(int faction)
 {
-    const StrategyWorld* world = StrategyWorld::Get();
     Mobile* best = nullptr;
     int bestScore = 0;
     const Galaxy galaxy;
@@ -763,16 +828,10 @@ Mobile* StrategySystem::FindPlanetToColonize(int faction)
     {
         if (planet->GetFaction() != Faction_None)
             continue;
-        const StrategyWorld::PlanetSite site = world->GetPlanetSite(planet);
-        if (site.extractionRate <= 0.0f)
-            continue;
-        if (!site.hasLandscape)
-        {
-            GAME_ASSERT_FAIL();
-            continue;
-        }
-        // Nobody settles under the player's feet.
-        if (!site.resourcePlanet || site.landscapeIsCurrent)
+        const StrategyWorld::PlanetSite site = SiteOf(planet);
+        // Only a surface with resources can be settled; nobody settles under
+        // the player's feet.
+        if (site.extractionRate <= 0.0f || !site.hasLandscape || !site.resourcePlanet || site.landscapeIsCurrent)
             continue;
         const int score = ScoreColonizationPlanet(faction, planet);
         if (score > bestScore)
@@ -790,10 +849,22 @@ Mobile* StrategySystem::FindPlanetForStation(int faction)
     Mobile* best = nullptr;
     int bestScore = 0;
     const Galaxy galaxy;
-    for (Mobile* planet : galaxy.Planets())
+    const CommandWorld* places = CommandWorld::Get();
+    const std::vector<Mobile*>& candidates = galaxy.Planets();
+    // While scoring, what each planet is was looked up once for the turn.
+    const GalaxyUnits::PlanetInfo* known =
+        s_scoringUnits && s_scoringUnits->infoByMid ? s_scoringUnits->info.data() : nullptr;
+    for (size_t i = 0; i < candidates.size(); ++i)
     {
-        if (world->HasStationAtPlanet(planet->GetMID()) || world->GetPlanetSite(planet).isMoon ||
-            world->GetStellarName(planet) == kHomeStellar)
+        Mobile* planet = candidates[i];
+        const StrategyWorld::PlanetSite site = known ? known[i].site : SiteOf(planet);
+        if (site.isMoon || world->HasStationAtPlanet(planet->GetMID()) ||
+            (known ? known[i].stellar : world->GetStellarName(planet)) == kHomeStellar)
+            continue;
+        // A planet of a star system without a surface or resources scores
+        // nothing (one outside any is reported when scored).
+        const bool inStellar = known ? !known[i].stellar.empty() : places->IsInStellar(planet);
+        if ((!site.hasLandscape || site.resourceLevel <= 0) && inStellar)
             continue;
         const int score = ScoreStationPlanet(faction, planet);
         if (score > bestScore)
@@ -1032,8 +1103,11 @@ void StrategySystem::EvaluateFactionGoals(int faction, const std::vector<Mobile*
     }
     std::vector<Goal>& goals = found->second.GetGoals();
     const StrategyWorld* world = StrategyWorld::Get();
-    GalaxyUnits units;
-    world->GetPlanetsAndStationShips(units.planets, units.stations);
+    GalaxyUnits looked;
+    GalaxyUnits& units = s_turnUnits ? *s_turnUnits : looked;
+    if (!s_turnUnits)
+        world->GetPlanetsAndStationShips(units.planets, units.stations);
+    units.LookUpPlanets();
     s_scoringUnits = &units;
     size_t visited = 0;
     for (auto goal = goals.begin(); goal != goals.end();)
@@ -1140,7 +1214,7 @@ int StrategySystem::ScoreFactionGoal(int faction, Goal& goal, const std::vector<
             score = rank < 8 ? 0 : 24 - held;
         if (playerCommands)
         {
-            const StrategyWorld::PlanetSite place = StrategyWorld::Get()->GetPlanetSite(site);
+            const StrategyWorld::PlanetSite place = SiteOf(site);
             if (!place.hasLandscape && colony)
                 GAME_ASSERT_FAIL();
             else if ((colony ? place.colonyDestroyedBy : place.stationDestroyedBy) == faction)

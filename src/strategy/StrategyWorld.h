@@ -63,6 +63,9 @@ public:
         int destroyedStationOwnedBy = 0;
     };
     virtual PlanetSite GetPlanetSite(const Mobile* planet) const = 0;
+    // The sites of many planets, in their order: what GetPlanetSite says of
+    // each, with the landscapes looked up once for all.
+    virtual std::vector<PlanetSite> GetPlanetSites(const std::vector<Mobile*>& planets) const = 0;
     // The planet a station ship's station orbits; 0 when the station scene
     // or the planet is missing.
     virtual MID GetStationOrbitPlanet(const Mobile* stationShip) const = 0;

@@ -38,8 +38,8 @@ constexpr double kTauntHz = 900.0;
 
 // A plain fighter, one whose death the story marks, one who taunts the
 // persons he kills, a soldier of a side's army, and the troops of the sides
-// ("marine" for Dade Ruvizuz, Zid and Zozar Ovizo, "ostravine troop" for
-// Ostravine).
+// ("marine troop" for Dade Ruvizuz, Zid and Zozar Ovizo, "ostravine troop"
+// for Ostravine).
 const char* const kPeople =
     "<people>"
     "<person><template>fighter</template><mesh>Person.mesh</mesh><person_movement_data></person_movement_data>"
@@ -51,8 +51,9 @@ const char* const kPeople =
     "</person>"
     "<person><template>soldier</template><mesh>Person.mesh</mesh><person_movement_data></person_movement_data>"
     "<combat_data><is_troop>true</is_troop></combat_data></person>"
-    "<person><template>marine</template><mesh>Person.mesh</mesh><person_movement_data></person_movement_data>"
-    "<health_data><base_health>150</base_health></health_data></person>"
+    "<person><template>marine troop</template><mesh>Person.mesh</mesh>"
+    "<person_movement_data></person_movement_data><health_data><base_health>150</base_health></health_data>"
+    "</person>"
     "<person><template>ostravine troop</template><mesh>Person.mesh</mesh><person_movement_data></person_movement_data>"
     "<health_data><base_health>100</base_health></health_data></person>"
     "</people>";

@@ -208,10 +208,10 @@ TEST_F(EffectKindsTest, BerserkNeedsACannonAndHoldsTheWatchedPlayerToHisBestOne)
 
 TEST_F(EffectKindsTest, HealthHealsItsModifierASecondOnlyWhileThePersonLivesScaledByItsSidesTroops)
 {
-    // The troops of Dade Ruvizuz, Zid and Zozar Ovizo ("marine") have half
+    // The troops of Dade Ruvizuz, Zid and Zozar Ovizo ("marine troop") have half
     // as much health again as Ostravine's: their heals are half as strong
     // again, so that a stim lasts them as long.
-    m_world.LoadTemplates("<people><person><template>marine</template><mesh>Person.mesh</mesh>"
+    m_world.LoadTemplates("<people><person><template>marine troop</template><mesh>Person.mesh</mesh>"
                           "<person_movement_data></person_movement_data>"
                           "<health_data><base_health>150</base_health></health_data></person>"
                           "<person><template>ostravine troop</template><mesh>Person.mesh</mesh>"

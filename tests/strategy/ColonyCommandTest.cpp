@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "fleets/NewColonyNewsItem.h"
+#include "fleets/NewsSystem.h"
 #include "missions/Mission.h"
 #include "missions/MissionSystem.h"
 #include "strategy/Colony.h"
@@ -82,6 +84,22 @@ TEST_F(ColonyCommands, AFreePlanetIsColonizedWithABarracksAndAnExtractor)
     EXPECT_FALSE(TheColony()->HasBuilding(Building_Refinery));
     EXPECT_EQ(game.Resources(Faction_Ostravine)->GetBuiltBuildings(), 2);
     EXPECT_EQ(game.Resources(Faction_Ostravine)->GetResources(), 0);
+
+    // The galaxy hears of the new colony.
+    ASSERT_EQ(NewsSystem::Get()->GetNewsCount(), 1);
+    const auto* news = dynamic_cast<const NewColonyNewsItem*>(NewsSystem::Get()->FindNewsOfType(NewsType_NewColony));
+    ASSERT_NE(news, nullptr);
+    EXPECT_EQ(news->GetColonyPlanetMID(), kColonyPlanet);
+    EXPECT_EQ(news->GetFaction(), Faction_Ostravine);
+    EXPECT_EQ(news->GetTitle(), CommandTestWorld::Text("NEWS_TITLE_NEW_COLONY"));
+    EXPECT_EQ(news->GetViewPlanet(), "Velmora Prime");
+    EXPECT_NE(news->GetSummary().find("Velmora Prime"), std::string::npos) << news->GetSummary();
+
+    // A refused colony is no news.
+    game.SetResources(Faction_Ostravine, cost);
+    EXPECT_EQ(Colonize(Faction_Ostravine, kColonyPlanet),
+              CommandTestWorld::Text("PLANET_ALREADY_COLONIZED", "Velmora Prime"));
+    EXPECT_EQ(NewsSystem::Get()->GetNewsCount(), 1);
 }
 
 TEST_F(ColonyCommands, APlanetThatIsOwnedFarAwayOrBeingInvadedIsNotColonized)

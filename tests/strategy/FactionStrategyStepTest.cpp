@@ -251,7 +251,7 @@ TEST_F(FactionTurn, GoalListsFollowTheFactionsPlanetsAndStationsAndAreSaved)
     strategy->EnsureCommandUnitGoals(Faction_Ostravine, stations, planets);
     strategy->EnsureCommandUnitGoals(Faction_Ostravine, stations, planets);
     FactionGoalList* list = strategy->GetFactionGoalList(Faction_Ostravine);
-    EXPECT_EQ(list->GetGoals().size(), 4u + 4u + 11u) << "once each";
+    EXPECT_EQ(list->GetGoals().size(), 4u + 3u + 11u) << "once each";
     EXPECT_TRUE(list->IsCommandUnit(kHome));
     EXPECT_TRUE(list->IsCommandUnit(1451));
     EXPECT_EQ(game.Asserts(), asserts);
@@ -264,7 +264,7 @@ TEST_F(FactionTurn, GoalListsFollowTheFactionsPlanetsAndStationsAndAreSaved)
     strategy->ResetState();
     strategy->LoadState(saved);
     list = strategy->GetFactionGoalList(Faction_Ostravine);
-    EXPECT_EQ(list->GetGoals().size(), 19u);
+    EXPECT_EQ(list->GetGoals().size(), 18u);
     EXPECT_EQ(list->GetPlanetBattleTargetRecency(kKesh), 1);
     EXPECT_EQ(list->GetFaction(), Faction_Ostravine);
     EXPECT_EQ(strategy->GetFactionGoalList(Faction_Zid)->GetGoals().size(), 4u);
@@ -274,5 +274,5 @@ TEST_F(FactionTurn, GoalListsFollowTheFactionsPlanetsAndStationsAndAreSaved)
     ColonySystem::Get()->RemoveColony(colony);
     colony = nullptr;
     EXPECT_FALSE(list->IsCommandUnit(kHome));
-    EXPECT_EQ(list->GetGoals().size(), 8u);
+    EXPECT_EQ(list->GetGoals().size(), 7u);
 }

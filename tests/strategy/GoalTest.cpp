@@ -51,8 +51,11 @@ TEST(Goals, TheGameFileDescribesEveryGoalKindWithItsScopeAndCommands)
               (std::vector<int>{Goal_FactionColonizePlanet, Goal_FactionBuildStation, Goal_FactionInvadePlanet,
                                 Goal_FactionAttackShip}));
     EXPECT_EQ(goals->GetGoalTypesOfScope(GoalScope_PerStation),
-              (std::vector<int>{Goal_StationBuildFleet, Goal_StationBuildTroop, Goal_StationBuildDropShip,
-                                Goal_StationBuildBattleShip}));
+              (std::vector<int>{Goal_StationBuildFleet, Goal_StationBuildTroop, Goal_StationBuildBattleShip}));
+    // Drop ships come with a station and no command builds more: nothing
+    // carries that goal, so no turn scores it.
+    EXPECT_EQ(goals->GetGoalDesc(Goal_StationBuildDropShip)->GetScope(), GoalScope_None);
+    EXPECT_TRUE(goals->GetGoalDesc(Goal_StationBuildDropShip)->GetCommands().empty());
     EXPECT_EQ(goals->GetGoalTypesOfScope(GoalScope_PerColony).size(), 11u);
     // The building goals number their buildings in an order of their own.
     EXPECT_EQ(goals->GetGoalDesc(Goal_ColonyBuildObservatory)->GetCommands(),

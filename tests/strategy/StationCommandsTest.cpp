@@ -9,6 +9,10 @@
 #include "core/TimeSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
+#include "fleets/NewBattleShipNewsItem.h"
+#include "fleets/NewsSystem.h"
+#include "ai/PilotData.h"
+#include "objects/ComponentFactory.h"
 #include "objects/Flier.h"
 #include "objects/ObjectNames.h"
 #include "objects/Person.h"
@@ -21,7 +25,10 @@
 #include "strategy/Faction.h"
 #include "strategy/FactionGoalList.h"
 #include "strategy/GoalDirectory.h"
+#include "strategy/ReserveData.h"
 #include "strategy/StrategySystem.h"
+#include "travel/DropShipSystem.h"
+#include "travel/TroopInvasionForce.h"
 #include "world/Station.h"
 #include "world/StationFactory.h"
 
@@ -84,8 +91,10 @@ TEST_F(StationCommands, AStationBuildsOneBattleshipFlownByItsFactionSixThousandU
     ASSERT_NE(ours, nullptr);
     const int cost = System()->GetCommandCost(Command_Station_BuildBattleShip);
     const int asserts = game.Asserts();
+    const int newsBefore = NewsSystem::Get()->GetNewsCount();
     EXPECT_EQ(Order(Command_Station_BuildBattleShip, ours->GetMID(), 0, true), "");
     EXPECT_EQ(FleetSystem::Get()->GetHomeBaseBattleship(ours->GetMID()), 0u) << "a check builds nothing";
+    EXPECT_EQ(NewsSystem::Get()->GetNewsCount(), newsBefore) << "nor tells anything";
     EXPECT_EQ(Order(Command_Station_BuildBattleShip, ours->GetMID()), "");
     EXPECT_EQ(game.Asserts(), asserts);
     EXPECT_EQ(game.Resources(Faction_Ostravine)->GetResources(), kStock - cost);
@@ -106,10 +115,87 @@ TEST_F(StationCommands, AStationBuildsOneBattleshipFlownByItsFactionSixThousandU
     EXPECT_EQ(pilot->GetFaction(), Faction_Ostravine);
     EXPECT_EQ(pilot->GetParent(), battleship);
 
+    // The galaxy hears of it, named as built and in the station's star system.
+    ASSERT_EQ(NewsSystem::Get()->GetNewsCount(), newsBefore + 1);
+    const auto* news =
+        dynamic_cast<const NewBattleShipNewsItem*>(NewsSystem::Get()->FindNewsOfType(NewsType_NewBattleShip));
+    ASSERT_NE(news, nullptr);
+    EXPECT_EQ(news->GetBattleShipMID(), battleship->GetMID());
+    EXPECT_EQ(news->GetLocation(), "Velmora Prime Dreadnought");
+    EXPECT_EQ(news->GetStellar(), "Velmora");
+    EXPECT_EQ(news->GetFaction(), Faction_Ostravine);
+    EXPECT_EQ(news->GetTitle(), CommandTestWorld::Text("NEWS_TITLE_NEW_BATTLESHIP"));
+    EXPECT_NE(news->GetSummary().find("Velmora Prime Dreadnought"), std::string::npos) << news->GetSummary();
+
     // One battleship a station.
     EXPECT_EQ(Order(Command_Station_BuildBattleShip, ours->GetMID()),
               CommandTestWorld::Text("STATION_MAX_ONE_BATTLESHIP"));
+    EXPECT_EQ(NewsSystem::Get()->GetNewsCount(), newsBefore + 1);
     EXPECT_EQ(game.Resources(Faction_Ostravine)->GetResources(), kStock - cost);
+}
+
+TEST_F(StationCommands, EveryFactionsNewTroopsAreTroopsItsInvasionForcesAndReservesCount)
+{
+    // Each faction that fields troops makes them from a troop template.
+    for (const char* name : {"Dade Ruvizuz", "Ostravine", "Zid", "Zozar Ovizo", "Pirate"})
+    {
+        SCOPED_TRACE(name);
+        const Faction* faction = FactionSystem::Get()->GetFaction(GetEnum(EnumMap::Faction, name));
+        ASSERT_NE(faction, nullptr);
+        const Person* troop = PersonFactory::Get()->FindTemplate(faction->GetNewTroopTemplate());
+        ASSERT_NE(troop, nullptr) << faction->GetNewTroopTemplate();
+        EXPECT_TRUE(troop->IsTroop());
+        ReserveData reserve;
+        reserve.AddUnits(MobileType_Person, faction->GetNewTroopTemplate(), 3);
+        EXPECT_EQ(reserve.CountUnits().troops, 3);
+        EXPECT_EQ(reserve.CountUnits().otherPersons, 0);
+    }
+    // The station's trainer, a marine, is still someone to talk to.
+    const Person* trainer = PersonFactory::Get()->FindTemplate("marine");
+    ASSERT_NE(trainer, nullptr);
+    EXPECT_FALSE(trainer->IsTroop());
+
+    // A Zid station's new troop joins its invasion force.
+    ASSERT_NE(theirs, nullptr);
+    const TroopInvasionForce* force = DropShipSystem::Get()->FindTroopInvasionForceByHomeBase(theirs->GetMID(), true);
+    ASSERT_NE(force, nullptr);
+    game.SetResources(Faction_Zid, kStock);
+    const int asserts = game.Asserts();
+    for (int troops = 1; troops <= 2; ++troops)
+    {
+        std::string message;
+        EXPECT_TRUE(System()->ExecuteCommand(Faction_Zid, theirs->GetMID(), Command_Station_BuildTroop, message, false))
+            << message;
+        EXPECT_EQ(force->GetNumTroops(), troops);
+    }
+    EXPECT_EQ(game.Asserts(), asserts);
+}
+
+TEST_F(StationCommands, AnUpgradedShipBearsItsBaseAndLevelAndItsPilotReactsFaster)
+{
+    ComponentFactory::Get()->LoadXML(XML::OpenDocument(commandtest::kSheets + "component.xml", "components"));
+    ASSERT_EQ(Order(Command_Station_BuildBattleShip, ours->GetMID()), "");
+    Ship* ship = UniverseSystem::Get()->GetShip(FleetSystem::Get()->GetHomeBaseBattleship(ours->GetMID()));
+    ASSERT_NE(ship, nullptr);
+    const Person* pilot = static_cast<const Person*>(UniverseSystem::Get()->GetMobile(ship->GetPilotMID()));
+    ASSERT_TRUE(pilot && pilot->GetPilotData());
+    const int asserts = game.Asserts();
+    System()->ApplyShipUpgrade(ship, 1);
+    EXPECT_EQ(ship->GetName(), "Velmora Prime Guard Mk 1");
+    const float slowest = pilot->GetPilotData()->GetReactionTime();
+    System()->ApplyShipUpgrade(ship, 5);
+    EXPECT_EQ(ship->GetName(), "Velmora Prime Guard Mk 5");
+    EXPECT_EQ(ship->GetUpgradeLevel(), 5);
+    // 1.5 s at the first level, 0.5 s at the fifth (a pilot's own knack
+    // scales both alike).
+    EXPECT_NEAR(pilot->GetPilotData()->GetReactionTime() / slowest, 0.5f / 1.5f, 0.001f);
+    EXPECT_EQ(game.Asserts(), asserts);
+
+    // The player's own ship keeps its name.
+    IntroSystem::Get()->SetPlayerMIDs(0, ship->GetMID());
+    System()->ApplyShipUpgrade(ship, 3);
+    EXPECT_EQ(ship->GetName(), "Velmora Prime Guard Mk 5");
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
 }
 
 TEST_F(StationCommands, AFleetGoesOnlyAgainstAHostileStationAndOneFleetAFactionAtATime)

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "fleets/FleetSystem.h"
+#include "fleets/NewStationNewsItem.h"
+#include "fleets/NewsSystem.h"
 #include "objects/ShipFactory.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/CommandTestWorld.h"
@@ -105,6 +107,22 @@ TEST_F(StationFounding, AStationComesWithItsShipFleetAndFourDropShipsInReserve)
     const ReserveUnit* reserved = force->GetReserves().FindUnit(MobileType_DropShip, dropShip);
     ASSERT_NE(reserved, nullptr);
     EXPECT_EQ(reserved->m_number, 4);
+
+    // The galaxy hears of the new station, where it orbits.
+    ASSERT_EQ(NewsSystem::Get()->GetNewsCount(), 1);
+    const auto* news = dynamic_cast<const NewStationNewsItem*>(NewsSystem::Get()->FindNewsOfType(NewsType_NewStation));
+    ASSERT_NE(news, nullptr);
+    EXPECT_EQ(news->GetStationMID(), ship->GetMID());
+    EXPECT_EQ(news->GetOrbitPlanetMID(), kFoundingPlanet);
+    EXPECT_EQ(news->GetStellar(), "Velmora");
+    EXPECT_EQ(news->GetFaction(), Faction_Ostravine);
+    EXPECT_EQ(news->GetTitle(), CommandTestWorld::Text("NEWS_TITLE_NEW_STATION"));
+    EXPECT_NE(news->GetSummary().find("Velmora Prime Station"), std::string::npos) << news->GetSummary();
+
+    // Neither a check nor a refusal is news.
+    game.SetResources(Faction_Ostravine, cost);
+    EXPECT_EQ(Build(kFoundingPlanet, true), CommandTestWorld::Text("PLANET_ALREADY_HAS_STATION", "Velmora Prime"));
+    EXPECT_EQ(NewsSystem::Get()->GetNewsCount(), 1);
 }
 
 TEST_F(StationFounding, APlanetWithAStationFarAwayOrOfADefeatedFactionGetsNone)

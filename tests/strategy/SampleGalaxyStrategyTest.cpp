@@ -1,0 +1,116 @@
+// The factions' turns in the sample galaxy as it ships: a new game from the
+// real initial game, with the game's goals and commands. Planets nobody can
+// land on are no site for a colony or a station, no station carries a goal
+// it has no command for, and a few minutes of turns run without an
+// assertion of the strategy.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "app/LoadSaveSystem.h"
+#include "core/OptionSystem.h"
+#include "core/TimeSystem.h"
+#include "objects/Person.h"
+#include "objects/Planet.h"
+#include "story/IntroSystem.h"
+#include "strategy/CommandDirectory.h"
+#include "strategy/CommandSystem.h"
+#include "strategy/FactionGoalList.h"
+#include "strategy/Goal.h"
+#include "strategy/GoalDirectory.h"
+#include "strategy/StrategySystem.h"
+#include "support/SampleStartUp.h"
+#include "world/SceneSystem.h"
+#include "world/SceneWorld.h"
+#include "world/UniverseSystem.h"
+
+namespace
+{
+const int kSampleMainFactions[] = {Faction_DadeRuvizuz, Faction_Ostravine, Faction_Zid, Faction_ZozarOvizo};
+
+class SampleGalaxyStrategy : public ::testing::Test
+{
+protected:
+    SampleGalaxyStrategy()
+    {
+        EXPECT_EQ(symlink((std::string(TALMIREK_STAGE_DIR) + "/media").c_str(), (world.Folder() + "/media").c_str()),
+                  0);
+        const std::string sheets = "../../media/spreadsheet/";
+        LoadSampleStartUp(sheets);
+        GoalDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "goal.xml", "goal_list"));
+        CommandDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "command.xml", "command_list"));
+        OptionSystem::Get()->m_initialGameSavefilePath = sheets + "initial_game.xml";
+        OptionSystem::Get()->m_skipCharGen = true;
+        LoadSaveSystem::Get()->LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+        OptionSystem::Get()->m_skipCharGen = false;
+    }
+
+    // The strategy's own assertions in the log since the mark.
+    std::string StrategyAsserts(size_t mark) const
+    {
+        const std::string log = world.LogText().substr(mark);
+        std::string found;
+        for (const char* source : {"src/strategy/StrategySystem.cpp", "src/strategy/CommandSystem.cpp"})
+        {
+            const size_t at = log.find(std::string("GAME_ASSERT]: ") + source);
+            if (at != std::string::npos)
+                found += log.substr(at, log.find('\n', at) - at) + "\n";
+        }
+        return found;
+    }
+
+    scenetest::SceneWorld world{true, true};
+};
+}
+
+TEST_F(SampleGalaxyStrategy, PlanetsWithoutASurfaceAreNoSitesAndTurnsRunWithoutAnAssertion)
+{
+    // The Dade Ruvizuz start founds its station at Velmora Reach, which has
+    // no surface.
+    ASSERT_TRUE(IntroSystem::Get()->CreatePlayerAndShip(0, 0));
+    ASSERT_NE(UniverseSystem::Get()->GetPlayerPerson(), nullptr);
+    const Mobile* reach = nullptr;
+    for (const auto& [mid, mobile] : UniverseSystem::Get()->GetMobiles())
+        if (mobile->IsMobileType(MobileType_Planet) && mobile->GetName() == "Velmora Reach")
+            reach = mobile;
+    ASSERT_NE(reach, nullptr);
+    ASSERT_EQ(UniverseSystem::Get()->GetLandscape("Velmora Reach", true), nullptr);
+
+    StrategySystem* strategy = StrategySystem::Get();
+    const size_t mark = world.LogText().size();
+    for (int faction : kSampleMainFactions)
+    {
+        SCOPED_TRACE(faction);
+        EXPECT_EQ(strategy->ScoreColonizationPlanet(faction, reach), 0);
+        EXPECT_EQ(strategy->ScoreStationPlanet(faction, reach), 0);
+        const Mobile* colony = strategy->FindPlanetToColonize(faction);
+        EXPECT_TRUE(!colony || UniverseSystem::Get()->GetLandscape(colony->GetName(), true));
+        const Mobile* station = strategy->FindPlanetForStation(faction);
+        EXPECT_TRUE(!station || UniverseSystem::Get()->GetLandscape(station->GetName(), true));
+    }
+    EXPECT_EQ(StrategyAsserts(mark), "");
+
+    // Every station of the set-up carries its goals, none for drop ships;
+    // minutes of turns score and carry them out.
+    strategy->SetStrategyEnabled(true);
+    float now = TimeSystem::Get()->GetGameTime();
+    for (int turn = 0; turn < 200; ++turn)
+    {
+        now += StrategySystem::kTurnPeriod;
+        TimeSystem::Get()->SetGameTime(now);
+        strategy->Update();
+        SceneSystem::Get()->ProcessSceneRequests();
+    }
+    int stationGoals = 0;
+    for (int faction : kSampleMainFactions)
+        for (const Goal& goal : strategy->GetFactionGoalList(faction)->GetGoals())
+        {
+            EXPECT_NE(goal.GetGoalType(), Goal_StationBuildDropShip);
+            if (goal.GetGoalType() == Goal_StationBuildFleet)
+                ++stationGoals;
+        }
+    EXPECT_GT(stationGoals, 0) << "the set-up's stations carry goals";
+    EXPECT_EQ(StrategyAsserts(mark), "");
+}
