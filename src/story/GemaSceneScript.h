@@ -30,7 +30,6 @@ public:
     void ActivateStatue();
     // The puzzle's statue; 0, reported, without a puzzle.
     MID GetStatue() const;
-    float GetLastAlienSpawn() const { return m_lastAlienSpawn; }
     // The puzzle of the scene's script; null with an assertion when the
     // scene has no script of this kind.
     static MirrorPuzzle* FindMirrorPuzzle(const Scene* scene);

@@ -22,7 +22,6 @@ public:
     float GetSecondsBetweenComets() const { return m_secondsBetweenComets; }
     float GetTripleCometChance() const { return m_tripleCometChance; }
     void SetTripleCometChance(float chance) { m_tripleCometChance = chance; }
-    int GetCometCount() const { return m_cometCount; }
 
 private:
     void SpawnComet();
