@@ -392,7 +392,14 @@ bool GameStoryWorld::GetPlacement(MID mid, Ogre::Vector3& position, Ogre::Quater
 bool GameStoryWorld::ProjectOntoTerrain(Scene* scene, Ogre::Vector3& position) const
 {
     const Landscape* landscape = scene && scene->IsLandscape() ? scene->AsLandscape() : nullptr;
-    return landscape && landscape->ProjectOntoTerrain(position, false);
+    if (!landscape || !landscape->GetTerrainGroup())
+        return false;
+    // A point beyond the terrain's edge (a lightning strike far out) is no
+    // fault: it has no ground.
+    const float size = landscape->GetTerrainWorldSize();
+    if (!(position.x > 0.0f && position.x < size && position.z > 0.0f && position.z < size))
+        return false;
+    return landscape->ProjectOntoTerrain(position, false);
 }
 
 MID GameStoryWorld::SpawnDevice(const std::string& templateName, Scene* scene, const Ogre::Vector3& position)
