@@ -327,6 +327,58 @@ bool GameStoryWorld::GetSunColours(Scene* scene, Ogre::ColourValue& diffuse, Ogr
     return true;
 }
 
+bool GameStoryWorld::GetSunDirection(Scene* scene, Ogre::Vector3& direction) const
+{
+    const Landscape* landscape = scene && scene->IsLandscape() ? scene->AsLandscape() : nullptr;
+    if (!landscape)
+        return false;
+    direction = landscape->GetSunLightDirection();
+    return true;
+}
+
+float GameStoryWorld::GetWorldSize(Scene* scene) const
+{
+    const Landscape* landscape = scene && scene->IsLandscape() ? scene->AsLandscape() : nullptr;
+    return landscape ? landscape->GetWorldSizeSetting() : 0.0f;
+}
+
+unsigned GameStoryWorld::SpawnSceneParticles(Scene* scene, const std::string& templateName,
+                                             const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
+                                             float expiryTime, const std::string& loopSound, float volume,
+                                             float distFullVolume)
+{
+    if (!scene)
+        return 0;
+    SceneParticles record;
+    record.m_particleSystemTemplate = templateName;
+    record.m_position = position;
+    record.m_orientation = orientation;
+    record.m_timeExpire = expiryTime;
+    if (!loopSound.empty())
+    {
+        record.m_sound = loopSound;
+        record.m_soundLoop = true;
+        record.m_soundVol = volume;
+        record.m_soundDistFullVol = distFullVolume;
+    }
+    return scene->Particles().AddSceneParticles(record);
+}
+
+bool GameStoryWorld::RemoveSceneParticlesOfTemplate(Scene* scene, const std::string& templateName)
+{
+    return scene && scene->Particles().RemoveSceneParticlesByTemplate(templateName);
+}
+
+bool GameStoryWorld::FindSceneParticles(Scene* scene, unsigned id, Ogre::SceneNode*& node) const
+{
+    node = nullptr;
+    const SceneParticles* record = scene && id != 0 ? scene->Particles().GetSceneParticles(id) : nullptr;
+    if (!record)
+        return false;
+    node = record->m_sceneNode;
+    return true;
+}
+
 bool GameStoryWorld::GetPlacement(MID mid, Ogre::Vector3& position, Ogre::Quaternion& orientation) const
 {
     const Mobile* mobile = UniverseSystem::Get()->GetMobile(mid);
@@ -340,7 +392,14 @@ bool GameStoryWorld::GetPlacement(MID mid, Ogre::Vector3& position, Ogre::Quater
 bool GameStoryWorld::ProjectOntoTerrain(Scene* scene, Ogre::Vector3& position) const
 {
     const Landscape* landscape = scene && scene->IsLandscape() ? scene->AsLandscape() : nullptr;
-    return landscape && landscape->ProjectOntoTerrain(position, false);
+    if (!landscape || !landscape->GetTerrainGroup())
+        return false;
+    // A point beyond the terrain's edge (a lightning strike far out) is no
+    // fault: it has no ground.
+    const float size = landscape->GetTerrainWorldSize();
+    if (!(position.x > 0.0f && position.x < size && position.z > 0.0f && position.z < size))
+        return false;
+    return landscape->ProjectOntoTerrain(position, false);
 }
 
 MID GameStoryWorld::SpawnDevice(const std::string& templateName, Scene* scene, const Ogre::Vector3& position)
@@ -447,7 +506,7 @@ Ogre::Light* GameStoryWorld::CreatePointLight(Scene* scene, Ogre::SceneNode* nod
 
 particles::ParticleEffect* GameStoryWorld::MakeParticleSystem(Scene* scene, const std::string& name,
                                                               const std::string& templateName, Ogre::SceneNode* node,
-                                                              bool start)
+                                                              bool start, float seconds)
 {
     if (!scene || !scene->GetSceneManager())
         return nullptr;
@@ -458,7 +517,7 @@ particles::ParticleEffect* GameStoryWorld::MakeParticleSystem(Scene* scene, cons
         node = graph.GetSceneNode(name);
     if (!node)
         node = graph.CreateSceneNode(name, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
-    return node ? graph.CreateParticleSystem(name, templateName, node, start, 0.0f) : nullptr;
+    return node ? graph.CreateParticleSystem(name, templateName, node, start, seconds) : nullptr;
 }
 
 bool GameStoryWorld::HasParticleSystem(Scene* scene, const std::string& name) const
@@ -487,4 +546,61 @@ void GameStoryWorld::ApplyDamage(MID target, float amount, int damageType, MID a
         return;
     DamageSystem::Get()->ApplyDamage(mobile, amount, damageType, attacker, attackerKind, attackerFaction, false, at,
                                      Ogre::ColourValue::White, nullptr);
+}
+
+bool GameStoryWorld::IsPerson(MID mid) const
+{
+    const Mobile* mobile = UniverseSystem::Get()->GetMobile(mid);
+    return mobile && mobile->IsMobileType(MobileType_Person);
+}
+
+int GameStoryWorld::CountFactionInScene(Scene* scene, int faction) const
+{
+    if (!scene)
+        return 0;
+    int count = 0;
+    for (const auto& [mid, mobile] : scene->GetMobiles())
+        if (mobile && !mobile->IsDestroyed() && mobile->GetFaction() == faction)
+            ++count;
+    return count;
+}
+
+MID GameStoryWorld::SummonPersonNear(MID nearMid, const std::string& templateName, float distance, float healthFactor)
+{
+    Mobile* near = UniverseSystem::Get()->GetMobile(nearMid);
+    Scene* scene = near ? near->GetOwnScene() : nullptr;
+    Landscape* landscape = scene && scene->IsLandscape() ? scene->AsLandscape() : nullptr;
+    const PathSystem* paths = PathSystem::Get();
+    if (!landscape || !paths)
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    const Ogre::Vector3 centre = near->GetPosition();
+    Ogre::Vector3 position = centre + Ogre::Vector3::UNIT_Y.randomDeviant(Ogre::Degree(90.0f)) * distance;
+    if (!paths->IsPositionWalkable(position, near) || !landscape->ProjectOntoTerrain(position, false))
+        return 0;
+    if (landscape->IsWaterPlaneEnabled() && landscape->GetWaterPlaneHeight() >= position.y)
+        return 0;
+    Ogre::Vector3 facing = centre - position;
+    facing.y = 0.0f;
+    const Ogre::Quaternion orientation = facing.isZeroLength()
+                                             ? Ogre::Quaternion::IDENTITY
+                                             : Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(facing.normalisedCopy());
+    Person* person = PersonFactory::Get()->Instantiate(templateName);
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("No person from the template \"" + templateName + "\" to summon", 2);
+        return 0;
+    }
+    if (HealthData* health = person->GetHealthData(); health && healthFactor != 1.0f)
+        health->SetMaxHealth(health->GetMaxHealth() * healthFactor);
+    position.y += 0.75f * person->GetHeight();
+    SceneSystem::Get()->EnterScene(person, scene, position, orientation);
+    person->SetSpawnPosition(position);
+    if (scene->GetSceneManager() && person->GetSceneNode())
+        scene->Graph().CreateParticleSystem("SummonParticles MID:" + std::to_string(person->GetMID()),
+                                            "SummonParticles", person->GetSceneNode(), true, 5.0f);
+    return person->GetMID();
 }

@@ -59,12 +59,22 @@ public:
     Ogre::Light* CreatePointLight(Scene* scene, Ogre::SceneNode* node, const std::string& name, float range,
                                   const Ogre::ColourValue& colour) override;
     particles::ParticleEffect* MakeParticleSystem(Scene* scene, const std::string& name,
-                                                  const std::string& templateName, Ogre::SceneNode* node,
-                                                  bool start) override;
+                                                  const std::string& templateName, Ogre::SceneNode* node, bool start,
+                                                  float seconds) override;
     bool HasParticleSystem(Scene* scene, const std::string& name) const override;
     void DestroyParticleSystem(Scene* scene, particles::ParticleEffect* effect) override;
     void DestroyLight(Scene* scene, Ogre::Light* light) override;
     Ogre::SceneManager* GetSceneManager(Scene* scene) const override;
     bool IsLandscape(Scene* scene) const override;
     bool GetSunColours(Scene* scene, Ogre::ColourValue& diffuse, Ogre::ColourValue& specular) const override;
+    bool GetSunDirection(Scene* scene, Ogre::Vector3& direction) const override;
+    float GetWorldSize(Scene* scene) const override;
+    unsigned SpawnSceneParticles(Scene* scene, const std::string& templateName, const Ogre::Vector3& position,
+                                 const Ogre::Quaternion& orientation, float expiryTime, const std::string& loopSound,
+                                 float volume, float distFullVolume) override;
+    bool RemoveSceneParticlesOfTemplate(Scene* scene, const std::string& templateName) override;
+    bool FindSceneParticles(Scene* scene, unsigned id, Ogre::SceneNode*& node) const override;
+    bool IsPerson(MID mid) const override;
+    int CountFactionInScene(Scene* scene, int faction) const override;
+    MID SummonPersonNear(MID near, const std::string& templateName, float distance, float healthFactor) override;
 };

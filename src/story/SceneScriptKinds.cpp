@@ -8,6 +8,9 @@
 #include "story/AlienHomeSceneScript.h"
 #include "story/AlienStellarSceneScript.h"
 #include "story/GemaSceneScript.h"
+#include "story/PyroclastSceneScript.h"
+#include "story/PyxisSceneScript.h"
+#include "story/RuvaSceneScript.h"
 #include "story/SceneScript.h"
 #include "story/VevudavSceneScript.h"
 
@@ -19,6 +22,9 @@ constexpr int kAlienHome = 2;
 constexpr int kAlienStellar = 3;
 constexpr int kGema = 4;
 constexpr int kVevudav = 5;
+constexpr int kPyxis = 6;
+constexpr int kPyroclast = 7;
+constexpr int kRuva = 8;
 
 // The script classes by type; the story's scripts enter theirs here.
 std::map<int, SceneScriptDirectory::Maker>& Makers()
@@ -29,6 +35,9 @@ std::map<int, SceneScriptDirectory::Maker>& Makers()
         {kAlienStellar, [](Scene* scene) -> SceneScript* { return new AlienStellarSceneScript(scene); }},
         {kGema, [](Scene* scene) -> SceneScript* { return new GemaSceneScript(scene); }},
         {kVevudav, [](Scene* scene) -> SceneScript* { return new VevudavSceneScript(scene); }},
+        {kPyxis, [](Scene* scene) -> SceneScript* { return new PyxisSceneScript(scene); }},
+        {kPyroclast, [](Scene* scene) -> SceneScript* { return new PyroclastSceneScript(scene); }},
+        {kRuva, [](Scene* scene) -> SceneScript* { return new RuvaSceneScript(scene); }},
     };
     return makers;
 }

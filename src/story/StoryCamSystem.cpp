@@ -25,6 +25,7 @@
 #include "story/GemaSceneScript.h"
 #include "story/IntroSystem.h"
 #include "story/MirrorPuzzle.h"
+#include "story/PyroclastSceneScript.h"
 #include "story/SceneScript.h"
 #include "story/StorySystem.h"
 #include "story/StoryWorld.h"
@@ -68,6 +69,8 @@ constexpr RiddleCaption kRiddleCaptions[] = {{2, "STATUE_RIDDLE_COURAGE", 2.0f},
                                              {6, "STATUE_RIDDLE_VENGEANCE", 2.0f}, {8, "STATUE_RIDDLE_SACRIFICE", 2.0f},
                                              {10, "STATUE_RIDDLE_SPIRIT", 2.0f},   {12, "STATUE_RIDDLE_SUMMARY", 6.0f}};
 constexpr int kRiddleSummaryPoint = 12;
+// The altar's caption names the chosen path this long.
+constexpr float kAltarCaptionSeconds = 12.0f;
 
 GameScreens* Screens()
 {
@@ -263,6 +266,8 @@ void StoryCamSystem::UpdateSequence(float dt)
         UpdateMirrorPuzzleComplete();
         break;
     case StoryCamSequence_AltarOfSunAndVoid:
+        UpdateAltarOfSunAndVoid();
+        break;
     case StoryCamSequence_AlienMotherShipWormhole:
     case StoryCamSequence_BattleMasterDeath:
     case StoryCamSequence_EndingSpaceView:
@@ -418,14 +423,13 @@ void StoryCamSystem::UpdateStatueRiddleComplete()
 void StoryCamSystem::UpdateMirrorPuzzleComplete()
 {
     auto* script = dynamic_cast<GemaSceneScript*>(SceneScript::Of(StoryWorld::Get()->GetCurrentScene()));
-    MirrorPuzzle* puzzle = script ? script->GetMirrorPuzzle() : nullptr;
-    if (!puzzle)
+    if (!script || !script->GetMirrorPuzzle())
         return Abort();
     switch (m_step)
     {
     case 1:
         EntryStep();
-        SetUp(puzzle->GetStatueMID(), "Mirror Puzzle Complete");
+        SetUp(script->GetStatue(), "Mirror Puzzle Complete");
         NextStep();
         break;
     case 2:
@@ -433,7 +437,7 @@ void StoryCamSystem::UpdateMirrorPuzzleComplete()
             NextStep();
         break;
     case 3:
-        puzzle->ActivateStatue();
+        script->ActivateStatue();
         NextStep();
         break;
     case 4:
@@ -443,6 +447,58 @@ void StoryCamSystem::UpdateMirrorPuzzleComplete()
     case 5:
         ClosingStep();
         break;
+    default:
+        Abort();
+    }
+}
+
+// The camera circles the altar under the spinning image of the chosen
+// path, which it names; after the fade the altar is cleared and the
+// chosen rune appears.
+void StoryCamSystem::UpdateAltarOfSunAndVoid()
+{
+    auto* script = dynamic_cast<PyroclastSceneScript*>(SceneScript::Of(StoryWorld::Get()->GetCurrentScene()));
+    if (!script)
+        return Abort();
+    switch (m_step)
+    {
+    case 1:
+        EntryStep();
+        SetUp(script->GetAltar(), "Altar of Sun and Void");
+        NextStep();
+        break;
+    case 2:
+    {
+        if (!HasCameraSequenceEnded())
+            break;
+        const char* caption = script->HasChosenSun()    ? "PATH_OF_SUNS"
+                              : script->HasChosenVoid() ? "THREE_CRIMSON_STARS"
+                                                        : nullptr;
+        GAME_ASSERT(caption);
+        if (Hud* hud = Hud::Get(); caption && hud && hud->HasScreens())
+            hud->ShowStoryText(TextDirectory::Get()->LookupText(caption), kAltarCaptionSeconds, 1.0f);
+        NextStep();
+        break;
+    }
+    case 3:
+        if (m_timeInStep >= kAltarCaptionSeconds)
+            FadeOutStep();
+        break;
+    case 4:
+    {
+        const GameScreens* screens = Screens();
+        if (screens && !screens->IsFadedOut())
+            break;
+        ClosingStep();
+        script->ClearAltar();
+        const MID player = StoryWorld::Get()->GetPlayerPersonMID();
+        if (MissionData* flags = player != 0 ? StoryWorld::Get()->GetMissionData(player) : nullptr)
+            flags->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "AltarOfSunAndVoid_ChoiceComplete"));
+        else
+            GAME_ASSERT_FAIL();
+        script->PlaceChosenRune();
+        break;
+    }
     default:
         Abort();
     }

@@ -100,6 +100,7 @@ private:
     // The sequences.
     void UpdateStatueRiddleComplete();
     void UpdateMirrorPuzzleComplete();
+    void UpdateAltarOfSunAndVoid();
     void UpdateAlienArena();
     void UpdateUnstaged();
 

@@ -154,10 +154,11 @@ public:
                                           const Ogre::ColourValue& colour) = 0;
     // The scene's effect of that name, made from the template when there is
     // none: on the node, or without one on a node of the same name (made at
-    // the origin when missing); null when it cannot be made.
+    // the origin when missing); null when it cannot be made. With seconds
+    // above 0 a new effect goes that many game seconds later.
     virtual particles::ParticleEffect* MakeParticleSystem(Scene* scene, const std::string& name,
                                                           const std::string& templateName, Ogre::SceneNode* node,
-                                                          bool start) = 0;
+                                                          bool start, float seconds = 0.0f) = 0;
     virtual bool HasParticleSystem(Scene* scene, const std::string& name) const = 0;
     virtual void DestroyParticleSystem(Scene* scene, particles::ParticleEffect* effect) = 0;
     virtual void DestroyLight(Scene* scene, Ogre::Light* light) = 0;
@@ -167,6 +168,31 @@ public:
     // A landscape's sun colours (its diffuse and specular); false for
     // another scene.
     virtual bool GetSunColours(Scene* scene, Ogre::ColourValue& diffuse, Ogre::ColourValue& specular) const = 0;
+    // A landscape's sun direction; false for another scene.
+    virtual bool GetSunDirection(Scene* scene, Ogre::Vector3& direction) const = 0;
+    // A landscape's "worldSize"; 0 for another scene.
+    virtual float GetWorldSize(Scene* scene) const = 0;
+    // A lasting effect of the scene, kept with its saved state until the
+    // expiry time (-1: never), with a looping sound when one is named; its
+    // id, 0 when it could not be made.
+    virtual unsigned SpawnSceneParticles(Scene* scene, const std::string& templateName, const Ogre::Vector3& position,
+                                         const Ogre::Quaternion& orientation, float expiryTime,
+                                         const std::string& loopSound = std::string(), float volume = 1.0f,
+                                         float distFullVolume = 10.0f) = 0;
+    // The scene's lasting effects of the template go; false when it had none.
+    virtual bool RemoveSceneParticlesOfTemplate(Scene* scene, const std::string& templateName) = 0;
+    // Whether the scene keeps the lasting effect; node is its node while it
+    // is shown (else null).
+    virtual bool FindSceneParticles(Scene* scene, unsigned id, Ogre::SceneNode*& node) const = 0;
+    // Whether the object is a person.
+    virtual bool IsPerson(MID mid) const = 0;
+    // How many objects of the faction the scene holds.
+    virtual int CountFactionInScene(Scene* scene, int faction) const = 0;
+    // A person of the template summoned at a random side of the other person,
+    // that far away on walkable ground above the water, facing him, its
+    // maximum health times the factor, among summoning particles; 0 when the
+    // ground there does not allow it, reported when it cannot be made.
+    virtual MID SummonPersonNear(MID near, const std::string& templateName, float distance, float healthFactor) = 0;
 
 protected:
     StoryWorld() { s_current = this; }

@@ -2,7 +2,8 @@
 #include "story/SceneScript.h"
 
 // The story script of the entombed souls' landscape: which soul's
-// nightmare runs, kept with the saved game.
+// nightmare runs, kept with the saved game; a dreamer here meets the
+// dream's battle master near the dream's end.
 class VevudavSceneScript : public SceneScript
 {
 public:
@@ -13,6 +14,7 @@ public:
     void LoadState(const XmlElement& element) override;
     XmlElement SaveState(const std::string& name) override;
     void Reset() override;
+    void Update(float dt) override;
 
     // The soul whose nightmare runs; 0 when none.
     MID GetEntombedSoul() const { return m_entombedSoulActiveNightmare; }
@@ -21,4 +23,5 @@ public:
 private:
     float m_nightmareBegan = -1.0f;
     MID m_entombedSoulActiveNightmare = 0;
+    bool m_spawnedBattleMaster = false;
 };

@@ -220,7 +220,9 @@ TEST_F(GameSystemTest, FadeModesRunOnlyTheFrameTailAndTheScenesBehindAFullFade)
 
 TEST_F(GameSystemTest, StoryModeRunsTheSequenceUnlessPaused)
 {
-    StoryCamSystem::Get()->SetCurrentSequence(3);
+    // A sequence whose place this test world lacks: it stays running (its
+    // frame reports it) instead of ending on its first frame.
+    StoryCamSystem::Get()->SetCurrentSequence(6);
     game().TickSystems(0.05f);
     EXPECT_EQ(Names(),
               Join({{"InputSystem::Tick", "ConsoleSystem::Tick", "DiagnosticsSystem::Tick",

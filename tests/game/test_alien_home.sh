@@ -6,8 +6,11 @@
 # Standing by the portal opens it: the game saved a few seconds later holds
 # the portal in the story script's list of open portals, and the portal has
 # called up an alien legionary; the ghost of the hollow haunts its place west
-# of the portal. The log holds no complaint of the terrain,
-# the portal's script or the story script.
+# of the portal. Loaded again a few steps from the arena, the player walks
+# onto its floor with W: the arena's sequence calls the battle master and
+# gives the player his control back, and the next save holds the master,
+# the time the arena was entered and no running sequence. The log holds no
+# complaint of the terrain, the portal's script or the story script.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -100,14 +103,14 @@ if ghost.findtext("activity_data/activity") != "LobeFlayerGhostFollow" or (x - 1
     sys.exit("the ghost does not haunt its place")
 EOF
 
-# The arena: the player stands on its floor, inside its trigger, facing
-# north.
-python3 - "$SAVES/hollow.xml" "$SAVES/arena.xml" <<'EOF2' || stop "no save on the arena's floor"
+# The arena: the player stands in its basin a few steps south of its floor,
+# facing north, and walks onto the floor.
+python3 - "$SAVES/hollow.xml" "$SAVES/arena.xml" <<'EOF2' || stop "no save by the arena"
 import sys
 import xml.etree.ElementTree as ET
 tree = ET.parse(sys.argv[1])
 player = next(p for p in tree.getroot().iter() if p.tag.lower() == "person" and p.findtext("MID") == "1004")
-player.find("position").text = "455 40.5 1775"
+player.find("position").text = "455 40.5 1790"
 rotation = player.find("rotation")
 if rotation is not None:
     rotation.text = "1 0 0 0"
@@ -115,11 +118,32 @@ tree.write(sys.argv[2], encoding="utf-8", xml_declaration=True)
 EOF2
 before="$(log_count "SceneSystem::ActivateScene:  Cinder Hollow")"
 open_menu || stop "no menu for loading the arena"
-load_game arena || stop "the save on the arena's floor did not load"
+load_game arena || stop "the save by the arena did not load"
 wait_for_log_count "SceneSystem::ActivateScene:  Cinder Hollow" "$before" 120 || stop "the arena's save did not enter Cinder Hollow"
 wait_for_assets 120 || stop "Cinder Hollow's assets did not load for the arena"
-wait_for_log "StoryCamSystem::BeginStoryCamSequence:  5" 60 || stop "standing on the arena's floor began no arena sequence"
-wait_for_log "StoryCamSystem::ReturnControlToPlayer" 120 || stop "the arena sequence never gave the player his control back"
+grep -qF "StoryCamSystem::BeginStoryCamSequence:  5" "$LOG" && stop "the arena sequence began before the player stepped onto the floor"
+# W held walks him onto the floor, which calls the battle master. A press
+# that lands while the loaded place still fades in reaches nobody: as a
+# player would, the key is then held again (at most three times).
+walked=""
+for _ in 1 2 3; do
+  focus_game
+  sleep 1
+  xdotool keydown w
+  wait_for_log "StoryCamSystem::BeginStoryCamSequence:  5" 30 && walked=1
+  xdotool keyup w
+  [ -n "$walked" ] && break
+done
+[ -n "$walked" ] || stop "walking onto the arena's floor began no arena sequence"
+# The battle master and the aliens the portal calls up enter the alien
+# planet, which brings its time-line entry to the sequence's fade (as any
+# arrival there does): Return takes it, as a player would.
+end="$(deadline 120)"
+until grep -qF "StoryCamSystem::ReturnControlToPlayer" "$LOG"; do
+  in_time "$end" || stop "the arena sequence never gave the player his control back"
+  close_loading_time_line || stop "the time line over the arena sequence offered no Continue"
+  sleep 0.5
+done
 save_game arena_fight || stop "the save after the arena sequence"
 python3 - "$SAVES/arena_fight.xml" <<'EOF2' || stop "the arena was not staged"
 import sys

@@ -31,6 +31,7 @@
 #include "story/TutorialSystem.h"
 #include "sound/SoundSystem.h"
 #include "support/LoopbackSound.h"
+#include "support/ObjectWorld.h"
 #include "support/PersonHudWorld.h"
 #include "support/TestSupport.h"
 #include "ui/UIRadar.h"

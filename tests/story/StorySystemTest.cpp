@@ -11,6 +11,7 @@
 #include "core/LogSystem.h"
 #include "objects/Person.h"
 #include "story/StorySystem.h"
+#include "strategy/Faction.h"
 #include "support/ObjectWorld.h"
 #include "world/Landscape.h"
 

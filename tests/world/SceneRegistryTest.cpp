@@ -19,6 +19,9 @@
 #include "story/AlienStellarSceneScript.h"
 #include "story/GemaSceneScript.h"
 #include "story/MirrorPuzzle.h"
+#include "story/PyroclastSceneScript.h"
+#include "story/PyxisSceneScript.h"
+#include "story/RuvaSceneScript.h"
 #include "story/SceneScript.h"
 #include "story/VevudavSceneScript.h"
 #include "support/SceneSupport.h"
@@ -404,7 +407,10 @@ TEST_F(SceneRegistryTest, EachScriptKindOfTheGameIsMadeForTheSceneThatNamesIt)
                  {"alienhome", IsKind<AlienHomeSceneScript>, ""},
                  {"ALIENSTELLAR", IsKind<AlienStellarSceneScript>, ""},
                  {"Gema", IsKind<GemaSceneScript>, ""},
-                 {"Vevudav", IsKind<VevudavSceneScript>, ""}};
+                 {"Vevudav", IsKind<VevudavSceneScript>, ""},
+                 {"pyxis", IsKind<PyxisSceneScript>, ""},
+                 {"Pyroclast", IsKind<PyroclastSceneScript>, ""},
+                 {"Ruva", IsKind<RuvaSceneScript>, ""}};
     for (const auto& kind : kinds)
     {
         SCOPED_TRACE(kind.name);
@@ -415,25 +421,6 @@ TEST_F(SceneRegistryTest, EachScriptKindOfTheGameIsMadeForTheSceneThatNamesIt)
         EXPECT_EQ(scene.GetSceneScript()->GetScene(), &scene);
         for (const auto& other : kinds)
             EXPECT_EQ(&other == &kind, other.isKind(scene.GetSceneScript())) << other.name;
-    }
-    // Kinds a scene file may name that have no script in the game.
-    const struct
-    {
-        const char* name;
-        const char* logged;
-    } missing[] = {{"Pyxis", "no scene script of type 6"},
-                   {"Pyroclast", "no scene script of type 7"},
-                   {"Ruva", "no scene script of type 8"}};
-    for (const auto& kind : missing)
-    {
-        SCOPED_TRACE(kind.name);
-        const int before = world.Asserts();
-        Stellar scene;
-        scene.LoadXML(
-            Parse(std::string("<stellar><name>Story</name><scene_script>") + kind.name + "</scene_script></stellar>"));
-        EXPECT_FALSE(scene.HasSceneScript());
-        EXPECT_GT(world.Asserts(), before);
-        EXPECT_NE(world.LogText().find(kind.logged), std::string::npos);
     }
 }
 

@@ -3,7 +3,8 @@
 // pulsing drone of a pull toward the alien star system (looped); the
 // story's own: the Continuum's whooshes, the comets' explosions, the dream's
 // soundtrack and the sound of waking from it, and the ambience under the
-// story's cut-scenes.
+// story's cut-scenes; the burning pillars' drone by the altar (looped) and
+// the thunder of the volcanic landscape's storm.
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ const std::vector<std::string>& PuzzleSoundNames()
         "artifact/DreamExit.ogg",
         "artifact/AmbienceFantasy DSL01_32.ogg",
         "soundtrack/Origin-of-the-Ancients_FULL_WSR2322901.mp3",
+        "artifact/Drone 8006_15.ogg",
+        "landscape/WeatherLightnin SFSE02_02_2.ogg",
+        "landscape/WeatherLightnin SFSE02_02_3.ogg",
+        "landscape/WeatherLightnin SFSE02_02_4.ogg",
     };
     return names;
 }
