@@ -52,7 +52,7 @@ int PersonStrength(const Person* person)
     return 0;
 }
 
-bool ListHolds(const std::list<Ship*>& ships, MID mid)
+bool ListHolds(const StellarCombatBounds::ShipList& ships, MID mid)
 {
     return mid != 0 && std::any_of(ships.begin(), ships.end(), [mid](const Ship* s) { return s->GetMID() == mid; });
 }
@@ -98,7 +98,7 @@ std::string GameBattleWorld::GetStellarName(const Stellar* stellar) const
     return stellar ? stellar->GetName() : std::string();
 }
 
-bool GameBattleWorld::HoldsPlayerStation(const std::list<Ship*>& ships) const
+bool GameBattleWorld::HoldsPlayerStation(const StellarCombatBounds::ShipList& ships) const
 {
     if (IsSceneSwitchPending())
         return false;
@@ -108,7 +108,7 @@ bool GameBattleWorld::HoldsPlayerStation(const std::list<Ship*>& ships) const
     return ListHolds(ships, scene->AsStation()->GetAssociatedShipMID());
 }
 
-bool GameBattleWorld::HoldsStartStation(const std::list<Ship*>& ships) const
+bool GameBattleWorld::HoldsStartStation(const StellarCombatBounds::ShipList& ships) const
 {
     return ListHolds(ships, IntroSystem::Get()->GetStartStationMID());
 }
@@ -130,7 +130,7 @@ void GameBattleWorld::GatherBattleShips(StellarCombatBounds& side) const
     UniverseSystem* universe = UniverseSystem::Get();
     FleetSystem* fleets = FleetSystem::Get();
     std::set<const Fleet*> gathered;
-    const std::list<Ship*> ships = side.GetShips();
+    const StellarCombatBounds::ShipList ships = side.GetShips();
     for (Ship* ship : ships)
     {
         if (ship->IsStation())

@@ -14,8 +14,8 @@ public:
     MID GetShipMID(const Ship* ship) const override;
     std::string GetStellarName(const Stellar* stellar) const override;
 
-    bool HoldsPlayerStation(const std::list<Ship*>& ships) const override;
-    bool HoldsStartStation(const std::list<Ship*>& ships) const override;
+    bool HoldsPlayerStation(const StellarCombatBounds::ShipList& ships) const override;
+    bool HoldsStartStation(const StellarCombatBounds::ShipList& ships) const override;
     bool IsPlayerShipDocked() const override;
     bool IsBattleHeldUp() const override;
     void GatherBattleShips(StellarCombatBounds& side) const override;

@@ -25,6 +25,8 @@
 #include "ui/UIMessage.h"
 #include "ui/UISelection.h"
 #include "ui/UISystem.h"
+#include "world/SceneShipIndex.h"
+#include "world/Stellar.h"
 #include "world/UniverseSystem.h"
 
 namespace
@@ -201,6 +203,11 @@ bool GameFleetWorld::IsPlayerIdleInSpace() const
 MID GameFleetWorld::GetWatchedMID() const
 {
     return CameraSystem::Get()->GetWatchedMID();
+}
+
+const std::vector<Ship*>& GameFleetWorld::GetShipsInOrder(const Stellar* stellar) const
+{
+    return SceneShipIndex::GetShips(stellar);
 }
 
 std::string GameFleetWorld::GetDisplayName(const Mobile* mobile) const

@@ -30,6 +30,7 @@ public:
     void EndSpaceBattleMission(MID target, MID homeBase, const std::string& fleetData) const override;
     bool IsPlayerIdleInSpace() const override;
     MID GetWatchedMID() const override;
+    const std::vector<Ship*>& GetShipsInOrder(const Stellar* stellar) const override;
     std::string GetDisplayName(const Mobile* mobile) const override;
     std::string GetSceneName(Scene* scene) const override;
     std::string GetWormholeNameBetween(const Stellar* from, const Stellar* to) const override;

@@ -122,7 +122,7 @@ bool BattleSimSystem::RollExchange(int strengthA, int strengthB, float bonusA, f
     return MathUtil::Rand() % total + 1 <= a;
 }
 
-Ship* BattleSimSystem::PickVictim(const std::list<Ship*>& ships)
+Ship* BattleSimSystem::PickVictim(const StellarCombatBounds::ShipList& ships)
 {
     const BattleWorld* world = BattleWorld::Get();
     Ship* battleship = nullptr;

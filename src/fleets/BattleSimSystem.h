@@ -1,5 +1,4 @@
 #pragma once
-#include <list>
 
 #include "core/SavedSystem.h"
 #include "core/Singleton.h"
@@ -8,7 +7,6 @@
 
 class Ship;
 class Stellar;
-class StellarCombatBounds;
 class TroopInvasionForce;
 
 // Decides the battles the player does not watch: two hostile groups of
@@ -51,7 +49,7 @@ public:
     static bool RollExchange(int strengthA, int strengthB, float bonusA, float bonusB);
     // The ship a losing side gives up: its last ordinary ship, else its last
     // battleship, else its last station; null for an empty list.
-    static Ship* PickVictim(const std::list<Ship*>& ships);
+    static Ship* PickVictim(const StellarCombatBounds::ShipList& ships);
 
     XmlElement SaveState() override;
     void LoadState(const XmlElement& element) override;

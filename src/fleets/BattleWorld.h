@@ -1,13 +1,12 @@
 #pragma once
-#include <list>
 #include <string>
 
 #include "core/XML.h"
+#include "fleets/StellarCombatBounds.h"
 
 class ReserveData;
 class Ship;
 class Stellar;
-class StellarCombatBounds;
 class TroopInvasionForce;
 
 // What the battles fought away from the player ask of the game above the
@@ -35,9 +34,9 @@ public:
     // --- The sides -----------------------------------------------------------------------------
     // The ship list holds the associated ship of the station the player is
     // in (no scene switch under way).
-    virtual bool HoldsPlayerStation(const std::list<Ship*>& ships) const = 0;
+    virtual bool HoldsPlayerStation(const StellarCombatBounds::ShipList& ships) const = 0;
     // The ship list holds the player's start station.
-    virtual bool HoldsStartStation(const std::list<Ship*>& ships) const = 0;
+    virtual bool HoldsStartStation(const StellarCombatBounds::ShipList& ships) const = 0;
     // The fights the player's station is in wait while the player's ship is
     // docked; every fight waits during a scene switch and while the player
     // talks on the communicator.

@@ -61,6 +61,19 @@ const FleetWorld& World()
     return *FleetWorld::Get();
 }
 
+// The star system's ships in its object order: the scene's kept list, or,
+// without the game's world (a bare star system), gathered into the list
+// given.
+const std::vector<Ship*>& ShipsInOrder(const Stellar* stellar, std::vector<Ship*>& gathered)
+{
+    if (const FleetWorld* world = FleetWorld::Get())
+        return world->GetShipsInOrder(stellar);
+    for (const auto& entry : stellar->GetMobiles())
+        if (entry.second->IsMobileType(MobileType_Ship))
+            gathered.push_back(entry.second->AsShip());
+    return gathered;
+}
+
 float Now()
 {
     return TimeSystem::Get()->GetGameTime();
@@ -1711,7 +1724,17 @@ void StellarCombatBounds::AddShip(Ship* ship)
         GAME_ASSERT_FAIL();
         return;
     }
-    m_bounds.merge(GetCombatBox(ship));
+    AddShip(ship, GetCombatBox(ship));
+}
+
+void StellarCombatBounds::AddShip(Ship* ship, const Ogre::AxisAlignedBox& combatBox)
+{
+    if (!ship)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    m_bounds.merge(combatBox);
     m_ships.push_back(ship);
 }
 
@@ -1776,21 +1799,46 @@ std::vector<std::unique_ptr<StellarCombatBounds>> FleetSystem::BuildCombatGroups
         GAME_ASSERT_FAIL();
         return groups;
     }
-    for (const auto& entry : stellar->GetMobiles())
+    // Every star system away from the player runs this each frame, so it is
+    // kept cheap. The ships come from the scene's kept list. A first pass
+    // reads what the grouping needs of each ship with no call in between,
+    // so that the memory reads of many ships are under way at once; then
+    // the ships are grouped, each by its combat box made once.
+    struct Entry
     {
-        if (!entry.second->IsMobileType(MobileType_Ship))
-            continue;
-        Ship* ship = entry.second->AsShip();
-        if (ship->IsJumpEngaged())
-            continue;
-        auto group = std::find_if(groups.begin(), groups.end(),
-                                  [ship](const auto& g) { return g->IsSameFaction(ship) && g->Touches(ship); });
-        if (group == groups.end())
+        Ship* ship;
+        int faction;
+        float radius;
+    };
+    std::vector<Ship*> gathered;
+    const std::vector<Ship*>& ships = ShipsInOrder(stellar, gathered);
+    std::vector<Entry> entries;
+    entries.reserve(ships.size());
+    for (Ship* ship : ships)
+    {
+        __builtin_prefetch(ship);
+        __builtin_prefetch(&ship->GetStoredPosition());
+        if (!ship->IsJumpEngaged())
+            entries.push_back({ship, ship->GetFaction(), StellarCombatBounds::GetCombatRadius(ship)});
+    }
+    for (const Entry& entry : entries)
+    {
+        const Ogre::Vector3 position = entry.ship->GetPosition();
+        const Ogre::Vector3 reach(entry.radius);
+        const Ogre::AxisAlignedBox box(position - reach, position + reach);
+        StellarCombatBounds* group = nullptr;
+        for (const auto& g : groups)
+            if (g->GetFaction() == entry.faction && g->Touches(box))
+            {
+                group = g.get();
+                break;
+            }
+        if (!group)
         {
-            groups.push_back(std::make_unique<StellarCombatBounds>(ship->GetFaction()));
-            group = std::prev(groups.end());
+            groups.push_back(std::make_unique<StellarCombatBounds>(entry.faction));
+            group = groups.back().get();
         }
-        (*group)->AddShip(ship);
+        group->AddShip(entry.ship, box);
     }
     return groups;
 }
@@ -1972,13 +2020,13 @@ bool SpaceBattleRecord::IsBattleOver(int& winner) const
     }
     bool seen1 = false;
     bool seen2 = false;
-    for (const auto& entry : stellar->GetMobiles())
+    std::vector<Ship*> gathered;
+    for (Ship* ship : ShipsInOrder(stellar, gathered))
     {
-        Mobile* mobile = entry.second;
-        if (!mobile->IsMobileType(MobileType_Ship) || !HullAt(mobile, mobile->GetPosition()).intersects(m_bounds))
+        if (!HullAt(ship, ship->GetPosition()).intersects(m_bounds))
             continue;
-        seen1 = seen1 || mobile->GetFaction() == m_faction1;
-        seen2 = seen2 || mobile->GetFaction() == m_faction2;
+        seen1 = seen1 || ship->GetFaction() == m_faction1;
+        seen2 = seen2 || ship->GetFaction() == m_faction2;
         if (seen1 && seen2)
             return false;
     }

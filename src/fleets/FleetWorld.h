@@ -85,6 +85,10 @@ public:
     virtual void RewardStationDefense(MID stationShip) const = 0;
 
     // --- Battles -------------------------------------------------------------------------------
+    // The ships of the star system in its object order, from a list the
+    // scene keeps between its changes (the combat step reads it every frame
+    // for every star system away from the player).
+    virtual const std::vector<Ship*>& GetShipsInOrder(const Stellar* stellar) const = 0;
     // What the destroyed object counts as among the losses of a battle
     // (UnitKind).
     virtual int GetUnitKind(const Mobile* mobile) const = 0;

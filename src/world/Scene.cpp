@@ -3,6 +3,7 @@
 #include "ai/ActivityData.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <OgreBillboardSet.h>
 #include <OgreCamera.h>
@@ -59,6 +60,7 @@
 #include "world/LightColourAnimation.h"
 #include "world/LightDesc.h"
 #include "world/SceneSystem.h"
+#include "world/SceneShipIndex.h"
 #include "world/SpawnPoint.h"
 #include "world/Station.h"
 #include "world/Stellar.h"
@@ -96,6 +98,7 @@ Scene::~Scene()
 {
     const std::map<MID, Mobile*> mobiles = m_mobiles;
     m_mobiles.clear();
+    SceneShipIndex::OnObjectsChanged(this);
     for (auto& entry : mobiles)
     {
         entry.second->SetScene(nullptr);
@@ -331,6 +334,7 @@ void Scene::Clear()
         if (entry.second->GetOwnScene() == this)
             entry.second->SetScene(nullptr);
     m_mobiles.clear();
+    SceneShipIndex::OnObjectsChanged(this);
     m_deleteQueue.clear();
     m_pendingAdds.clear();
     m_pendingRemoves.clear();
@@ -370,7 +374,10 @@ void Scene::AddMobile(Mobile* mobile)
     if (m_updating)
         m_pendingAdds.push_back(mid);
     else
+    {
         m_mobiles[mid] = mobile;
+        SceneShipIndex::OnObjectsChanged(this);
+    }
     OnMobileAdded(mobile);
 }
 
@@ -388,6 +395,7 @@ void Scene::RemoveMobile(Mobile* mobile)
     {
         ClearTriggerOccupancy(mobile);
         m_mobiles.erase(mobile->GetMID());
+        SceneShipIndex::OnObjectsChanged(this);
         // A registration still waiting goes as well.
         m_pendingAdds.remove(mobile->GetMID());
     }
@@ -401,7 +409,10 @@ void Scene::ForgetMobile(Mobile* mobile)
         RemoveMobileFromTriggers(mobile);
     auto found = m_mobiles.find(mobile->GetMID());
     if (found != m_mobiles.end() && found->second == mobile)
+    {
         m_mobiles.erase(found);
+        SceneShipIndex::OnObjectsChanged(this);
+    }
     m_pendingAdds.remove(mobile->GetMID());
     m_deleteQueue.remove_if([mobile](const std::pair<MID, float>& entry) { return entry.first == mobile->GetMID(); });
     if (mobile->GetOwnScene() == this)
@@ -426,6 +437,7 @@ void Scene::ApplyPendingChanges()
             break;
         }
         m_mobiles[mid] = mobile;
+        SceneShipIndex::OnObjectsChanged(this);
     }
     if (complete)
         m_pendingAdds.clear();
@@ -438,8 +450,39 @@ void Scene::ApplyPendingChanges()
         else
             GAME_ASSERT_FAIL();
         m_mobiles.erase(mid);
+        SceneShipIndex::OnObjectsChanged(this);
     }
     m_pendingRemoves.clear();
+}
+
+// --- The kept ship lists (world/SceneShipIndex.h) ---------------------------------------------
+
+namespace
+{
+// Only scenes whose list is up to date have an entry.
+std::unordered_map<const Scene*, std::vector<Ship*>>& SceneShipIndexLists()
+{
+    static std::unordered_map<const Scene*, std::vector<Ship*>> lists;
+    return lists;
+}
+}
+
+const std::vector<Ship*>& SceneShipIndex::GetShips(const Scene* scene)
+{
+    static const std::vector<Ship*> kNone;
+    if (!scene)
+        return kNone;
+    auto [entry, made] = SceneShipIndexLists().try_emplace(scene);
+    if (made)
+        for (const auto& object : scene->GetMobiles())
+            if (object.second->IsMobileType(MobileType_Ship))
+                entry->second.push_back(object.second->AsShip());
+    return entry->second;
+}
+
+void SceneShipIndex::OnObjectsChanged(const Scene* scene)
+{
+    SceneShipIndexLists().erase(scene);
 }
 
 Mobile* Scene::GetMobile(MID mid) const
@@ -538,6 +581,7 @@ void Scene::ProcessDeleteQueue(float dt, bool force)
             mobile->RemoveFromScene();
         LogMsg("Deleting " + mobile->GetName() + " MID:" + std::to_string(mid), 2);
         m_mobiles.erase(mid);
+        SceneShipIndex::OnObjectsChanged(this);
         m_pendingAdds.remove(mid);
         if (mobile->GetOwnScene() == this)
             mobile->SetScene(nullptr);

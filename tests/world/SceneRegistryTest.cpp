@@ -3,6 +3,8 @@
 // the decor list and the scene script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <OgreEntity.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -29,6 +31,7 @@
 #include "world/LightDesc.h"
 #include "world/SpawnPoint.h"
 #include "ai/ActivityData.h"
+#include "world/SceneShipIndex.h"
 #include "world/SceneWorld.h"
 #include "world/Stellar.h"
 
@@ -95,6 +98,16 @@ struct Impostor : Person
     {
         m_MID = mid;
         m_name = "Impostor";
+    }
+};
+
+// A ship standing in for any other under its MID.
+struct ShipProbe : Ship
+{
+    explicit ShipProbe(MID mid)
+    {
+        m_MID = mid;
+        m_name = "Ship " + std::to_string(mid);
     }
 };
 
@@ -507,4 +520,54 @@ TEST_F(SceneRegistryTest, LeavingTheSceneTellsTheScript)
     ASSERT_TRUE(portals->IsAlienPortalRegistered(5));
     SceneSystem::Get()->DeactivateCurrentScene();
     EXPECT_FALSE(portals->IsAlienPortalRegistered(5));
+}
+
+TEST_F(SceneRegistryTest, TheShipIndexFollowsTheShipsThatComeGoAndWaitWhileTheSceneWalks)
+{
+    Stellar* scene = Velmora();
+    SceneSystem* scenes = SceneSystem::Get();
+    Probe* walker = new Probe("<MID>1400</MID>");
+    ShipProbe* late = new ShipProbe(1403);
+    ShipProbe* early = new ShipProbe(1401);
+    ShipProbe* middle = new ShipProbe(1402);
+    using Ships = std::vector<Ship*>;
+    EXPECT_TRUE(SceneShipIndex::GetShips(scene).empty());
+    scenes->EnterScene(walker, scene, Ogre::Vector3::ZERO);
+    scenes->EnterScene(late, scene, Ogre::Vector3::ZERO);
+    EXPECT_EQ(SceneShipIndex::GetShips(scene), (Ships{late})) << "persons are left out";
+    scenes->EnterScene(early, scene, Ogre::Vector3::ZERO);
+    EXPECT_EQ(SceneShipIndex::GetShips(scene), (Ships{early, late})) << "in the objects' order";
+    scenes->EnterScene(late, Ashkar(), Ogre::Vector3::ZERO);
+    EXPECT_EQ(SceneShipIndex::GetShips(scene), (Ships{early}));
+    EXPECT_EQ(SceneShipIndex::GetShips(Ashkar()), (Ships{late}));
+    scenes->EnterScene(middle, Ashkar(), Ogre::Vector3::ZERO);
+    EXPECT_EQ(SceneShipIndex::GetShips(Ashkar()), (Ships{middle, late}));
+
+    // Changes made while the scene walks its objects count once they are
+    // entered.
+    bool walked = false;
+    walker->onUpdate = [&]() {
+        if (walked)
+            return;
+        walked = true;
+        scenes->EnterScene(middle, scene, Ogre::Vector3::ZERO);
+        scenes->EnterScene(early, Ashkar(), Ogre::Vector3::ZERO);
+        EXPECT_EQ(SceneShipIndex::GetShips(scene), (Ships{early}));
+    };
+    scene->UpdateInactive(0.1f);
+    ASSERT_TRUE(walked);
+    // After the walk the list is the scene's ships again, as entered.
+    Ships entered;
+    for (const auto& entry : scene->GetMobiles())
+        if (entry.second->IsMobileType(MobileType_Ship))
+            entered.push_back(entry.second->AsShip());
+    EXPECT_EQ(SceneShipIndex::GetShips(scene), entered);
+    EXPECT_EQ(std::count(entered.begin(), entered.end(), early), 0);
+    EXPECT_EQ(SceneShipIndex::GetShips(Ashkar()), (Ships{early, late}));
+
+    // A deleted ship leaves the list.
+    scenes->QueueDelete(late, 0.0f);
+    Ashkar()->ProcessDeleteQueue(0.1f, true);
+    EXPECT_EQ(UniverseSystem::Get()->GetMobile(1403), nullptr);
+    EXPECT_EQ(SceneShipIndex::GetShips(Ashkar()), (Ships{early}));
 }

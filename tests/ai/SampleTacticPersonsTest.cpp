@@ -1,0 +1,212 @@
+// The game's own fighters (person.xml with action.xml, item.xml and
+// tactic.xml): every fighting kind is some person's, each sample fighter can
+// score the kinds its gear is for, the fire creature lights its ring from its
+// own action, and the battle master calls his legion.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ai/TacticData.h"
+#include "ai/TacticDirectory.h"
+#include "ai/TacticSequence.h"
+#include "ai/TacticSupport.h"
+#include "ai/TaskDirectory.h"
+#include "ai/TaskType.h"
+#include "combat/CombatData.h"
+#include "combat/DamageSystem.h"
+#include "combat/HealthData.h"
+#include "combat/WeaponStats.h"
+#include "core/TimeSystem.h"
+#include "core/XML.h"
+#include "items/EffectSystem.h"
+#include "objects/Person.h"
+#include "support/TacticGround.h"
+
+using tactictest::Spreadsheet;
+using tactictest::TacticGround;
+
+namespace
+{
+// The person rows of the game's person.xml, for the ground's templates.
+std::string SamplePersonRows()
+{
+    std::ifstream file(Spreadsheet("person.xml"));
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string all = text.str();
+    const size_t open = all.find("<people>");
+    const size_t close = all.rfind("</people>");
+    if (open == std::string::npos || close == std::string::npos)
+        return "";
+    return all.substr(open + 8, close - open - 8);
+}
+
+TacticSequence& Kind(TacticType type)
+{
+    return *TacticDirectory::Get()->GetTacticSequence(type);
+}
+
+// Squared distances, as the enemy query keeps them.
+TacticData::Sighting Seen(const Person* enemy, float distance)
+{
+    return {enemy->GetMID(), distance * distance};
+}
+
+class SampleTacticPersonsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EffectSystem::Get()->LoadTemplates(Spreadsheet("effect.xml"));
+        ASSERT_NE(PersonFactory::Get()->FindTemplate("zid troop"), nullptr);
+    }
+    TacticGround ground{SamplePersonRows()};
+};
+}
+
+TEST_F(SampleTacticPersonsTest, EveryKindButTheUnusedFleeIsListedBySomeSamplePerson)
+{
+    const XmlElement people = XML::OpenDocument(Spreadsheet("person.xml"), "people");
+    std::map<std::string, std::set<std::string>> listedBy;
+    for (const XmlElement& person : people.Children("person"))
+    {
+        std::string name;
+        person.GetChild("name").GetText(name);
+        if (const XmlElement tactics = person.GetChild("tactic_data"))
+            for (const char* key : {"ground_tactic_sequence", "pilot_tactic_sequence"})
+                for (const XmlElement& kind : tactics.Children(key))
+                {
+                    std::string text;
+                    kind.GetText(text);
+                    listedBy[text].insert(name);
+                }
+    }
+    for (int type = TacticType_MeleeMonster; type <= TacticType_BattleShipPilot; ++type)
+    {
+        const std::string name = TacticTypeName[type];
+        if (type == TacticType_Flee)
+            EXPECT_EQ(listedBy.count(name), 0u) << "Flee is never chosen";
+        else
+            EXPECT_FALSE(listedBy[name].empty()) << name << " is nobody's";
+    }
+}
+
+TEST_F(SampleTacticPersonsTest, EachSampleFighterScoresTheKindsItsGearIsFor)
+{
+    Person* zid = ground.Add("zid troop", 40, 40);
+    Person* guardian = ground.Add("dade ruvizuz guardian", 40, 80);
+    Person* berserker = ground.Add("zozar ovizo berserker", 80, 40);
+    Person* foe = ground.Add("ostravine troop", 100, 100);
+    ASSERT_TRUE(zid && guardian && berserker && foe);
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    for (Person* p : {zid, guardian, berserker, foe})
+        p->SetTimeEnteredScene(0.0f);
+
+    // The Zid trooper: rockets and bombs at a foe 60 away, and a turret
+    // from his kit; with the foe at 4 none of them.
+    zid->GetTacticData()->m_enemies = {Seen(foe, 60.0f)};
+    EXPECT_GT(Kind(TacticType_ShootRocket).Score(zid, scene), 0.0f);
+    EXPECT_GT(Kind(TacticType_ThrowBomb).Score(zid, scene), 0.0f);
+    EXPECT_GT(Kind(TacticType_ConstructTurret).Score(zid, scene), 0.0f);
+    zid->GetTacticData()->m_enemies = {Seen(foe, 4.0f)};
+    EXPECT_FLOAT_EQ(Kind(TacticType_ShootRocket).Score(zid, scene), 0.0f);
+    EXPECT_FLOAT_EQ(Kind(TacticType_ThrowBomb).Score(zid, scene), 0.0f);
+    EXPECT_FLOAT_EQ(Kind(TacticType_ConstructTurret).Score(zid, scene), 0.0f);
+    // The kinds choose the gear they are for.
+    Kind(TacticType_ShootRocket).Begin(zid);
+    EXPECT_EQ(zid->GetTacticData()->m_currentTacticWeaponType, int(FireType_Rocket));
+    Kind(TacticType_ShootRocket).End(zid);
+
+    // The guardian raises his shield gun once a foe's shot hurts him.
+    guardian->GetTacticData()->m_enemies = {Seen(foe, 40.0f)};
+    EXPECT_FLOAT_EQ(Kind(TacticType_UseShieldGun).Score(guardian, scene), 0.0f) << "nothing aimed at him yet";
+    DamageSystem::Get()->ApplyDamage(guardian, 1.0f, DamageType_Impact, foe->GetMID(), MobileType_Person,
+                                     foe->GetFaction(), false, guardian->GetPosition(), Ogre::ColourValue::White,
+                                     nullptr);
+    EXPECT_FLOAT_EQ(Kind(TacticType_UseShieldGun).Score(guardian, scene), 1.0f);
+    // ... and takes to his blade against a person near enough, fighting
+    // with the rifle's bands: 57 away is Far, 10 away Close.
+    Person* near = ground.Add("zozar ovizo berserker", 40, 90);
+    ASSERT_NE(near, nullptr);
+    Kind(TacticType_StandAndFire).Begin(guardian);
+    guardian->GetCombatData()->SetTarget(berserker->GetMID());
+    EXPECT_FLOAT_EQ(Kind(TacticType_StandAndMelee).Score(guardian, scene), 0.0f);
+    guardian->GetCombatData()->SetTarget(near->GetMID());
+    EXPECT_FLOAT_EQ(Kind(TacticType_StandAndMelee).Score(guardian, scene), 1.0f);
+    Kind(TacticType_StandAndFire).End(guardian);
+    Kind(TacticType_StandAndMelee).Begin(guardian);
+    EXPECT_EQ(guardian->GetTacticData()->m_currentTacticWeaponType, int(FireType_Melee));
+    Kind(TacticType_StandAndMelee).End(guardian);
+
+    // The berserker charges a foe 20 away, and holds back at wimp-out health.
+    berserker->GetTacticData()->m_enemies = {Seen(foe, 20.0f)};
+    EXPECT_GT(Kind(TacticType_ChargeTarget).Score(berserker, scene), 0.0f);
+    berserker->GetHealthData()->SetHealthFraction(berserker->GetTacticData()->m_wimpOutHealthPercent);
+    EXPECT_FLOAT_EQ(Kind(TacticType_ChargeTarget).Score(berserker, scene), 0.0f);
+    EXPECT_EQ(ground.Asserts(), 0);
+}
+
+TEST_F(SampleTacticPersonsTest, TheFireCreatureLightsItsRingAndThenLaysLinesOfFire)
+{
+    Person* ember = ground.Add("ember crawler", 40, 40);
+    Person* foe = ground.Add("ostravine troop", 40, 300);
+    ASSERT_TRUE(ember && foe);
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    EXPECT_FLOAT_EQ(Kind(TacticType_FireRing).Score(ember, scene), 0.5f);
+    EXPECT_FLOAT_EQ(Kind(TacticType_FireLine).Score(ember, scene), 0.0f);
+    Task* ring = TaskDirectory::Get()->GetTask(TaskType_CreateFireRing);
+    ASSERT_NE(ring, nullptr);
+    bool lit = false;
+    ring->Run(ember, TacticGround::kDt);
+    ground.Run(3.0f, [&] { lit = lit || tactic::IsFireRingActive(ember); });
+    EXPECT_TRUE(lit) << "its own action puts the ring of fire about it";
+    ASSERT_TRUE(tactic::IsFireRingActive(ember)) << "the ring burns for 8 s";
+    EXPECT_FLOAT_EQ(Kind(TacticType_FireLine).Score(ember, scene), 1000.0f);
+    EXPECT_FLOAT_EQ(Kind(TacticType_FireRing).Score(ember, scene), 0.0f);
+    EXPECT_FLOAT_EQ(Kind(TacticType_RayBeam).Score(ember, scene), 0.0f);
+}
+
+TEST_F(SampleTacticPersonsTest, TheWoundedBattleMasterCallsHisLegion)
+{
+    Person* master = ground.Add("battlemaster", 0, 0);
+    Person* foe = ground.Add("ostravine troop", 0, 30);
+    ASSERT_TRUE(master && foe);
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    master->GetHealthData()->SetHealthFraction(0.8f);
+    EXPECT_FLOAT_EQ(Kind(TacticType_Summon).Score(master, scene), 0.0f) << "not below three quarters yet";
+    master->GetHealthData()->SetHealthFraction(0.7f);
+    EXPECT_FLOAT_EQ(Kind(TacticType_Summon).Score(master, scene), 1000.0f);
+    Kind(TacticType_Summon).Begin(master);
+    EXPECT_EQ(master->GetTacticData()->m_numCreaturesToSummon, 2);
+
+    // The action his summon asks for holds the summoning hook.
+    const XmlElement maps = XML::OpenDocument(Spreadsheet("action.xml"), "action_maps");
+    std::vector<std::string> functions;
+    for (const XmlElement& map : maps.Children("action_map"))
+    {
+        std::string name;
+        map.GetChild("template").GetText(name);
+        if (name != "human")
+            continue;
+        for (const XmlElement& action : map.Children("action"))
+        {
+            std::string type;
+            action.GetChild("type").GetText(type);
+            if (type != "SpecialAttack4")
+                continue;
+            for (const XmlElement& hook : action.Children("hook"))
+            {
+                std::string function;
+                if (hook.GetChild("function").GetText(function))
+                    functions.push_back(function);
+            }
+        }
+    }
+    EXPECT_EQ(std::count(functions.begin(), functions.end(), "Summon"), 1);
+}
