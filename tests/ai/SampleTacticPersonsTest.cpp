@@ -209,4 +209,5 @@ TEST_F(SampleTacticPersonsTest, TheWoundedBattleMasterCallsHisLegion)
         }
     }
     EXPECT_EQ(std::count(functions.begin(), functions.end(), "Summon"), 1);
+    EXPECT_EQ(std::count(functions.begin(), functions.end(), "Explode"), 0) << "the summoner outlives his summon";
 }

@@ -41,8 +41,10 @@ TEST(ActionMapRead, TheGameMapsDefineTheirActionsAndEveryHookFunction)
         const ::Action* action = Find(type == ActionType_Roar ? "creature" : "human", type);
         ASSERT_NE(nullptr, action) << ActionTypeName[type];
         EXPECT_FALSE(action->GetAnimations().empty()) << ActionTypeName[type];
-        for (const AnimHook& hook : action->GetHooks())
-            functions.insert(hook.GetFunction());
+        for (const char* map : {"human", "creature"})
+            if (const ::Action* mapped = Find(map, type))
+                for (const AnimHook& hook : mapped->GetHooks())
+                    functions.insert(hook.GetFunction());
     }
     EXPECT_EQ(nullptr, Find("human", ActionType_Roar));
     for (int function = AnimHookFunction_FootstepSoundLeft; function < AnimHookFunction_Count; ++function)
