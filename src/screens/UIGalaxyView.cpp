@@ -396,7 +396,7 @@ void UIGalaxyView::BuildPlanetPanels()
         {
             std::string tooltip = TextOrSame("PLANET_TOOLTIP");
             TextDirectory::InsertVar(tooltip, "$PLANET_NAME$", TextOrSame(name));
-            TextDirectory::InsertVar(tooltip, "$RESOURCES$", "");
+            TextDirectory::InsertVar(tooltip, "$RESOURCES$", UIScanDetails::GetPlanetResourceText(planet));
             label->setTooltipText(ToCEGUIString(tooltip));
             if (stationIcon)
                 stationIcon->setTooltipText(ToCEGUIString(GetStationTooltip(stationShip)));
@@ -567,7 +567,8 @@ std::string UIGalaxyView::GetStationTooltip(const Ship* station) const
         return "";
     std::string text = TextOrSame("STATION_TOOLTIP");
     TextDirectory::InsertVar(text, "$STATION_NAME$", TextOrSame(station->GetName()));
-    TextDirectory::InsertVar(text, "$FACTION_ICON$", FactionSystem::GetFactionIcon(station->GetFaction()));
+    TextDirectory::InsertVar(text, "$FACTION_ICON$",
+                             ToCeguiImageName(FactionSystem::GetFactionIcon(station->GetFaction())));
     TextDirectory::InsertVar(text, "$FACTION_NAME$", EnumMap::GetEnumText(EnumMap::Faction, station->GetFaction()));
     if (CommandSystem::Get()->CanCommandFaction(player) && station->GetFaction() == player->GetFaction())
     {
@@ -596,7 +597,8 @@ std::string UIGalaxyView::GetColonyTooltip(const Colony* colony) const
     TextDirectory::InsertVar(name, "$PLANET$", planet ? TextOrSame(planet->GetName()) : std::string());
     std::string text = TextOrSame("COLONY_TOOLTIP");
     TextDirectory::InsertVar(text, "$COLONY_NAME$", name);
-    TextDirectory::InsertVar(text, "$FACTION_ICON$", FactionSystem::GetFactionIcon(colony->GetFaction()));
+    TextDirectory::InsertVar(text, "$FACTION_ICON$",
+                             ToCeguiImageName(FactionSystem::GetFactionIcon(colony->GetFaction())));
     TextDirectory::InsertVar(text, "$FACTION_NAME$", EnumMap::GetEnumText(EnumMap::Faction, colony->GetFaction()));
     if (CommandSystem::Get()->CanCommandFaction(player) && colony->GetFaction() == player->GetFaction())
     {

@@ -408,10 +408,19 @@ void UIScanDetails::ShowPlanet(const Planet* planet)
         surface += Text(EnumMap::GetEnumName(EnumMap::SurfaceTrait, trait));
     }
     SetText(UISystem::FindWindow("ScanDetails/Planet/Surface"), surface);
-    const int level = std::clamp(ColonySystem::GetPlanetResourceLevel(planet), 0, 3);
-    SetText(UISystem::FindWindow("ScanDetails/Planet/Resources"), Text(kResourceLevels[level]));
+    SetText(UISystem::FindWindow("ScanDetails/Planet/Resources"), GetPlanetResourceText(planet));
     SetText(UISystem::FindWindow("ScanDetails/Planet/Lifeforms"), LifeformsText(planet));
     SetText(UISystem::FindWindow("ScanDetails/Planet/Description"), Text(planet->GetLongDescription()));
+}
+
+std::string UIScanDetails::GetPlanetResourceText(const Planet* planet)
+{
+    if (!planet)
+    {
+        GAME_ASSERT_FAIL();
+        return Text(kResourceLevels[0]);
+    }
+    return Text(kResourceLevels[std::clamp(ColonySystem::GetPlanetResourceLevel(planet), 0, 3)]);
 }
 
 std::string UIScanDetails::LifeformsText(const Planet* planet) const

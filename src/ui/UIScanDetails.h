@@ -27,6 +27,9 @@ public:
     static constexpr int kType = UIScreen_ScanDetails;
     // A power of 10 fills the power meter.
     static constexpr int kMaxPower = 10;
+    // The looked-up name of how rich in resources the planet is ("none"
+    // for no planet, with an assertion).
+    static std::string GetPlanetResourceText(const Planet* planet);
 
     UIScanDetails();
     ~UIScanDetails() override;

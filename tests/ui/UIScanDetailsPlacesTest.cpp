@@ -160,6 +160,8 @@ TEST_F(ScanDetailsOfPlaces, RichesFollowTheExtractionRate)
         ::Planet* planet = MakePlanet("Velmora Prime", mid++, row.rate);
         Panel()->ShowFor(planet->GetMID(), false);
         EXPECT_EQ(Shown("ScanDetails/Planet/Resources"), Text(row.level)) << row.rate;
+        // The galaxy map's planet labels name the same riches.
+        EXPECT_EQ(UIScanDetails::GetPlanetResourceText(planet), Text(row.level)) << row.rate;
     }
 }
 
