@@ -376,6 +376,10 @@ TEST_F(ConsoleCommands, SceneAndStoryCommandsChangeTheSceneAndTheClock)
     EXPECT_EQ(manager->getAmbientLight(), Ogre::ColourValue(0.1f, 0.2f, 0.3f, 1.0f));
     EXPECT_EQ(First(Run("light sun 1 1 1")), "This scene has no directional light.");
     EXPECT_EQ(First(Run("light player 1 0 0")), "This scene has no player light.");
+    EXPECT_EQ(First(Run("light personbrightness 1.5")), "Setting person light multiplier.");
+    EXPECT_FLOAT_EQ(m_world.Scene().GetPersonBrightnessMult(), 1.5f);
+    EXPECT_NE(First(Run("light personbrightness")), "Setting person light multiplier.") << "no value: the format";
+    EXPECT_FLOAT_EQ(m_world.Scene().GetPersonBrightnessMult(), 1.5f);
     Run("light 0 5 0 1 0 0 noshadow");
     ASSERT_TRUE(manager->hasLight("Created light #0"));
     Ogre::Light* light = manager->getLight("Created light #0");

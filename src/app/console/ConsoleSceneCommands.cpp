@@ -230,7 +230,17 @@ void LightCommand(const ConsoleArgs& words)
         light->setSpecularColour(colourAt(2));
         Print("Setting player light color.");
     }
-    else if (words.size() < 4 || MatchesWord("personbrightness", word))
+    else if (MatchesWord("personbrightness", word))
+    {
+        if (words.size() < 3)
+        {
+            Print(kLightFormat);
+            return;
+        }
+        scene->SetPersonBrightnessMult(ConsoleReal(words[2]));
+        Print("Setting person light multiplier.");
+    }
+    else if (words.size() < 4)
         Print(kLightFormat);
     else
     {
