@@ -125,19 +125,6 @@ Ogre::SceneNode* FindSkyBoxNode(Ogre::SceneManager* manager)
     return manager->hasSceneNode(kSkyBoxNode) ? manager->getSceneNode(kSkyBoxNode) : manager->getSkyBoxNode();
 }
 
-// The first directional light of the scene.
-Ogre::Light* FindSun(Ogre::SceneManager* manager)
-{
-    if (!manager)
-        return nullptr;
-    for (const auto& [name, object] : manager->getMovableObjects(Ogre::LightFactory::FACTORY_TYPE_NAME))
-    {
-        auto* light = static_cast<Ogre::Light*>(object);
-        if (light->getType() == Ogre::Light::LT_DIRECTIONAL)
-            return light;
-    }
-    return nullptr;
-}
 }
 
 void AlienHomeSceneScript::LoadXML(const XmlElement& element)

@@ -154,14 +154,7 @@ void PyroclastSceneScript::OnSceneActivated()
     m_flashTime = -1.0f;
     m_lightningCount = 0;
     m_nextLightning = PyroNow() + MathUtil::RangeRandom(kPyroLightningMin, kPyroLightningMax);
-    m_sun = nullptr;
-    if (Ogre::SceneManager* manager = world->GetSceneManager(scene))
-        for (const auto& [name, object] : manager->getMovableObjects(Ogre::LightFactory::FACTORY_TYPE_NAME))
-        {
-            auto* light = static_cast<Ogre::Light*>(object);
-            if (light->getType() == Ogre::Light::LT_DIRECTIONAL)
-                m_sun = light;
-        }
+    m_sun = FindSun(world->GetSceneManager(scene));
     if (!m_sun)
     {
         GAME_ASSERT_FAIL();

@@ -27,13 +27,7 @@ void RuvaSceneScript::OnSceneActivated()
         GAME_ASSERT_FAIL();
         return;
     }
-    if (Ogre::SceneManager* manager = world->GetSceneManager(scene))
-        for (const auto& [name, object] : manager->getMovableObjects(Ogre::LightFactory::FACTORY_TYPE_NAME))
-        {
-            auto* light = static_cast<Ogre::Light*>(object);
-            if (light->getType() == Ogre::Light::LT_DIRECTIONAL)
-                m_sun = light;
-        }
+    m_sun = FindSun(world->GetSceneManager(scene));
     if (!m_sun)
     {
         GAME_ASSERT_FAIL();

@@ -51,6 +51,8 @@ public:
 
     // The script of the given scene, if it has a scene and a script.
     static SceneScript* Of(const Scene* scene);
+    // The first directional light of a place's scene manager: its sun.
+    static Ogre::Light* FindSun(Ogre::SceneManager* manager);
     // The script of the given scene as the given kind; null, with an
     // assertion, when there is no scene or it runs no script of that kind.
     template <class Kind>

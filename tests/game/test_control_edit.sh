@@ -23,7 +23,10 @@ click_until_log "UIScreen: ControlEdit slid in" 0.56 0.66 || { kill "$GAME_PID";
 # The wheel over the pane scrolls the list down to its last row, Screen Shot.
 read -r x y <<<"$(menu_pixel 0.69 0.55)"
 point_at "$x" "$y"
-xdotool click --repeat 40 --delay 80 5
+# More turns than the list needs (it stops at its end), and a moment for the
+# pane to settle before the click: a slow machine takes the wheel in few frames.
+xdotool click --repeat 60 --delay 80 5
+sleep 1
 waited="$(log_count "UIControlEdit: waiting for the new input of Screen Shot (button 2)")"
 click_menu 0.835 0.886
 wait_for_log_count "UIControlEdit: waiting for the new input of Screen Shot (button 2)" "$waited" 10 ||

@@ -111,9 +111,15 @@ wait_for_log "UICommunicate: Mira Soltane says \"Hail them from any station" 10 
 wait_for_log "UICommunicateResponse: 2 \"Goodbye.\" at " 15 || stop "Goodbye was not offered"
 pick 2 || stop "Goodbye could not be clicked"
 wait_for_log "ConversationSystem: conversation 1 ended" 10 || stop "Goodbye did not end the conversation"
-sleep 1
-import -window root "$WORK/after.png"
-left="$(talk_window "$WORK/after.png")"
+# The window slides out: pictures until it has gone (a slow machine draws
+# the slide in few frames).
+gone_end="$(deadline 5)"
+while :; do
+  sleep 1
+  import -window root "$WORK/after.png"
+  left="$(talk_window "$WORK/after.png")"
+  [ "$left" -lt $((shown / 4)) ] || ! in_time "$gone_end" && break
+done
 echo "after Goodbye: $left dark pixels"
 [ "$left" -lt $((shown / 4)) ] || stop "the Communicate window stayed open ($left dark pixels)"
 
