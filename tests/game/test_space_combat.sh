@@ -149,6 +149,13 @@ done
 # The player started 0.03 short of a whole skill point: the kill shows the hint.
 wait_for_log_count "hint AWARD_SKILL_POINT" 0 5 || stop "the kill showed no skill point hint"
 xdotool mouseup 1
+# Saved at once: the Raider goes on shooting at the scout.
+sleep 1
+save_game after || stop "no save after the fight"
+health="$(raider_health after 1008)"
+[ -z "$health" ] || stop "the Hulk is still in the save after its kill (health $health)"
+hits="$(hits_by_raider after)"
+[ "${hits:-0}" -gt 0 ] || stop "the Raider never hit the player's ship"
 # The wings have fought since the place was entered, the game's clock
 # stopping at each save: a minute more at most.
 wings_end="$(deadline 60)"
@@ -156,12 +163,6 @@ until grep -qE "Wing [12] was killed by MID:" "$LOG"; do
   in_time "$wings_end" || stop "neither wing shot down a fighter of the other"
   sleep 0.5
 done
-sleep 1
-save_game after || stop "no save after the fight"
-health="$(raider_health after 1008)"
-[ -z "$health" ] || stop "the Hulk is still in the save after its kill (health $health)"
-hits="$(hits_by_raider after)"
-[ "${hits:-0}" -gt 0 ] || stop "the Raider never hit the player's ship"
 
 close_game "$GAME_PID"
 # The statistics store in the player's data folder counts the ships
