@@ -37,11 +37,30 @@ show_awaited() {
   show_log_tail
 }
 
-# The log's last lines, on stderr.
+# The log's last lines, on stderr; when the game has ended, also whether it
+# did and the last lines it printed (a crash's backtrace goes there).
 show_log_tail() {
-  [ -s "${LOG:-}" ] || return 0
-  echo "--- the log's last lines:" >&2
-  tail -20 "$LOG" >&2
+  if [ -s "${LOG:-}" ]; then
+    echo "--- the log's last lines:" >&2
+    tail -20 "$LOG" >&2
+  fi
+  if [ -n "${GAME_PID:-}" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+    echo "--- the game (pid $GAME_PID) is not running; its output's last lines:" >&2
+    tail -20 "${WORK:-.}/stdout.txt" 2>/dev/null >&2
+  fi
+}
+
+# True while the game started last is running.
+game_running() {
+  [ -z "${GAME_PID:-}" ] || kill -0 "$GAME_PID" 2>/dev/null
+}
+
+# Where the running game's main thread is, on stderr (with gdb, if the
+# machine has it): for a game that no longer answers the keys.
+show_game_stack() {
+  game_running && [ -n "${GAME_PID:-}" ] && command -v gdb >/dev/null || return 0
+  echo "--- the running game's main thread:" >&2
+  timeout 60 gdb -p "$GAME_PID" -batch -ex "thread apply 1 bt 30" 2>/dev/null | grep '^#' >&2
 }
 
 game_setup() {
@@ -310,10 +329,14 @@ click_until_log() {
 # pressed again at once. A press that shows nothing at all is pressed again
 # after a while.
 open_menu() {
-  local page="UIMainMenu::ShowMenuPage 1" refusal="UISystem::HandleEscape: " before refused end
+  local page="UIMainMenu::ShowMenuPage 1" refusal="UISystem::HandleEscape: " before refused end try
   wait_for_assets 60 || return 1
   before="$(log_count "$page")"
-  for _ in $(seq 1 10); do
+  for try in $(seq 1 10); do
+    game_running || break
+    # A press that was not taken may have gone to no window: the game's
+    # window gets the keys again first.
+    [ "$try" -gt 1 ] && focus_game
     refused="$(log_count "$refusal")"
     press Escape
     end="$(deadline 10)"
@@ -326,6 +349,7 @@ open_menu() {
     sleep 0.3
   done
   show_awaited "'$page' in the log after pressing Escape 10 times"
+  show_game_stack
   return 1
 }
 

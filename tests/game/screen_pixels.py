@@ -2,7 +2,7 @@
 """Pixel checks of screenshots, read through ImageMagick (sampled to a quarter of the size).
   screen_pixels.py count IMAGE R0 G0 B0 R1 G1 B1  -> pixels whose colour lies in the box
   screen_pixels.py diff IMAGE_A IMAGE_B           -> per mille of pixels that differ by more than 40 in a channel
-  screen_pixels.py mean IMAGE                     -> mean brightness 0..255
+  screen_pixels.py mean IMAGE [X0 Y0 X1 Y1]       -> mean brightness 0..255 (of the rectangle, fractions, if given)
   screen_pixels.py boxdiff IMAGE_A IMAGE_B X0 Y0 X1 Y1
                                                   -> per mille of the pixels inside the box (fractions of the width
                                                      and height) that differ by more than 40 in a channel
@@ -173,7 +173,10 @@ def main(argv):
         changed = sum(1 for i in inside if max(abs(a[i][c] - b[i][c]) for c in range(3)) > 40)
         print(changed * 1000 // max(1, len(inside)))
     elif argv[1] == "mean":
-        px = pixels(argv[2])
+        if len(argv) >= 7:
+            px = [p for row in rectangle(argv[2], [float(v) for v in argv[3:7]]) for p in row]
+        else:
+            px = pixels(argv[2])
         print(sum(sum(p) for p in px) // max(1, 3 * len(px)))
 
 
