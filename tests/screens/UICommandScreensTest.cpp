@@ -16,6 +16,7 @@
 
 #include "ai/ActivityData.h"
 #include "ai/ActivityDirectory.h"
+#include "ai/FlightSystem.h"
 #include "ai/PilotData.h"
 #include "combat/CombatData.h"
 #include "core/OptionSystem.h"
@@ -319,6 +320,12 @@ TEST_F(CommandScreens, TheStationScreenBuildsThroughTheCommandSystem)
     Click("CommandStation/BuildBattleShip/Button");
     EXPECT_NE(FleetSystem::Get()->GetHomeBaseBattleship(ours->GetMID()), 0u);
     EXPECT_EQ(TextOf("CommandStation/BattleShipImage/Label"), "Battleship: 1 / 1");
+    // Its captain is a pilot of his own, not one of the station's troops.
+    const Ship* battleship = UniverseSystem::Get()->GetShip(FleetSystem::Get()->GetHomeBaseBattleship(ours->GetMID()));
+    const Person* captain = battleship ? FlightSystem::Get()->GetPilotOfShip(battleship, false) : nullptr;
+    ASSERT_NE(captain, nullptr);
+    EXPECT_FALSE(captain->GetCombatData()->IsTroop());
+    EXPECT_FALSE(captain->GetPilotData()->GetTraits().empty());
     const int stock = Stock();
     Click("CommandStation/BuildBattleShip/Button");
     EXPECT_EQ(Message(), CommandTestWorld::Text("STATION_MAX_ONE_BATTLESHIP"));
