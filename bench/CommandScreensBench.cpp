@@ -2,7 +2,7 @@
 // the alert strip's refresh over a commander's 200 colonies and 60 stations,
 // and the observatory's rebuild of its list over 100 fleets out in an
 // observed star system and 20 alien fleets. Prints the median milliseconds
-// of each against its target.
+// of each against its target, and the observatory's first rebuild.
 //
 //   CommandScreensBench [rounds]     (default 50)
 #include <gtest/gtest.h>
@@ -162,10 +162,12 @@ int main(int argc, char** argv)
     }
     std::printf("CommandScreensBench: alert refresh over %d colonies and %d stations: %.3f ms (target %.1f)\n",
                 kBenchColonies, kBenchStations, bench::Median(alertTimes), kBenchAlertTarget);
+    // The first rebuild writes every line anew (its text measured, its icon
+    // set); the later ones write the same lines again.
     std::printf("CommandScreensBench: observatory rebuild over %d fleets and %d alien fleets: %.3f ms (target %.0f); "
-                "the first, which makes its line windows: %.3f ms\n",
+                "the first after the screen was made: %.3f ms (target %.0f)\n",
                 kBenchFleets, kBenchAlienFleets, bench::Median(observatoryTimes), kBenchObservatoryTarget,
-                observatoryTimes.front());
+                observatoryTimes.front(), kBenchObservatoryTarget);
     SceneSystem::Get()->SetCurrentScene(nullptr);
     ui.reset();
     IntroSystem::Get()->SetPlayerMIDs(0, 0);

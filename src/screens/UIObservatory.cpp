@@ -1,6 +1,8 @@
 #include "screens/UIObservatory.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <CEGUI/CEGUI.h>
 
@@ -43,11 +45,27 @@ Stellar* ObservedStellarOf(const Mobile* mobile)
     return scene && scene->IsStellar() ? static_cast<Stellar*>(scene) : nullptr;
 }
 
-bool IsObserved(const Stellar* stellar)
+// Whether the player's faction has an observatory in the star system; each
+// star system is asked of the colonies once a rebuild.
+class ObservatoryCoverage
 {
-    return stellar &&
-           ColonySystem::Get()->FactionHasObservatoryInStellar(FactionSystem::Get()->GetPlayerFaction(), stellar);
-}
+public:
+    bool IsObserved(const Stellar* stellar)
+    {
+        if (!stellar)
+            return false;
+        for (const auto& [known, observed] : m_known)
+            if (known == stellar)
+                return observed;
+        const bool observed =
+            ColonySystem::Get()->FactionHasObservatoryInStellar(FactionSystem::Get()->GetPlayerFaction(), stellar);
+        m_known.emplace_back(stellar, observed);
+        return observed;
+    }
+
+private:
+    std::vector<std::pair<const Stellar*, bool>> m_known;
+};
 
 std::string ObservatoryText(const char* id, const char* token, const std::string& value)
 {
@@ -62,6 +80,47 @@ UIObservatory::UIObservatory() : UIScreen(ScreenAlign_KeepRight, kType, "Observa
     m_list = dynamic_cast<CEGUI::ItemListBase*>(LayoutWindow("Observatory/FleetList"));
     m_noActivity = LayoutWindow("Observatory/NoActivityText");
     m_close = LayoutWindow("Observatory/CloseButton");
+    if (m_list)
+    {
+        // The lines are made, given a text and laid out in the list now, at
+        // load: a line's first placing in the list and the first layout of
+        // its text are what cost most (a line without any text is laid out
+        // without it). A rebuild then only writes them and takes out those it
+        // does not need.
+        m_listed.reserve(kPreparedLines);
+        m_list->beginInitialisation();
+        for (int i = 0; i < kPreparedLines; ++i)
+        {
+            m_listed.push_back(MakeLine());
+            m_listed.back().window->setText(" ");
+            m_list->addItem(m_listed.back().window);
+        }
+        m_list->endInitialisation();
+    }
+}
+
+UIObservatory::~UIObservatory()
+{
+    CEGUI::WindowManager* windows = CEGUI::WindowManager::getSingletonPtr();
+    if (!windows)
+        return;
+    for (const std::vector<Line>* lines : {&m_listed, &m_spare})
+        for (const Line& line : *lines)
+            windows->destroyWindow(line.window);
+}
+
+UIObservatory::Line UIObservatory::MakeLine() const
+{
+    // The news history's item look shows the faction's icon; without it the
+    // line is plain text.
+    const bool withIcon = CEGUI::WindowFactoryManager::getSingleton().isFactoryPresent(kObservatoryItemType);
+    Line line;
+    line.window = static_cast<CEGUI::ItemEntry*>(
+        CEGUI::WindowManager::getSingleton().createWindow(withIcon ? kObservatoryItemType : kObservatoryPlainItemType));
+    line.window->setFont("FontSmall");
+    // Out of the list it is kept, not destroyed.
+    line.window->setDestroyedByParent(false);
+    return line;
 }
 
 void UIObservatory::Init()
@@ -170,27 +229,24 @@ void UIObservatory::AddLine(const std::string& text, const std::string& factionI
 {
     if (!m_list)
         return;
-    CEGUI::Window* item = nullptr;
-    if (static_cast<size_t>(m_lines) < m_list->getItemCount())
-        item = m_list->getItemFromIndex(static_cast<size_t>(m_lines));
-    else
+    if (static_cast<size_t>(m_lines) == m_listed.size())
     {
-        // The news history's item look shows the faction's icon; without it
-        // the line is plain text.
-        const bool withIcon = CEGUI::WindowFactoryManager::getSingleton().isFactoryPresent(kObservatoryItemType);
-        item = CEGUI::WindowManager::getSingleton().createWindow(withIcon ? kObservatoryItemType
-                                                                          : kObservatoryPlainItemType);
-        item->setFont("FontSmall");
-        m_list->addItem(static_cast<CEGUI::ItemEntry*>(item));
-    }
-    item->setText(ToCEGUIString(text));
-    if (item->isPropertyPresent("FactionIconImage"))
-    {
-        if (factionIcon.empty())
-            item->setProperty("FactionIconImage", "");
+        if (m_spare.empty())
+            m_listed.push_back(MakeLine());
         else
-            item->setProperty("FactionIconImage", ToCEGUIString(ToCeguiImageName(factionIcon)));
+        {
+            m_listed.push_back(std::move(m_spare.back()));
+            m_spare.pop_back();
+        }
+        m_list->addItem(m_listed.back().window);
     }
+    Line& line = m_listed[static_cast<size_t>(m_lines)];
+    CEGUI::ItemEntry* item = line.window;
+    item->setText(ToCEGUIString(text));
+    if (line.icon != factionIcon && item->isPropertyPresent("FactionIconImage"))
+        item->setProperty("FactionIconImage",
+                          factionIcon.empty() ? CEGUI::String() : ToCEGUIString(ToCeguiImageName(factionIcon)));
+    line.icon = factionIcon;
     item->setUserData(reinterpret_cast<void*>(static_cast<uintptr_t>(mid)));
     ++m_lines;
 }
@@ -208,6 +264,7 @@ void UIObservatory::RebuildList()
     }
     m_lines = 0;
     UniverseSystem* universe = UniverseSystem::Get();
+    ObservatoryCoverage coverage;
     for (const auto& [id, fleet] : FleetSystem::Get()->GetFleets())
     {
         const Ship* home = universe->GetShip(fleet->GetHomeBase());
@@ -219,7 +276,7 @@ void UIObservatory::RebuildList()
             continue;
         }
         Stellar* stellar = GetFleetStellar(fleet.get());
-        if (!IsObserved(stellar))
+        if (!coverage.IsObserved(stellar))
             continue;
         std::string text = commandui::Text("FLEET_OBSERVATION");
         TextDirectory::InsertVar(text, "$HOME_BASE$", GetMobileName(orbit));
@@ -237,7 +294,7 @@ void UIObservatory::RebuildList()
             GAME_ASSERT_FAIL();
             continue;
         }
-        if (!IsObserved(stellar))
+        if (!coverage.IsObserved(stellar))
             continue;
         const Mobile* target = universe->GetMobile(alien.GetTarget());
         std::string text = commandui::Text("ALIEN_FLEET_OBSERVATION");
@@ -249,15 +306,13 @@ void UIObservatory::RebuildList()
     }
     if (m_list)
     {
-        // The lines of an earlier rebuild that are not needed any more go.
-        while (m_list->getItemCount() > static_cast<size_t>(m_lines))
+        // The lines of an earlier rebuild that are not needed any more are
+        // kept aside.
+        while (m_listed.size() > static_cast<size_t>(m_lines))
         {
-            CEGUI::ItemEntry* extra = m_list->getItemFromIndex(m_list->getItemCount() - 1);
-            // The list destroys an item its parent is to destroy.
-            const bool destroyedByList = extra->isDestroyedByParent();
-            m_list->removeItem(extra);
-            if (!destroyedByList)
-                CEGUI::WindowManager::getSingleton().destroyWindow(extra);
+            m_list->removeItem(m_listed.back().window);
+            m_spare.push_back(std::move(m_listed.back()));
+            m_listed.pop_back();
         }
         m_list->endInitialisation();
     }

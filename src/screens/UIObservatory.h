@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "core/UIScreenType.h"
 #include "ui/UIScreen.h"
@@ -7,6 +8,7 @@
 namespace CEGUI
 {
 class EventArgs;
+class ItemEntry;
 class ItemListBase;
 class Window;
 }
@@ -23,7 +25,12 @@ class UIObservatory : public UIScreen
 public:
     static constexpr int kType = UIScreen_Observatory;
 
+    // Line windows made with the screen, enough for every fleet of a full
+    // galaxy and the alien fleets: a rebuild then only writes them.
+    static constexpr int kPreparedLines = 128;
+
     UIObservatory();
+    ~UIObservatory() override;
     void Init() override;
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
@@ -39,9 +46,18 @@ public:
     bool OnFleetSelected(const CEGUI::EventArgs& args);
 
 private:
-    // Writes the next line, into a line window of an earlier rebuild when
-    // the list still holds one (making a window is what costs).
+    // A line window and the icon it shows (an unchanged icon is not set
+    // again: the image is looked up by its name).
+    struct Line
+    {
+        CEGUI::ItemEntry* window = nullptr;
+        std::string icon;
+    };
+
+    // Writes the next line into a line window the list holds or one kept
+    // aside; a new window is made only when both have run out.
     void AddLine(const std::string& text, const std::string& factionIcon, MID mid);
+    Line MakeLine() const;
     bool OnClose(const CEGUI::EventArgs& args);
     bool OnHover(const CEGUI::EventArgs& args);
 
@@ -52,4 +68,8 @@ private:
     CEGUI::Window* m_noActivity = nullptr;
     CEGUI::Window* m_close = nullptr;
     int m_lines = 0;
+    // The lines in the list, in its order, and those kept out of it for the
+    // next rebuild that needs more. The screen destroys them all.
+    std::vector<Line> m_listed;
+    std::vector<Line> m_spare;
 };

@@ -16,6 +16,8 @@
 
 #include "ai/ActivityData.h"
 #include "ai/ActivityDirectory.h"
+#include "ai/FlightSystem.h"
+#include "ai/PilotData.h"
 #include "combat/CombatData.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
@@ -29,6 +31,7 @@
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "objects/ShipFactory.h"
+#include "objects/Wormhole.h"
 #include "render/CameraSystem.h"
 #include "screens/UIAlert.h"
 #include "screens/UICommandColony.h"
@@ -55,6 +58,7 @@
 #include "world/SceneSystem.h"
 #include "world/Station.h"
 #include "world/StationFactory.h"
+#include "world/Stellar.h"
 
 using commandtest::CommandTestWorld;
 
@@ -316,6 +320,12 @@ TEST_F(CommandScreens, TheStationScreenBuildsThroughTheCommandSystem)
     Click("CommandStation/BuildBattleShip/Button");
     EXPECT_NE(FleetSystem::Get()->GetHomeBaseBattleship(ours->GetMID()), 0u);
     EXPECT_EQ(TextOf("CommandStation/BattleShipImage/Label"), "Battleship: 1 / 1");
+    // Its captain is a pilot of his own, not one of the station's troops.
+    const Ship* battleship = UniverseSystem::Get()->GetShip(FleetSystem::Get()->GetHomeBaseBattleship(ours->GetMID()));
+    const Person* captain = battleship ? FlightSystem::Get()->GetPilotOfShip(battleship, false) : nullptr;
+    ASSERT_NE(captain, nullptr);
+    EXPECT_FALSE(captain->GetCombatData()->IsTroop());
+    EXPECT_FALSE(captain->GetPilotData()->GetTraits().empty());
     const int stock = Stock();
     Click("CommandStation/BuildBattleShip/Button");
     EXPECT_EQ(Message(), CommandTestWorld::Text("STATION_MAX_ONE_BATTLESHIP"));
@@ -731,6 +741,144 @@ TEST_F(CommandScreens, TheFleetPanelFollowsTheWatchedShipsFleet)
     EXPECT_TRUE(UISystem::FindWindow("Fleet/ReturnToHomeBase")->isVisible());
     CameraSystem::Get()->SetWatchedMID(0);
     Frames(1.2f);
+    EXPECT_FALSE(panel->IsActive());
+}
+
+// Each line the route stages give, as the panel shows it, for a pilot of
+// the template Ostravine's fleet ships get: the route's gate on the way to
+// it, the gate passed inside the wormhole, the target or the home station on
+// the jump, the star system while waiting. Only a changed line pulses anew.
+TEST_F(CommandScreens, TheFleetPanelTellsEveryRouteStage)
+{
+    Fleet* fleet = OurFleet();
+    Ship* wing = game.AddShip(35000, "Velmora", Ogre::Vector3(0, 0, 2000), "Ostravine");
+    FleetSystem::Get()->BindToFleet(fleet, wing);
+    fleet->SetLeadShip(wing->GetMID());
+    const std::string pilotTemplate = FactionSystem::Get()->GetFaction(Faction_Ostravine)->GetNewPilotTemplate();
+    Person* pilot = PersonFactory::Get()->InstantiateNamed(pilotTemplate, "Wing Pilot", -1);
+    ASSERT_NE(pilot, nullptr) << pilotTemplate;
+    pilot->SetHomeBase(ours->GetMID(), "Velmora Prime");
+    wing->SetPilotMID(pilot->GetMID());
+    CameraSystem::Get()->SetWatchedMID(wing->GetMID());
+    ActivityDirectory::Get()->LoadXML(XML::OpenDocument(commandtest::kSheets + "activity.xml", "activities"));
+
+    // A stable gate to Kesh and its far end, both in Velmora; the pilot's
+    // route goes through the first.
+    Wormhole* gates[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        gates[i] = new Wormhole();
+        gates[i]->LoadXML(scenetest::Parse("<wormhole><MID>" + std::to_string(35100 + i) +
+                                           "</MID><name>Gate</name><mesh>WormholeRing.mesh</mesh>"
+                                           "<stability>Stable</stability></wormhole>"));
+        gates[i]->SetLink(35101 - i, "Velmora Prime", "Kesh", "Far Shore");
+        SceneSystem::Get()->EnterScene(gates[i], UniverseSystem::Get()->GetStellar("Velmora", false),
+                                       Ogre::Vector3(float(i) * 90000.0f, 0, 50000));
+    }
+    ASSERT_EQ(GetWormholeName(gates[0]), "Wormhole to Kesh");
+    pilot->GetPilotData()->SetWormholeRoute({gates[0]->GetMID()});
+    wing->SetWormholeExit(gates[0]->GetMID(), Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "Velmora");
+    // Far Shore serves as the wormhole's interior, a star system with stable
+    // points.
+    Stellar* interior = UniverseSystem::Get()->GetStellar("Far Shore", false);
+    interior->LoadXML(scenetest::Parse("<stellar><stable_point>0 0 0</stable_point>"
+                                       "<stable_point>0 0 -6000</stable_point></stellar>"));
+    ASSERT_TRUE(interior->HasStablePoints());
+    const std::string waiting = "Waiting for the fleet in " + Velmora();
+    const std::string toGate = "Jumping to Wormhole to Kesh";
+    const std::string toTarget = "Jumping to " + GetMobileName(theirs);
+    const std::string toHome = "Jumping to " + GetMobileName(ours);
+
+    UIFleet* panel = Get<UIFleet>();
+    const CEGUI::Window* line = UISystem::FindWindow("Fleet/Activity");
+    ASSERT_NE(line, nullptr);
+    const struct
+    {
+        const char* activity;
+        int stage;
+        bool inInterior;
+        bool withRoute;
+        std::string text;
+        int asserts;
+    } rows[] = {
+        {"DestroyStation", NavigationStage_None, false, true, "", 0},
+        {"DestroyStation", NavigationStage_WaitingForFleet, false, true, waiting, 0},
+        {"DestroyStation", NavigationStage_InitJumpToWormhole, false, true, toGate, 0},
+        {"DestroyStation", NavigationStage_JumpingToWormhole, false, true, toGate, 0},
+        {"DestroyStation", NavigationStage_FlyingToWormhole, false, true, toGate, 0},
+        {"DestroyStation", NavigationStage_FlyingToWormhole, false, false, "", 0},
+        {"DestroyStation", NavigationStage_NavigatingWormhole, true, true, "Navigating Wormhole to Kesh", 0},
+        {"DestroyStation", NavigationStage_NavigatingWormhole, false, true, "", 0},
+        {"DestroyStation", NavigationStage_InitJumpToTarget, false, true, toTarget, 0},
+        {"DestroyStation", NavigationStage_JumpingToTarget, false, true, toTarget, 0},
+        {"DestroyStation", NavigationStage_FlyingToTarget, false, true, toTarget, 0},
+        {"ReturnToHomeBase", NavigationStage_InitJumpToTarget, false, true, toHome, 0},
+        {"ReturnToHomeBase", NavigationStage_FlyingToTarget, false, true, toHome, 0},
+        {"DestroyStation", NavigationStage_WaitingForFleet + 1, false, true, "", 1},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE(std::string(r.activity) + " stage " + std::to_string(r.stage) +
+                     (r.inInterior ? " in the interior" : "") + (r.withRoute ? "" : " without a route"));
+        // The task of the way to the target: the line is the route's.
+        pilot->GetActivityData()->LoadXML(
+            scenetest::Parse(std::string("<activity_data><activity>") + r.activity + "</activity><task>" +
+                             (std::string(r.activity) == "DestroyStation" ? "3" : "0") + "</task></activity_data>"));
+        pilot->GetActivityData()->SetTarget(theirs->GetMID());
+        pilot->GetActivityData()->SetNavigationStage(r.stage);
+        pilot->GetPilotData()->SetWormholeRoute(r.withRoute ? std::vector<MID>{gates[0]->GetMID()}
+                                                            : std::vector<MID>{});
+        Stellar* stellar = r.inInterior ? interior : UniverseSystem::Get()->GetStellar("Velmora", false);
+        if (wing->GetScene() != stellar)
+            SceneSystem::Get()->EnterScene(wing, stellar, Ogre::Vector3(0, 0, 2000));
+        ASSERT_EQ(wing->GetScene(), stellar);
+        const int assertsBefore = game.Asserts();
+        bool fromRoute = false;
+        EXPECT_EQ(UIFleet::GetActivityText(fleet, fromRoute), r.text);
+        EXPECT_TRUE(fromRoute);
+        EXPECT_EQ(game.Asserts() - assertsBefore, r.asserts);
+        const std::string before = line->getText().c_str();
+        const float changedBefore = panel->GetActivityChangeTime();
+        Frames(1.2f, 0.3f);
+        ASSERT_TRUE(panel->IsActive());
+        EXPECT_EQ(line->getText().c_str(), r.text);
+        // A new line pulses from now; the same line stays steady.
+        if (r.text != before)
+        {
+            EXPECT_GT(panel->GetActivityChangeTime(), changedBefore);
+        }
+        else
+        {
+            EXPECT_EQ(panel->GetActivityChangeTime(), changedBefore);
+        }
+    }
+    // Long after its change the line is steady at full strength.
+    pilot->GetActivityData()->SetNavigationStage(NavigationStage_WaitingForFleet);
+    Frames(15.0f, 0.5f);
+    EXPECT_EQ(line->getAlpha(), 1.0f);
+
+    // The ships listed and in reserve, less the player's own.
+    fleet->GetReserves().AddUnits(MobileType_Ship, "fighter", 2);
+    Frames(1.2f, 0.3f);
+    EXPECT_EQ(TextOf("Fleet/Ships/Number"), "3");
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), wing->GetMID());
+    Frames(1.2f, 0.3f);
+    EXPECT_EQ(TextOf("Fleet/Ships/Number"), "2");
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+
+    // A fade-out hides the panel though the ship is still in the fleet.
+    UI()->ClearFade();
+    UI()->StartFadeOut(Ogre::ColourValue::Black, 5.0f);
+    Frames(1.2f, 0.3f);
+    ASSERT_TRUE(UI()->IsFadingOut());
+    EXPECT_FALSE(panel->IsActive());
+    // Once the fade has run its course the panel comes back.
+    Frames(5.0f, 0.5f);
+    ASSERT_FALSE(UI()->IsFadingOut());
+    UI()->ClearFade();
+    EXPECT_TRUE(panel->IsActive());
+    CameraSystem::Get()->SetWatchedMID(0);
+    Frames(1.2f, 0.3f);
     EXPECT_FALSE(panel->IsActive());
 }
 
