@@ -3,9 +3,10 @@
 // mouse reads. The station and colony icons sit under their planet's label
 // (two side by side, one in the middle) with the faction's icon in their
 // tooltips; a click on an icon shows what it names and turns the camera to
-// its planet; the "Unstable Wormhole" label never switches the galaxy, the
-// "Orion" label does, and there no route is drawn; the hover sound plays at
-// most once a quarter second.
+// its planet; the player's and the bounty's icons mark their systems; the
+// "Unstable Wormhole" label never switches the galaxy, the "Orion" label
+// does, and there no route is drawn; the hover sound plays at most once a
+// quarter second.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -241,6 +242,31 @@ TEST(UIGalaxyViewMouse, IconsShowWhatTheyNameAndOnlyAChartedWayOutSwitchesTheGal
     screen.Open();
     ASSERT_EQ(screen.map->GetViewedGalaxy(), "Virgo");
     EXPECT_GT(screen.Arrows(), 0u) << "the bounty's route from Home to Next";
+
+    // The player's icon marks the middle between Home's sun and Home Prime,
+    // moved right by its own width while the bounty's icon shows; that one
+    // marks the middle between Next's sun and Next Prime, the raider's planet.
+    CEGUI::Window* playerIcon = UISystem::FindWindow("GalaxyView/PlayerLocationIcon");
+    CEGUI::Window* bountyIcon = UISystem::FindWindow("GalaxyView/BountyLocationIcon");
+    ASSERT_TRUE(playerIcon->isEffectiveVisible());
+    ASSERT_TRUE(bountyIcon->isEffectiveVisible());
+    const GalaxyModel* model = screen.map->GetGalaxyView3D().GetModel();
+    const CEGUI::Sizef whole = UISystem::FindWindow("GalaxyView")->getPixelSize();
+    const auto midway = [&](const char* stellar, const Planet* planet) {
+        const Ogre::Vector2 at = UISystem::WorldToScreen(screen.map->GetGalaxyView3D().GetCamera(),
+                                                         (model->FindPlanetNode(planet)->_getDerivedPosition() +
+                                                          model->FindStellarNode(stellar)->_getDerivedPosition()) /
+                                                             2);
+        return CEGUI::Vector2f(at.x * whole.d_width, at.y * whole.d_height);
+    };
+    const CEGUI::Rectf player = playerIcon->getUnclippedOuterRect().get();
+    const CEGUI::Rectf bounty = bountyIcon->getUnclippedOuterRect().get();
+    const CEGUI::Vector2f home = midway("Home", screen.home);
+    const CEGUI::Vector2f next = midway("Next", screen.next);
+    EXPECT_NEAR(player.left() + player.getWidth() / 2, home.d_x + player.getWidth(), 1.5f);
+    EXPECT_NEAR(player.top(), home.d_y, 1.5f);
+    EXPECT_NEAR(bounty.left() + bounty.getWidth() / 2, next.d_x, 1.5f);
+    EXPECT_NEAR(bounty.top(), next.d_y, 1.5f);
 
     // Home Prime: the station and the colony side by side under the label,
     // meeting in the panel's middle; Next Prime: its one colony centred.
