@@ -8,15 +8,20 @@
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
+#include <OISInputManager.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "core/TextDirectory.h"
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
+#include "missions/SkillSystem.h"
 #include "core/TimeSystem.h"
+#include "input/InputControl.h"
+#include "input/InputSystem.h"
 #include "screens/HangarWindow.h"
 #include "screens/ScreenPointer.h"
 #include "screens/UIDialog.h"
@@ -134,6 +139,21 @@ protected:
         return name.substr(0, name.find(": Icon"));
     }
 
+    // A pad plugged in, its ship scheme (which does not use the mouse) on.
+    TestJoyStick* PlugPad()
+    {
+        m_factory = std::make_unique<TestJoyStickFactory>("Test pad", 6, 0, 11);
+        InputSystem* input = InputSystem::Get();
+        input->GetInputManager()->addFactoryCreator(m_factory.get());
+        input->SetShipSchemeType(Scheme_ShipGamepad);
+        input->ActivateShipControlScheme();
+        // The input system looks for new devices every few seconds.
+        m_world.Frames(static_cast<int>(InputSystem::kDeviceCheckInterval / 0.1f) + 2, 0.1f);
+        return m_factory->Made();
+    }
+
+    // The factory outlives the world's input system, which closes the pad.
+    std::unique_ptr<TestJoyStickFactory> m_factory;
     hangartest::HangarWindow m_world;
     Person* m_player = nullptr;
 };
@@ -300,4 +320,47 @@ TEST_F(EquipmentMouse, ADoubleClickEquipsOrCountsTheRuneFragments)
     ClearMessage();
     DoubleClick(EquipmentSlot_Inventory1 + 2);
     EXPECT_EQ(Message(), "You hold four fragments: take them to the rune altar to join them.");
+}
+
+// The pad's D-pad walks the focus from slot to slot; the player's belt of
+// one usable slot leads right and left back to itself, up to the first
+// inventory slot.
+TEST_F(EquipmentMouse, ThePadsDPadWalksTheSlotsAndAOneSlotBeltWraps)
+{
+    TestJoyStick* pad = PlugPad();
+    ASSERT_NE(pad, nullptr);
+    Open();
+    const int usable = SkillSystem::Get()->GetBeltSlotCount(m_player);
+    ASSERT_EQ(usable, 1) << "no skill or rune adds a belt slot";
+    const std::string last = "StimBelt/Slot" + std::to_string(usable);
+    const struct
+    {
+        int from;
+        int direction;
+        std::string to;
+    } steps[] = {
+        {EquipmentSlot_Inventory1, OIS::Pov::North, "Equipment/BodySlot"},
+        {EquipmentSlot_Inventory1, OIS::Pov::West, "Equipment/InventorySlot6"},
+        {EquipmentSlot_Belt1 + usable - 1, OIS::Pov::East, "StimBelt/Slot1"},
+        {EquipmentSlot_Belt1, OIS::Pov::West, last},
+        {EquipmentSlot_Belt1, OIS::Pov::North, "Equipment/InventorySlot1"},
+    };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE(std::to_string(s.from) + " towards " + std::to_string(s.direction) + ", " +
+                     std::to_string(usable) + " belt slots");
+        Screen()->SetFocusWindow(Screen()->GetSlotWindow(s.from));
+        pad->Pov(s.direction);
+        m_world.Frames(2);
+        pad->Pov(OIS::Pov::Centered);
+        m_world.Frames(2);
+        EXPECT_EQ(Screen()->GetFocusWindow(), UISystem::FindWindow(s.to));
+    }
+    // Down from the last inventory row goes to the belt.
+    Screen()->SetFocusWindow(Screen()->GetSlotWindow(EquipmentSlot_Inventory1 + 7));
+    pad->Pov(OIS::Pov::South);
+    m_world.Frames(2);
+    pad->Pov(OIS::Pov::Centered);
+    m_world.Frames(2);
+    EXPECT_EQ(Screen()->GetFocusWindow(), UISystem::FindWindow("StimBelt/Slot1"));
 }
