@@ -360,13 +360,13 @@ TEST(UIGalaxyViewMouse, TheHoverSoundPlaysAtMostOnceAQuarterSecond)
     heard();
     const double silence = heard();
 
-    // Frames of 20 ms: the pointer reaches a label in a few.
+    // Frames of 10 ms: the pointer reaches a label in a few.
     const float start = RealNow();
-    ASSERT_TRUE(MouseMapWindow::PointAt(homeLabel, 0.02f));
+    ASSERT_TRUE(MouseMapWindow::PointAt(homeLabel, 0.01f));
     const double first = heard();
     EXPECT_GT(first, silence * 10 + 1e-4) << "the first hover is heard";
     // Across to the next label within a quarter second: no sound.
-    ASSERT_TRUE(MouseMapWindow::PointAt(nextLabel, 0.02f));
+    ASSERT_TRUE(MouseMapWindow::PointAt(nextLabel, 0.01f));
     ASSERT_LT(RealNow() - start, 0.25f);
     EXPECT_LT(heard(), first / 10) << "a second hover within 0.25 s is silent";
     // A quarter second later, the galaxy label is heard again.
