@@ -3,17 +3,24 @@
 // snaps; limits hold for the target and the camera; steps by hand only while
 // it rests. And the map's scene on the real renderer (under Xvfb): its own
 // manager, camera and viewport while shown, the suns and lines in its
-// pixels, and the game's camera back after the teardown.
+// pixels, the game's camera back after the teardown, and an open portal of
+// the invasion drawn beside its system.
 #include <gtest/gtest.h>
 
 #include <OgreCamera.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
 #include <OgreViewport.h>
 
+#include <cmath>
+#include <vector>
+
 #include "core/LogSystem.h"
+#include "fleets/AlienInvasionSystem.h"
 #include "objects/Planet.h"
+#include "objects/Ship.h"
 #include "render/GraphicsSystem.h"
 #include "screens/GalaxyModel.h"
 #include "screens/GalaxyView3D.h"
@@ -179,5 +186,77 @@ TEST(GalaxyView3DScene, TheMapDrawsItsOwnSceneAndTheGameCameraComesBackAfterTheT
     EXPECT_EQ(view.GetModel(), nullptr);
     EXPECT_FALSE(Ogre::Root::getSingleton().hasSceneManager(GalaxyView3D::kSceneManagerName));
     EXPECT_TRUE(view.GetGalaxyName().empty());
+    LoadSaveSystem::Get()->DeleteAllMobiles();
+}
+
+// An open portal of the invasion is drawn on the map beside its system: the
+// pixels around its place differ from the same view once it has closed.
+TEST(GalaxyView3DScene, AnOpenPortalIsDrawnBesideItsSystem)
+{
+    GameWindow window;
+    TempDir files;
+    UniverseSystem::Get()->LoadUniverse(
+        files.Write("universe.xml", "<universe><stellar><name>Home</name><galaxy>Virgo</galaxy><skybox>Sky/Test"
+                                    "</skybox><allow_pirates>false</allow_pirates></stellar></universe>"));
+    Stellar* home = UniverseSystem::Get()->GetStellar("Home", false);
+    auto* planet = new Planet();
+    planet->LoadXML(ParseElement("<planet><MID>7121</MID><name>Home Prime</name></planet>"));
+    SceneSystem::Get()->EnterScene(planet, home, Ogre::Vector3(50, 0, 0));
+    auto* rift = new Ship();
+    rift->LoadXML(ParseElement("<ship><MID>7122</MID><name>Rift</name><mesh>Debris.mesh</mesh></ship>"));
+    SceneSystem::Get()->EnterScene(rift, home, Ogre::Vector3(0, 5000, 0));
+    const bool ownInvasion = !AlienInvasionSystem::Get();
+    if (ownInvasion)
+        AlienInvasionSystem::Create();
+    AlienInvasionSystem::Get()->Reset();
+    AlienInvasionSystem::Get()->CreateAlienFleet(rift->GetMID());
+
+    GalaxyView3D view;
+    view.SetActive(true);
+    const auto draw = [&] {
+        view.ShowGalaxy("Virgo");
+        view.FrameGalaxy(false, true);
+        for (int i = 0; i < 5; ++i)
+        {
+            view.Update(0.1f);
+            window.Render(1);
+        }
+        window.Render(2);
+    };
+    draw();
+    const Ogre::SceneNode* node = view.GetModel()->FindPortalNode(rift->GetMID());
+    ASSERT_NE(node, nullptr);
+    const Ogre::Vector2 at = UISystem::WorldToScreen(view.GetCamera(), node->_getDerivedPosition());
+    const int cx = static_cast<int>(at.x * static_cast<float>(window.Width()));
+    const int cy = static_cast<int>(at.y * static_cast<float>(window.Height()));
+    const int half = window.Width() / 40;
+    ASSERT_GT(cx - half, 0);
+    ASSERT_LT(cx + half, window.Width());
+    ASSERT_GT(cy - half, 0);
+    ASSERT_LT(cy + half, window.Height());
+    std::vector<Ogre::ColourValue> open;
+    for (int y = cy - half; y < cy + half; ++y)
+        for (int x = cx - half; x < cx + half; ++x)
+            open.push_back(window.Pixel(x, y));
+
+    AlienInvasionSystem::Get()->OnPortalScriptDestroyed(rift->GetMID());
+    draw();
+    EXPECT_EQ(view.GetModel()->FindPortalNode(rift->GetMID()), nullptr);
+    int changed = 0;
+    size_t i = 0;
+    for (int y = cy - half; y < cy + half; ++y)
+        for (int x = cx - half; x < cx + half; ++x, ++i)
+        {
+            const Ogre::ColourValue now = window.Pixel(x, y);
+            if (std::abs(now.r - open[i].r) + std::abs(now.g - open[i].g) + std::abs(now.b - open[i].b) > 0.15f)
+                ++changed;
+        }
+    EXPECT_GT(changed, static_cast<int>(open.size() / 20)) << "the portal's pixels around (" << cx << ", " << cy << ")";
+
+    view.SetActive(false);
+    view.DestroyScene();
+    AlienInvasionSystem::Get()->Reset();
+    if (ownInvasion)
+        AlienInvasionSystem::Destroy();
     LoadSaveSystem::Get()->DeleteAllMobiles();
 }

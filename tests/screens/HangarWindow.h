@@ -28,6 +28,7 @@
 #include "objects/Ship.h"
 #include "objects/ShipFactory.h"
 #include "render/CameraSystem.h"
+#include "screens/ScreenPointer.h"
 #include "story/IntroSystem.h"
 #include "support/GameWindow.h"
 #include "support/InputTestDevices.h"
@@ -146,44 +147,20 @@ public:
     }
 
     static CEGUI::Window* Find(const std::string& path) { return UISystem::FindWindow(path); }
-    static CEGUI::Vector2f Centre(const CEGUI::Window* window)
-    {
-        const CEGUI::Rectf area = window->getUnclippedOuterRect().get();
-        return area.getPosition() + CEGUI::Vector2f(area.getWidth() / 2, area.getHeight() / 2);
-    }
-    static CEGUI::Vector2f Pointer()
-    {
-        return CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
-    }
+    static CEGUI::Vector2f Centre(const CEGUI::Window* window) { return screenpointer::Centre(window); }
+    static CEGUI::Vector2f Pointer() { return screenpointer::Pointer(); }
 
     // Moves the UI's pointer onto a point by the mouse's motion, as the X
     // server tells it to the window, a frame after each move. True once it
     // stands within two pixels of the point.
     bool PointAt(const CEGUI::Vector2f& target) const
     {
-        for (int i = 0; i < 8; ++i)
-        {
-            const CEGUI::Vector2f at = Pointer();
-            const int dx = static_cast<int>(std::lround(target.d_x - at.d_x));
-            const int dy = static_cast<int>(std::lround(target.d_y - at.d_y));
-            if (std::abs(dx) <= 2 && std::abs(dy) <= 2)
-                return true;
-            SendPointerMotion(dx, dy);
-            Frame();
-        }
-        const CEGUI::Vector2f at = Pointer();
-        return std::abs(at.d_x - target.d_x) <= 2.5f && std::abs(at.d_y - target.d_y) <= 2.5f;
+        return screenpointer::PointAt(target, [this] { Frame(); });
     }
     // Points at the middle of a window and clicks the left button there.
     void Click(const std::string& path) const
     {
-        CEGUI::Window* window = Find(path);
-        ASSERT_NE(window, nullptr) << path;
-        ASSERT_TRUE(window->isEffectiveVisible()) << path << " is not shown";
-        const CEGUI::Vector2f at = Centre(window);
-        ASSERT_TRUE(PointAt(at)) << "the pointer did not reach " << path;
-        SendClick(static_cast<int>(at.d_x), static_cast<int>(at.d_y));
-        Frames(2);
+        screenpointer::Click(path, [this] { Frame(); });
     }
     // Presses the left button on a point, moves the mouse to another with
     // the button held and lets go there.

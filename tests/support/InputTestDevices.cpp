@@ -198,6 +198,13 @@ void PutGameWindowInCorner(int side)
     });
 }
 
+void ResizeGameWindow(int width, int height)
+{
+    SendToWindow([&](Display* display, Window window) {
+        XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    });
+}
+
 void FocusGameWindow(bool focused)
 {
     SendToWindow([&](Display* display, Window window) {

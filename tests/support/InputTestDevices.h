@@ -175,6 +175,8 @@ void SendWheel(int notches);
 // Makes the game's window a square of side pixels in the screen's bottom
 // right corner.
 void PutGameWindowInCorner(int side);
+// Gives the game's window a size of width by height pixels where it stands.
+void ResizeGameWindow(int width, int height);
 // Gives the keyboard to the game's window, or to no window at all.
 void FocusGameWindow(bool focused);
 // Jumps the pointer to (x, y) of the game's window.
