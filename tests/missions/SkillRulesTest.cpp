@@ -211,3 +211,19 @@ TEST_F(SkillLearning, APersonWithHisTemplatesSkillsWritesNoSkill)
     veteran->GetSkillData()->AddSkill("Battle Trance");
     EXPECT_EQ(3, veteran->GetSkillData()->SaveXML("skill_data").CountChildren("skill"));
 }
+
+// The rules follow the sheet and the person's skills as they change: a
+// skill learned counts at once, and a sheet read again counts as read.
+TEST_F(SkillLearning, TheRulesFollowANewSkillAndASheetReadAgain)
+{
+    EXPECT_EQ(1, Skills()->GetBeltSlotCount(m_player));
+    m_player->GetSkillData()->AddSkill("Deep Pockets");
+    EXPECT_EQ(2, Skills()->GetBeltSlotCount(m_player));
+    SkillDirectory::Get()->LoadXML(ParseXml("<skills>" + LearnRow("Deep Pockets", "") + "</skills>"));
+    EXPECT_EQ(1, Skills()->GetBeltSlotCount(m_player)) << "the pocket no longer adds a slot";
+    SkillDirectory::Get()->LoadXML(ParseXml(
+        "<skills>" + LearnRow("Deep Pockets", "<additional_belt_slot>true</additional_belt_slot>") + "</skills>"));
+    EXPECT_EQ(2, Skills()->GetBeltSlotCount(m_player));
+    Skills()->ClearSkills(m_player);
+    EXPECT_EQ(1, Skills()->GetBeltSlotCount(m_player));
+}
