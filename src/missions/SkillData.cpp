@@ -34,7 +34,10 @@ void SkillData::Fields(Io& io)
         std::vector<std::string> learned;
         io.List("skill", learned);
         if (!learned.empty())
+        {
             m_skills = std::set<std::string>(learned.begin(), learned.end());
+            ForgetResolvedSkills();
+        }
         std::vector<std::string> names;
         std::vector<float> times;
         io.List("used_skill", names);
@@ -113,6 +116,33 @@ void SkillData::Fields(Io& io)
             io.Field(key->second, entry.second);
         }
     }
+}
+
+const std::vector<const Skill*>& SkillData::GetResolvedSkills(int& missing) const
+{
+    const SkillDirectory* directory = SkillDirectory::Get();
+    if (!directory)
+    {
+        m_resolved.clear();
+        m_resolvedGeneration = 0;
+        missing = int(m_skills.size());
+        return m_resolved;
+    }
+    if (m_resolvedGeneration != directory->GetGeneration())
+    {
+        m_resolved.clear();
+        m_resolvedMissing = 0;
+        for (const std::string& name : m_skills)
+        {
+            if (const Skill* skill = directory->FindSkillQuiet(name))
+                m_resolved.push_back(skill);
+            else
+                ++m_resolvedMissing;
+        }
+        m_resolvedGeneration = directory->GetGeneration();
+    }
+    missing = m_resolvedMissing;
+    return m_resolved;
 }
 
 void SkillData::LoadXML(const XmlElement& e)

@@ -2,6 +2,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "objects/MobileData.h"
 
@@ -53,13 +54,27 @@ public:
     // Sets the points; a negative value asserts.
     void SetCombatSkillPoints(float points);
     // Adds a skill by name (the directory is not asked).
-    void AddSkill(const std::string& name) { m_skills.insert(name); }
+    void AddSkill(const std::string& name)
+    {
+        m_skills.insert(name);
+        ForgetResolvedSkills();
+    }
+    // The held skills as the directory has them, in name order, and how many
+    // held names it lacks; looked up again only after the skills or the
+    // directory changed.
+    const std::vector<const Skill*>& GetResolvedSkills(int& missing) const;
 
     // The person's kills of creatures of that template.
     int GetCreatureKills(const std::string& templateName) const;
 
 private:
+    void ForgetResolvedSkills() { m_resolvedGeneration = 0; }
+
     std::set<std::string> m_skills;
+    mutable std::vector<const Skill*> m_resolved;
+    mutable int m_resolvedMissing = 0;
+    // The directory's generation the look-up was made under; 0: none yet.
+    mutable unsigned m_resolvedGeneration = 0;
     std::map<std::string, float> m_usageTimes;
     float m_combatSkillPoints = 0.0f;
     // Kills per creature template, the planets recorded as visited and the

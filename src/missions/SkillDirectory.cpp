@@ -4,7 +4,20 @@
 #include "core/MediaPaths.h"
 #include "missions/Skill.h"
 
-SkillDirectory::SkillDirectory() = default;
+namespace
+{
+// Shared by every directory, so that a look-up made under one directory is
+// never taken for one of the next.
+unsigned NextSkillGeneration()
+{
+    static unsigned generation = 0;
+    if (++generation == 0)
+        ++generation;
+    return generation;
+}
+}  // namespace
+
+SkillDirectory::SkillDirectory() : m_generation(NextSkillGeneration()) {}
 
 SkillDirectory::~SkillDirectory() = default;
 
@@ -24,6 +37,13 @@ void SkillDirectory::LoadXML(const XmlElement& root)
         const std::string name = skill->GetName();
         m_skills[name] = std::move(skill);
     }
+    m_generation = NextSkillGeneration();
+}
+
+const Skill* SkillDirectory::FindSkillQuiet(const std::string& name) const
+{
+    auto it = m_skills.find(name);
+    return it == m_skills.end() ? nullptr : it->second.get();
 }
 
 const Skill* SkillDirectory::FindSkill(const std::string& name) const

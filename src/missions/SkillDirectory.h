@@ -22,7 +22,13 @@ public:
     const Skill* FindSkill(const std::string& name) const;
     // Every skill, by name.
     const std::map<std::string, std::unique_ptr<Skill>>& GetSkills() const { return m_skills; }
+    // The skill of that name, or null, without a report.
+    const Skill* FindSkillQuiet(const std::string& name) const;
+    // Changes whenever the skills may have changed (a new directory, a
+    // load), never 0: what was looked up under another value is stale.
+    unsigned GetGeneration() const { return m_generation; }
 
 private:
     std::map<std::string, std::unique_ptr<Skill>> m_skills;
+    unsigned m_generation;
 };

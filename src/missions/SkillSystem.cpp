@@ -53,12 +53,14 @@ template <class F>
 void ForEachHeldSkill(const Person* person, F f)
 {
     const SkillData* skills = person->GetSkillData();
-    const SkillDirectory* directory = SkillDirectory::Get();
     if (!skills)
         return;
-    for (const std::string& name : skills->GetSkills())
-        if (const Skill* skill = directory->FindSkill(name))
-            f(*skill);
+    int missing = 0;
+    for (const Skill* skill : skills->GetResolvedSkills(missing))
+        f(*skill);
+    // A held name the sheet lacks is reported each time it is passed over.
+    for (int i = 0; i < missing; ++i)
+        GAME_ASSERT_FAIL();
 }
 }  // namespace
 
@@ -338,7 +340,10 @@ void SkillSystem::ClearSkills(Person* person)
         return;
     }
     if (SkillData* skills = person->GetSkillData())
+    {
         skills->m_skills.clear();
+        skills->ForgetResolvedSkills();
+    }
     CareerWorld::Get()->UpdateMaxHealth(person);
 }
 

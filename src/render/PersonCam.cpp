@@ -61,15 +61,17 @@ void PersonCam::SetTarget(MID mid)
 
 void PersonCam::AttachTo(MID mid, const Ogre::Vector3& offset)
 {
+    // Letting go needs no scene: a load deletes the watched person after his
+    // scene has gone, and the camera only forgets him.
+    if (mid == 0)
+    {
+        DetachInPlace(kFreeNode);
+        return;
+    }
     CameraWorld* world = GetWorld();
     if (!world || !world->IsActive())
     {
         GAME_ASSERT_FAIL();
-        return;
-    }
-    if (mid == 0)
-    {
-        DetachInPlace(kFreeNode);
         return;
     }
     CameraTarget target;

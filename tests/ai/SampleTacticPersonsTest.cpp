@@ -211,3 +211,36 @@ TEST_F(SampleTacticPersonsTest, TheWoundedBattleMasterCallsHisLegion)
     EXPECT_EQ(std::count(functions.begin(), functions.end(), "Summon"), 1);
     EXPECT_EQ(std::count(functions.begin(), functions.end(), "Explode"), 0) << "the summoner outlives his summon";
 }
+
+// The whole summon in the scene: the wounded battle master's tactics choose
+// it, he turns the summon point to his side and plays his summoning action,
+// and its hook brings two of his legion, one at each of the arena's first
+// two summon points, on his side, well within the tactic's half minute (the
+// action may start again a second after it ends, as the summon waits).
+TEST_F(SampleTacticPersonsTest, TheWoundedBattleMastersSummonBringsTwoOfHisLegionIntoTheScene)
+{
+    Person* master = ground.Add("battlemaster", 0, 0);
+    Person* foe = ground.Add("ostravine troop", 0, 30);
+    ASSERT_TRUE(master && foe);
+    for (Person* p : {master, foe})
+        p->SetTimeEnteredScene(0.0f);
+    master->GetHealthData()->SetHealthFraction(0.7f);
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    std::vector<Ogre::Vector3> arrivals;
+    std::set<MID> legion;
+    ground.Run(8.0f, [&] {
+        for (const auto& entry : scene->GetMobiles())
+        {
+            const Mobile* mobile = entry.second;
+            if (mobile->GetTemplateName() != "alienlegion" || !legion.insert(mobile->GetMID()).second)
+                continue;
+            EXPECT_EQ(mobile->GetFaction(), master->GetFaction());
+            EXPECT_TRUE(mobile->IsSpawned());
+            arrivals.push_back(mobile->GetSpawnPosition());
+        }
+    });
+    ASSERT_EQ(arrivals.size(), 2u) << "two of the legion for the first summon";
+    EXPECT_LT(arrivals[0].distance(Ogre::Vector3(389.3f, 41.8f, 1766.8f)), 0.01f);
+    EXPECT_LT(arrivals[1].distance(Ogre::Vector3(498.4f, 41.8f, 1734.8f)), 0.01f);
+    EXPECT_EQ(master->GetTacticData()->m_numExecTacticSummon, 1);
+}

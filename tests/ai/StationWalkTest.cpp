@@ -232,8 +232,10 @@ TEST_F(SampleStationWalk, AColonistTakesOnlyAFreeDestinationHeDoesNotPassOverAnd
     ASSERT_GE(medical, 0);
     tamsin->GetPathData()->ClearStationDestination();
     int asserts = LogSystem::Get()->GetCountedAssertTotal();
-    EXPECT_EQ(choose->Run(tamsin, kStationDt), TaskResult_Failed);
-    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
+    // A full station is no fault: she fails quietly, tick after tick.
+    for (int tick = 0; tick < 3; ++tick)
+        EXPECT_EQ(choose->Run(tamsin, kStationDt), TaskResult_Failed);
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts);
     EXPECT_FALSE(tamsin->GetPathData()->HasStationDestination());
     // The quartermaster dies: the medical counter he held is free for her.
     odo->GetHealthData()->Kill();

@@ -11,6 +11,7 @@
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "core/UIText.h"
+#include "fleets/AlienInvasionSystem.h"
 #include "fleets/PirateSystem.h"
 #include "items/Item.h"
 #include "items/ItemFactory.h"
@@ -363,4 +364,92 @@ TEST_F(MissionProgressKinds, AnInvasionHoldsWhileOneDefenderStandsOnThePlanetAnd
     EXPECT_EQ(Faction_Ostravine, surface->GetColonyDestroyedBy());
     EXPECT_EQ(Faction_Zid, surface->GetDestroyedColonyOwnedBy());
     UniverseSystem::Get()->RemoveMobile(&planet);
+}
+
+// A planet the aliens invade: the mission holds while they are there; once
+// they have gone it is done for a player standing on it (the Alien Bane
+// deed), and failed or out of reach for one elsewhere. A target that is no
+// planet ends it at once, with an assertion.
+TEST_F(MissionProgressKinds, AnAlienPlanetInvasionHoldsWhileTheAliensStayAndEndsByWhereThePlayerStands)
+{
+    TempDir files;
+    ::Planet planet;
+    Landscape* surface = LoadPlanetKesh(files, planet, 1970);
+    ASSERT_TRUE(surface);
+    Mission* mine = Make(MissionType_AlienPlanetInvasion);
+    mine->SetTargetPlanet(planet.GetMID(), "Kesh");
+    Assign(mine);
+    Mission* theirs = Make(MissionType_AlienPlanetInvasion);
+    theirs->SetTargetPlanet(planet.GetMID(), "Kesh");
+    const auto invaded = [](MID mid) {
+        AlienInvasionSystem::Get()->LoadState(ParseXml("<AlienInvasionSystem><m_midInvadedPlanet>" +
+                                                       std::to_string(mid) +
+                                                       "</m_midInvadedPlanet></AlienInvasionSystem>"));
+    };
+    invaded(planet.GetMID());
+    EXPECT_FALSE(mine->GetProgress()->CheckSolved()) << "the aliens are there";
+    EXPECT_EQ(MissionStage_AssignedUnderway, mine->GetStage());
+
+    invaded(0);
+    EXPECT_FALSE(mine->GetProgress()->CheckSolved()) << "gone while he was away";
+    EXPECT_EQ(MissionStage_Failed, mine->GetStage());
+    EXPECT_FALSE(theirs->GetProgress()->CheckSolved());
+    EXPECT_EQ(MissionStage_CannotBeCompleted, theirs->GetStage()) << "nobody's mission";
+
+    Mission* there = Make(MissionType_AlienPlanetInvasion);
+    there->SetTargetPlanet(planet.GetMID(), "Kesh");
+    Assign(there);
+    TakeFromScene(m_world.GetScene(), m_player);
+    PutInScene(*surface, m_player);
+    EXPECT_TRUE(there->GetProgress()->CheckSolved()) << "he stands on the freed planet";
+    EXPECT_NE(std::string::npos, ReadLogFile(m_logDir.Path()).find("Awarding accomplishment AlienBane"));
+    std::string text = TextDirectory::Get()->LookupText("ALIEN_PLANET_INVASION_PROGRESS");
+    TextDirectory::InsertVar(text, "$PLANET$", std::string("Kesh"));
+    EXPECT_EQ(text, there->GetProgress()->GetProgressText());
+    TakeFromScene(*surface, m_player);
+    PutInScene(m_world.GetScene(), m_player);
+
+    Mission* nowhere = Make(MissionType_AlienPlanetInvasion);
+    nowhere->SetTargetPlanet(m_player->GetMID(), "Ilsa");
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    EXPECT_TRUE(nowhere->GetProgress()->CheckSolved()) << "a person is no planet";
+    EXPECT_EQ(asserts + 2, LogSystem::Get()->GetCountedAssertTotal());
+    surface->SetPhysicsScene(nullptr);
+    surface->SetSceneManager(nullptr);
+    UniverseSystem::Get()->RemoveMobile(&planet);
+}
+
+// The path to the aliens' star system: told by the rune the player holds,
+// done only once the player reaches a star system under the aliens' own
+// script, and only for his own mission.
+TEST_F(MissionProgressKinds, ThePathToTheAlienStarSystemIsToldByTheRuneAndDoneOnArrivalThere)
+{
+    Mission* path = Make(MissionType_PathToAlienStellar);
+    path->SetTargetStellar("Velmora");
+    int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    EXPECT_EQ("", path->GetProgress()->GetProgressText()) << "no rune";
+    EXPECT_EQ(asserts + 1, LogSystem::Get()->GetCountedAssertTotal());
+    m_player->GetMissionData()->AddStoryFlag(kStoryFlagRuneOfTheSun);
+    std::string text = TextDirectory::Get()->LookupText("PATH_TO_ALIEN_STELLAR_SUN_MISSION_DESCRIPTION");
+    TextDirectory::Get()->InsertVarText(text, "$STELLAR$", "Velmora");
+    EXPECT_EQ(text, path->GetProgress()->GetProgressText());
+
+    Stellar hive;
+    hive.LoadXML(ParseXml("<stellar><name>Hive</name><scene_script>AlienStellar</scene_script></stellar>"));
+    ASSERT_TRUE(hive.HasSceneScript());
+    Stellar plain;
+    plain.LoadXML(ParseXml("<stellar><name>Plain</name></stellar>"));
+    TakeFromScene(m_world.GetScene(), m_player);
+    PutInScene(hive, m_player);
+    EXPECT_FALSE(path->GetProgress()->CheckSolved()) << "not his mission";
+    Assign(path);
+    TakeFromScene(hive, m_player);
+    PutInScene(plain, m_player);
+    EXPECT_FALSE(path->GetProgress()->CheckSolved()) << "an ordinary star system";
+    TakeFromScene(plain, m_player);
+    PutInScene(hive, m_player);
+    EXPECT_TRUE(path->GetProgress()->CheckSolved());
+    TakeFromScene(hive, m_player);
+    PutInScene(m_world.GetScene(), m_player);
+    EXPECT_TRUE(path->GetProgress()->CheckSolved()) << "arrived once is done";
 }

@@ -3,11 +3,13 @@
 // and the strength of the effect a skill is bound to.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "combat/HealthData.h"
 #include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
 #include "items/EffectSystem.h"
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
@@ -15,9 +17,11 @@
 #include "missions/SkillData.h"
 #include "missions/SkillDirectory.h"
 #include "missions/SkillSystem.h"
+#include "objects/PersonFactory.h"
 #include "render/CameraSystem.h"
 #include "strategy/Faction.h"
 #include "support/PersonHudWorld.h"
+#include "support/PersonWorld.h"
 
 namespace
 {
@@ -167,4 +171,59 @@ TEST_F(SkillLearning, PointsAreSpentAndSetAndAnEffectSkillKnowsItsStrength)
 
     EXPECT_FLOAT_EQ(Skills()->GetUsageEffectValue("Battle Trance"), 2.5f);
     EXPECT_FLOAT_EQ(Skills()->GetUsageEffectValue("Tough"), 0.0f);
+}
+
+// A used skill waits out its whole reset period: used at 100 with a period
+// of 60 it is ready at 160.0001, not at 160.
+TEST_F(SkillLearning, AUsedSkillIsReadyOnlyOnceItsWholeResetPeriodHasPassed)
+{
+    SkillDirectory::Get()->LoadXML(
+        ParseXml("<skills>" + LearnRow("Mending", "<usage_reset_period>60</usage_reset_period>") + "</skills>"));
+    const Skill* mending = SkillDirectory::Get()->FindSkill("Mending");
+    ASSERT_TRUE(mending);
+    SkillData* data = m_player->GetSkillData();
+    EXPECT_TRUE(data->IsSkillReady(mending)) << "never used";
+    TimeSystem::Get()->SetGameTime(100.0f);
+    data->SetSkillUsageTime(mending);
+    const struct
+    {
+        float now;
+        bool ready;
+    } cases[] = {{100.0f, false}, {159.0f, false}, {160.0f, false}, {160.0001f, true}, {400.0f, true}};
+    for (const auto& c : cases)
+    {
+        TimeSystem::Get()->SetGameTime(c.now);
+        EXPECT_EQ(c.ready, data->IsSkillReady(mending)) << c.now;
+    }
+}
+
+// A person whose skills are his template's writes none of them; one more
+// learned writes them all.
+TEST_F(SkillLearning, APersonWithHisTemplatesSkillsWritesNoSkill)
+{
+    PersonFactory::Get()->LoadXML(ParseXml(PersonWorld::WithRequiredMovement(
+        "<people><person><template>veteran</template><name>Veteran</name><mesh>Person.mesh</mesh>"
+        "<skill_data><skill>Tough</skill><skill>Deep Pockets</skill></skill_data></person></people>")));
+    std::unique_ptr<Person> veteran(PersonFactory::Get()->InstantiateNamed("veteran", "Orrin", 0));
+    ASSERT_TRUE(veteran);
+    ASSERT_TRUE(veteran->GetSkillData()->HasSkill("Tough"));
+    EXPECT_EQ(0, veteran->GetSkillData()->SaveXML("skill_data").CountChildren("skill"));
+    veteran->GetSkillData()->AddSkill("Battle Trance");
+    EXPECT_EQ(3, veteran->GetSkillData()->SaveXML("skill_data").CountChildren("skill"));
+}
+
+// The rules follow the sheet and the person's skills as they change: a
+// skill learned counts at once, and a sheet read again counts as read.
+TEST_F(SkillLearning, TheRulesFollowANewSkillAndASheetReadAgain)
+{
+    EXPECT_EQ(1, Skills()->GetBeltSlotCount(m_player));
+    m_player->GetSkillData()->AddSkill("Deep Pockets");
+    EXPECT_EQ(2, Skills()->GetBeltSlotCount(m_player));
+    SkillDirectory::Get()->LoadXML(ParseXml("<skills>" + LearnRow("Deep Pockets", "") + "</skills>"));
+    EXPECT_EQ(1, Skills()->GetBeltSlotCount(m_player)) << "the pocket no longer adds a slot";
+    SkillDirectory::Get()->LoadXML(ParseXml(
+        "<skills>" + LearnRow("Deep Pockets", "<additional_belt_slot>true</additional_belt_slot>") + "</skills>"));
+    EXPECT_EQ(2, Skills()->GetBeltSlotCount(m_player));
+    Skills()->ClearSkills(m_player);
+    EXPECT_EQ(1, Skills()->GetBeltSlotCount(m_player));
 }

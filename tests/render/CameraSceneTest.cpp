@@ -391,22 +391,35 @@ TEST_F(CameraSceneFixture, DeletingTheWatchedObjectClearsTheTargetAndThePlayersD
 }
 
 // A load deletes the old game after its scene has gone: the camera, with
-// nothing to hang on, lets the watched ship go without complaint.
-TEST_F(CameraSceneFixture, DeletingTheWatchedShipBetweenScenesOnlyClearsTheTarget)
+// nothing to hang on, lets the watched ship or person go without complaint.
+TEST_F(CameraSceneFixture, DeletingTheWatchedShipOrPersonBetweenScenesOnlyClearsTheTarget)
 {
-    MakeScene<Stellar>();
-    Mobile* watched = AddObject<Ship>(7101, kStanding);
-    Cameras()->Watch(7101);
-    ASSERT_EQ(Cameras()->GetOperatorTarget(), 7101);
-    const int followingType = Cameras()->GetCurrentOperator()->GetType();
-    SceneCameraWorld::OnSceneDeactivated();
-    const size_t logged = m_log.Text().size();
+    for (const bool person : {false, true})
+    {
+        SCOPED_TRACE(person ? "a person" : "a ship");
+        Mobile* watched = nullptr;
+        if (person)
+        {
+            MakeScene<Landscape>();
+            watched = AddObject<Person>(7101, kStanding);
+        }
+        else
+        {
+            MakeScene<Stellar>();
+            watched = AddObject<Ship>(7101, kStanding);
+        }
+        Cameras()->Watch(7101);
+        ASSERT_EQ(Cameras()->GetOperatorTarget(), 7101);
+        const int followingType = Cameras()->GetCurrentOperator()->GetType();
+        SceneCameraWorld::OnSceneDeactivated();
+        const size_t logged = m_log.Text().size();
 
-    delete watched;
-    EXPECT_EQ(Cameras()->GetWatchedMID(), 0);
-    EXPECT_EQ(Cameras()->GetOperatorTarget(), 0);
-    EXPECT_EQ(Cameras()->GetCurrentOperator()->GetType(), followingType);
-    EXPECT_EQ(m_log.Text().find("src/render/", logged), std::string::npos) << "the cameras complained";
+        delete watched;
+        EXPECT_EQ(Cameras()->GetWatchedMID(), 0);
+        EXPECT_EQ(Cameras()->GetOperatorTarget(), 0);
+        EXPECT_EQ(Cameras()->GetCurrentOperator()->GetType(), followingType);
+        EXPECT_EQ(m_log.Text().find("src/render/", logged), std::string::npos) << "the cameras complained";
+    }
 }
 
 TEST_F(CameraSceneFixture, WatchedShipAndPersonAreFoundThroughTheirKinds)

@@ -154,7 +154,7 @@ TEST(UICharGenScene, TheSlotsShowTheWeaponsThenTheSkillsWithTheirTooltips)
     // The sample's first character: its rifle, then its skill.
     EXPECT_TRUE(UISystem::FindWindow("CharGen/Slots/Slot1")->isVisible());
     EXPECT_EQ(Tooltip("CharGen/Slots/Slot1"), UIEquipment::GetItemTooltip(items->FindGun("pulse rifle"), ""));
-    EXPECT_NE(Tooltip("CharGen/Slots/Slot1").find("pulse rifle"), std::string::npos);
+    EXPECT_NE(Tooltip("CharGen/Slots/Slot1").find("Pulse Rifle"), std::string::npos) << "its name in English";
     EXPECT_NE(Tooltip("CharGen/Slots/Slot1").find("400"), std::string::npos) << "its cost";
     EXPECT_TRUE(UISystem::FindWindow("CharGen/Slots/Slot2")->isVisible());
     EXPECT_EQ(Tooltip("CharGen/Slots/Slot2"), UISkillTree::GetSkillTooltip(skill, ""));

@@ -15,6 +15,7 @@
 #include "objects/ShieldGen.h"
 #include "render/CameraSystem.h"
 #include "story/IntroSystem.h"
+#include "support/TestSupport.h"
 #include "travel/DockSpot.h"
 #include "travel/DockSystem.h"
 #include "world/SceneWorld.h"
@@ -389,4 +390,21 @@ TEST(Docking, ADockSpotWritesItsTenKeysAndReadsThemBack)
     EXPECT_EQ(again.m_launchPosition, Ogre::Vector3(20, 3, 0));
     EXPECT_TRUE(again.m_reservedForPlayer);
     EXPECT_TRUE(again.m_hidden);
+}
+
+// A dock spot without its places, or of a kind that is none, is reported
+// (with the file's name when read from one) and keeps what it could read.
+TEST(Docking, ADockSpotMissingKeysOrOfNoKnownKindIsReportedAndKeepsWhatItRead)
+{
+    InitialisedLog log;
+    DockSpot bare;
+    bare.LoadXML(Parse("<dock_spot><name>bare</name><type>Ship</type></dock_spot>"));
+    EXPECT_EQ(log.Asserts(), 6) << "one for each place and facing missing";
+    EXPECT_EQ(bare.m_name, "bare");
+    EXPECT_EQ(bare.m_type, MobileType_Ship);
+    DockSpot odd;
+    odd.LoadXML(Parse(Spot("odd", "5 0 0", "", "Banana")));
+    EXPECT_NE(log.Text().find("GetEnum bad lookup for \"Banana\""), std::string::npos);
+    EXPECT_EQ(odd.m_name, "odd");
+    EXPECT_EQ(odd.m_shipPosition, Ogre::Vector3(5, 0, 0));
 }

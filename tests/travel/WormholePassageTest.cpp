@@ -25,6 +25,7 @@
 #include "combat/HealthData.h"
 #include "objects/Wormhole.h"
 #include "objects/WormholeFactory.h"
+#include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
 #include "support/ShipWorld.h"
 #include "travel/WormholeSystem.h"
@@ -123,6 +124,67 @@ TEST_F(Passage, AWormholeNamingSomethingElseAsItsPartnerIsReportedAndLinksNothin
     // The game goes on: the scene still runs its ships.
     m_world.RunFrames(3, 0.05f);
     EXPECT_EQ(gate->GetOwnScene(), velmora);
+}
+
+// Into the tunnel: the way out is noted 2000 ahead of the partner gate, 5000
+// for a chaotic one, exactly for the watched ship and scattered up to 400 a
+// side for the others; a gate naming no tunnel space says so and keeps the
+// ship where it is.
+TEST_F(Passage, AShipEnteringAGateIsNotedToComeOutAheadOfItsPartnerFartherForAChaoticOne)
+{
+    m_world.LoadUniverse("<universe><stellar><name>Velmora</name><galaxy>Inner Reach</galaxy></stellar>"
+                         "<stellar><name>Ashkar</name><galaxy>Inner Reach</galaxy></stellar>"
+                         "<stellar><name>Velmora Ashkar Passage</name><galaxy>Inner Reach</galaxy></stellar>"
+                         "</universe>");
+    Stellar* velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
+    Stellar* ashkar = UniverseSystem::Get()->GetStellar("Ashkar", false);
+    Stellar* tunnel = UniverseSystem::Get()->GetStellar("Velmora Ashkar Passage", false);
+    ASSERT_TRUE(velmora && ashkar && tunnel);
+    const Ogre::Vector3 partnerAt(1000, 0, 500);
+    const Ogre::Quaternion partnerFacing(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
+    struct Case
+    {
+        const char* what;
+        const char* gate;
+        const char* passage;
+        bool watched;
+        float distance;
+    };
+    const Case cases[] = {
+        {"a stable gate", "gate", "Velmora Ashkar Passage", true, 2000.0f},
+        {"a chaotic gate", "rift", "Velmora Ashkar Passage", true, 5000.0f},
+        {"a chaotic gate, unwatched", "rift", "Velmora Ashkar Passage", false, 5000.0f},
+        {"a gate into no tunnel space", "gate", "Nowhere Passage", true, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Wormhole* far = WormholeFactory::Get()->Instantiate("gate");
+        SceneSystem::Get()->EnterScene(far, ashkar, partnerAt, partnerFacing);
+        Wormhole* near = WormholeFactory::Get()->Instantiate(c.gate);
+        WormholeFactory::SetWormholeLink(near, far->GetMID(), "Velmora Prime", "Ashkar Prime", c.passage);
+        SceneSystem::Get()->EnterScene(near, velmora, Ogre::Vector3(0, 0, -3000));
+        Ship* ship = m_world.EnterShip("scout", velmora, Ogre::Vector3(0, 0, -2900));
+        CameraSystem::Get()->SetWatchedMID(c.watched ? ship->GetMID() : 0);
+        m_wormholes->EnterWormhole(near, ship);
+        if (c.distance == 0.0f)
+        {
+            EXPECT_EQ(ship->GetOwnScene(), velmora);
+            EXPECT_NE(m_world.LogText().find("leads into no tunnel space \"Nowhere Passage\""), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(ship->GetOwnScene(), tunnel);
+        EXPECT_EQ(ship->GetWormholeExitScene(), "Ashkar");
+        const Ogre::Vector3 exact = partnerAt + partnerFacing * Ogre::Vector3::NEGATIVE_UNIT_Z * c.distance;
+        const Ogre::Vector3 off = ship->GetWormholeExitPosition() - exact;
+        if (c.watched)
+            EXPECT_LT(off.length(), 0.01f);
+        else
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_LE(std::fabs(off[axis]), 400.0f) << axis;
+        EXPECT_TRUE(ship->GetWormholeExitOrientation().equals(partnerFacing, Ogre::Degree(0.5f)));
+    }
+    CameraSystem::Get()->SetWatchedMID(0);
 }
 
 TEST_F(Passage, ATunnelsSpeedFollowsItsStabilityTheDifficultyAndTheEnergyFluctuations)

@@ -6,6 +6,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <iterator>
 #include <memory>
 
 #include "combat/HealthData.h"
@@ -141,6 +142,50 @@ TEST_F(WeaponDisplay, FallingToAQuarterWarnsAtMostEveryFiveSeconds)
     UISystem::Get()->SetScreenActive(UIScreen_Weapon, true, true);
     SetHealth(0.1f);
     EXPECT_TRUE(Heard(kDanger));
+}
+
+// Each gun and blade of the game's items, in the first slot, reads as its
+// English name.
+TEST_F(WeaponDisplay, TheGamesGunsAndBladeReadAsTheirNames)
+{
+    const std::string sheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+    TextDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "english_loc.xml", "text"));
+    ItemFactory::Get()->LoadXML(XML::OpenDocument(sheets + "item.xml", "items"));
+    const struct
+    {
+        const char* item;
+        const char* text;
+    } cases[] = {{"pulse rifle", "Pulse Rifle"},
+                 {"ZidConstructedTurret", "Zid Turret Gun"},
+                 {"blast bomb", "Blast Bomb"},
+                 {"rocket launcher", "Rocket Launcher"},
+                 {"ion torch", "Ion Torch"},
+                 {"leech tendril gun", "Leech Tendril Gun"},
+                 {"deflector shield gun", "Deflector Shield Gun"},
+                 {"combat blade", "Combat Blade"}};
+    EquipmentData* equipment = m_person->GetEquipmentData();
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<Item> item = ItemFactory::Get()->CreateItem(c.item);
+        ASSERT_TRUE(item) << c.item;
+        equipment->RemoveSlot(1);
+        equipment->AddItemToSlot(1, std::move(item));
+        m_weapon->Refresh();
+        EXPECT_EQ(WeaponText("Weapon/Display1/Text"), c.text) << c.item;
+    }
+    // And no other gun or blade of the game goes without a name.
+    XmlElement items = XML::OpenDocument(sheets + "item.xml", "items");
+    int named = 0;
+    for (const XmlElement& e : items.Children())
+    {
+        if (e.GetName() != "gun" && e.GetName() != "weapon")
+            continue;
+        std::string name;
+        ASSERT_TRUE(e.GetChild("name").GetText(name));
+        EXPECT_NE(TextDirectory::Get()->LookupText(name), "INVALID") << name << " has no text";
+        ++named;
+    }
+    EXPECT_EQ(named, int(std::size(cases)));
 }
 
 TEST_F(WeaponDisplay, GunSlotsNameTheGunsAndHighlightTheSelectedOne)
