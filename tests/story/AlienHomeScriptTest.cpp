@@ -1,7 +1,8 @@
 // The alien home world's story script on the game's person templates, in a
 // landscape with the player watched by the game camera: the moon turning
 // the short way, the arena's sequence bringing the battle master and
-// setting the player and his followers before him, and the saved state.
+// setting the player and his followers before him, the arena's stones
+// rising with their bodies, and the saved state.
 #include <gtest/gtest.h>
 
 #include <OgreSceneManager.h>
@@ -12,10 +13,13 @@
 
 #include "ai/ActivityData.h"
 #include "core/LogSystem.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/World.h"
 #include "story/AlienHomeSceneScript.h"
 #include "story/StoryCamSystem.h"
 #include "support/PersonHudWorld.h"
 #include "support/SceneSupport.h"
+#include "world/DecorMovable.h"
 
 namespace
 {
@@ -205,4 +209,46 @@ TEST_F(AlienHome, TheSavedStateKeepsWhatDiffersFromANewGameAndReadsItBack)
     EXPECT_FALSE(Script()->IsAlienPortalRegistered(5));
     EXPECT_NE(m_world.LogText().find("do not pair up"), std::string::npos);
     EXPECT_TRUE(Script()->IsInArena()) << "the rest of the state is read";
+}
+
+// The arena's stones lie 30 units down until it rises: raised fully they
+// stand at their own places, and the real physics world stops a ray from
+// above on their tops at the height they were moved to.
+TEST_F(AlienHome, RaisingTheArenaMovesEachStoneAndItsBodyToItsPlaceLoweredByThirtyTimesWhatIsLeft)
+{
+    const Ogre::Vector3 home(455.0f, 40.0f, 1830.0f);
+    auto* stone = new DecorMovable();
+    stone->LoadXML(ParseXml("<movable_decor><mesh>Cube1x1x1.mesh</mesh><physics_mesh>Cube1x1x1.mesh</physics_mesh>"
+                            "<position>455 40 1830</position><rotation>1 0 0 0</rotation></movable_decor>"));
+    m_world.GetScene().AddDecorList({stone});
+    m_world.GetScene().AddDecorsToScene();
+    ASSERT_TRUE(stone->GetSceneNode());
+    ASSERT_TRUE(stone->GetActor());
+    physics::World* physicsWorld = m_world.GetScene().GetPhysicsScene();
+    ASSERT_TRUE(physicsWorld);
+    // The top of the stone under a ray from high above it.
+    auto topUnderRay = [&](float& top) {
+        physics::RaycastHit hit;
+        const bool struck =
+            physicsWorld->RaycastClosest(physics::Vec3(home.x, home.y + 100.0f, home.z),
+                                         physics::Vec3(0.0f, -1.0f, 0.0f), 200.0f, physics::QueryFilter(), hit);
+        top = hit.point.y;
+        return struck && hit.actor == stone->GetActor();
+    };
+    const struct
+    {
+        float fraction;
+        float drop;
+    } raises[] = {{0.0f, 30.0f}, {0.5f, 15.0f}, {1.0f, 0.0f}, {0.0f, 30.0f}};
+    for (const auto& raise : raises)
+    {
+        SCOPED_TRACE(raise.fraction);
+        Script()->RaiseArena(raise.fraction);
+        EXPECT_NEAR(stone->GetSceneNode()->getPosition().y, home.y - raise.drop, 1e-3f);
+        EXPECT_NEAR(stone->GetPosition().y, home.y, 1e-3f) << "its own place stays";
+        float top = 0.0f;
+        ASSERT_TRUE(topUnderRay(top));
+        EXPECT_NEAR(top, home.y - raise.drop + 0.5f, 0.05f);
+    }
+    m_world.GetScene().ClearDecors();
 }
