@@ -252,3 +252,28 @@ TEST_F(AlienHome, RaisingTheArenaMovesEachStoneAndItsBodyToItsPlaceLoweredByThir
     }
     m_world.GetScene().ClearDecors();
 }
+
+// Fire erupts in the maze only after its first quiet 15 s and never once the
+// arena is entered or the player is out of the maze.
+TEST_F(AlienHome, FireIsDueInTheMazeFrom15SecondsInUntilTheArenaIsEntered)
+{
+    EXPECT_FALSE(Script()->IsFireEruptionDue()) << "outside the maze";
+    Script()->EnterMaze();
+    const float entered = TimeSystem::Get()->GetGameTime();
+    const struct
+    {
+        float after;
+        bool due;
+    } timeline[] = {{0.0f, false}, {7.5f, false}, {14.9f, false}, {15.0f, true}, {40.0f, true}};
+    for (const auto& moment : timeline)
+    {
+        SCOPED_TRACE(moment.after);
+        TimeSystem::Get()->SetGameTime(entered + moment.after);
+        EXPECT_EQ(Script()->IsFireEruptionDue(), moment.due);
+    }
+    // A second maze trigger entered keeps the first entry time.
+    Script()->EnterMaze();
+    EXPECT_FLOAT_EQ(Script()->GetMazeEntryTime(), entered);
+    Script()->EnterArena();
+    EXPECT_FALSE(Script()->IsFireEruptionDue()) << "the arena was entered";
+}

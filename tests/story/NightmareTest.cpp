@@ -1,5 +1,5 @@
 // The entombed souls' landscape: a soul's line opens its nightmare, which
-// turns the view into the nightmare compositor with its own music, gives the
+// plays its own music (the window test shows its view), gives the
 // player a rune fragment and sends lobe flayers, 7, 9 and 11 in the first
 // three nightmares, each one closer after the last, on the player's world z
 // axis behind him; killing all that came brings the next at once, and the
@@ -10,10 +10,6 @@
 // with its path map, the game's person and item templates, the UI on the
 // Null renderer.
 #include <gtest/gtest.h>
-
-#include <OgreCompositorChain.h>
-#include <OgreCompositorInstance.h>
-#include <OgreCompositorManager.h>
 
 #include <string>
 #include <vector>
@@ -35,7 +31,6 @@
 #include "ui/UIHint.h"
 #include "ui/UISystem.h"
 #include "world/Landscape.h"
-#include "world/SceneCameraWorld.h"
 #include "world/SceneSoundtrack.h"
 
 namespace
@@ -52,8 +47,7 @@ protected:
         TextDirectory::Get()->LoadXML(
             XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/english_loc.xml", "text"));
         m_world.LoadGameTemplates();
-        SceneCameraWorld::OnSceneActivating(&m_world.GetScene());
-        EXPECT_NE(nullptr, CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Basic));
+        m_world.StartCamera();
         m_player = m_world.AddPlayer(Faction_Ostravine, kNightPlayerAt);
         m_player->SetOrientation(Ogre::Quaternion(Ogre::Degree(30.0f), Ogre::Vector3::UNIT_Y));
         m_soul = m_world.Add(Faction_Ostravine, kNightSoulAt);
@@ -73,8 +67,6 @@ protected:
             Remove(flayer);
         SceneSystem::Get()->ProcessSceneRequests();
         PathSystem::Get()->OnLandscapeDeactivated();
-        CameraSystem::Get()->DestroyCamera();
-        SceneCameraWorld::OnSceneDeactivated();
     }
 
     void Remove(Mobile* mobile) const
@@ -116,21 +108,12 @@ protected:
             TimeSystem::Get()->SetGameTime(t + kNightDt);
             m_script->Update(kNightDt);
             SceneSystem::Get()->ProcessSceneRequests();
+            m_world.GetScene().ProcessDeleteQueue(kNightDt, false);
             if (Flayers().size() > count)
                 grew.push_back(t + kNightDt);
             count = Flayers().size();
         }
         return grew;
-    }
-    bool NightmareView() const
-    {
-        Ogre::Viewport* viewport = CameraSystem::Get()->GetViewport();
-        Ogre::CompositorManager& compositors = Ogre::CompositorManager::getSingleton();
-        if (!viewport || !compositors.hasCompositorChain(viewport))
-            return false;
-        const Ogre::CompositorInstance* view =
-            compositors.getCompositorChain(viewport)->getCompositor("NightmareCompositor");
-        return view && view->getEnabled();
     }
     std::string Music() const { return m_world.GetScene().Soundtrack().GetSoundtrackOverride(); }
     std::string HintText() const
@@ -168,7 +151,6 @@ TEST_F(Nightmare, EachOfTheSoulsLinesOpensANightmareOfAGrowingWaveThatEndsWhenAl
         EXPECT_NE(m_world.LogText().find("StorySystem::BeginNightmare", logBefore), std::string::npos);
         ASSERT_TRUE(m_script->IsNightmareActive());
         EXPECT_EQ(m_script->GetEntombedSoul(), m_soul->GetMID());
-        EXPECT_TRUE(NightmareView());
         EXPECT_EQ(Music(), VevudavSceneScript::kNightmareTrack);
         EXPECT_TRUE(m_soul->GetConversationData()->IsTalkDisabled());
         EXPECT_EQ(Fragments(), ++fragments) << "a fragment for each nightmare";
@@ -193,7 +175,6 @@ TEST_F(Nightmare, EachOfTheSoulsLinesOpensANightmareOfAGrowingWaveThatEndsWhenAl
         RunFor(kNightDt);
         EXPECT_FALSE(m_script->IsNightmareActive());
         EXPECT_EQ(m_script->GetEntombedSoul(), 0u);
-        EXPECT_FALSE(NightmareView());
         EXPECT_EQ(Music(), "");
         EXPECT_EQ(HintText(), "You carry " + std::to_string(fragments) + " of the 4 rune fragments.");
         EXPECT_TRUE(m_soul->GetConversationData()->IsTalkDisabled()) << "the soul stays silent";

@@ -72,7 +72,9 @@ TEST(NightmareWindow, TheNightmaresVeinsScrollAsTheCameraTurns)
     EXPECT_GT(highest - lowest, 0.1f) << "no veins over the empty room";
 
     EXPECT_LT(MeanDifference(ahead, ViewAt(view, 0.0f)), 0.01f) << "the same turn, the same picture";
-    EXPECT_GT(MeanDifference(ahead, ViewAt(view, 20.0f)), 0.03f) << "the veins did not move with the turn";
+    // 10 degrees move the veins by a sixth of their tile: half the pattern's
+    // period across.
+    EXPECT_GT(MeanDifference(ahead, ViewAt(view, 10.0f)), 0.03f) << "the veins did not move with the turn";
     EXPECT_LT(MeanDifference(ahead, ViewAt(view, 0.0f)), 0.01f) << "turning back brings them back";
 
     CameraSystem::Get()->EnableNightmareCompositor(false);
