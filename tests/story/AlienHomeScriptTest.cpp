@@ -277,3 +277,20 @@ TEST_F(AlienHome, FireIsDueInTheMazeFrom15SecondsInUntilTheArenaIsEntered)
     Script()->EnterArena();
     EXPECT_FALSE(Script()->IsFireEruptionDue()) << "the arena was entered";
 }
+
+// A home world whose file gives no moon turns: a moon request names what is
+// missing and the script runs on.
+TEST_F(AlienHome, WithoutMoonRotationsARequestIsNamedInTheLogAndTheScriptRunsOn)
+{
+    m_world.GetScene().DeleteSceneScript();
+    m_world.GetScene().Scene::LoadXML(
+        ParseXml("<landscape><name>test scene</name><scene_script>AlienHome</scene_script></landscape>"));
+    ASSERT_TRUE(Script());
+    const float before = Script()->GetRequestedMoonRotation();
+    Script()->RequestMoonRotation(0, m_player->GetMID());
+    EXPECT_NE(m_world.LogText().find("no moon_rotation 0"), std::string::npos);
+    EXPECT_FLOAT_EQ(Script()->GetRequestedMoonRotation(), before);
+    Frames(1.0f);
+    Script()->EnterMaze();
+    EXPECT_TRUE(Script()->IsInMaze()) << "the rest of the script still works";
+}
