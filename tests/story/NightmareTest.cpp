@@ -8,7 +8,7 @@
 // several stacks they only bring up the hint, outside a nightmare. The
 // nightmare's texture scrolls with the camera's yaw and pitch. Flat ground
 // with its path map, the game's person and item templates, the UI on the
-// Null renderer.
+// Null renderer; the saved state brings a running nightmare back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -274,4 +274,31 @@ TEST(NightmareScroll, TheNightmaresTextureScrollsByTheCamerasYawAndPitchOverMinu
         }
         EXPECT_NEAR(scroll.y, view.pitch / -60.0f, 1e-3f);
     }
+}
+
+TEST_F(Nightmare, ASavedNightmareComesBackAndGoesOnWithItsWaveWhereItWas)
+{
+    ASSERT_TRUE(m_script);
+    Say("Entombed_ShadowLand_Freaky");
+    RunFor(20.0f);
+    ASSERT_EQ(Flayers().size(), 2u);
+    const XmlElement saved = m_script->SaveState("scene_script");
+    // The keys as the saved games spell them, in the table's order.
+    std::vector<std::string> keys;
+    for (const XmlElement child : saved.Children())
+        keys.push_back(child.GetName());
+    const std::vector<std::string> expected = {"m_tmNightmareBegan",     "m_midEntombedSoulActiveNightmare",
+                                               "m_tmLastNightmareSpawn", "m_nNumSpawned",
+                                               "m_nMaxToSpawn",          "m_nNumNightmaresTriggered"};
+    EXPECT_EQ(keys, expected) << "nothing killed yet, no battle master";
+
+    m_script->Reset();
+    EXPECT_FALSE(m_script->IsNightmareActive());
+    EXPECT_EQ(m_script->SaveState("scene_script").CountAllChildren(), 0) << "a reset script saves nothing";
+    m_script->LoadState(saved);
+    EXPECT_TRUE(m_script->IsNightmareActive());
+    EXPECT_EQ(m_script->GetEntombedSoul(), m_soul->GetMID());
+    // Five more come, no more: the wave of seven goes on from two.
+    RunFor(80.0f);
+    EXPECT_EQ(Flayers().size(), 7u);
 }
