@@ -302,3 +302,22 @@ TEST_F(Nightmare, ASavedNightmareComesBackAndGoesOnWithItsWaveWhereItWas)
     RunFor(80.0f);
     EXPECT_EQ(Flayers().size(), 7u);
 }
+
+// A flayer that dies while its scene is not the current one is no kill of the
+// nightmare: only the current scene's script hears of deaths.
+TEST_F(Nightmare, AFlayersDeathOutsideTheCurrentSceneIsNotCounted)
+{
+    ASSERT_TRUE(m_script);
+    Say("Entombed_ShadowLand_Freaky");
+    RunFor(10.0f + kNightDt);
+    const std::vector<Mobile*> flayers = Flayers();
+    ASSERT_EQ(flayers.size(), 1u);
+    Scene* current = SceneSystem::Get()->GetCurrentScene();
+    SceneSystem::Get()->SetCurrentScene(nullptr);
+    flayers[0]->OnKilled(0, m_player->GetMID(), 0);
+    SceneSystem::Get()->SetCurrentScene(current);
+    EXPECT_FALSE(m_script->SaveState("scene_script").GetChild("n_nNumSpawnKilled"));
+    // The same death in the current scene counts.
+    flayers[0]->OnKilled(0, m_player->GetMID(), 0);
+    EXPECT_EQ(ChildText(m_script->SaveState("scene_script"), "n_nNumSpawnKilled"), "1");
+}
