@@ -25,6 +25,7 @@
 #include "objects/Planet.h"
 #include "objects/Ship.h"
 #include "objects/UsageData.h"
+#include "objects/UsageSystem.h"
 #include "objects/Wormhole.h"
 #include "physics/Trigger.h"
 #include "platform/particles/ParticleEffect.h"
@@ -741,4 +742,12 @@ bool GameStoryWorld::IsHintShowing() const
     UISystem* ui = UISystem::Get();
     const UIHint* hint = ui && ui->HasScreens() ? ui->GetScreen<UIHint>() : nullptr;
     return hint && hint->IsActive();
+}
+
+void GameStoryWorld::OfferUsage(MID user, int usageType, MID target, const std::string& text)
+{
+    if (Mobile* mobile = lookup::Find(user))
+        UsageSystem::Get()->AddUsage(mobile, usageType, target, -1.0f, text);
+    else
+        GAME_ASSERT_FAIL();
 }

@@ -88,4 +88,5 @@ public:
     void ShowHintText(const std::string& text, float seconds, bool markShown) override;
     bool CancelHint(const std::string& text) override;
     bool IsHintShowing() const override;
+    void OfferUsage(MID user, int usageType, MID target, const std::string& text) override;
 };

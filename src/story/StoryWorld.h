@@ -224,6 +224,9 @@ public:
     virtual void ShowHintText(const std::string& text, float seconds, bool markShown) = 0;
     virtual bool CancelHint(const std::string& text) = 0;
     virtual bool IsHintShowing() const = 0;
+    // The user is offered a use of that kind (UsageType) on the target,
+    // shown with the text, for as long as it lasts.
+    virtual void OfferUsage(MID user, int usageType, MID target, const std::string& text) = 0;
 
 protected:
     StoryWorld() { s_current = this; }

@@ -12,7 +12,12 @@
 #include <vector>
 
 #include "ai/ActivityData.h"
+#include "combat/HealthData.h"
+#include "core/EnumMap.h"
 #include "core/LogSystem.h"
+#include "missions/MissionData.h"
+#include "objects/UsageData.h"
+#include "objects/UsageType.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/World.h"
 #include "story/AlienHomeSceneScript.h"
@@ -293,4 +298,36 @@ TEST_F(AlienHome, WithoutMoonRotationsARequestIsNamedInTheLogAndTheScriptRunsOn)
     Frames(1.0f);
     Script()->EnterMaze();
     EXPECT_TRUE(Script()->IsInMaze()) << "the rest of the script still works";
+}
+
+// The battle master beaten below one point of health, the player is offered
+// once the use of his path's rune, here the void's.
+TEST_F(AlienHome, TheBeatenBattleMasterLeavesThePlayerTheUseOfHisPathsRuneOnce)
+{
+    m_world.LoadUsages();
+    ASSERT_TRUE(m_player->GetMissionData());
+    m_player->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "RuneOfTheVoid"));
+    const MID master = Script()->SpawnBattleMaster();
+    ASSERT_NE(master, 0);
+    m_spawned.push_back(master);
+    Frames(0.5f);
+    int type = 0;
+    MID target = 0;
+    std::string text;
+    ASSERT_TRUE(m_player->GetUsageData());
+    EXPECT_FALSE(m_player->GetUsageData()->GetBestUsage(type, target, text)) << "the master still stands";
+
+    HealthData* health = UniverseSystem::Get()->GetMobile(master)->GetHealthData();
+    health->SubtractHealth(health->GetHealth() - 0.5f);
+    Frames(0.2f);
+    ASSERT_TRUE(m_player->GetUsageData()->GetBestUsage(type, target, text));
+    EXPECT_EQ(type, UsageType_ActivateRune);
+    EXPECT_EQ(target, m_player->GetMID());
+    EXPECT_EQ(text, "Activate Rune of the Void");
+    EXPECT_TRUE(Script()->SaveState("scene_script").GetChild("m_bActivateRuneUsageComplete"));
+
+    // Taken back, it is not offered again.
+    m_player->GetUsageData()->RemoveUsage(UsageType_ActivateRune, m_player->GetMID());
+    Frames(0.2f);
+    EXPECT_FALSE(m_player->GetUsageData()->GetBestUsage(type, target, text));
 }
