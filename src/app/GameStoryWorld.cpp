@@ -1,4 +1,5 @@
 #include "app/GameStoryWorld.h"
+#include "app/MobileLookup.h"
 
 #include <cmath>
 
@@ -11,6 +12,8 @@
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "core/LogSystem.h"
+#include "items/EquipmentData.h"
+#include "items/EquipmentSystem.h"
 #include "items/Effect.h"
 #include "items/EffectSystem.h"
 #include "objects/Device.h"
@@ -22,6 +25,7 @@
 #include "objects/Planet.h"
 #include "objects/Ship.h"
 #include "objects/UsageData.h"
+#include "objects/UsageSystem.h"
 #include "objects/Wormhole.h"
 #include "physics/Trigger.h"
 #include "platform/particles/ParticleEffect.h"
@@ -40,6 +44,9 @@
 #include "world/Station.h"
 #include "world/Stellar.h"
 #include "world/UniverseSystem.h"
+#include "core/UIText.h"
+#include "ui/UIHint.h"
+#include "ui/UISystem.h"
 
 void GameStoryWorld::Install()
 {
@@ -603,4 +610,144 @@ MID GameStoryWorld::SummonPersonNear(MID nearMid, const std::string& templateNam
         scene->Graph().CreateParticleSystem("SummonParticles MID:" + std::to_string(person->GetMID()),
                                             "SummonParticles", person->GetSceneNode(), true, 5.0f);
     return person->GetMID();
+}
+
+std::vector<MID> GameStoryWorld::FindPersonsOfTemplate(Scene* scene, const std::string& templateName) const
+{
+    std::vector<MID> found;
+    if (!scene)
+        return found;
+    for (const auto& [mid, mobile] : scene->GetMobiles())
+        if (mobile && !mobile->IsDestroyed() && mobile->IsMobileType(MobileType_Person) &&
+            mobile->GetTemplateName() == templateName)
+            found.push_back(mid);
+    return found;
+}
+
+void GameStoryWorld::QueueDelete(MID mid, float seconds)
+{
+    if (Mobile* mobile = lookup::Find(mid))
+        SceneSystem::Get()->QueueDelete(mobile, seconds);
+    else
+        GAME_ASSERT_FAIL();
+}
+
+void GameStoryWorld::SetSoundtrackOverride(Scene* scene, const std::string& track, float volume)
+{
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (track.empty())
+        scene->StopSoundtrackOverride();
+    else
+        scene->SetSoundtrackOverride(track, volume);
+}
+
+MID GameStoryWorld::SpawnPersonBeside(MID nearMid, const std::string& templateName, const Ogre::Vector3& offset,
+                                      const Ogre::Quaternion& orientation)
+{
+    Mobile* near = lookup::Find(nearMid);
+    Scene* scene = near ? near->GetOwnScene() : nullptr;
+    Landscape* landscape = scene && scene->IsLandscape() ? scene->AsLandscape() : nullptr;
+    if (!landscape)
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    Person* person = PersonFactory::Get()->Instantiate(templateName);
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("No person from the template \"" + templateName + "\" to spawn", 2);
+        return 0;
+    }
+    const Ogre::Vector3 centre = near->GetPosition();
+    Ogre::Vector3 position = centre + offset;
+    if (const PathSystem* paths = PathSystem::Get(); paths && !paths->IsPositionWalkable(position, person))
+        position = paths->FindNearbyWalkablePosition(centre, person);
+    landscape->ProjectOntoTerrain(position, false);
+    position.y += 0.75f * person->GetHeight();
+    SceneSystem::Get()->EnterScene(person, scene, position, orientation);
+    person->SetSpawnPosition(position);
+    return person->GetMID();
+}
+
+bool GameStoryWorld::GiveItemInFreeInventorySlot(MID person, const std::string& item)
+{
+    Person* found = lookup::FindPerson(person);
+    EquipmentSystem* equipment = EquipmentSystem::Get();
+    if (!found)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    equipment->MakeRoomInInventory(found);
+    const int slot = equipment->FindFreeInventorySlot(found);
+    if (slot == EquipmentSlot_None)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("No free inventory slot for \"" + item + "\"", 2);
+        return false;
+    }
+    // The sample keeps the fragments among the runes.
+    const bool made = equipment->CreateItemInSlot(found, item, ItemType_Rune, EquipmentType_None, slot, 1, false);
+    GAME_ASSERT(made);
+    return made;
+}
+
+int GameStoryWorld::GetFirstStackCount(MID person, const std::string& item) const
+{
+    const Person* found = lookup::FindPerson(person);
+    const Item* first = found ? EquipmentSystem::Get()->FindItem(found, item, false) : nullptr;
+    return first ? first->GetNumStacked() : 0;
+}
+
+bool GameStoryWorld::ReplaceStackWithRune(MID person, const std::string& item, const std::string& rune)
+{
+    Person* found = lookup::FindPerson(person);
+    EquipmentSystem* equipment = EquipmentSystem::Get();
+    Item* first = found ? equipment->FindItem(found, item, false) : nullptr;
+    if (!first || !found->GetEquipmentData())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const int slot = found->GetEquipmentData()->GetSlotOfItem(first);
+    if (!equipment->DeleteItem(found, first, slot))
+        return false;
+    equipment->MakeRoomInInventory(found);
+    return equipment->AddItem(1, found, rune, ItemType_Rune, EquipmentType_None, true) != nullptr;
+}
+
+void GameStoryWorld::ShowHintText(const std::string& text, float seconds, bool markShown)
+{
+    UISystem* ui = UISystem::Get();
+    UIHint* hint = ui && ui->HasScreens() ? ui->GetScreen<UIHint>() : nullptr;
+    if (!hint)
+        return;
+    hint->SetText(ToCEGUIString(text), seconds);
+    if (markShown)
+        hint->MarkShown();
+}
+
+bool GameStoryWorld::CancelHint(const std::string& text)
+{
+    return UIHint::CancelHint(text);
+}
+
+bool GameStoryWorld::IsHintShowing() const
+{
+    UISystem* ui = UISystem::Get();
+    const UIHint* hint = ui && ui->HasScreens() ? ui->GetScreen<UIHint>() : nullptr;
+    return hint && hint->IsActive();
+}
+
+void GameStoryWorld::OfferUsage(MID user, int usageType, MID target, const std::string& text)
+{
+    if (Mobile* mobile = lookup::Find(user))
+        UsageSystem::Get()->AddUsage(mobile, usageType, target, -1.0f, text);
+    else
+        GAME_ASSERT_FAIL();
 }

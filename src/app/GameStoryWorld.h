@@ -77,4 +77,16 @@ public:
     bool IsPerson(MID mid) const override;
     int CountFactionInScene(Scene* scene, int faction) const override;
     MID SummonPersonNear(MID near, const std::string& templateName, float distance, float healthFactor) override;
+    std::vector<MID> FindPersonsOfTemplate(Scene* scene, const std::string& templateName) const override;
+    void QueueDelete(MID mid, float seconds) override;
+    void SetSoundtrackOverride(Scene* scene, const std::string& track, float volume) override;
+    MID SpawnPersonBeside(MID near, const std::string& templateName, const Ogre::Vector3& offset,
+                          const Ogre::Quaternion& orientation) override;
+    bool GiveItemInFreeInventorySlot(MID person, const std::string& item) override;
+    int GetFirstStackCount(MID person, const std::string& item) const override;
+    bool ReplaceStackWithRune(MID person, const std::string& item, const std::string& rune) override;
+    void ShowHintText(const std::string& text, float seconds, bool markShown) override;
+    bool CancelHint(const std::string& text) override;
+    bool IsHintShowing() const override;
+    void OfferUsage(MID user, int usageType, MID target, const std::string& text) override;
 };

@@ -72,6 +72,11 @@ const Ogre::Vector3 kPlayerArenaPosition(429.0f, 40.5f, 1739.0f);
 const Ogre::Quaternion kPlayerArenaOrientation(0.297165f, 0.0f, -0.954826f, 0.0f);
 constexpr float kFollowerSpacing = 10.0f;
 constexpr float kArenaDepth = 30.0f;
+// Beaten, the battle master leaves the player the use of his path's rune
+// (UsageType_ActivateRune).
+constexpr int kActivateRuneUsage = 11;
+constexpr const char* kActivateSunRune = "Activate Rune of the Sun";
+constexpr const char* kActivateVoidRune = "Activate Rune of the Void";
 
 // Fire in the maze: not in the first seconds there, then at random gaps.
 constexpr float kFireQuietSeconds = 15.0f;
@@ -192,6 +197,7 @@ void AlienHomeSceneScript::Update(float dt)
         }
     }
     UpdateFireEruptions();
+    OfferRuneUsage();
 }
 
 // --- Triggers ----------------------------------------------------------------
@@ -640,4 +646,21 @@ XmlElement AlienHomeSceneScript::SaveState(const std::string& name)
 void AlienHomeSceneScript::LoadState(const XmlElement& element)
 {
     FieldReader::Load(*this, element);
+}
+
+void AlienHomeSceneScript::OfferRuneUsage()
+{
+    if (m_runeUsageOffered || !IsBattleMasterDefeated())
+        return;
+    StoryWorld* world = StoryWorld::Get();
+    const MID controlled = PlayerControl::Get() ? PlayerControl::Get()->GetControlledMID() : 0;
+    if (controlled == 0 || !world->IsPerson(controlled))
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const MID player = world->GetPlayerPersonMID();
+    world->OfferUsage(player, kActivateRuneUsage, player,
+                      StoryCamSystem::Get()->HasPlayerChosenSun() ? kActivateSunRune : kActivateVoidRune);
+    m_runeUsageOffered = true;
 }

@@ -91,6 +91,9 @@ public:
     // The scene's battle master; 0 when there is none.
     MID FindBattleMaster() const;
     bool IsBattleMasterDefeated() const;
+    // Once the battle master is beaten the player may activate the rune of
+    // his path (offered once).
+    void OfferRuneUsage();
 
 private:
     struct FireEruption

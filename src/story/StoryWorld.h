@@ -194,6 +194,40 @@ public:
     // ground there does not allow it, reported when it cannot be made.
     virtual MID SummonPersonNear(MID near, const std::string& templateName, float distance, float healthFactor) = 0;
 
+    // --- The entombed souls' nightmares -------------------------------------
+    // The persons of the scene made from the template that are not
+    // destroyed, in the scene's order.
+    virtual std::vector<MID> FindPersonsOfTemplate(Scene* scene, const std::string& templateName) const = 0;
+    // The object leaves its scene after the seconds.
+    virtual void QueueDelete(MID mid, float seconds) = 0;
+    // The scene's music gives way to the track, or comes back (empty track).
+    virtual void SetSoundtrackOverride(Scene* scene, const std::string& track, float volume) = 0;
+    // A new person from the template beside the other person, at its position
+    // moved by the offset (or, where the person cannot walk, the nearest
+    // walkable point around the other), on the ground and raised by 0.75 of
+    // its height, turned so; it enters the other's scene, spawned there. 0,
+    // reported, when it cannot be made.
+    virtual MID SpawnPersonBeside(MID near, const std::string& templateName, const Ogre::Vector3& offset,
+                                  const Ogre::Quaternion& orientation) = 0;
+    // After making room in the person's inventory, one of the item in its
+    // first free inventory slot; false, reported, when there is no slot or
+    // no such item.
+    virtual bool GiveItemInFreeInventorySlot(MID person, const std::string& item) = 0;
+    // How many the first stack of that name the person holds carries (any
+    // slot); 0 when it holds none.
+    virtual int GetFirstStackCount(MID person, const std::string& item) const = 0;
+    // The person's first stack of the one item goes and, after making room,
+    // one rune of the other name comes in its stead; false when either fails.
+    virtual bool ReplaceStackWithRune(MID person, const std::string& item, const std::string& rune) = 0;
+    // The hint box shows the text for the seconds (stamped as just shown when
+    // asked); cancelling ends it when it shows that text.
+    virtual void ShowHintText(const std::string& text, float seconds, bool markShown) = 0;
+    virtual bool CancelHint(const std::string& text) = 0;
+    virtual bool IsHintShowing() const = 0;
+    // The user is offered a use of that kind (UsageType) on the target,
+    // shown with the text, for as long as it lasts.
+    virtual void OfferUsage(MID user, int usageType, MID target, const std::string& text) = 0;
+
 protected:
     StoryWorld() { s_current = this; }
     virtual ~StoryWorld() { s_current = nullptr; }

@@ -161,6 +161,11 @@ bool UIHint::CancelShownHint(const CEGUI::String& text)
     return true;
 }
 
+void UIHint::MarkShown()
+{
+    m_hintStart = RealNow();
+}
+
 void UIHint::ClearTimer()
 {
     m_hintStart = -1.0f;

@@ -28,6 +28,8 @@ public:
     void SetText(const CEGUI::String& text, float duration);
     void ShowHintWithDetails(const CEGUI::String& text, const CEGUI::String& details, float duration);
     void ClearTimer();
+    // The shown hint counts as shown now: its time runs from here.
+    void MarkShown();
     // Blinks the hint text (a refused action during a tutorial step).
     void Blink();
     float GetBlinkStart() const { return m_blinkStart; }

@@ -1,7 +1,8 @@
 // The alien home world's story script on the game's person templates, in a
 // landscape with the player watched by the game camera: the moon turning
 // the short way, the arena's sequence bringing the battle master and
-// setting the player and his followers before him, and the saved state.
+// setting the player and his followers before him, the arena's stones
+// rising with their bodies, and the saved state.
 #include <gtest/gtest.h>
 
 #include <OgreSceneManager.h>
@@ -11,11 +12,19 @@
 #include <vector>
 
 #include "ai/ActivityData.h"
+#include "combat/HealthData.h"
+#include "core/EnumMap.h"
 #include "core/LogSystem.h"
+#include "missions/MissionData.h"
+#include "objects/UsageData.h"
+#include "objects/UsageType.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/World.h"
 #include "story/AlienHomeSceneScript.h"
 #include "story/StoryCamSystem.h"
 #include "support/PersonHudWorld.h"
 #include "support/SceneSupport.h"
+#include "world/DecorMovable.h"
 
 namespace
 {
@@ -205,4 +214,120 @@ TEST_F(AlienHome, TheSavedStateKeepsWhatDiffersFromANewGameAndReadsItBack)
     EXPECT_FALSE(Script()->IsAlienPortalRegistered(5));
     EXPECT_NE(m_world.LogText().find("do not pair up"), std::string::npos);
     EXPECT_TRUE(Script()->IsInArena()) << "the rest of the state is read";
+}
+
+// The arena's stones lie 30 units down until it rises: raised fully they
+// stand at their own places, and the real physics world stops a ray from
+// above on their tops at the height they were moved to.
+TEST_F(AlienHome, RaisingTheArenaMovesEachStoneAndItsBodyToItsPlaceLoweredByThirtyTimesWhatIsLeft)
+{
+    const Ogre::Vector3 home(455.0f, 40.0f, 1830.0f);
+    auto* stone = new DecorMovable();
+    stone->LoadXML(ParseXml("<movable_decor><mesh>Cube1x1x1.mesh</mesh><physics_mesh>Cube1x1x1.mesh</physics_mesh>"
+                            "<position>455 40 1830</position><rotation>1 0 0 0</rotation></movable_decor>"));
+    m_world.GetScene().AddDecorList({stone});
+    m_world.GetScene().AddDecorsToScene();
+    ASSERT_TRUE(stone->GetSceneNode());
+    ASSERT_TRUE(stone->GetActor());
+    physics::World* physicsWorld = m_world.GetScene().GetPhysicsScene();
+    ASSERT_TRUE(physicsWorld);
+    // The top of the stone under a ray from high above it.
+    auto topUnderRay = [&](float& top) {
+        physics::RaycastHit hit;
+        const bool struck =
+            physicsWorld->RaycastClosest(physics::Vec3(home.x, home.y + 100.0f, home.z),
+                                         physics::Vec3(0.0f, -1.0f, 0.0f), 200.0f, physics::QueryFilter(), hit);
+        top = hit.point.y;
+        return struck && hit.actor == stone->GetActor();
+    };
+    const struct
+    {
+        float fraction;
+        float drop;
+    } raises[] = {{0.0f, 30.0f}, {0.5f, 15.0f}, {1.0f, 0.0f}, {0.0f, 30.0f}};
+    for (const auto& raise : raises)
+    {
+        SCOPED_TRACE(raise.fraction);
+        Script()->RaiseArena(raise.fraction);
+        EXPECT_NEAR(stone->GetSceneNode()->getPosition().y, home.y - raise.drop, 1e-3f);
+        EXPECT_NEAR(stone->GetPosition().y, home.y, 1e-3f) << "its own place stays";
+        float top = 0.0f;
+        ASSERT_TRUE(topUnderRay(top));
+        EXPECT_NEAR(top, home.y - raise.drop + 0.5f, 0.05f);
+    }
+    m_world.GetScene().ClearDecors();
+}
+
+// Fire erupts in the maze only after its first quiet 15 s and never once the
+// arena is entered or the player is out of the maze.
+TEST_F(AlienHome, FireIsDueInTheMazeFrom15SecondsInUntilTheArenaIsEntered)
+{
+    EXPECT_FALSE(Script()->IsFireEruptionDue()) << "outside the maze";
+    Script()->EnterMaze();
+    const float entered = TimeSystem::Get()->GetGameTime();
+    const struct
+    {
+        float after;
+        bool due;
+    } timeline[] = {{0.0f, false}, {7.5f, false}, {14.9f, false}, {15.0f, true}, {40.0f, true}};
+    for (const auto& moment : timeline)
+    {
+        SCOPED_TRACE(moment.after);
+        TimeSystem::Get()->SetGameTime(entered + moment.after);
+        EXPECT_EQ(Script()->IsFireEruptionDue(), moment.due);
+    }
+    // A second maze trigger entered keeps the first entry time.
+    Script()->EnterMaze();
+    EXPECT_FLOAT_EQ(Script()->GetMazeEntryTime(), entered);
+    Script()->EnterArena();
+    EXPECT_FALSE(Script()->IsFireEruptionDue()) << "the arena was entered";
+}
+
+// A home world whose file gives no moon turns: a moon request names what is
+// missing and the script runs on.
+TEST_F(AlienHome, WithoutMoonRotationsARequestIsNamedInTheLogAndTheScriptRunsOn)
+{
+    m_world.GetScene().DeleteSceneScript();
+    m_world.GetScene().Scene::LoadXML(
+        ParseXml("<landscape><name>test scene</name><scene_script>AlienHome</scene_script></landscape>"));
+    ASSERT_TRUE(Script());
+    const float before = Script()->GetRequestedMoonRotation();
+    Script()->RequestMoonRotation(0, m_player->GetMID());
+    EXPECT_NE(m_world.LogText().find("no moon_rotation 0"), std::string::npos);
+    EXPECT_FLOAT_EQ(Script()->GetRequestedMoonRotation(), before);
+    Frames(1.0f);
+    Script()->EnterMaze();
+    EXPECT_TRUE(Script()->IsInMaze()) << "the rest of the script still works";
+}
+
+// The battle master beaten below one point of health, the player is offered
+// once the use of his path's rune, here the void's.
+TEST_F(AlienHome, TheBeatenBattleMasterLeavesThePlayerTheUseOfHisPathsRuneOnce)
+{
+    m_world.LoadUsages();
+    ASSERT_TRUE(m_player->GetMissionData());
+    m_player->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "RuneOfTheVoid"));
+    const MID master = Script()->SpawnBattleMaster();
+    ASSERT_NE(master, 0);
+    m_spawned.push_back(master);
+    Frames(0.5f);
+    int type = 0;
+    MID target = 0;
+    std::string text;
+    ASSERT_TRUE(m_player->GetUsageData());
+    EXPECT_FALSE(m_player->GetUsageData()->GetBestUsage(type, target, text)) << "the master still stands";
+
+    HealthData* health = UniverseSystem::Get()->GetMobile(master)->GetHealthData();
+    health->SubtractHealth(health->GetHealth() - 0.5f);
+    Frames(0.2f);
+    ASSERT_TRUE(m_player->GetUsageData()->GetBestUsage(type, target, text));
+    EXPECT_EQ(type, UsageType_ActivateRune);
+    EXPECT_EQ(target, m_player->GetMID());
+    EXPECT_EQ(text, "Activate Rune of the Void");
+    EXPECT_TRUE(Script()->SaveState("scene_script").GetChild("m_bActivateRuneUsageComplete"));
+
+    // Taken back, it is not offered again.
+    m_player->GetUsageData()->RemoveUsage(UsageType_ActivateRune, m_player->GetMID());
+    Frames(0.2f);
+    EXPECT_FALSE(m_player->GetUsageData()->GetBestUsage(type, target, text));
 }
