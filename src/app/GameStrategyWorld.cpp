@@ -197,7 +197,12 @@ void GameStrategyWorld::GetPlanetEntries(const std::vector<Mobile*>& planets, st
             landscape = universe->GetLandscape(name, true);
         else if (const auto found = byName.find(std::string_view(name)); found != byName.end())
             landscape = found->second;
-        entry.site = SiteOfPlanet(planet, landscape);
+        // A planet of a star system without a landscape is no site at all:
+        // nothing more of it is read (thousands of them lie apart in memory).
+        if (!landscape && !entry.stellar.empty())
+            entry.site = PlanetSite();
+        else
+            entry.site = SiteOfPlanet(planet, landscape);
     }
 }
 

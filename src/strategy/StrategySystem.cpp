@@ -862,17 +862,22 @@ Mobile* StrategySystem::FindPlanetForStation(int faction)
     // While scoring, what each planet is was looked up once for the turn.
     const GalaxyUnits::PlanetInfo* known =
         s_scoringUnits && s_scoringUnits->infoByMid ? s_scoringUnits->info.data() : nullptr;
+    StrategyWorld::PlanetSite looked;
     for (size_t i = 0; i < candidates.size(); ++i)
     {
         Mobile* planet = candidates[i];
-        const StrategyWorld::PlanetSite site = known ? known[i].site : SiteOf(planet);
-        if (site.isMoon || world->HasStationAtPlanet(planet->GetMID()) ||
-            (known ? known[i].stellar : world->GetStellarName(planet)) == kHomeStellar)
-            continue;
+        if (!known)
+            looked = SiteOf(planet);
+        const StrategyWorld::PlanetSite& site = known ? known[i].site : looked;
         // A planet of a star system without a surface or resources scores
-        // nothing (one outside any is reported when scored).
+        // nothing (one outside any is reported when scored). The tests are
+        // plain questions: the cheapest, which rules out most planets, goes
+        // first.
         const bool inStellar = known ? !known[i].stellar.empty() : places->IsInStellar(planet);
         if ((!site.hasLandscape || site.resourceLevel <= 0) && inStellar)
+            continue;
+        if (site.isMoon || world->HasStationAtPlanet(planet->GetMID()) ||
+            (known ? known[i].stellar : world->GetStellarName(planet)) == kHomeStellar)
             continue;
         const int score = ScoreStationPlanet(faction, planet);
         if (score > bestScore)

@@ -64,7 +64,8 @@ public:
     };
     virtual PlanetSite GetPlanetSite(const Mobile* planet) const = 0;
     // What a faction's turn reads of each planet: its MID, faction, star
-    // system (GetStellarName) and site (GetPlanetSite).
+    // system (GetStellarName) and site (GetPlanetSite; of a planet of a star
+    // system without a landscape, which is no site, only that it has none).
     struct PlanetEntry
     {
         MID mid = 0;
