@@ -25,6 +25,7 @@
 #include "ai/FlightSystem.h"
 #include "ai/FlightWorld.h"
 #include "objects/Person.h"
+#include "world/UniverseSystem.h"
 #include "sound/SoundSystem.h"
 #include "story/EventQueue.h"
 #include "story/IntroSystem.h"
@@ -143,6 +144,11 @@ bool GameJumpWorld::IsPilotedByPlayer(const Ship* ship) const
 {
     const Person* pilot = FlightWorld::Get()->GetPilotOfShip(ship, true);
     return pilot && pilot->GetMID() == IntroSystem::Get()->GetPlayerMID();
+}
+
+Mobile* GameJumpWorld::GetPlayerPerson() const
+{
+    return UniverseSystem::Get()->GetPlayerPerson();
 }
 
 void GameJumpWorld::OnPlayerWormholeTravel(int stability) const

@@ -27,6 +27,7 @@ public:
     void ShowTunnelDistortion(float level) const override;
     bool IsPilotedByPlayer(const Ship* ship) const override;
     void OnPlayerWormholeTravel(int stability) const override;
+    Mobile* GetPlayerPerson() const override;
     void OnExitWormhole(Stellar* tunnel, Ship* ship) const override;
     void ClearPilotWormhole(Ship* ship) const override;
     void OnWatchedShipJumps(Ship* ship, Mobile* target) const override;

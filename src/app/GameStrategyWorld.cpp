@@ -1,5 +1,6 @@
 #include "app/GameStrategyWorld.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -163,7 +164,7 @@ StrategyWorld::PlanetSite GameStrategyWorld::GetPlanetSite(const Mobile* mobile)
     return SiteOfPlanet(planet, UniverseSystem::Get()->GetLandscape(planet->GetName(), true));
 }
 
-std::vector<StrategyWorld::PlanetSite> GameStrategyWorld::GetPlanetSites(const std::vector<Mobile*>& planets) const
+void GameStrategyWorld::GetPlanetEntries(const std::vector<Mobile*>& planets, std::vector<PlanetEntry>& entries) const
 {
     // The first landscape of a name answers, as in the universe's own look-up.
     const UniverseSystem* universe = UniverseSystem::Get();
@@ -171,24 +172,38 @@ std::vector<StrategyWorld::PlanetSite> GameStrategyWorld::GetPlanetSites(const s
     byName.reserve(universe->GetLandscapes().size());
     for (const Landscape* landscape : universe->GetLandscapes())
         byName.emplace(landscape->GetName(), landscape);
-    std::vector<PlanetSite> sites;
-    sites.reserve(planets.size());
-    for (const Mobile* mobile : planets)
+    entries.resize(planets.size());
+    for (size_t i = 0; i < planets.size(); ++i)
     {
+        const Mobile* mobile = planets[i];
+        PlanetEntry& entry = entries[i];
         if (!mobile || !mobile->IsMobileType(MobileType_Planet))
         {
-            sites.emplace_back();
+            entry = PlanetEntry();
             continue;
         }
         const auto* planet = static_cast<const Planet*>(mobile);
+        entry.mid = planet->GetMID();
+        entry.faction = planet->GetFaction();
+        const Scene* scene = planet->GetScene();
+        if (scene && scene->IsStellar())
+            entry.stellar = scene->GetName();
+        else
+            entry.stellar.clear();
+        const std::string& name = planet->GetName();
         const Landscape* landscape = nullptr;
-        if (planet->GetName().find('*') != std::string::npos)
-            landscape = universe->GetLandscape(planet->GetName(), true);
-        else if (const auto found = byName.find(std::string_view(planet->GetName())); found != byName.end())
+        // A name with a wildcard is matched as the universe matches it.
+        if (std::find(name.begin(), name.end(), '*') != name.end())
+            landscape = universe->GetLandscape(name, true);
+        else if (const auto found = byName.find(std::string_view(name)); found != byName.end())
             landscape = found->second;
-        sites.push_back(SiteOfPlanet(planet, landscape));
+        // A planet of a star system without a landscape is no site at all:
+        // nothing more of it is read (thousands of them lie apart in memory).
+        if (!landscape && !entry.stellar.empty())
+            entry.site = PlanetSite();
+        else
+            entry.site = SiteOfPlanet(planet, landscape);
     }
-    return sites;
 }
 
 MID GameStrategyWorld::GetStationOrbitPlanet(const Mobile* stationShip) const

@@ -18,7 +18,7 @@ public:
     std::string GetStellarName(const Mobile* mobile) const override;
     bool IsInScene(const Mobile* mobile) const override;
     PlanetSite GetPlanetSite(const Mobile* planet) const override;
-    std::vector<PlanetSite> GetPlanetSites(const std::vector<Mobile*>& planets) const override;
+    void GetPlanetEntries(const std::vector<Mobile*>& planets, std::vector<PlanetEntry>& entries) const override;
     MID GetStationOrbitPlanet(const Mobile* stationShip) const override;
     bool HasStationAtPlanet(MID planet) const override;
     MID GetStartStation() const override;

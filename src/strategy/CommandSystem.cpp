@@ -862,11 +862,16 @@ void CommandSystem::ApplyShipUpgrade(Ship* ship, int level)
         if (const Station* home = universe->GetShipStation(ship->GetHomeBaseMID(), true))
             if (const Mobile* planet = universe->GetMobile(home->GetOrbitPlanet()))
                 ship->SetName(FormatUpgradedShipName(faction, planet->GetName(), level));
-    // Its pilot reacts faster the higher the level: 1.5 s down to 0.5 s.
+    // Its pilot reacts faster the higher the level, 1.5 s down to 0.5 s, and
+    // takes up a new way of fighting.
     static const float kReactionTimes[kShipLevels] = {1.5f, 1.25f, 1.0f, 0.75f, 0.5f};
-    if (const Person* pilot = FlightSystem::Get()->GetPilotOfShip(ship, false))
+    const FlightSystem* flight = FlightSystem::Get();
+    if (Person* pilot = flight->GetPilotOfShip(ship, false))
         if (PilotData* data = pilot->GetPilotData())
+        {
             data->SetReactionTime(kReactionTimes[level - 1]);
+            flight->AssignRandomPilotTraits(pilot);
+        }
 }
 
 void CommandSystem::ApplyTroopUpgrade(Person* person, int level)

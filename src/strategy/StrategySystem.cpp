@@ -215,7 +215,7 @@ bool StrategySystem::IsStrategyPaused() const
     if (world->IsDreamSequenceActive() || world->IsPlayerOnNonResourcePlanet())
         return true;
     const WormholeSystem* wormholes = WormholeSystem::Get();
-    return wormholes && wormholes->IsPlayerOnPathToFinalBattle();
+    return wormholes && wormholes->IsPlayerInDistantGalaxy();
 }
 
 FactionGoalList* StrategySystem::GetFactionGoalList(int faction)
@@ -250,7 +250,7 @@ void StrategySystem::DefeatFaction(int faction)
             return;
         }
         const WormholeSystem* wormholes = WormholeSystem::Get();
-        if (!wormholes || !wormholes->IsPlayerOnPathToFinalBattle())
+        if (!wormholes || !wormholes->IsPlayerInDistantGalaxy())
             world->QueueFactionDefeatedEvent(faction, kDefeatAnnounceDelay);
     }
     if (faction != FactionSystem::Get()->GetPlayerFaction())
@@ -522,27 +522,26 @@ struct GalaxyUnits
     std::map<std::tuple<std::string, int, int>, int> stationsByRelation;
     // What each planet of the list is, in the list's order: its MID,
     // faction, star system (empty in none) and site.
-    struct PlanetInfo
-    {
-        MID mid = 0;
-        int faction = 0;
-        std::string stellar;
-        StrategyWorld::PlanetSite site;
-    };
+    using PlanetInfo = StrategyWorld::PlanetEntry;
     std::vector<PlanetInfo> info;
     // The list runs in MID order (as the registry does), so a planet is
     // found by its MID.
     bool infoByMid = false;
 
+    // Empty again, the lists' storage kept for the next turn.
+    void Clear()
+    {
+        planets.clear();
+        stations.clear();
+        ownPlanets.clear();
+        stationsByRelation.clear();
+        // The entries are overwritten by the next look-up; until then they
+        // are not used.
+        infoByMid = false;
+    }
     void LookUpPlanets()
     {
-        const StrategyWorld* world = StrategyWorld::Get();
-        const std::vector<StrategyWorld::PlanetSite> sites = world->GetPlanetSites(planets);
-        info.clear();
-        info.reserve(planets.size());
-        for (size_t i = 0; i < planets.size() && i < sites.size(); ++i)
-            info.push_back(
-                {planets[i]->GetMID(), planets[i]->GetFaction(), world->GetStellarName(planets[i]), sites[i]});
+        StrategyWorld::Get()->GetPlanetEntries(planets, info);
         infoByMid = info.size() == planets.size() &&
                     std::is_sorted(info.begin(), info.end(),
                                    [](const PlanetInfo& a, const PlanetInfo& b) { return a.mid < b.mid; });
@@ -556,6 +555,14 @@ struct GalaxyUnits
         return found != info.end() && found->mid == mid ? &*found : nullptr;
     }
 };
+// The lists of the turn under way, kept from turn to turn: a turn fills
+// them anew, and keeping their storage spares the memory of thousands of
+// planets being given back and taken again every turn.
+GalaxyUnits& TurnStorage()
+{
+    static GalaxyUnits storage;
+    return storage;
+}
 GalaxyUnits* s_scoringUnits = nullptr;
 // The units the turn under way looked up already; null outside a turn.
 GalaxyUnits* s_turnUnits = nullptr;
@@ -612,7 +619,8 @@ void StrategySystem::Update()
     // The planets and station ships are looked up once for the turn: the
     // faction's own are its command units (as the command system counts
     // them), and its scoring weighs all of them.
-    GalaxyUnits units;
+    GalaxyUnits& units = TurnStorage();
+    units.Clear();
     StrategyWorld::Get()->GetPlanetsAndStationShips(units.planets, units.stations);
     std::vector<Mobile*> stations;
     std::vector<Mobile*> planets;
@@ -854,17 +862,22 @@ Mobile* StrategySystem::FindPlanetForStation(int faction)
     // While scoring, what each planet is was looked up once for the turn.
     const GalaxyUnits::PlanetInfo* known =
         s_scoringUnits && s_scoringUnits->infoByMid ? s_scoringUnits->info.data() : nullptr;
+    StrategyWorld::PlanetSite looked;
     for (size_t i = 0; i < candidates.size(); ++i)
     {
         Mobile* planet = candidates[i];
-        const StrategyWorld::PlanetSite site = known ? known[i].site : SiteOf(planet);
-        if (site.isMoon || world->HasStationAtPlanet(planet->GetMID()) ||
-            (known ? known[i].stellar : world->GetStellarName(planet)) == kHomeStellar)
-            continue;
+        if (!known)
+            looked = SiteOf(planet);
+        const StrategyWorld::PlanetSite& site = known ? known[i].site : looked;
         // A planet of a star system without a surface or resources scores
-        // nothing (one outside any is reported when scored).
+        // nothing (one outside any is reported when scored). The tests are
+        // plain questions: the cheapest, which rules out most planets, goes
+        // first.
         const bool inStellar = known ? !known[i].stellar.empty() : places->IsInStellar(planet);
         if ((!site.hasLandscape || site.resourceLevel <= 0) && inStellar)
+            continue;
+        if (site.isMoon || world->HasStationAtPlanet(planet->GetMID()) ||
+            (known ? known[i].stellar : world->GetStellarName(planet)) == kHomeStellar)
             continue;
         const int score = ScoreStationPlanet(faction, planet);
         if (score > bestScore)

@@ -63,9 +63,21 @@ public:
         int destroyedStationOwnedBy = 0;
     };
     virtual PlanetSite GetPlanetSite(const Mobile* planet) const = 0;
-    // The sites of many planets, in their order: what GetPlanetSite says of
-    // each, with the landscapes looked up once for all.
-    virtual std::vector<PlanetSite> GetPlanetSites(const std::vector<Mobile*>& planets) const = 0;
+    // What a faction's turn reads of each planet: its MID, faction, star
+    // system (GetStellarName) and site (GetPlanetSite; of a planet of a star
+    // system without a landscape, which is no site, only that it has none).
+    struct PlanetEntry
+    {
+        MID mid = 0;
+        int faction = 0;
+        std::string stellar;
+        PlanetSite site;
+    };
+    // The entries of many planets, in their order, refilled into the list
+    // (whose storage is kept): the landscapes are looked up once for all,
+    // and each planet is read once. A null or a non-planet gets an empty
+    // entry.
+    virtual void GetPlanetEntries(const std::vector<Mobile*>& planets, std::vector<PlanetEntry>& entries) const = 0;
     // The planet a station ship's station orbits; 0 when the station scene
     // or the planet is missing.
     virtual MID GetStationOrbitPlanet(const Mobile* stationShip) const = 0;

@@ -57,6 +57,8 @@ public:
     virtual bool IsPilotedByPlayer(const Ship* ship) const = 0;
     // The player came through a passage of that stability.
     virtual void OnPlayerWormholeTravel(int stability) const = 0;
+    // The player's own character; null when there is none.
+    virtual Mobile* GetPlayerPerson() const = 0;
     // The ship left the tunnel space: the story collapses a passage that
     // was not to last.
     virtual void OnExitWormhole(Stellar* tunnel, Ship* ship) const = 0;

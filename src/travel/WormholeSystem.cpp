@@ -323,6 +323,19 @@ void WormholeSystem::EnterWormhole(Wormhole* wormhole, Ship* ship)
     JumpWorld::Get()->ClearPilotWormhole(ship);
 }
 
+bool WormholeSystem::IsPlayerInDistantGalaxy() const
+{
+    if (m_isPlayerOnPathToFinalBattle)
+        return true;
+    const JumpWorld* world = JumpWorld::Get();
+    const Mobile* player = world ? world->GetPlayerPerson() : nullptr;
+    Scene* scene = player ? player->GetScene() : nullptr;
+    if (!scene || (!scene->IsStellar() && !scene->IsLandscape() && !scene->IsStation()))
+        return false;
+    const Stellar* stellar = UniverseSystem::Get()->GetStellarOfScene(scene);
+    return stellar && !stellar->HasStablePoints() && stellar->GetGalaxy() != kHomeGalaxy;
+}
+
 void WormholeSystem::EnterFinalBattlePath(Ship* ship)
 {
     if (!ship || ship->GetMID() != PlayerControl::Get()->GetControlledMID())

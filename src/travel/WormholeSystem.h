@@ -111,6 +111,12 @@ public:
     int GetNumEnergyFluctuations() const { return m_numEnergyFluctuation; }
     bool IsPlayerOnPathToFinalBattle() const { return m_isPlayerOnPathToFinalBattle; }
     void SetPlayerOnPathToFinalBattle(bool onPath) { m_isPlayerOnPathToFinalBattle = onPath; }
+    // The player is away from the home galaxy: his person (in whatever ship
+    // or station) is in a star system, or on a planet of one, of another
+    // galaxy, or on the one-way trip to the final battle. A passage's tunnel
+    // space counts for no galaxy; a player in no scene is at home.
+    bool IsPlayerInDistantGalaxy() const;
+    static inline const std::string kHomeGalaxy = "Virgo";
 
     // --- The tunnel of the current tunnel space -------------------------------------
     // A cylinder segment between consecutive stable points, a joint where

@@ -2,18 +2,22 @@
 // real initial game, with the game's goals and commands. Planets nobody can
 // land on are no site for a colony or a station, no station carries a goal
 // it has no command for, and a few minutes of turns run without an
-// assertion of the strategy.
+// assertion of the strategy. The strategy holds still, and keeps a faction's
+// fall to itself, while the player is in a star system of another galaxy.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "app/GameJumpWorld.h"
 #include "app/LoadSaveSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
+#include "story/EventDesc.h"
+#include "story/EventSystem.h"
 #include "story/IntroSystem.h"
 #include "strategy/CommandDirectory.h"
 #include "strategy/CommandSystem.h"
@@ -21,9 +25,12 @@
 #include "strategy/Goal.h"
 #include "strategy/GoalDirectory.h"
 #include "strategy/StrategySystem.h"
+#include "travel/WormholeSystem.h"
 #include "support/SampleStartUp.h"
 #include "world/SceneSystem.h"
 #include "world/SceneWorld.h"
+#include "world/Stellar.h"
+#include "world/Landscape.h"
 #include "world/UniverseSystem.h"
 
 namespace
@@ -112,5 +119,80 @@ TEST_F(SampleGalaxyStrategy, PlanetsWithoutASurfaceAreNoSitesAndTurnsRunWithoutA
                 ++stationGoals;
         }
     EXPECT_GT(stationGoals, 0) << "the set-up's stations carry goals";
+    EXPECT_EQ(StrategyAsserts(mark), "");
+}
+
+namespace
+{
+// The faction-defeated announcements queued, as the event system saves them.
+int QueuedDefeatAnnouncements()
+{
+    int count = 0;
+    for (const XmlElement& child : EventSystem::Get()->SaveState().Children("event"))
+    {
+        EventDesc event;
+        event.LoadXML(child);
+        count += event.m_type == EventType_FactionDefeated;
+    }
+    return count;
+}
+}
+
+TEST_F(SampleGalaxyStrategy, TheStrategyHoldsStillWhileThePlayerIsOutsideTheHomeGalaxy)
+{
+    GameJumpWorld::Install();
+    ASSERT_TRUE(IntroSystem::Get()->CreatePlayerAndShip(0, 0));
+    Person* player = UniverseSystem::Get()->GetPlayerPerson();
+    ASSERT_NE(player, nullptr);
+    const WormholeSystem* wormholes = WormholeSystem::Get();
+    StrategySystem* strategy = StrategySystem::Get();
+    const size_t mark = world.LogText().size();
+    // Where the new game puts him: at home.
+    EXPECT_FALSE(wormholes->IsPlayerInDistantGalaxy());
+    EXPECT_FALSE(strategy->IsStrategyPaused());
+
+    const struct
+    {
+        const char* stellar;
+        bool distant;
+    } places[] = {
+        {"Meridian", true},                 // a star system of Orion
+        {"Velmora", false},                 // back home
+        {"Velmora Ashkar Passage", false},  // a tunnel belongs to no galaxy
+        {"Umbra", true},                    // Orion again
+    };
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE(place.stellar);
+        Stellar* stellar = UniverseSystem::Get()->GetStellar(place.stellar, false);
+        ASSERT_NE(stellar, nullptr);
+        SceneSystem::Get()->EnterScene(player, stellar, Ogre::Vector3(0, 0, 5000));
+        ASSERT_EQ(player->GetScene(), stellar);
+        EXPECT_EQ(wormholes->IsPlayerInDistantGalaxy(), place.distant);
+        EXPECT_EQ(strategy->IsStrategyPaused(), place.distant);
+    }
+
+    // On a planet of the home galaxy he is at home again.
+    Landscape* prime = UniverseSystem::Get()->GetLandscape("Velmora Prime", false);
+    ASSERT_NE(prime, nullptr);
+    SceneSystem::Get()->EnterScene(player, prime, Ogre::Vector3(0, 0, 0));
+    EXPECT_FALSE(wormholes->IsPlayerInDistantGalaxy());
+
+    // A faction that falls while he is away is not announced to him; one
+    // that falls while he is at home is.
+    SceneSystem::Get()->EnterScene(player, UniverseSystem::Get()->GetStellar("Meridian", false), Ogre::Vector3::ZERO);
+    const int announced = QueuedDefeatAnnouncements();
+    strategy->DefeatFaction(Faction_Zid);
+    EXPECT_EQ(QueuedDefeatAnnouncements(), announced);
+    SceneSystem::Get()->EnterScene(player, UniverseSystem::Get()->GetStellar("Velmora", false), Ogre::Vector3::ZERO);
+    strategy->DefeatFaction(Faction_ZozarOvizo);
+    EXPECT_EQ(QueuedDefeatAnnouncements(), announced + 1);
+
+    // The one-way trip to the final battle leads away for good, whatever
+    // the galaxy of the star system it passes.
+    WormholeSystem::Get()->SetPlayerOnPathToFinalBattle(true);
+    EXPECT_TRUE(wormholes->IsPlayerInDistantGalaxy());
+    EXPECT_TRUE(strategy->IsStrategyPaused());
+    WormholeSystem::Get()->SetPlayerOnPathToFinalBattle(false);
     EXPECT_EQ(StrategyAsserts(mark), "");
 }

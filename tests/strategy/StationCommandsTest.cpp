@@ -3,9 +3,12 @@
 // against its own), and a refused command costing nothing.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/EnumMap.h"
+#include "core/MathUtil.h"
 #include "core/TimeSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
@@ -171,24 +174,55 @@ TEST_F(StationCommands, EveryFactionsNewTroopsAreTroopsItsInvasionForcesAndReser
     EXPECT_EQ(game.Asserts(), asserts);
 }
 
-TEST_F(StationCommands, AnUpgradedShipBearsItsBaseAndLevelAndItsPilotReactsFaster)
+namespace
+{
+// The pilot's own reaction time, without the knack his traits give him.
+float StationPilotBaseReaction(const PilotData& pilot)
+{
+    const float knack = pilot.HasTrait(PilotTrait_LightningHands) ? 0.5f
+                        : pilot.HasTrait(PilotTrait_FatFingered)  ? 2.0f
+                                                                  : 1.0f;
+    return pilot.GetReactionTime() / knack;
+}
+}
+
+TEST_F(StationCommands, AnUpgradedShipBearsItsBaseAndLevelAndItsPilotReactsFasterAndFightsAnew)
 {
     ComponentFactory::Get()->LoadXML(XML::OpenDocument(commandtest::kSheets + "component.xml", "components"));
     ASSERT_EQ(Order(Command_Station_BuildBattleShip, ours->GetMID()), "");
     Ship* ship = UniverseSystem::Get()->GetShip(FleetSystem::Get()->GetHomeBaseBattleship(ours->GetMID()));
     ASSERT_NE(ship, nullptr);
-    const Person* pilot = static_cast<const Person*>(UniverseSystem::Get()->GetMobile(ship->GetPilotMID()));
+    Person* pilot = static_cast<Person*>(UniverseSystem::Get()->GetMobile(ship->GetPilotMID()));
     ASSERT_TRUE(pilot && pilot->GetPilotData());
+    PilotData& data = *pilot->GetPilotData();
     const int asserts = game.Asserts();
-    System()->ApplyShipUpgrade(ship, 1);
-    EXPECT_EQ(ship->GetName(), "Velmora Prime Guard Mk 1");
-    const float slowest = pilot->GetPilotData()->GetReactionTime();
-    System()->ApplyShipUpgrade(ship, 5);
-    EXPECT_EQ(ship->GetName(), "Velmora Prime Guard Mk 5");
-    EXPECT_EQ(ship->GetUpgradeLevel(), 5);
-    // 1.5 s at the first level, 0.5 s at the fifth (a pilot's own knack
-    // scales both alike).
-    EXPECT_NEAR(pilot->GetPilotData()->GetReactionTime() / slowest, 0.5f / 1.5f, 0.001f);
+    // Level by level: 1.5 s at the first down to 0.5 s at the fifth.
+    const float kReactionTimes[] = {1.5f, 1.25f, 1.0f, 0.75f, 0.5f};
+    std::set<std::vector<int>> traitSets;
+    MathUtil::SeedRandom(4711);
+    for (int round = 0; round < 4; ++round)
+        for (int level = 1; level <= 5; ++level)
+        {
+            // Traits a roll never gives: each upgrade clears them.
+            data.ClearTraits();
+            data.AddTrait(PilotTrait_Kamakazee);
+            data.AddTrait(PilotTrait_Boidy);
+            System()->ApplyShipUpgrade(ship, level);
+            EXPECT_EQ(ship->GetName(), "Velmora Prime Guard Mk " + std::to_string(level));
+            EXPECT_EQ(ship->GetUpgradeLevel(), level);
+            EXPECT_NEAR(StationPilotBaseReaction(data), kReactionTimes[level - 1], 0.001f) << "level " << level;
+            EXPECT_FALSE(data.HasTrait(PilotTrait_Kamakazee));
+            EXPECT_FALSE(data.HasTrait(PilotTrait_Boidy));
+            // One way at most of each pair the roll picks from.
+            EXPECT_FALSE(data.HasTrait(PilotTrait_SharpShooter) && data.HasTrait(PilotTrait_TriggerHappy));
+            EXPECT_FALSE(data.HasTrait(PilotTrait_LightningHands) && data.HasTrait(PilotTrait_FatFingered));
+            EXPECT_FALSE(data.HasTrait(PilotTrait_TightSwooper) && data.HasTrait(PilotTrait_FarSwooper));
+            EXPECT_FALSE(data.HasTrait(PilotTrait_Coward) && data.HasTrait(PilotTrait_DeathWish));
+            EXPECT_FALSE(data.HasTrait(PilotTrait_HealthConscious) && data.HasTrait(PilotTrait_LivinOnTheEdge));
+            traitSets.insert(data.GetTraits());
+        }
+    // Twenty upgrades do not all roll the same pilot.
+    EXPECT_GT(traitSets.size(), 5u);
     EXPECT_EQ(game.Asserts(), asserts);
 
     // The player's own ship keeps its name.
@@ -196,6 +230,7 @@ TEST_F(StationCommands, AnUpgradedShipBearsItsBaseAndLevelAndItsPilotReactsFaste
     System()->ApplyShipUpgrade(ship, 3);
     EXPECT_EQ(ship->GetName(), "Velmora Prime Guard Mk 5");
     IntroSystem::Get()->SetPlayerMIDs(0, 0);
+    MathUtil::ResetRandomSeed();
 }
 
 TEST_F(StationCommands, AFleetGoesOnlyAgainstAHostileStationAndOneFleetAFactionAtATime)
