@@ -30,9 +30,14 @@
 #include "story/IntroSystem.h"
 #include "story/StoryCamSystem.h"
 #include "story/StoryWorld.h"
+#include "missions/AccomplishmentsSystem.h"
 
 namespace
 {
+// The use that activates the rune of the player's path (UsageType), and
+// the battle master's death after it.
+constexpr int kAlienHomeActivateRuneUsage = 11;
+constexpr float kAlienHomeDeathDelay = 2.0f;
 // A portal opened now first summons this long after it opens: its time
 // stamp lies this far short of a whole summon interval in the past.
 constexpr float kFirstSummonStamp = -15.0f + 4.0f;
@@ -192,6 +197,47 @@ void AlienHomeSceneScript::Update(float dt)
         }
     }
     UpdateFireEruptions();
+    OfferRuneUsage();
+}
+
+// --- The battle master beaten --------------------------------------------------
+
+void AlienHomeSceneScript::OfferRuneUsage()
+{
+    if (m_runeUsageOffered || !PlayerControl::Get() || !PlayerControl::Get()->GetControlledPerson(false) ||
+        !IsBattleMasterDefeated())
+        return;
+    const MID player = PlayerControl::Get()->GetControlledMID();
+    const char* text =
+        StoryCamSystem::Get()->HasPlayerChosenSun() ? "Activate Rune of the Sun" : "Activate Rune of the Void";
+    StoryWorld::Get()->OfferSelfUsage(player, kAlienHomeActivateRuneUsage, text);
+    m_runeUsageOffered = true;
+}
+
+bool AlienHomeSceneScript::OnBattleMasterDefeated()
+{
+    if (!IsBattleMasterDefeated())
+        return false;
+    const PlayerControl* control = PlayerControl::Get();
+    const MID master = FindBattleMaster();
+    if (!control || !control->GetControlledPerson(false) || master == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    StoryWorld* world = StoryWorld::Get();
+    const char* material =
+        StoryCamSystem::Get()->HasPlayerChosenSun() ? "BattleMasterDeathSunRune" : "BattleMasterDeathVoidRune";
+    if (!world->SetEntityMaterial(master, material))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    StoryCamSystem::Get()->QueueStoryCamSequence(StoryCamSequence_BattleMasterDeath, kAlienHomeDeathDelay);
+    world->StageFinalBlow(control->GetControlledMID(), master);
+    if (AccomplishmentsSystem* accomplishments = AccomplishmentsSystem::Get())
+        accomplishments->AwardPathAccomplishment();
+    return true;
 }
 
 // --- Triggers ----------------------------------------------------------------

@@ -28,8 +28,18 @@ public:
     // mother ship's script opens the wormhole.
     void OnMotherShipArmDestroyed(MID arm);
 
+    // One frame of the shield's fade: the shield's glow falls and the
+    // wormhole's rises, half a step a second; true once both are through (a
+    // missing material counts as through).
+    bool LowerShieldStep(float dt);
+    // The game time the wormhole was shown; -1 while the shield stands.
+    float GetWormholeExposedTime() const { return m_wormholeExposed; }
+    void SetWormholeExposedTime(float time) { m_wormholeExposed = time; }
+    bool IsWormholeExposed() const { return m_wormholeExposed != -1.0f; }
+
 private:
     MID m_motherShip = 0;
     // In creation order; a destroyed arm's entry is 0.
     std::vector<MID> m_arms;
+    float m_wormholeExposed = -1.0f;
 };
