@@ -18,6 +18,8 @@
 #include "missions/MissionData.h"
 #include "objects/Planet.h"
 #include <CEGUI/CEGUI.h>
+#include <OgreBillboard.h>
+#include <OgreMaterialManager.h>
 #include <OgreResourceGroupManager.h>
 
 #include "platform/particles/ParticleEffect.h"
@@ -347,4 +349,104 @@ TEST_F(StoryEnding, ABeatenBattleMasterOffersThePathsRuneOnceAndItsUseBringsHisD
     EXPECT_EQ(Cams()->GetQueuedSequence(), StoryCamSequence_BattleMasterDeath);
     EXPECT_FLOAT_EQ(Cams()->GetQueuedBeginTime(), now + 2.0f);
     EXPECT_TRUE(m_player->GetHealthData()->m_neverDie) << "the player cannot die before the end";
+}
+
+namespace
+{
+// The alien home world in the current star system, where the first view of
+// the end watches it.
+class StorySpaceEnding : public ::testing::Test
+{
+protected:
+    StorySpaceEnding()
+    {
+        m_effects.Write("story_effects.particle",
+                        ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/story_effects.particle"));
+        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+        groups.addResourceLocation(m_effects.Path(), "FileSystem", "SpaceEndingEffects");
+        groups.initialiseResourceGroup("SpaceEndingEffects");
+        UniverseSystem::Get()->LoadUniverse(m_files.Write("universe.xml", kEndingUniverse));
+        m_player = m_world.AddPlayer(Faction_Ostravine, Ogre::Vector3(0.0f, 0.0f, 500.0f));
+        m_player->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "RuneOfTheSun"));
+        m_world.StartCamera();
+        m_world.GetScene().SetActive(true);
+        SceneCameraWorld::OnSceneActivating(&m_world.GetScene());
+        // A plain glow material of the test's own.
+        if (!Ogre::MaterialManager::getSingleton().resourceExists("EndingTest/Glow"))
+            Ogre::MaterialManager::getSingleton().create("EndingTest/Glow", Ogre::RGN_DEFAULT);
+        m_planet = new Planet();
+        m_planet->LoadXML(ParseXml("<planet><MID>7702</MID><name>Alien Homeworld</name>"
+                                   "<planet_size_type>tiny moon</planet_size_type>"
+                                   "<space_material>Stellar/AlienHomeworld</space_material>"
+                                   "<atmosphere_material>EndingTest/Glow</atmosphere_material></planet>"));
+        SceneSystem::Get()->EnterScene(m_planet, &m_world.GetScene(), Ogre::Vector3(0, 0, -100000));
+    }
+    ~StorySpaceEnding() override
+    {
+        StoryCamSystem::Get()->ResetState();
+        CameraSystem::Get()->DestroyCamera();
+        SceneCameraWorld::OnSceneDeactivated();
+        if (particles::ParticleEffect* nebula = particles::ParticleManager::Instance().Find("RuneOfTheSunNebula"))
+            m_world.GetScene().Graph().DestroyParticleSystem(nebula);
+        m_planet->RemoveFromScene();
+        TakeFromScene(m_world.GetScene(), m_planet);
+        delete m_planet;
+        Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup("SpaceEndingEffects");
+    }
+
+    TempDir m_files;
+    TempDir m_effects;
+    PersonHudWorld m_world{Scene::KindStellar};
+    Person* m_player = nullptr;
+    Planet* m_planet = nullptr;
+};
+}
+
+TEST_F(StorySpaceEnding, OnThePathOfTheSunTheHomeworldDimsIntoAGrowingNebulaAndTheViewGoesOnToJalakar)
+{
+    ASSERT_NE(m_planet->GetAtmosphereBillboard(), nullptr);
+    const float size = m_planet->GetSize();
+    const struct
+    {
+        float t;
+        float glow;
+        bool nebula;
+        float scale;
+    } cases[] = {{3.0f, 1.0f, false, 0.0f},
+                 {5.0f, 1.0f, false, 0.0f},
+                 {7.5f, 0.5f, true, 3.0f * size * 0.35f},
+                 {12.0f, 0.0f, true, 3.0f * size * 0.8f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.t);
+        StoryCamSystem::Get()->UpdateSunEnding(m_planet->GetMID(), c.t);
+        const Ogre::ColourValue glow = m_planet->GetAtmosphereBillboard()->getColour();
+        EXPECT_NEAR(glow.r, c.glow, 1e-4f);
+        EXPECT_NEAR(glow.b, c.glow, 1e-4f);
+        EXPECT_FLOAT_EQ(glow.a, 1.0f);
+        particles::ParticleEffect* nebula = particles::ParticleManager::Instance().Find("RuneOfTheSunNebula");
+        EXPECT_EQ(nebula != nullptr, c.nebula);
+        if (nebula && c.nebula)
+        {
+            EXPECT_NEAR(nebula->GetScale(), c.scale, c.scale * 1e-4f);
+        }
+    }
+
+    // The whole view: it ends after its camera sequence and sends the view
+    // on to Jalakar.
+    if (particles::ParticleEffect* nebula = particles::ParticleManager::Instance().Find("RuneOfTheSunNebula"))
+        m_world.GetScene().Graph().DestroyParticleSystem(nebula);
+    StoryCamSystem* cams = StoryCamSystem::Get();
+    cams->BeginStoryCamSequence(StoryCamSequence_EndingSpaceView);
+    for (float t = 0.0f; t < 30.0f && cams->IsSequenceRunning(); t += kEndingDt)
+    {
+        m_world.Frames(1, kEndingDt);
+        CameraSystem::Get()->Tick(kEndingDt);
+        cams->UpdateSequence(kEndingDt);
+    }
+    EXPECT_FALSE(cams->IsSequenceRunning());
+    const Scene* requested = SceneSystem::Get()->GetRequestedScene();
+    ASSERT_NE(requested, nullptr);
+    EXPECT_EQ(requested->GetName(), "Jalakar");
+    EXPECT_EQ(cams->GetQueuedSequence(), StoryCamSequence_EndingFactionView);
 }
