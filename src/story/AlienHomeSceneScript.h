@@ -53,7 +53,6 @@ public:
     // Once the battle master is beaten the player is offered, once, to
     // activate the rune of his path.
     void OfferRuneUsage();
-    bool IsRuneUsageOffered() const { return m_runeUsageOffered; }
 
     // The moon turns to the rotation of the entry (the player's object only).
     void RequestMoonRotation(int index, MID mid);

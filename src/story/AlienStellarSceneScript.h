@@ -32,10 +32,9 @@ public:
     // wormhole's rises, half a step a second; true once both are through (a
     // missing material counts as through).
     bool LowerShieldStep(float dt);
-    // The game time the wormhole was shown; -1 while the shield stands.
-    float GetWormholeExposedTime() const { return m_wormholeExposed; }
+    // The game time the wormhole was shown (saved; -1 while the shield
+    // stands).
     void SetWormholeExposedTime(float time) { m_wormholeExposed = time; }
-    bool IsWormholeExposed() const { return m_wormholeExposed != -1.0f; }
 
 private:
     MID m_motherShip = 0;

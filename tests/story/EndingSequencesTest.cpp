@@ -29,6 +29,7 @@
 #include "world/SceneCameraWorld.h"
 #include "sound/SoundSystem.h"
 #include "story/AlienHomeSceneScript.h"
+#include "story/AlienStellarSceneScript.h"
 #include "story/StoryCamSystem.h"
 #include "story/StorySystem.h"
 #include "objects/PersonFactory.h"
@@ -335,13 +336,12 @@ TEST_F(StoryEnding, ABeatenBattleMasterOffersThePathsRuneOnceAndItsUseBringsHisD
 
     // Unbeaten, he is offered nothing and the rune does nothing here.
     script->OfferRuneUsage();
-    EXPECT_FALSE(script->IsRuneUsageOffered());
+    EXPECT_FALSE(script->SaveState("scene_script").GetChild("m_bActivateRuneUsageComplete"));
     EXPECT_FALSE(script->OnBattleMasterDefeated());
     EXPECT_FALSE(Cams()->HasQueuedSequence());
 
     health->m_health = 0.5f;
     script->OfferRuneUsage();
-    EXPECT_TRUE(script->IsRuneUsageOffered());
     EXPECT_TRUE(script->SaveState("scene_script").GetChild("m_bActivateRuneUsageComplete"));
 
     const float now = TimeSystem::Get()->GetGameTime();
@@ -449,4 +449,16 @@ TEST_F(StorySpaceEnding, OnThePathOfTheSunTheHomeworldDimsIntoAGrowingNebulaAndT
     ASSERT_NE(requested, nullptr);
     EXPECT_EQ(requested->GetName(), "Jalakar");
     EXPECT_EQ(cams->GetQueuedSequence(), StoryCamSequence_EndingFactionView);
+}
+
+TEST_F(StorySpaceEnding, WithoutItsMaterialsTheMotherShipsShieldIsDownAtOnceAndTheSaveKeepsWhenTheWormholeShowed)
+{
+    AlienStellarSceneScript script(&m_world.GetScene());
+    EXPECT_TRUE(script.LowerShieldStep(0.1f));
+
+    EXPECT_FALSE(script.SaveState("scene_script").GetChild("m_tmAlienMotherShipWormholeExposed"));
+    script.SetWormholeExposedTime(42.0f);
+    std::string saved;
+    ASSERT_TRUE(script.SaveState("scene_script").GetChild("m_tmAlienMotherShipWormholeExposed").GetText(saved));
+    EXPECT_FLOAT_EQ(std::stof(saved), 42.0f);
 }
