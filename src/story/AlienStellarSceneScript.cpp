@@ -9,6 +9,7 @@
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
+#include "core/TimeSystem.h"
 #include "objects/Mobile.h"
 #include "world/UniverseSystem.h"
 #include "objects/AlienMotherShipCustomScript.h"
@@ -108,6 +109,11 @@ void AlienStellarSceneScript::OnMotherShipArmDestroyed(MID arm)
     }
     script->UpdateWormholeTrigger();
     StoryCamSystem::Get()->QueueStoryCamSequence(StoryCamSequence_AlienMotherShipWormhole, kWormholeSequenceDelay);
+}
+
+void AlienStellarSceneScript::SetWormholeExposed()
+{
+    m_wormholeExposed = TimeSystem::Get()->GetGameTime();
 }
 
 bool AlienStellarSceneScript::LowerShieldStep(float dt)

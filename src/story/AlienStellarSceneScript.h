@@ -32,9 +32,9 @@ public:
     // wormhole's rises, half a step a second; true once both are through (a
     // missing material counts as through).
     bool LowerShieldStep(float dt);
-    // The game time the wormhole was shown (saved; -1 while the shield
-    // stands).
-    void SetWormholeExposedTime(float time) { m_wormholeExposed = time; }
+    // The wormhole shows from now on (the time is saved; -1 while the
+    // shield stands).
+    void SetWormholeExposed();
 
 private:
     MID m_motherShip = 0;

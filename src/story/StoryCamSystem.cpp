@@ -635,7 +635,7 @@ void StoryCamSystem::UpdateAlienMotherShipWormhole(float dt)
     case 2:
         if (!HasCameraSequenceEnded() || !script->LowerShieldStep(dt))
             break;
-        script->SetWormholeExposedTime(TimeSystem::Get()->GetGameTime());
+        script->SetWormholeExposed();
         ShowCaption("ALIEN_MOTHER_SHIP_WORMHOLE_APPEARS", kStoryCamWormholeCaption, 1.0f);
         NextStep();
         break;

@@ -457,8 +457,10 @@ TEST_F(StorySpaceEnding, WithoutItsMaterialsTheMotherShipsShieldIsDownAtOnceAndT
     EXPECT_TRUE(script.LowerShieldStep(0.1f));
 
     EXPECT_FALSE(script.SaveState("scene_script").GetChild("m_tmAlienMotherShipWormholeExposed"));
-    script.SetWormholeExposedTime(42.0f);
+    TimeSystem::Get()->AddGameTime(42.0f);
+    const float now = TimeSystem::Get()->GetGameTime();
+    script.SetWormholeExposed();
     std::string saved;
     ASSERT_TRUE(script.SaveState("scene_script").GetChild("m_tmAlienMotherShipWormholeExposed").GetText(saved));
-    EXPECT_FLOAT_EQ(std::stof(saved), 42.0f);
+    EXPECT_NEAR(std::stof(saved), now, 0.01f);
 }
