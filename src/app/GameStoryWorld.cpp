@@ -1,20 +1,27 @@
 #include "app/GameStoryWorld.h"
-#include "app/MobileLookup.h"
 
 #include <cmath>
 
+#include <OgreBillboard.h>
+#include <OgreEntity.h>
+#include <OgreGpuProgramParams.h>
+#include <OgreMaterial.h>
+#include <OgrePass.h>
 #include <OgreSceneNode.h>
+#include <OgreSubEntity.h>
+#include <OgreTechnique.h>
 
 #include "ai/ActivityData.h"
 #include "ai/PathSystem.h"
 #include "combat/BulletSystem.h"
+#include "combat/CombatSystem.h"
 #include "combat/CombatData.h"
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "core/LogSystem.h"
-#include "items/EquipmentData.h"
-#include "items/EquipmentSystem.h"
+#include "core/PlayerControl.h"
 #include "items/Effect.h"
+#include "items/EffectData.h"
 #include "items/EffectSystem.h"
 #include "objects/Device.h"
 #include "objects/Turret.h"
@@ -24,6 +31,8 @@
 #include "objects/PersonFactory.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
 #include "objects/UsageData.h"
 #include "objects/UsageSystem.h"
 #include "objects/Wormhole.h"
@@ -40,10 +49,15 @@
 #include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneGraph.h"
+#include "world/SceneParticleRecords.h"
+#include "world/SceneSoundtrack.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
 #include "world/Stellar.h"
 #include "world/UniverseSystem.h"
+#include "app/MobileLookup.h"
+#include "items/EquipmentData.h"
+#include "items/EquipmentSystem.h"
 #include "core/UIText.h"
 #include "ui/UIHint.h"
 #include "ui/UISystem.h"
@@ -612,6 +626,223 @@ MID GameStoryWorld::SummonPersonNear(MID nearMid, const std::string& templateNam
     return person->GetMID();
 }
 
+// --- The ending's cut-scenes --------------------------------------------------
+
+std::string GameStoryWorld::GetSceneName(Scene* scene) const
+{
+    return scene ? scene->GetName() : std::string();
+}
+
+MID GameStoryWorld::FindPlanet(const std::string& name, std::string& stellarName) const
+{
+    stellarName.clear();
+    for (Planet* planet : UniverseSystem::Get()->GetPlanets())
+        if (planet && planet->GetName() == name)
+        {
+            stellarName = planet->GetScene() ? planet->GetScene()->GetName() : std::string();
+            return planet->GetMID();
+        }
+    return 0;
+}
+
+void GameStoryWorld::RequestSceneSwitch(const std::string& name, bool landscape)
+{
+    SceneSystem* scenes = SceneSystem::Get();
+    scenes->RequestDeactivateCurrentScene();
+    scenes->RequestActivateScene(name, landscape ? Scene::KindLandscape : Scene::KindStellar);
+}
+
+void GameStoryWorld::StopSceneSoundtracks(Scene* scene)
+{
+    if (scene)
+        scene->Soundtrack().StopSoundtracks(0.0f);
+}
+
+void GameStoryWorld::TakeControlAway()
+{
+    if (PlayerControl* control = PlayerControl::Get())
+        control->ClearControlledMobile();
+    CameraSystem::Get()->SetWatchedMID(0);
+}
+
+void GameStoryWorld::EndEffectsAndRay(MID mid)
+{
+    auto* person = dynamic_cast<Person*>(UniverseSystem::Get()->GetMobile(mid));
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (const EffectData* data = person->GetEffectData())
+    {
+        std::vector<Effect*> running;
+        for (const auto& [type, effect] : data->GetEffects())
+            running.push_back(effect);
+        for (Effect* effect : running)
+            EffectSystem::Get()->EndEffect(person, effect);
+    }
+    CombatSystem::Get()->ShootRayEnd(person);
+}
+
+void GameStoryWorld::DestroySceneEffects(Scene* scene)
+{
+    if (!scene)
+        return;
+    std::vector<unsigned> ids;
+    for (const auto& [id, record] : scene->Particles().GetAllSceneParticles())
+        ids.push_back(id);
+    for (unsigned id : ids)
+        scene->Particles().RemoveSceneParticles(id);
+}
+
+bool GameStoryWorld::SetEntityMaterial(MID mid, const std::string& material)
+{
+    const Mobile* mobile = UniverseSystem::Get()->GetMobile(mid);
+    Ogre::Entity* entity = mobile ? mobile->GetEntity() : nullptr;
+    if (!entity)
+        return false;
+    entity->setMaterialName(material);
+    return true;
+}
+
+bool GameStoryWorld::StartMaterialTime(MID mid, bool fade)
+{
+    const Mobile* mobile = UniverseSystem::Get()->GetMobile(mid);
+    Ogre::Entity* entity = mobile ? mobile->GetEntity() : nullptr;
+    if (!entity)
+        return false;
+    HealthData::StampShaderTime(entity);
+    if (!fade)
+        return true;
+    for (unsigned i = 0; i < entity->getNumSubEntities(); ++i)
+    {
+        const Ogre::MaterialPtr& material = entity->getSubEntity(i)->getMaterial();
+        if (Ogre::Technique* technique = material ? material->getBestTechnique() : nullptr)
+            technique->setSceneBlending(Ogre::SBT_TRANSPARENT_ALPHA);
+    }
+    return true;
+}
+
+void GameStoryWorld::RemoveSceneObjects(Scene* scene, const std::string& name)
+{
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    std::vector<Mobile*> removed;
+    for (const auto& [mid, mobile] : scene->GetMobiles())
+        if (mobile && (name.empty() || mobile->GetName() == name))
+            removed.push_back(mobile);
+    for (Mobile* mobile : removed)
+        scene->QueueDelete(mobile, 0.0f);
+    scene->ProcessDeleteQueue(0.0f, true);
+}
+
+bool GameStoryWorld::UpdatePlanetGlow(MID mid, const Ogre::ColourValue& colour)
+{
+    auto* planet = dynamic_cast<Planet*>(UniverseSystem::Get()->GetMobile(mid));
+    if (!planet || !planet->GetAtmosphereBillboard())
+        return false;
+    planet->UpdateAtmosphere();
+    planet->GetAtmosphereBillboard()->setColour(colour);
+    return true;
+}
+
+bool GameStoryWorld::SetPlanetColourMult(MID mid, float value)
+{
+    const Mobile* planet = UniverseSystem::Get()->GetMobile(mid);
+    Ogre::Entity* entity = planet ? planet->GetEntity() : nullptr;
+    if (!entity)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    for (unsigned i = 0; i < entity->getNumSubEntities(); ++i)
+    {
+        const Ogre::MaterialPtr& material = entity->getSubEntity(i)->getMaterial();
+        Ogre::Technique* technique = material ? material->getBestTechnique() : nullptr;
+        Ogre::Pass* pass = technique && technique->getNumPasses() > 0 ? technique->getPass(0) : nullptr;
+        if (!pass || !pass->hasFragmentProgram())
+        {
+            GAME_ASSERT_FAIL();
+            LogErr("The planet's material " + (material ? material->getName() : std::string("(none)")) +
+                       " has no fragment program for \"colourMult\"",
+                   2);
+            return false;
+        }
+        const Ogre::GpuProgramParametersSharedPtr params = pass->getFragmentProgramParameters();
+        if (!params)
+        {
+            GAME_ASSERT_FAIL();
+            return false;
+        }
+        if (!params->_findNamedConstantDefinition("colourMult"))
+        {
+            GAME_ASSERT_FAIL();
+            LogErr("The planet's material " + material->getName() + " has no \"colourMult\"", 2);
+            continue;
+        }
+        params->setNamedConstant("colourMult", value);
+    }
+    return true;
+}
+
+Ogre::SceneNode* GameStoryWorld::GetSceneNode(MID mid) const
+{
+    const Mobile* mobile = UniverseSystem::Get()->GetMobile(mid);
+    return mobile ? mobile->GetSceneNode() : nullptr;
+}
+
+float GameStoryWorld::GetPlanetSize(MID mid) const
+{
+    const auto* planet = dynamic_cast<const Planet*>(UniverseSystem::Get()->GetMobile(mid));
+    return planet ? planet->GetSize() : 0.0f;
+}
+
+Ogre::SceneNode* GameStoryWorld::MakeNamedSceneNode(Scene* scene, const std::string& name,
+                                                    const Ogre::Vector3& position)
+{
+    if (!scene || !scene->GetSceneManager())
+        return nullptr;
+    SceneGraph& graph = scene->Graph();
+    Ogre::SceneNode* node = graph.GetSceneNode(name);
+    if (!node)
+        node = graph.CreateSceneNode(name, position, Ogre::Quaternion::IDENTITY);
+    else
+        node->setPosition(position);
+    return node;
+}
+
+void GameStoryWorld::OfferSelfUsage(MID player, int usageType, const std::string& text)
+{
+    Mobile* mobile = UniverseSystem::Get()->GetMobile(player);
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    UsageSystem::Get()->AddUsage(mobile, usageType, player, -1.0f, text);
+}
+
+void GameStoryWorld::StageFinalBlow(MID player, MID enemy)
+{
+    const UniverseSystem* universe = UniverseSystem::Get();
+    auto* hero = dynamic_cast<Person*>(universe->GetMobile(player));
+    auto* beaten = dynamic_cast<Person*>(universe->GetMobile(enemy));
+    if (!hero || !beaten)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (hero->GetActionData())
+        hero->GetActionData()->RequestAction(ActionType_InvokePower);
+    if (beaten->GetActionData())
+        beaten->GetActionData()->RequestAction(ActionType_Damaged);
+    if (hero->GetHealthData())
+        hero->GetHealthData()->m_neverDie = true;
+}
+
 std::vector<MID> GameStoryWorld::FindPersonsOfTemplate(Scene* scene, const std::string& templateName) const
 {
     std::vector<MID> found;
@@ -742,12 +973,4 @@ bool GameStoryWorld::IsHintShowing() const
     UISystem* ui = UISystem::Get();
     const UIHint* hint = ui && ui->HasScreens() ? ui->GetScreen<UIHint>() : nullptr;
     return hint && hint->IsActive();
-}
-
-void GameStoryWorld::OfferUsage(MID user, int usageType, MID target, const std::string& text)
-{
-    if (Mobile* mobile = lookup::Find(user))
-        UsageSystem::Get()->AddUsage(mobile, usageType, target, -1.0f, text);
-    else
-        GAME_ASSERT_FAIL();
 }

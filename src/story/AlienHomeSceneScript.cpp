@@ -30,9 +30,14 @@
 #include "story/IntroSystem.h"
 #include "story/StoryCamSystem.h"
 #include "story/StoryWorld.h"
+#include "missions/AccomplishmentsSystem.h"
 
 namespace
 {
+// The use that activates the rune of the player's path (UsageType), and
+// the battle master's death after it.
+constexpr int kAlienHomeActivateRuneUsage = 11;
+constexpr float kAlienHomeDeathDelay = 2.0f;
 // A portal opened now first summons this long after it opens: its time
 // stamp lies this far short of a whole summon interval in the past.
 constexpr float kFirstSummonStamp = -15.0f + 4.0f;
@@ -72,12 +77,6 @@ const Ogre::Vector3 kPlayerArenaPosition(429.0f, 40.5f, 1739.0f);
 const Ogre::Quaternion kPlayerArenaOrientation(0.297165f, 0.0f, -0.954826f, 0.0f);
 constexpr float kFollowerSpacing = 10.0f;
 constexpr float kArenaDepth = 30.0f;
-// Beaten, the battle master leaves the player the use of his path's rune
-// (UsageType_ActivateRune).
-constexpr int kActivateRuneUsage = 11;
-constexpr const char* kActivateSunRune = "Activate Rune of the Sun";
-constexpr const char* kActivateVoidRune = "Activate Rune of the Void";
-
 // Fire in the maze: not in the first seconds there, then at random gaps.
 constexpr float kFireQuietSeconds = 15.0f;
 constexpr float kFireGapMin = 3.0f;
@@ -198,6 +197,46 @@ void AlienHomeSceneScript::Update(float dt)
     }
     UpdateFireEruptions();
     OfferRuneUsage();
+}
+
+// --- The battle master beaten --------------------------------------------------
+
+void AlienHomeSceneScript::OfferRuneUsage()
+{
+    if (m_runeUsageOffered || !PlayerControl::Get() || !PlayerControl::Get()->GetControlledPerson(false) ||
+        !IsBattleMasterDefeated())
+        return;
+    const MID player = PlayerControl::Get()->GetControlledMID();
+    const char* text =
+        StoryCamSystem::Get()->HasPlayerChosenSun() ? "Activate Rune of the Sun" : "Activate Rune of the Void";
+    StoryWorld::Get()->OfferSelfUsage(player, kAlienHomeActivateRuneUsage, text);
+    m_runeUsageOffered = true;
+}
+
+bool AlienHomeSceneScript::OnBattleMasterDefeated()
+{
+    if (!IsBattleMasterDefeated())
+        return false;
+    const PlayerControl* control = PlayerControl::Get();
+    const MID master = FindBattleMaster();
+    if (!control || !control->GetControlledPerson(false) || master == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    StoryWorld* world = StoryWorld::Get();
+    const char* material =
+        StoryCamSystem::Get()->HasPlayerChosenSun() ? "BattleMasterDeathSunRune" : "BattleMasterDeathVoidRune";
+    if (!world->SetEntityMaterial(master, material))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    StoryCamSystem::Get()->QueueStoryCamSequence(StoryCamSequence_BattleMasterDeath, kAlienHomeDeathDelay);
+    world->StageFinalBlow(control->GetControlledMID(), master);
+    if (AccomplishmentsSystem* accomplishments = AccomplishmentsSystem::Get())
+        accomplishments->AwardPathAccomplishment();
+    return true;
 }
 
 // --- Triggers ----------------------------------------------------------------
@@ -646,21 +685,4 @@ XmlElement AlienHomeSceneScript::SaveState(const std::string& name)
 void AlienHomeSceneScript::LoadState(const XmlElement& element)
 {
     FieldReader::Load(*this, element);
-}
-
-void AlienHomeSceneScript::OfferRuneUsage()
-{
-    if (m_runeUsageOffered || !IsBattleMasterDefeated())
-        return;
-    StoryWorld* world = StoryWorld::Get();
-    const MID controlled = PlayerControl::Get() ? PlayerControl::Get()->GetControlledMID() : 0;
-    if (controlled == 0 || !world->IsPerson(controlled))
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    const MID player = world->GetPlayerPersonMID();
-    world->OfferUsage(player, kActivateRuneUsage, player,
-                      StoryCamSystem::Get()->HasPlayerChosenSun() ? kActivateSunRune : kActivateVoidRune);
-    m_runeUsageOffered = true;
 }

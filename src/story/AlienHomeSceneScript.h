@@ -46,9 +46,13 @@ public:
     // The time stamp of an open portal; -1 (reported) for a closed one.
     float GetAlienPortalSpawnTime(MID portal) const;
     void SetAlienPortalSpawnTime(MID portal, float time);
-    // Asked when the player invokes the rune of his path here: the battle
-    // master's death is not staged yet, so no rune acts here yet.
-    bool OnBattleMasterDefeated() override { return false; }
+    // Asked when the player invokes the rune of his path here: once the
+    // battle master is beaten, his death begins two seconds later and the
+    // player can no longer die; false before.
+    bool OnBattleMasterDefeated() override;
+    // Once the battle master is beaten the player is offered, once, to
+    // activate the rune of his path.
+    void OfferRuneUsage();
 
     // The moon turns to the rotation of the entry (the player's object only).
     void RequestMoonRotation(int index, MID mid);
@@ -91,9 +95,6 @@ public:
     // The scene's battle master; 0 when there is none.
     MID FindBattleMaster() const;
     bool IsBattleMasterDefeated() const;
-    // Once the battle master is beaten the player may activate the rune of
-    // his path (offered once).
-    void OfferRuneUsage();
 
 private:
     struct FireEruption

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
+
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
+#include "core/TimeSystem.h"
 #include "objects/Mobile.h"
 #include "world/UniverseSystem.h"
 #include "objects/AlienMotherShipCustomScript.h"
+#include "story/StoryCamSystem.h"
 #include "story/StoryWorld.h"
 
 namespace
@@ -17,6 +23,23 @@ namespace
 constexpr float kTurretDeathDamage = 250.0f;
 constexpr int kEnergyDamage = 2;
 constexpr int kScriptSource = 8;
+// The wormhole's sequence begins this long after the last arm went.
+constexpr float kWormholeSequenceDelay = 10.0f;
+constexpr float kShieldFadePerSecond = 0.5f;
+
+// Moves the grey glow of the material's pass 0 by the change, kept within
+// 0 and 1; the new glow, or the target when the material is missing.
+float ShiftGlow(const char* name, float change, float target)
+{
+    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(name);
+    Ogre::Technique* technique = material ? material->getBestTechnique() : nullptr;
+    Ogre::Pass* pass = technique && technique->getNumPasses() > 0 ? technique->getPass(0) : nullptr;
+    if (!pass)
+        return target;
+    const float glow = std::clamp(pass->getSelfIllumination().r + change, 0.0f, 1.0f);
+    pass->setSelfIllumination(glow, glow, glow);
+    return glow;
+}
 }
 
 void AlienStellarSceneScript::OnMobileKilled(Mobile* mobile, int sourceA, MID killer, int sourceB)
@@ -85,12 +108,26 @@ void AlienStellarSceneScript::OnMotherShipArmDestroyed(MID arm)
         return;
     }
     script->UpdateWormholeTrigger();
+    StoryCamSystem::Get()->QueueStoryCamSequence(StoryCamSequence_AlienMotherShipWormhole, kWormholeSequenceDelay);
+}
+
+void AlienStellarSceneScript::SetWormholeExposed()
+{
+    m_wormholeExposed = TimeSystem::Get()->GetGameTime();
+}
+
+bool AlienStellarSceneScript::LowerShieldStep(float dt)
+{
+    const float shield = ShiftGlow("AlienStationShield", -dt * kShieldFadePerSecond, 0.0f);
+    const float wormhole = ShiftGlow("AlienStationWormhole", dt * kShieldFadePerSecond, 1.0f);
+    return shield <= 0.0f && wormhole >= 1.0f;
 }
 
 void AlienStellarSceneScript::Reset()
 {
     m_motherShip = 0;
     m_arms.clear();
+    m_wormholeExposed = -1.0f;
 }
 
 // The saved state: the mother ship and its arms.
@@ -99,6 +136,7 @@ void AlienStellarSceneScript::Fields(Io& io)
 {
     io.Mid("m_midAlienMotherShip", m_motherShip, Omit(MID(0)));
     io.MidList("m_vecArmMID", m_arms);
+    io.Field("m_tmAlienMotherShipWormholeExposed", m_wormholeExposed, Omit(-1.0f));
 }
 
 XmlElement AlienStellarSceneScript::SaveState(const std::string& name)

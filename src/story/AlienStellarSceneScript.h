@@ -28,8 +28,17 @@ public:
     // mother ship's script opens the wormhole.
     void OnMotherShipArmDestroyed(MID arm);
 
+    // One frame of the shield's fade: the shield's glow falls and the
+    // wormhole's rises, half a step a second; true once both are through (a
+    // missing material counts as through).
+    bool LowerShieldStep(float dt);
+    // The wormhole shows from now on (the time is saved; -1 while the
+    // shield stands).
+    void SetWormholeExposed();
+
 private:
     MID m_motherShip = 0;
     // In creation order; a destroyed arm's entry is 0.
     std::vector<MID> m_arms;
+    float m_wormholeExposed = -1.0f;
 };

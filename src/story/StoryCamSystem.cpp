@@ -16,12 +16,15 @@
 #include "core/UIScreenType.h"
 #include "missions/CareerWorld.h"
 #include "missions/MissionData.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/particles/ParticleManager.h"
 #include "render/CameraOperator.h"
 #include "render/CameraSystem.h"
 #include "render/WatchCam.h"
 #include "sound/SoundSystem.h"
 #include "story/AlaydroSceneScript.h"
 #include "story/AlienHomeSceneScript.h"
+#include "story/AlienStellarSceneScript.h"
 #include "story/GemaSceneScript.h"
 #include "story/IntroSystem.h"
 #include "story/MirrorPuzzle.h"
@@ -29,6 +32,8 @@
 #include "story/SceneScript.h"
 #include "story/StorySystem.h"
 #include "story/StoryWorld.h"
+#include "strategy/Faction.h"
+#include "strategy/FactionSystem.h"
 
 const char* const StoryCamSequenceName[] = {"none",
                                             "StatueRiddleComplete",
@@ -71,6 +76,47 @@ constexpr RiddleCaption kRiddleCaptions[] = {{2, "STATUE_RIDDLE_COURAGE", 2.0f},
 constexpr int kRiddleSummaryPoint = 12;
 // The altar's caption names the chosen path this long.
 constexpr float kAltarCaptionSeconds = 12.0f;
+constexpr float kStoryCamWormholeCaption = 20.0f;
+
+// The battle master's death: where he and the player stand, and when in
+// the camera sequence he begins to fade.
+const Ogre::Vector3 kEndingMasterPosition(451.231f, 40.2f, 1758.49f);
+const Ogre::Quaternion kEndingMasterOrientation(-0.511848f, 0.0f, 0.859076f, 0.0f);
+const Ogre::Vector3 kEndingPlayerPosition(469.702f, 39.9f, 1767.6f);
+constexpr float kEndingMasterFadeStart = 9.0f;
+
+// The ending's places, persons and sky.
+constexpr const char* kEndingHomeworld = "Alien Homeworld";
+constexpr const char* kEndingJalakar = "Jalakar";
+constexpr const char* kEndingAlaydro = "Alaydro";
+constexpr const char* kEndingSunMaterial = "AlienHomeworldPathOfTheSun";
+constexpr const char* kEndingSunNebula = "RuneOfTheSunNebula";
+constexpr const char* kEndingBlackHoleRim = "BlackHoleRim";
+constexpr const char* kEndingBlackHoleLightning = "BlackHoleLightning";
+constexpr const char* kEndingSkyNode = "SunVoidParticles";
+constexpr const char* kEndingAlienTroop = "alienlegion";
+constexpr const char* kEndingLizard = "swamplizard";
+constexpr int kEndingTroops = 5;
+const Ogre::Vector3 kAlienTroopPosition(1482.32f, 2.68432f, 509.626f);
+const Ogre::Quaternion kAlienTroopOrientation(0.863464f, 0.0f, 0.504411f, 0.0f);
+const Ogre::Vector3 kFriendlyTroopPosition(1630.04f, 2.60083f, 589.751f);
+const Ogre::Quaternion kFriendlyTroopOrientation(0.825038f, 0.0f, 0.565077f, 0.0f);
+const Ogre::Vector3 kFactionSkyPosition(700.0f, 500.0f, 200.0f);
+const Ogre::Vector3 kEndingWallyPosition(523.619f, 18.0f, 578.378f);
+const Ogre::Quaternion kEndingWallyOrientation(-0.609037f, 0.0f, -0.793142f, 0.0f);
+const Ogre::Vector3 kAlaydroSkyPosition(1000.0f, 550.0f, 615.0f);
+constexpr float kEndingCaptionStart = 11.0f;
+constexpr float kEndingCaptionHeight = 0.7f;
+constexpr float kEndingSoundtrackVolume = 0.6f;
+constexpr float kEndingSoundtrackQuiet = 0.4f;
+constexpr float kEndingVoiceVolume = 0.7f;
+constexpr const char* kEndingSunVoice = "voice/intro/End_1B.ogg";
+constexpr const char* kEndingVoidVoice = "voice/intro/End_2B.ogg";
+
+int StoryCamEndMusic()
+{
+    return GetEnum(EnumMap::SoundType, "EndOfGameSoundtrack");
+}
 
 GameScreens* Screens()
 {
@@ -269,11 +315,19 @@ void StoryCamSystem::UpdateSequence(float dt)
         UpdateAltarOfSunAndVoid();
         break;
     case StoryCamSequence_AlienMotherShipWormhole:
+        UpdateAlienMotherShipWormhole(dt);
+        break;
     case StoryCamSequence_BattleMasterDeath:
+        UpdateBattleMasterDeath();
+        break;
     case StoryCamSequence_EndingSpaceView:
+        UpdateEndingSpaceView();
+        break;
     case StoryCamSequence_EndingAlaydroView:
+        UpdateEndingAlaydroView();
+        break;
     case StoryCamSequence_EndingFactionView:
-        UpdateUnstaged();
+        UpdateEndingFactionView();
         break;
     default:
         GAME_ASSERT_FAIL();
@@ -558,14 +612,422 @@ void StoryCamSystem::UpdateAlienArena()
     }
 }
 
-// No place of the game stages these sequences yet (nothing begins them):
-// like an unknown sequence, one that is set is reported every frame.
-void StoryCamSystem::UpdateUnstaged()
+// The mother ship's shield fades and the wormhole behind it shows.
+void StoryCamSystem::UpdateAlienMotherShipWormhole(float dt)
 {
-    GAME_ASSERT_FAIL();
-    LogErr("StoryCamSystem: no steps for the sequence " +
-               std::string(EnumMap::GetEnumName(StoryCamSequenceName, m_currentSequence)),
-           2);
+    StoryWorld* world = StoryWorld::Get();
+    Scene* scene = world->GetCurrentScene();
+    if (!scene || world->IsLandscape(scene) || world->IsSceneSwitchUnderway())
+    {
+        LogMsg("StoryCamSystem: the mother ship's wormhole is shown only in its star system", 2);
+        return EndSequence(false);
+    }
+    auto* script = dynamic_cast<AlienStellarSceneScript*>(SceneScript::Of(scene));
+    if (!script)
+        return Abort();
+    switch (m_step)
+    {
+    case 1:
+        EntryStep();
+        SetUp(script->GetMotherShip(), "Alien Mother Ship Wormhole");
+        NextStep();
+        break;
+    case 2:
+        if (!HasCameraSequenceEnded() || !script->LowerShieldStep(dt))
+            break;
+        script->SetWormholeExposed();
+        ShowCaption("ALIEN_MOTHER_SHIP_WORMHOLE_APPEARS", kStoryCamWormholeCaption, 1.0f);
+        NextStep();
+        break;
+    case 3:
+        if (m_timeInStep >= kStoryCamWormholeCaption)
+            FadeOutStep();
+        break;
+    case 4:
+        ClosingStep();
+        break;
+    default:
+        Abort();
+    }
+}
+
+// The beaten battle master fades away before the player; then the view
+// leaves for the alien home world's star system, where the ending begins.
+void StoryCamSystem::UpdateBattleMasterDeath()
+{
+    AlienHomeSceneScript* script = GetAlienHome();
+    if (!script)
+        return Abort();
+    StoryWorld* world = StoryWorld::Get();
+    const MID master = script->FindBattleMaster();
+    switch (m_step)
+    {
+    case 1:
+    {
+        if (master == 0)
+            return Abort();
+        EntryStep();
+        // Nothing is given back: the ending follows.
+        world->TakeControlAway();
+        m_returnControl = 0;
+        const MID player = world->GetPlayerPersonMID();
+        world->EndEffectsAndRay(master);
+        if (player != 0)
+            world->EndEffectsAndRay(player);
+        world->DestroySceneEffects(world->GetCurrentScene());
+        if (SetUp(master, "Battle Master Death"))
+            AttachPlayerLightToCamera();
+        world->PlaceMobile(master, kEndingMasterPosition, kEndingMasterOrientation);
+        if (player != 0)
+        {
+            world->PlaceMobile(player, kEndingPlayerPosition, Ogre::Quaternion::IDENTITY);
+            world->TurnToFace(player, master);
+        }
+        NextStep();
+        break;
+    }
+    case 2:
+    {
+        const WatchCam* watch = GetWatchCam();
+        const bool due = watch && watch->IsPlayingSequence() ? watch->GetSequenceTime() >= kEndingMasterFadeStart
+                                                             : HasCameraSequenceEnded();
+        if (!due)
+            break;
+        if (master == 0 || !world->StartMaterialTime(master, true))
+            GAME_ASSERT_FAIL();
+        NextStep();
+        break;
+    }
+    case 3:
+        if (HasCameraSequenceEnded())
+            FadeOutStep();
+        break;
+    case 4:
+    {
+        const GameScreens* screens = Screens();
+        if (screens && !screens->IsFadedOut())
+            break;
+        // The channel groups stay paused through the ending.
+        EndSequence(true);
+        SoundSystem::Get()->StopSound(kAmbience, kAmbienceFade);
+        std::string stellar;
+        const MID planet = world->FindPlanet(kEndingHomeworld, stellar);
+        Scene* scene = world->GetCurrentScene();
+        if (planet == 0 || stellar.empty() || world->GetSceneName(scene) == stellar)
+        {
+            GAME_ASSERT_FAIL();
+            LogErr("StoryCamSystem: no star system of the planet \"" + std::string(kEndingHomeworld) +
+                       "\" to end the game in",
+                   2);
+            break;
+        }
+        world->RequestSceneSwitch(stellar, false);
+        QueueStoryCamSequence(StoryCamSequence_EndingSpaceView, 0.0f);
+        world->StopSceneSoundtracks(scene);
+        SoundSystem::Get()->StopAll3DSounds();
+        break;
+    }
+    default:
+        Abort();
+    }
+}
+
+// The alien home world from space: it turns into a sun, or falls into a
+// black hole, by the path the player chose.
+void StoryCamSystem::UpdateEndingSpaceView()
+{
+    StoryWorld* world = StoryWorld::Get();
+    const MID planet = FindAlienHomeworld();
+    switch (m_step)
+    {
+    case 1:
+        PauseGroups(true);
+        SoundSystem::Get()->PlayLibrarySoundStream(StoryCamEndMusic(), SoundSystem::GroupCutscene, true,
+                                                   kEndingSoundtrackVolume);
+        SetHudVisible(false);
+        SetUp(planet, "Ending Space View");
+        if (planet != 0 && HasPlayerChosenSun())
+        {
+            if (!world->SetEntityMaterial(planet, kEndingSunMaterial) || !world->StartMaterialTime(planet, false))
+                GAME_ASSERT_FAIL();
+        }
+        NextStep();
+        break;
+    case 2:
+    {
+        const bool sun = HasPlayerChosenSun();
+        if (sun)
+            UpdateSunEnding(planet, m_timeInStep);
+        else
+            UpdateBlackHoleEnding(planet, m_timeInStep);
+        if (m_timeInStep >= kEndingCaptionStart)
+            ShowCaption(sun ? "ALIEN_PLANET_SUN_ENDING" : "ALIEN_PLANET_BLACK_HOLE_ENDING", 0.5f, 1.0f);
+        if (HasCameraSequenceEnded())
+            FadeOutStep();
+        break;
+    }
+    case 3:
+    {
+        const GameScreens* screens = Screens();
+        if (screens && !screens->IsFadedOut())
+            break;
+        EndSequence(true);
+        world->RequestSceneSwitch(kEndingJalakar, true);
+        QueueStoryCamSequence(StoryCamSequence_EndingFactionView, 0.0f);
+        break;
+    }
+    default:
+        Abort();
+    }
+}
+
+// On Jalakar the aliens' legion faces the player's faction under the
+// chosen path's sky.
+void StoryCamSystem::UpdateEndingFactionView()
+{
+    StoryWorld* world = StoryWorld::Get();
+    switch (m_step)
+    {
+    case 1:
+    {
+        GAME_ASSERT(world->GetSceneName(world->GetCurrentScene()) == kEndingJalakar);
+        RemoveSceneObjects(std::string());
+        const MID zeek = SpawnStoryPerson(kEndingAlienTroop, "zeek", kAlienTroopPosition, kAlienTroopOrientation);
+        for (int i = 1; i <= kEndingTroops; ++i)
+            SpawnStoryPerson(kEndingAlienTroop, "AlienTroop" + std::to_string(i), kAlienTroopPosition,
+                             kAlienTroopOrientation);
+        GAME_ASSERT(world->GetPlayerPersonMID() != 0);
+        const FactionSystem* factions = FactionSystem::Get();
+        const Faction* faction = factions ? factions->GetFaction(factions->GetPlayerFaction()) : nullptr;
+        if (faction && !faction->GetNewTroopTemplate().empty())
+        {
+            for (int i = 1; i <= kEndingTroops; ++i)
+                SpawnStoryPerson(faction->GetNewTroopTemplate(), "FriendlyTroop" + std::to_string(i),
+                                 kFriendlyTroopPosition, kFriendlyTroopOrientation);
+        }
+        else
+        {
+            GAME_ASSERT_FAIL();
+        }
+        MakeEndingSky(kFactionSkyPosition);
+        SetUp(zeek, "Ending Faction View");
+        NextStep();
+        break;
+    }
+    case 2:
+        if (HasCameraSequenceEnded())
+            NextStep();
+        break;
+    case 3:
+        FadeOutStep();
+        [[fallthrough]];
+    case 4:
+    {
+        const GameScreens* screens = Screens();
+        if (screens && !screens->IsFadedOut())
+            break;
+        EndSequence(true);
+        world->RequestSceneSwitch(kEndingAlaydro, true);
+        QueueStoryCamSequence(StoryCamSequence_EndingAlaydroView, 0.0f);
+        break;
+    }
+    default:
+        Abort();
+    }
+}
+
+// On Alaydro a swamp lizard watches the chosen path's sky while the last
+// words are spoken; then the credits.
+void StoryCamSystem::UpdateEndingAlaydroView()
+{
+    StoryWorld* world = StoryWorld::Get();
+    SoundSystem* sound = SoundSystem::Get();
+    switch (m_step)
+    {
+    case 1:
+    {
+        GAME_ASSERT(world->GetSceneName(world->GetCurrentScene()) == kEndingAlaydro);
+        RemoveSceneObjects(kEndingLizard);
+        const MID wally = SpawnStoryPerson(kEndingLizard, "wally", kEndingWallyPosition, kEndingWallyOrientation);
+        MakeEndingSky(kAlaydroSkyPosition);
+        SetUp(wally, "Ending Alaydro View");
+        NextStep();
+        break;
+    }
+    case 2:
+        if (!GetWatchCam())
+        {
+            GAME_ASSERT_FAIL();
+            break;
+        }
+        if (!HasCameraSequenceEnded())
+            break;
+        ShowCaption(HasPlayerChosenSun() ? "RUNE_OF_THE_SUN_ENDING" : "RUNE_OF_THE_VOID_ENDING", 10.0f,
+                    kEndingCaptionHeight);
+        NextStep();
+        break;
+    case 3:
+        sound->SetLibrarySoundStreamVolume(StoryCamEndMusic(),
+                                           std::clamp(kEndingSoundtrackVolume - 0.15f * m_timeInStep,
+                                                      kEndingSoundtrackQuiet, kEndingSoundtrackVolume));
+        if (m_timeInStep >= 2.0f)
+        {
+            sound->PlaySoundStream(HasPlayerChosenSun() ? kEndingSunVoice : kEndingVoidVoice,
+                                   SoundSystem::GroupCutscene, false, kEndingVoiceVolume);
+            NextStep();
+        }
+        break;
+    case 4:
+        if (sound->IsSoundStreamActive(kEndingSunVoice))
+            ShowCaption("RUNE_OF_THE_SUN_ENDING", 5.0f, kEndingCaptionHeight);
+        else if (sound->IsSoundStreamActive(kEndingVoidVoice))
+            ShowCaption("RUNE_OF_THE_VOID_ENDING", 5.0f, kEndingCaptionHeight);
+        else
+            NextStep();
+        break;
+    case 5:
+        sound->SetLibrarySoundStreamVolume(
+            StoryCamEndMusic(),
+            std::clamp(kEndingSoundtrackQuiet + 0.1f * m_timeInStep, kEndingSoundtrackQuiet, kEndingSoundtrackVolume));
+        if (m_timeInStep < 9.0f)
+            break;
+        StorySystem::Get()->SetStoryText("FINAL_BATTLE_ENDS");
+        if (GameScreens* screens = Screens())
+        {
+            screens->SuppressNextLoadingHint();
+            screens->StartFadeOut(Ogre::ColourValue::Black, kFadeOut);
+        }
+        NextStep();
+        [[fallthrough]];
+    case 6:
+    {
+        const GameScreens* screens = Screens();
+        if (screens && !screens->IsFadedOut())
+            break;
+        NextStep();
+        break;
+    }
+    case 7:
+        if (m_timeInStep < 8.0f)
+            break;
+        EndSequence(true);
+        if (GameScreens* screens = Screens())
+            screens->ShowScreen(UIScreen_Credits, true, true);
+        break;
+    default:
+        Abort();
+    }
+}
+
+// --- The ending's pieces -------------------------------------------------------
+
+MID StoryCamSystem::FindAlienHomeworld() const
+{
+    std::string stellar;
+    return StoryWorld::Get()->FindPlanet(kEndingHomeworld, stellar);
+}
+
+void StoryCamSystem::UpdateSunEnding(MID planet, float t)
+{
+    StoryWorld* world = StoryWorld::Get();
+    const float f = t > 5.0f ? std::clamp((t - 5.0f) * 0.2f, 0.0f, 1.0f) : 0.0f;
+    if (!world->UpdatePlanetGlow(planet, Ogre::ColourValue(1.0f - f, 1.0f - f, 1.0f - f, 1.0f)))
+        GAME_ASSERT_FAIL();
+    if (t <= 5.0f)
+        return;
+    Scene* scene = world->GetCurrentScene();
+    particles::ParticleEffect* nebula = particles::ParticleManager::Instance().Find(kEndingSunNebula);
+    if (!world->HasParticleSystem(scene, kEndingSunNebula))
+    {
+        Ogre::SceneNode* node = world->GetSceneNode(FindAlienHomeworld());
+        nebula = node ? world->MakeParticleSystem(scene, kEndingSunNebula, kEndingSunNebula, node, true) : nullptr;
+        if (!nebula)
+        {
+            GAME_ASSERT_FAIL();
+            return;
+        }
+    }
+    if (nebula)
+        nebula->SetScale(3.0f * world->GetPlanetSize(planet) * ((t - 5.0f) * 0.1f + 0.1f));
+}
+
+void StoryCamSystem::UpdateBlackHoleEnding(MID planet, float t)
+{
+    StoryWorld* world = StoryWorld::Get();
+    const float f = t > 5.0f ? std::clamp((t - 5.0f) * 0.2f, 0.0f, 1.0f) : 0.0f;
+    const Ogre::ColourValue glow(1.0f - f, 1.0f - f, 1.0f - f, 1.0f);
+    if (!world->UpdatePlanetGlow(planet, glow))
+        GAME_ASSERT_FAIL();
+    if (!world->SetPlanetColourMult(planet, 1.0f - f))
+        return;
+    Scene* scene = world->GetCurrentScene();
+    const float size = world->GetPlanetSize(planet);
+    const auto make = [&](const char* name, MID on) {
+        Ogre::SceneNode* node = world->GetSceneNode(on);
+        particles::ParticleEffect* effect = node ? world->MakeParticleSystem(scene, name, name, node, true) : nullptr;
+        if (effect)
+            effect->SetScale(3.0f * size);
+        else
+            GAME_ASSERT_FAIL();
+    };
+    if (t > 9.0f && !world->HasParticleSystem(scene, kEndingBlackHoleRim))
+        make(kEndingBlackHoleRim, planet);
+    if (t > 13.0f && !world->HasParticleSystem(scene, kEndingBlackHoleLightning))
+        make(kEndingBlackHoleLightning, FindAlienHomeworld());
+    CameraSystem::Get()->SetBlackHoleEffect(t > 13.5f ? std::clamp((t - 13.5f) * 0.1f, 0.0f, 1.0f) : 0.0f);
+}
+
+MID StoryCamSystem::SpawnStoryPerson(const std::string& templateName, const std::string& name,
+                                     const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
+{
+    StoryWorld* world = StoryWorld::Get();
+    Scene* scene = world->GetCurrentScene();
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    return world->SpawnPerson(templateName, name, scene, position, orientation);
+}
+
+void StoryCamSystem::RemoveSceneObjects(const std::string& name)
+{
+    StoryWorld* world = StoryWorld::Get();
+    world->RemoveSceneObjects(world->GetCurrentScene(), name);
+}
+
+void StoryCamSystem::MakeEndingSky(const Ogre::Vector3& position)
+{
+    StoryWorld* world = StoryWorld::Get();
+    Scene* scene = world->GetCurrentScene();
+    Ogre::SceneNode* node = world->MakeNamedSceneNode(scene, kEndingSkyNode, position);
+    if (!node)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const auto make = [&](const char* name, float scale) {
+        particles::ParticleEffect* effect = world->MakeParticleSystem(scene, name, name, node, true);
+        if (effect)
+            effect->SetScale(scale);
+        else
+            GAME_ASSERT_FAIL();
+    };
+    if (HasPlayerChosenSun())
+    {
+        make(kEndingSunNebula, 60.0f);
+    }
+    else
+    {
+        make(kEndingBlackHoleRim, 120.0f);
+        make(kEndingBlackHoleLightning, 120.0f);
+    }
+}
+
+void StoryCamSystem::ShowCaption(const char* text, float seconds, float position)
+{
+    if (Hud* hud = Hud::Get(); hud && hud->HasScreens())
+        hud->ShowStoryText(TextDirectory::Get()->LookupText(text), seconds, position);
 }
 
 // --- Saved state -----------------------------------------------------------

@@ -1,6 +1,9 @@
 #pragma once
 #include <string>
 
+#include <OgreQuaternion.h>
+#include <OgreVector.h>
+
 #include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
@@ -102,7 +105,31 @@ private:
     void UpdateMirrorPuzzleComplete();
     void UpdateAltarOfSunAndVoid();
     void UpdateAlienArena();
-    void UpdateUnstaged();
+    void UpdateAlienMotherShipWormhole(float dt);
+    void UpdateBattleMasterDeath();
+    void UpdateEndingSpaceView();
+    void UpdateEndingFactionView();
+    void UpdateEndingAlaydroView();
+
+public:
+    // The planet of the ending; 0 when the galaxy has none.
+    MID FindAlienHomeworld() const;
+    // The planet turns into a sun or collapses into a black hole, t seconds
+    // into the view.
+    void UpdateSunEnding(MID planet, float t);
+    void UpdateBlackHoleEnding(MID planet, float t);
+    // A new person of the template with the name, put into the current
+    // scene; 0, reported, when it cannot be made.
+    MID SpawnStoryPerson(const std::string& templateName, const std::string& name, const Ogre::Vector3& position,
+                         const Ogre::Quaternion& orientation);
+    // Every object of the current scene of that name (every object for an
+    // empty name) goes at once.
+    void RemoveSceneObjects(const std::string& name);
+
+private:
+    // The chosen path's sky over the last views, on a node of its own.
+    void MakeEndingSky(const Ogre::Vector3& position);
+    void ShowCaption(const char* text, float seconds, float position);
 
     AlienHomeSceneScript* GetAlienHome() const;
     AlaydroSceneScript* GetAlaydro() const;

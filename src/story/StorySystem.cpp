@@ -932,7 +932,10 @@ void StorySystem::CreatePathMarker(const char* templateName)
     if (!player)
         return;
     if (!universe->GetStellar(kAlienPathStellar, false))
+    {
+        GAME_ASSERT_FAIL();
         return;
+    }
     Mobile* marker = StoryWorld::Get()->MakeDevice(templateName, templateName);
     if (!marker)
     {

@@ -224,9 +224,48 @@ public:
     virtual void ShowHintText(const std::string& text, float seconds, bool markShown) = 0;
     virtual bool CancelHint(const std::string& text) = 0;
     virtual bool IsHintShowing() const = 0;
-    // The user is offered a use of that kind (UsageType) on the target,
-    // shown with the text, for as long as it lasts.
-    virtual void OfferUsage(MID user, int usageType, MID target, const std::string& text) = 0;
+    // --- What the ending's cut-scenes do ---
+    // The scene's own name; empty for none.
+    virtual std::string GetSceneName(Scene* scene) const = 0;
+    // The planet of that name and the star system it circles; 0 (the name
+    // left empty) when there is none.
+    virtual MID FindPlanet(const std::string& name, std::string& stellarName) const = 0;
+    // The current scene is left for the named landscape (or star system).
+    virtual void RequestSceneSwitch(const std::string& name, bool landscape) = 0;
+    // The scene's soundtracks stop at once.
+    virtual void StopSceneSoundtracks(Scene* scene) = 0;
+    // The player controls nothing and the camera watches nothing.
+    virtual void TakeControlAway() = 0;
+    // Every effect running on the person ends; its ray weapon stops firing.
+    virtual void EndEffectsAndRay(MID person) = 0;
+    // The scene's lasting effects go.
+    virtual void DestroySceneEffects(Scene* scene) = 0;
+    // The object's entity takes the material; false without an entity.
+    virtual bool SetEntityMaterial(MID mid, const std::string& material) = 0;
+    // The object's materials start their time effect; with fade they are
+    // drawn alpha-blended. False without an entity.
+    virtual bool StartMaterialTime(MID mid, bool fade) = 0;
+    // Every object of the scene of that name (every object for an empty
+    // name) goes at once.
+    virtual void RemoveSceneObjects(Scene* scene, const std::string& name) = 0;
+    // The planet's glow follows the camera and takes the colour; false when
+    // the object is no planet with a glow.
+    virtual bool UpdatePlanetGlow(MID planet, const Ogre::ColourValue& colour) = 0;
+    // The fragment parameter "colourMult" of the planet's materials; false,
+    // reported, when a material, technique, pass or parameter set is missing
+    // (a material without "colourMult" is reported and passed over).
+    virtual bool SetPlanetColourMult(MID planet, float value) = 0;
+    // The object's node and a planet's size; null and 0 without.
+    virtual Ogre::SceneNode* GetSceneNode(MID mid) const = 0;
+    virtual float GetPlanetSize(MID planet) const = 0;
+    // The scene node of that name at the position (made when missing).
+    virtual Ogre::SceneNode* MakeNamedSceneNode(Scene* scene, const std::string& name,
+                                                const Ogre::Vector3& position) = 0;
+    // The player is offered a use of his own (UsageType) with the text.
+    virtual void OfferSelfUsage(MID player, int usageType, const std::string& text) = 0;
+    // The player invokes his power and can no longer die; the beaten
+    // enemy shows his hurt.
+    virtual void StageFinalBlow(MID player, MID enemy) = 0;
 
 protected:
     StoryWorld() { s_current = this; }

@@ -220,9 +220,10 @@ TEST_F(GameSystemTest, FadeModesRunOnlyTheFrameTailAndTheScenesBehindAFullFade)
 
 TEST_F(GameSystemTest, StoryModeRunsTheSequenceUnlessPaused)
 {
-    // A sequence whose place this test world lacks: it stays running (its
-    // frame reports it) instead of ending on its first frame.
-    StoryCamSystem::Get()->SetCurrentSequence(6);
+    // The last view of the end, whose place and camera this test world
+    // lacks: it waits at its caption step for a watch camera (each frame
+    // reports it) instead of ending.
+    StoryCamSystem::Get()->SetCurrentSequence(StoryCamSequence_EndingAlaydroView);
     game().TickSystems(0.05f);
     EXPECT_EQ(Names(),
               Join({{"InputSystem::Tick", "ConsoleSystem::Tick", "DiagnosticsSystem::Tick",

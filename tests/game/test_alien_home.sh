@@ -32,7 +32,7 @@ for ship in root.iter("ship"):
             ship.remove(person)
 if pilot is None:
     sys.exit("the initial game has no pilot 1004")
-hollow = next(l for l in root.findall("landscape") if l.findtext("name") == "Cinder Hollow")
+hollow = next(l for l in root.findall("landscape") if l.findtext("name") == "Alien Homeworld")
 for key, text in (("faction", "Ostravine"), ("position", "256 14 264"), ("rotate_degrees", "0")):
     ET.SubElement(pilot, key).text = text
 ET.SubElement(ET.SubElement(pilot, "possession_data"), "ship_mid").text = "1003"
@@ -46,7 +46,7 @@ tree.write(sys.argv[2], encoding="utf-8", xml_declaration=True)
 EOF
 [ -s "$WORK/media/spreadsheet/alien_home.xml" ] || fail "no save on Cinder Hollow"
 
-start_in_sample alien_home "Cinder Hollow" 120
+start_in_sample alien_home "Alien Homeworld" 120
 
 stop() {
   kill "$GAME_PID" 2>/dev/null
@@ -75,7 +75,7 @@ python3 - "$SAVES/hollow.xml" <<'EOF' || stop "the portal did not open"
 import sys
 import xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
-hollow = next(l for l in root.findall("landscape") if l.findtext("name") == "Cinder Hollow")
+hollow = next(l for l in root.findall("landscape") if l.findtext("name") == "Alien Homeworld")
 script = hollow.find("scene_script")
 open_portals = [] if script is None else [e.text for e in script.findall("active_portal_mid")]
 print("open portals:", open_portals)
@@ -92,7 +92,7 @@ python3 - "$SAVES/hollow.xml" <<'EOF' || stop "the ghost does not haunt Cinder H
 import sys
 import xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
-hollow = next(l for l in root.findall("landscape") if l.findtext("name") == "Cinder Hollow")
+hollow = next(l for l in root.findall("landscape") if l.findtext("name") == "Alien Homeworld")
 ghosts = [p for p in hollow.iter() if p.tag.lower() == "person" and p.findtext("person_instance") == "hollow ghost"]
 if not ghosts:
     sys.exit("no ghost on Cinder Hollow")
@@ -116,10 +116,10 @@ if rotation is not None:
     rotation.text = "1 0 0 0"
 tree.write(sys.argv[2], encoding="utf-8", xml_declaration=True)
 EOF2
-before="$(log_count "SceneSystem::ActivateScene:  Cinder Hollow")"
+before="$(log_count "SceneSystem::ActivateScene:  Alien Homeworld")"
 open_menu || stop "no menu for loading the arena"
 load_game arena || stop "the save by the arena did not load"
-wait_for_log_count "SceneSystem::ActivateScene:  Cinder Hollow" "$before" 120 || stop "the arena's save did not enter Cinder Hollow"
+wait_for_log_count "SceneSystem::ActivateScene:  Alien Homeworld" "$before" 120 || stop "the arena's save did not enter Cinder Hollow"
 wait_for_assets 120 || stop "Cinder Hollow's assets did not load for the arena"
 grep -qF "StoryCamSystem::BeginStoryCamSequence:  5" "$LOG" && stop "the arena sequence began before the player stepped onto the floor"
 # W held walks him onto the floor, which calls the battle master. A press
@@ -149,7 +149,7 @@ python3 - "$SAVES/arena_fight.xml" <<'EOF2' || stop "the arena was not staged"
 import sys
 import xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
-hollow = next(l for l in root.findall("landscape") if l.findtext("name") == "Cinder Hollow")
+hollow = next(l for l in root.findall("landscape") if l.findtext("name") == "Alien Homeworld")
 script = hollow.find("scene_script")
 entered = None if script is None else script.findtext("m_tmEnterAlienArena")
 print("arena entered at", entered)
@@ -173,7 +173,7 @@ if root.find("StoryCamSystem/cur_story_cam_sequence") is not None:
 EOF2
 
 close_game "$GAME_PID"
-grep -q "Landscape Cinder Hollow: no terrain" "$LOG" && fail "Cinder Hollow has no terrain"
+grep -q "Landscape Alien Homeworld: no terrain" "$LOG" && fail "Cinder Hollow has no terrain"
 grep -q "RAW size" "$LOG" && fail "the height map was refused"
 grep "GAME_ASSERT.*\(AlienPortal\|AlienHome\|Landscape\|SceneScript\)" "$LOG" &&
   fail "the place, its story script or its portal reported a fault"

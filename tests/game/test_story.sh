@@ -28,9 +28,9 @@ wait_for_assets 60 || stop "Velmora's assets did not load"
 
 focus_game
 xdotool keydown w
-wait_for_log "StorySystem::BeginDreamSequence:  Cinder Hollow" 60 || stop "flying into the wormhole began no dream"
+wait_for_log "StorySystem::BeginDreamSequence:  Alien Homeworld" 60 || stop "flying into the wormhole began no dream"
 xdotool keyup w
-wait_for_log "SceneSystem::ActivateScene:  Cinder Hollow" 120 || stop "the dream did not take the player to Cinder Hollow"
+wait_for_log "SceneSystem::ActivateScene:  Alien Homeworld" 120 || stop "the dream did not take the player to Cinder Hollow"
 wait_for_assets 120 || stop "Cinder Hollow's assets did not load"
 
 # The dream's planet in shades of grey (its red sky and plain would show

@@ -68,7 +68,7 @@ TEST(UIDemoSaves, EachButtonLoadsItsSaveIntoItsPlaceWithThePlayerInControl)
         int zid;               // at least; none means none
         const char* landmark;  // an object the place shows, or none
     } cases[] = {
-        {"Demo/Demo1/Button", "GDC_Alien_Planet.xml", "Cinder Hollow", MobileType_Person, 1, 0, "Alien Portal"},
+        {"Demo/Demo1/Button", "GDC_Alien_Planet.xml", "Alien Homeworld", MobileType_Person, 1, 0, "Alien Portal"},
         {"Demo/Demo2/Button", "GDC_Ground_Combat.xml", "Velmora Prime", MobileType_Person, 3, 2, nullptr},
         {"Demo/Demo3/Button", "GDC_Space_Combat.xml", "Velmora", MobileType_Ship, 2, 2, nullptr},
     };

@@ -18,10 +18,12 @@
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "app/LoadSaveSystem.h"
+#include "core/EnumMap.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
+#include "missions/MissionData.h"
 #include "objects/AlienMotherShipArmCustomScript.h"
 #include "objects/AlienMotherShipCustomScript.h"
 #include "objects/AlienPortalCustomScript.h"
@@ -32,6 +34,7 @@
 #include "objects/ConstructedTurretCustomScript.h"
 #include "objects/DeviceFactory.h"
 #include "objects/Person.h"
+#include "objects/Planet.h"
 #include "objects/Ship.h"
 #include "objects/ShimmeringNebulaCustomScript.h"
 #include "objects/SpaceTurret.h"
@@ -40,7 +43,9 @@
 #include "physics/PhysicsSystem.h"
 #include "story/AlienHomeSceneScript.h"
 #include "story/AlienStellarSceneScript.h"
+#include "story/EventSystem.h"
 #include "story/IntroSystem.h"
+#include "story/StorySystem.h"
 #include "support/SampleStartUp.h"
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
@@ -231,7 +236,7 @@ TEST_F(SampleGalaxyPlaces, PhoenixSixsStoryScriptKnowsTheMotherShipAndItsArms)
 
 TEST_F(SampleGalaxyPlaces, CinderHollowIsAPlanetOfPhoenixSixWithItsPortalAndAltarUnderItsStoryScript)
 {
-    Landscape* hollow = UniverseSystem::Get()->GetLandscape("Cinder Hollow", false);
+    Landscape* hollow = UniverseSystem::Get()->GetLandscape("Alien Homeworld", false);
     ASSERT_NE(hollow, nullptr);
     auto* script = dynamic_cast<AlienHomeSceneScript*>(hollow->GetSceneScript());
     ASSERT_NE(script, nullptr);
@@ -288,5 +293,75 @@ TEST_F(SampleGalaxyPlaces, AShotDownTurretOfTheMotherShipHurtsOnlyItsNearestArmA
             else
                 EXPECT_FLOAT_EQ(now, before[i]) << "arm " << i;
         }
+    }
+}
+
+// The places of the story's end: the aliens' home world circles Phoenix 6,
+// Jalakar (where the last armies meet) Meridian, and the swamp planet
+// Alaydro Umbra; each is a landscape with its own terrain.
+TEST_F(SampleGalaxyPlaces, TheEndingsPlacesArePlanetsWithLandscapesOfTheirStarSystems)
+{
+    const struct
+    {
+        const char* place;
+        const char* stellar;
+        const char* terrain;
+    } cases[] = {{"Alien Homeworld", "Phoenix 6", "alien_home_terrain.cfg"},
+                 {"Jalakar", "Meridian", "jalakar_terrain.cfg"},
+                 {"Alaydro", "Umbra", "alaydro_terrain.cfg"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.place);
+        Landscape* landscape = UniverseSystem::Get()->GetLandscape(c.place, false);
+        ASSERT_NE(landscape, nullptr);
+        ASSERT_NE(landscape->GetPlanet(), nullptr);
+        EXPECT_EQ(landscape->GetPlanetStellar(), UniverseSystem::Get()->GetStellar(c.stellar, false));
+        EXPECT_EQ(landscape->GetTerrainConfig(), c.terrain);
+        // No faction mines them.
+        EXPECT_FLOAT_EQ(landscape->GetPlanet()->GetResourceExtractionRate(), 0.0f);
+    }
+    // The ending's persons have their templates.
+    for (const char* person : {"alienlegion", "swamplizard", "battlemaster"})
+        EXPECT_NE(PersonFactory::Get()->FindTemplate(person), nullptr) << person;
+}
+
+// Once the player has chosen a path, its sign appears 1500 s later far
+// below Virgo 314: the shimmering nebula for the sun, the three red stars
+// for the void.
+TEST_F(SampleGalaxyPlaces, TheChosenPathsSignAppearsFarBelowVirgo314FifteenHundredSecondsLater)
+{
+    Stellar* virgo314 = UniverseSystem::Get()->GetStellar("Virgo 314", false);
+    ASSERT_NE(virgo314, nullptr);
+    EXPECT_EQ(virgo314->GetGalaxy(), "Virgo");
+    const struct
+    {
+        const char* flag;
+        const char* sign;
+    } cases[] = {{"RuneOfTheSun", "ShimmeringNebula"}, {"RuneOfTheVoid", "ThreeRedStars"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flag);
+        Person* player = PersonFactory::Get()->Instantiate("marine");
+        ASSERT_NE(player, nullptr);
+        SceneSystem::Get()->EnterScene(player, UniverseSystem::Get()->GetStellar("Velmora", false),
+                                       Ogre::Vector3(0, 0, 100));
+        IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+        player->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, c.flag));
+        StorySystem::Get()->ResetState();
+        EventSystem::Get()->ResetState();
+
+        StorySystem::Get()->QueuePathToAlienStellar();
+        TimeSystem::Get()->AddGameTime(1499.0f);
+        EventSystem::Get()->CheckEvents();
+        EXPECT_EQ(StorySystem::Get()->GetPathOfTheSunOrVoid(), 0) << "not yet";
+        TimeSystem::Get()->AddGameTime(4.0f);
+        EventSystem::Get()->CheckEvents();
+        const Mobile* sign = UniverseSystem::Get()->GetMobile(StorySystem::Get()->GetPathOfTheSunOrVoid());
+        ASSERT_NE(sign, nullptr);
+        EXPECT_EQ(sign->GetName(), c.sign);
+        EXPECT_EQ(sign->GetScene(), virgo314);
+        EXPECT_TRUE(sign->GetPosition().positionEquals(Ogre::Vector3(0.0f, -5000000.0f, 0.0f), 1.0f))
+            << sign->GetPosition();
+        IntroSystem::Get()->SetPlayerMIDs(0, 0);
     }
 }

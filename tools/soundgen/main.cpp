@@ -509,6 +509,11 @@ int main(int argc, char** argv)
     // The intro slides' narration.
     emit("voice/intro_1.ogg", Speak("Four powers hold the stellars between them.", scratch));
     emit("voice/intro_2.ogg", Speak("Beyond the wormholes, something stirs.", scratch));
+    // The last words of the story, by the path the player chose.
+    emit("voice/intro/End_1B.ogg",
+         Speak("A new sun rises over the galaxy. Its light will keep the dark away for a thousand years.", scratch));
+    emit("voice/intro/End_2B.ogg",
+         Speak("The void has taken them. The galaxy is quiet now, and the quiet is ours.", scratch));
     // The soundtrack event's layers: calm chords, and a pulsing combat bed.
     emit(
         "fmod/music/ambient.ogg",

@@ -113,6 +113,62 @@ bool WriteAlienHomeHeightmap(const fs::path& folder)
     return bool(raw) && bool(config);
 }
 
+// The two plains of the story's last views, 513 samples over 2048 units.
+// Jalakar (40 high): a wide grassy plain 2.6 units up, where two armies
+// face each other around (1550, 550), under low hills to the north and
+// west. Alaydro (50 high): a marsh 18 units up around (520, 580), with
+// wooded banks rising towards the south and east.
+struct StoryPlain
+{
+    const char* name;
+    float maxHeight;
+    float plainHeight;
+    float centreX;
+    float centreZ;
+    float plainRadius;
+};
+constexpr StoryPlain kStoryPlains[] = {{"jalakar", 40.0f, 2.6f, 1550.0f, 550.0f, 400.0f},
+                                       {"alaydro", 50.0f, 18.0f, 520.0f, 580.0f, 300.0f}};
+
+float StoryPlainHeight(const StoryPlain& plain, float x, float z)
+{
+    const float d = std::hypot(x - plain.centreX, z - plain.centreZ);
+    const float rise = Smooth(plain.plainRadius, plain.plainRadius * 2.5f, d);
+    const float hills =
+        0.5f + 0.25f * std::sin(x / 2048.0f * 2.0f * kPi * 3.0f) * std::cos(z / 2048.0f * 2.0f * kPi * 2.0f);
+    const float flat = plain.plainHeight / plain.maxHeight;
+    return std::clamp(flat * (1.0f - rise) + hills * rise, 0.0f, 1.0f);
+}
+
+bool WriteStoryPlains(const fs::path& folder)
+{
+    constexpr float kWorld = 2048.0f;
+    bool ok = true;
+    for (const StoryPlain& plain : kStoryPlains)
+    {
+        std::vector<unsigned char> bytes;
+        bytes.reserve(size_t(kSamples) * kSamples * 2);
+        const float spacing = kWorld / (kSamples - 1);
+        for (int row = 0; row < kSamples; ++row)
+            for (int column = 0; column < kSamples; ++column)
+            {
+                const float h = StoryPlainHeight(plain, column * spacing, row * spacing);
+                const unsigned value = unsigned(std::lround(h * 65535.0f));
+                bytes.push_back(static_cast<unsigned char>(value & 0xff));
+                bytes.push_back(static_cast<unsigned char>(value >> 8));
+            }
+        const std::string name = plain.name;
+        std::ofstream raw(folder / (name + "_height.raw"), std::ios::binary);
+        raw.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream config(folder / (name + "_terrain.cfg"));
+        config << "# " << name << "'s terrain: 513 x 513 samples over 2048 units, " << plain.maxHeight
+               << " high.\nPageSize=513\nPageWorldX=2048\nMaxHeight=" << plain.maxHeight << "\nHeightmap.image=" << name
+               << "_height.raw\n";
+        ok = ok && bool(raw) && bool(config);
+    }
+    return ok;
+}
+
 // Blend map 0 carries the grass layer (the middle heights), blend map 1 the
 // fungus layer (the wet ground near the valley).
 bool WriteBlendMaps(const fs::path& folder)
@@ -285,9 +341,9 @@ bool WriteAll(const fs::path& out)
         NormalHeight("growth_weirdfungus-03_normalheight.dds", 6),
     };
     bool ok = WriteHeightmap(out / "landscape") && WriteAlienHomeHeightmap(out / "landscape") &&
-              WriteBlendMaps(out / "landscape") && WriteTreeDensity(out / "landscape") &&
-              WriteGrassDensity(out / "landscape") && WriteGrassBlades(out / "textures") &&
-              WriteDecals(out / "textures");
+              WriteStoryPlains(out / "landscape") && WriteBlendMaps(out / "landscape") &&
+              WriteTreeDensity(out / "landscape") && WriteGrassDensity(out / "landscape") &&
+              WriteGrassBlades(out / "textures") && WriteDecals(out / "textures");
     for (const teximages::Image& image : layers)
         ok = WriteDds(out / "textures", image) && ok;
     if (!ok)
