@@ -247,15 +247,17 @@ if max(dist(first[m][:3], later[m][:3]) for m in first) < 0.5:
 EOF_WANDER
 }
 # Runs the check $1 on the save "$moved", saving again (as $2_1, $2_2, ...)
-# up to $3 times in all until it holds, letting the game run 2 s before each
-# new save, as a busy machine may run few frames between two saves; true
-# once it held.
+# up to $3 times in all until it holds, letting the game run 2 s (scaled to
+# the machine: a slow one runs less game time in a second) before each new
+# save, as a busy machine may run few frames between two saves; true once it
+# held. On two cores the lizard beyond the wall was seen 2 units short of
+# the home side after ten saves 2 s apart.
 retry_saves() {
   local n
   for n in $(seq 1 "$3"); do
     "$1" "$moved" && return 0
     [ "$n" -lt "$3" ] || break
-    sleep 2
+    sleep "$TALMIREK_TEST_SLOWNESS"
     moved="$2_$n"
     colony_save "$moved"
   done
