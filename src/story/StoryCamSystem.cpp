@@ -124,6 +124,13 @@ GameScreens* Screens()
     return screens && screens->HasScreens() ? screens : nullptr;
 }
 
+// The screen has faded out, or there is none to fade.
+bool StoryCamFadedOut()
+{
+    const GameScreens* screens = Screens();
+    return !screens || screens->IsFadedOut();
+}
+
 void PauseGroups(bool pause)
 {
     for (int group : kPausedGroups)
@@ -381,8 +388,7 @@ void StoryCamSystem::FadeOutStep()
 
 void StoryCamSystem::ClosingStep()
 {
-    const GameScreens* screens = Screens();
-    if (screens && !screens->IsFadedOut())
+    if (!StoryCamFadedOut())
         return;
     EndSequence(true);
     PauseGroups(false);
@@ -540,8 +546,7 @@ void StoryCamSystem::UpdateAltarOfSunAndVoid()
         break;
     case 4:
     {
-        const GameScreens* screens = Screens();
-        if (screens && !screens->IsFadedOut())
+        if (!StoryCamFadedOut())
             break;
         ClosingStep();
         script->ClearAltar();
@@ -598,8 +603,7 @@ void StoryCamSystem::UpdateAlienArena()
         break;
     case 4:
     {
-        const GameScreens* screens = Screens();
-        if (screens && !screens->IsFadedOut())
+        if (!StoryCamFadedOut())
             break;
         ClosingStep();
         if (const MID player = StoryWorld::Get()->GetPlayerPersonMID(); player != 0)
@@ -704,8 +708,7 @@ void StoryCamSystem::UpdateBattleMasterDeath()
         break;
     case 4:
     {
-        const GameScreens* screens = Screens();
-        if (screens && !screens->IsFadedOut())
+        if (!StoryCamFadedOut())
             break;
         // The channel groups stay paused through the ending.
         EndSequence(true);
@@ -768,8 +771,7 @@ void StoryCamSystem::UpdateEndingSpaceView()
     }
     case 3:
     {
-        const GameScreens* screens = Screens();
-        if (screens && !screens->IsFadedOut())
+        if (!StoryCamFadedOut())
             break;
         EndSequence(true);
         world->RequestSceneSwitch(kEndingJalakar, true);
@@ -823,8 +825,7 @@ void StoryCamSystem::UpdateEndingFactionView()
         [[fallthrough]];
     case 4:
     {
-        const GameScreens* screens = Screens();
-        if (screens && !screens->IsFadedOut())
+        if (!StoryCamFadedOut())
             break;
         EndSequence(true);
         world->RequestSceneSwitch(kEndingAlaydro, true);
@@ -901,8 +902,7 @@ void StoryCamSystem::UpdateEndingAlaydroView()
         [[fallthrough]];
     case 6:
     {
-        const GameScreens* screens = Screens();
-        if (screens && !screens->IsFadedOut())
+        if (!StoryCamFadedOut())
             break;
         NextStep();
         break;
