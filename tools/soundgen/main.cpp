@@ -430,6 +430,11 @@ int main(int argc, char** argv)
     emit("person/roar.ogg", Hum(70.0, 1.2, 9.0));
     emit("ship/board_ship.ogg", Blip(520.0, 0.4, 8.0));
     emit("artifact/HitMetal 8006_83_1.ogg", Blip(1400.0, 0.6, 6.0));
+    // Hulls striking each other: the collision handler takes the two by turns.
+    emit("explosion/HitMetal 8009_65_2_stereo.ogg",
+         ShapedNoise(0.35, 0.8, 9, [](double x) { return std::exp(-10.0 * x); }));
+    emit("explosion/HitMetal 8009_65_3_stereo.ogg",
+         ShapedNoise(0.4, 0.75, 13, [](double x) { return std::exp(-8.0 * x); }));
     // The HUD's own cues: the speaker panel opening and missiles closing in.
     emit("ui/Communicator 8005_87_3.ogg", Blip(1200.0, 0.35, 10.0));
     emit("ui/Telemetry 8004_68.ogg", Blip(1600.0, 0.3, 14.0));
