@@ -770,17 +770,22 @@ void StoryCamSystem::UpdateEndingSpaceView()
         break;
     }
     case 3:
-    {
-        if (!StoryCamFadedOut())
-            break;
-        EndSequence(true);
-        world->RequestSceneSwitch(kEndingJalakar, true);
-        QueueStoryCamSequence(StoryCamSequence_EndingFactionView, 0.0f);
+        SwitchToEndingPlace(kEndingJalakar, StoryCamSequence_EndingFactionView);
         break;
-    }
     default:
         Abort();
     }
+}
+
+// Once the screen has faded out the sequence ends, the landscape of the
+// ending's next view is entered and that view's sequence queued.
+void StoryCamSystem::SwitchToEndingPlace(const char* landscape, int nextSequence)
+{
+    if (!StoryCamFadedOut())
+        return;
+    EndSequence(true);
+    StoryWorld::Get()->RequestSceneSwitch(landscape, true);
+    QueueStoryCamSequence(nextSequence, 0.0f);
 }
 
 // On Jalakar the aliens' legion faces the player's faction under the
@@ -824,14 +829,8 @@ void StoryCamSystem::UpdateEndingFactionView()
         FadeOutStep();
         [[fallthrough]];
     case 4:
-    {
-        if (!StoryCamFadedOut())
-            break;
-        EndSequence(true);
-        world->RequestSceneSwitch(kEndingAlaydro, true);
-        QueueStoryCamSequence(StoryCamSequence_EndingAlaydroView, 0.0f);
+        SwitchToEndingPlace(kEndingAlaydro, StoryCamSequence_EndingAlaydroView);
         break;
-    }
     default:
         Abort();
     }

@@ -94,6 +94,7 @@ private:
     bool SetUp(MID watched, const std::string& cameraSequence);
     void FadeOutStep();
     void ClosingStep();
+    void SwitchToEndingPlace(const char* landscape, int nextSequence);
     WatchCam* GetWatchCam() const;
     // Whether the watch camera has played its camera sequence to the end
     // (also when there is no watch camera).
