@@ -456,7 +456,15 @@ walk_forward() {
 # a slow machine draws a frame in seconds: each try gives the pointer's moves
 # longer to be taken one by one (see point_at).
 exit_ship_on_panel() {
-  local pause
+  local pause landed panel
+  # The panel slides in some while after the touch-down (40 s on a loaded
+  # two-core machine): clicks before it land on the flight screen.
+  for _ in $(seq 1 240); do
+    landed="$(grep -n "has landed on" "$LOG" | tail -1 | cut -d: -f1)"
+    panel="$(grep -n "UIScreen: Landing slid in" "$LOG" | tail -1 | cut -d: -f1)"
+    [ -n "$panel" ] && [ "${panel:-0}" -gt "${landed:-0}" ] && break
+    sleep 0.5
+  done
   focus_game
   for pause in 0.5 1 2 4 8; do
     point_at $((WIN_WIDTH / 2)) $((WIN_HEIGHT * 83 / 100)) "$pause"
