@@ -74,6 +74,10 @@ public:
     // The next loading screen shows no hint; the screens fit a new window shape.
     virtual void SuppressNextLoadingHint() = 0;
     virtual void FitScreensToAspectRatio(float aspect) = 0;
+    // The game window took a new size in pixels: the main menu lays itself out for it (when it shows), and the
+    // interface learns the new display size.
+    virtual void LayOutMainMenu(float width, float height) = 0;
+    virtual void NotifyDisplaySizeChanged(float width, float height) = 0;
 
 protected:
     GameScreens() { s_current = this; }

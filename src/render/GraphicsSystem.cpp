@@ -28,6 +28,7 @@
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/GameRun.h"
+#include "core/GameScreens.h"
 #include "core/GameTitle.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
@@ -37,6 +38,7 @@
 #include "core/StringUtil.h"
 #include "core/EnumMap.h"
 #include "core/TimeSystem.h"
+#include "core/UIScreenType.h"
 #include "platform/os/DesktopSize.h"
 #include "platform/os/Os.h"
 #include "platform/particles/ExplosionEmitters.h"
@@ -571,8 +573,22 @@ void GraphicsSystem::windowResized(Ogre::RenderWindow* window)
     if (!GameRun::Get()->IsInitialized())
         return;
     LogMsg("windowResized", 2);
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int depth = 0;
+    int left = 0;
+    int top = 0;
+    window->getMetrics(width, height, depth, left, top);
+    GameScreens* screens = GameScreens::Get();
+    // The menu keeps its own cameras; elsewhere the game camera is made again for the new shape.
+    if (screens && screens->HasScreens() && screens->IsScreenActive(UIScreen_MainMenu))
+        screens->LayOutMainMenu(static_cast<float>(width), static_cast<float>(height));
+    else
+        CameraSystem::Get()->AttachCameraToWatched();
     // The mouse reaches every pixel of the new size.
-    PlayerControl::Get()->SetMouseArea(static_cast<int>(window->getWidth()), static_cast<int>(window->getHeight()));
+    PlayerControl::Get()->SetMouseArea(static_cast<int>(width), static_cast<int>(height));
+    if (screens)
+        screens->NotifyDisplaySizeChanged(static_cast<float>(width), static_cast<float>(height));
 }
 
 bool GraphicsSystem::windowClosing(Ogre::RenderWindow* window)

@@ -1143,6 +1143,18 @@ void UISystem::FitScreensToAspectRatio(float aspect)
     m_aspectRatio = aspect;
 }
 
+void UISystem::LayOutMainMenu(float width, float height)
+{
+    if (auto* menu = static_cast<UIMainMenu*>(FindScreen(UIScreen_MainMenu)))
+        menu->UpdateLayout(width, height);
+}
+
+void UISystem::NotifyDisplaySizeChanged(float width, float height)
+{
+    if (CEGUI::System* system = CEGUI::System::getSingletonPtr())
+        system->notifyDisplaySizeChanged(CEGUI::Sizef(width, height));
+}
+
 void UISystem::RefreshRenderingSurfaces()
 {
     for (CEGUI::Window* window : m_renderingSurfaceWindows)

@@ -189,6 +189,8 @@ public:
     int GetUIRenderQueue() const { return m_uiRenderQueue; }
     bool IsDrawnAfterQueue() const { return m_drawAfterQueue; }
     void FitScreensToAspectRatio(float aspect) override;
+    void LayOutMainMenu(float width, float height) override;
+    void NotifyDisplaySizeChanged(float width, float height) override;
     float GetAspectRatio() const { return m_aspectRatio; }
     float GetReferenceAspectRatio() const { return kReferenceAspectRatio; }
     void RefreshRenderingSurfaces() override;
