@@ -22,6 +22,7 @@
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "combat/WeaponStats.h"
+#include "core/MathUtil.h"
 #include "core/TimeSystem.h"
 #include "core/XML.h"
 #include "items/EffectSystem.h"
@@ -63,6 +64,9 @@ class SampleTacticPersonsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The fighters' choices draw on the game's random numbers: each test
+        // starts from the same draws, whatever ran before it in the process.
+        MathUtil::SeedRandom(1);
         EffectSystem::Get()->LoadTemplates(Spreadsheet("effect.xml"));
         ASSERT_NE(PersonFactory::Get()->FindTemplate("zid troop"), nullptr);
     }
