@@ -8,8 +8,10 @@
 // into the wormhole comes down on the aliens' home world.
 #include <gtest/gtest.h>
 
+#include <OgreEntity.h>
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
+#include <OgreSubEntity.h>
 #include <OgreTechnique.h>
 
 #include <algorithm>
@@ -85,7 +87,9 @@ protected:
         // The game's shots, drawn plain.
         BulletSystem::Get()->m_descriptionPath = sheets + "bullet.xml";
         BulletSystem::Get()->Init();
-        for (const char* material : {"Bullet/BoltHead", "Bullet/BoltTrail", "bullet/muzzle_flash_ship"})
+        for (const char* material :
+             {"Bullet/BoltHead", "Bullet/BoltTrail", "bullet/muzzle_flash_ship", "AlienStationCenter",
+              "AlienStationCenterGlowPulse", "AlienStationArm", "AlienStationArmGlowPulse"})
             if (!Ogre::MaterialManager::getSingleton().resourceExists(material, Ogre::RGN_DEFAULT))
                 Ogre::MaterialManager::getSingleton()
                     .create(material, Ogre::RGN_DEFAULT)
@@ -154,6 +158,16 @@ protected:
         while (script->GetAttackStage() != stage && Now() < until)
             Run(kStagesDt);
         return script->GetAttackStage() == stage ? Now() : -1.0f;
+    }
+    // The materials the mother ship's and its arms' entities wear.
+    std::vector<std::string> Looks() const
+    {
+        std::vector<std::string> looks;
+        for (Mobile* hull : {Mother(), UniverseSystem::Get()->GetMobile(script->GetMotherShipArm(0)),
+                             UniverseSystem::Get()->GetMobile(script->GetMotherShipArm(2))})
+            looks.push_back(hull && hull->GetEntity() ? hull->GetEntity()->getSubEntity(0)->getMaterialName()
+                                                      : std::string("no entity"));
+        return looks;
     }
     // The shots in flight from the mother ship's guns at the target.
     static std::set<MID> ShootersAt(MID target)
@@ -291,6 +305,10 @@ TEST_F(AlienStellarStages, EachCycleChargesFiresAtThePlayerLaunchesFightersAndRe
         Ship* player = PlacePlayer(kStagesNear);
         const float woke = RunUntil(AlienStellarSceneScript::Stage_ActivateFire, 1.0f);
         ASSERT_GT(woke, 0.0f);
+        // Charging, the hulls glow.
+        const std::vector<std::string> glowing = {"AlienStationCenterGlowPulse", "AlienStationArmGlowPulse",
+                                                  "AlienStationArmGlowPulse"};
+        EXPECT_EQ(Looks(), glowing);
 
         // 13 s of charging shake the view and fire nothing; then the guns
         // fire at the player's ship, every one of them.
@@ -312,6 +330,8 @@ TEST_F(AlienStellarStages, EachCycleChargesFiresAtThePlayerLaunchesFightersAndRe
         // mother ship, flown by an alien pilot with half its health.
         const float launching = RunUntil(AlienStellarSceneScript::Stage_SpawnFighters, 30.0f);
         EXPECT_NEAR(launching - woke, AlienStellarSceneScript::kFireStageSeconds, 0.5f + 1e-3f);
+        const std::vector<std::string> dark = {"AlienStationCenter", "AlienStationArm", "AlienStationArm"};
+        EXPECT_EQ(Looks(), dark) << "the glow goes out with the launch";
         std::vector<float> arrivals;
         size_t count = 0;
         const float resting = [&] {
