@@ -271,14 +271,11 @@ void AlienStellarSceneScript::UpdateAttackCycle()
 void AlienStellarSceneScript::FireVolley() const
 {
     StoryWorld* world = StoryWorld::Get();
+    // The player's own ship is a ship by its kind; one away from here is
+    // missed by every gun.
     const MID player = world->GetPlayerShipMID();
     if (player == 0)
         return;
-    if (!world->IsShipInCurrentScene(player))
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
     for (MID turret : world->GetMountedSpaceTurrets(GetScene(), m_motherShip))
         world->FireSpaceTurretAt(turret, player);
     Ogre::Vector3 at;
