@@ -105,4 +105,24 @@ public:
     Ogre::SceneNode* MakeNamedSceneNode(Scene* scene, const std::string& name, const Ogre::Vector3& position) override;
     void OfferSelfUsage(MID player, int usageType, const std::string& text) override;
     void StageFinalBlow(MID player, MID enemy) override;
+    // The alien mother ship's star system (GameStoryWorldMotherShip.cpp).
+    bool IsStellar(Scene* scene) const override;
+    float GetTimeActivated(Scene* scene) const override;
+    MID SpawnShip(const std::string& templateName, const std::string& name, Scene* scene, const Ogre::Vector3& position,
+                  const Ogre::Quaternion& orientation) override;
+    bool IsShipInCurrentScene(MID mid) const override;
+    bool IsAliveInCurrentScene(MID mid) const override;
+    float GetHealthFraction(MID mid) const override;
+    MID GetPlayerShipMID() const override;
+    std::vector<MID> GetMountedSpaceTurrets(Scene* scene, MID ship) const override;
+    MID FindSpaceTurretOfTemplate(Scene* scene, const std::string& templateName) const override;
+    bool FireSpaceTurretAt(MID turret, MID target) override;
+    int CountAlienFighters(Scene* scene) const override;
+    MID LaunchAlienFighter(Scene* scene, MID motherShip) override;
+    bool IsSpaceDifficultyEasy() const override;
+    bool EnterLandscapeAtLanding(MID ship, const std::string& landscape) override;
+    bool HasUsageOfType(MID person, int usageType) const override;
+    void OfferUsage(MID person, int usageType, MID target) override;
+    float GetScanDetailsShownFor() const override;
+    void ShowHint(const std::string& key, float seconds) override;
 };

@@ -1,8 +1,11 @@
 #include "objects/SpaceTurret.h"
 
+#include <algorithm>
+
 #include <OgreSceneNode.h>
 
 #include "ai/ActivitySystem.h"
+#include "ai/FlightSystem.h"
 #include "combat/Bullet.h"
 #include "combat/BulletSystem.h"
 #include "core/FieldCopier.h"
@@ -10,6 +13,8 @@
 #include "core/FieldWriter.h"
 #include "core/GameRun.h"
 #include "core/LogSystem.h"
+#include "core/MathUtil.h"
+#include "core/PlayerControl.h"
 #include "core/SaveGames.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
@@ -180,7 +185,18 @@ Ogre::Vector3 SpaceTurret::GetFirePosition() const
     return GetPosition() + GetOrientation() * m_params.fireOffset;
 }
 
-int SpaceTurret::Fire(Mobile* target, const Ogre::Vector3& aimPoint)
+Ogre::Vector3 SpaceTurret::LeadPoint(const Mobile& target, float jitter) const
+{
+    const float speed = m_params.weaponStats.m_speed;
+    float t = speed > 0.0f ? GetPosition().distance(target.GetPosition()) / speed : 0.0f;
+    t = std::max(t + MathUtil::RangeRandom(-jitter, jitter), 0.0f);
+    if (PlayerControl::Get()->GetControlledShip() == &target && GetMID() % 2 == 0)
+        return FlightSystem::Get()->PredictPlayerShipPosition(t);
+    return target.GetPosition() +
+           target.GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z * target.Body().GetVelocity() * t;
+}
+
+int SpaceTurret::FireAt(Mobile* target, const Ogre::Vector3& aimPoint)
 {
     if (!target)
     {

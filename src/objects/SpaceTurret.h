@@ -36,7 +36,13 @@ public:
 
     // One shot at the aim point on behalf of the target; 1 when fired, 0
     // while the gun reloads or without a target.
-    int Fire(Mobile* target, const Ogre::Vector3& aimPoint);
+    int FireAt(Mobile* target, const Ogre::Vector3& aimPoint);
+    // Where to shoot so that a shot meets the target: its flight time, moved
+    // by a random share of the jitter either way (never below 0), ahead of
+    // the target. Even turrets lead the ship the player flies by its recorded
+    // course; the others, and every other target, by a straight line along
+    // its heading at its speed.
+    Ogre::Vector3 LeadPoint(const Mobile& target, float jitter) const;
     // The muzzle: the turret's position plus its turned fire offset.
     Ogre::Vector3 GetFirePosition() const;
     void SetAutoControlled(bool autoControlled);

@@ -221,19 +221,8 @@ void SpaceTurretAutoControl::Fire()
         m_target = 0;
         return;
     }
-    const float speed = m_turret->GetWeaponStats().m_speed;
-    float t = speed > 0.0f ? m_turret->GetPosition().distance(target->GetPosition()) / speed : 0.0f;
-    t += MathUtil::RangeRandom(-kLeadJitter, kLeadJitter) * GetLeadJitterFactor(GetForceRatio());
-    t = std::max(t, 0.0f);
-
-    Ogre::Vector3 aim;
-    const Ship* player = PlayerControl::Get()->GetControlledShip();
-    if (player == target && m_turret->GetMID() % 2 == 0)
-        aim = FlightSystem::Get()->PredictPlayerShipPosition(t);
-    else
-        aim = target->GetPosition() +
-              target->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z * target->Body().GetVelocity() * t;
-    m_burstShots += m_turret->Fire(target, aim);
+    const Ogre::Vector3 aim = m_turret->LeadPoint(*target, kLeadJitter * GetLeadJitterFactor(GetForceRatio()));
+    m_burstShots += m_turret->FireAt(target, aim);
 }
 
 float SpaceTurretAutoControl::GetForceRatio()

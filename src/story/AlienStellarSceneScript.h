@@ -3,12 +3,37 @@
 
 #include "story/SceneScript.h"
 
-// The star system of the alien mother ship: knows the ship and its arms,
-// and opens the way to the wormhole once every arm is gone.
+// The star system of the alien mother ship: builds the ship and its arms on
+// the first visit, wakes it when the player comes near or hurts it, then
+// cycles its attack (a charged volley from its turrets, a flight of fighters,
+// a rest), offers scans of its parts, and opens the way to the wormhole once
+// every arm is gone.
 class AlienStellarSceneScript : public SceneScript
 {
 public:
+    // The attack cycle's stages, saved by name.
+    enum AttackStage
+    {
+        Stage_None,
+        Stage_InitialDelay,
+        Stage_ActivateFire,
+        Stage_SpawnFighters,
+        Stage_Idle,
+    };
+
     using SceneScript::SceneScript;
+
+    void OnSceneActivated() override;
+    void OnSceneDeactivated() override;
+    void Update(float dt) override;
+    void OnTriggerEnter(Mobile* mobile, Trigger* trigger) override;
+
+    // The mother ship and its three arms enter the star system; the ship
+    // then waits to be provoked.
+    void CreateAlienMotherShip();
+    // The player's ship flying into the opened wormhole comes down on the
+    // alien home world.
+    void OnEnterAlienMotherShipWormhole(Mobile* mobile);
 
     void LoadState(const XmlElement& element) override;
     XmlElement SaveState(const std::string& name) override;
@@ -36,9 +61,41 @@ public:
     // shield stands).
     void SetWormholeExposed();
 
+    AttackStage GetAttackStage() const { return m_stage; }
+    float GetWormholeExposedTime() const { return m_wormholeExposed; }
+
+    static constexpr const char* kMotherShipTemplate = "AlienMotherShip";
+    static constexpr const char* kArmTemplate = "AlienMotherShipArm";
+    static constexpr const char* kFighterTemplate = "AlienFighter";
+    static constexpr const char* kScannedTurretTemplate = "AlienGlandSpaceTurret_07";
+    static constexpr const char* kChargeSound = "ship/AlienMotherShipActivate.ogg";
+    static constexpr const char* kVolleySound = "ship/AlienMotherShipFire.ogg";
+    static constexpr const char* kHomeWorld = "Alien Homeworld";
+    // The charge lasts this long before the first volley; the fighters
+    // launch once the volleys have gone on to this time into the stage.
+    static constexpr float kChargeSeconds = 13.0f;
+    static constexpr float kFireStageSeconds = 35.0f;
+
 private:
+    void SetAttackStage(AttackStage stage);
+    void SetGlowPulse(bool on) const;
+    void UpdateAttackCycle();
+    void FireVolley() const;
+    void UpdateScanPrompts();
+    void UpdateWormholeHint() const;
+    // The shield's and the wormhole's glow as the saved state has them.
+    void ShowShieldState() const;
+
     MID m_motherShip = 0;
     // In creation order; a destroyed arm's entry is 0.
     std::vector<MID> m_arms;
     float m_wormholeExposed = -1.0f;
+    bool m_coreScanOffered = false;
+    bool m_armScanOffered = false;
+    bool m_turretScanOffered = false;
+    AttackStage m_stage = Stage_None;
+    float m_stageBegan = -1.0f;
+    float m_lastVolley = -1.0f;
+    float m_lastLaunch = -1.0f;
+    int m_launchedThisCycle = 0;
 };

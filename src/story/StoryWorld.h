@@ -267,6 +267,48 @@ public:
     // enemy shows his hurt.
     virtual void StageFinalBlow(MID player, MID enemy) = 0;
 
+    // --- The alien mother ship's star system ---
+    virtual bool IsStellar(Scene* scene) const = 0;
+    // The game time the scene was last entered; -1 before.
+    virtual float GetTimeActivated(Scene* scene) const = 0;
+    // A new ship from the template with the name, put into the scene at the
+    // place; 0, reported, when it cannot be made.
+    virtual MID SpawnShip(const std::string& templateName, const std::string& name, Scene* scene,
+                          const Ogre::Vector3& position, const Ogre::Quaternion& orientation) = 0;
+    // Whether the object is a ship in the current scene, neither dead nor
+    // destroyed (alive), and whether it is there at all.
+    virtual bool IsShipInCurrentScene(MID mid) const = 0;
+    virtual bool IsAliveInCurrentScene(MID mid) const = 0;
+    // The object's health over its maximum; 0 for none or no health.
+    virtual float GetHealthFraction(MID mid) const = 0;
+    // The player's own ship, whether he sits in it or not; 0 for none.
+    virtual MID GetPlayerShipMID() const = 0;
+    // The living space turrets of the scene mounted on the ship, in the
+    // scene's order (a turret mounted on another ship is reported).
+    virtual std::vector<MID> GetMountedSpaceTurrets(Scene* scene, MID ship) const = 0;
+    // The first space turret of the scene made from the template; 0 for none.
+    virtual MID FindSpaceTurretOfTemplate(Scene* scene, const std::string& templateName) const = 0;
+    // The turret shoots at the target, leading it; false while it reloads or
+    // when either is missing.
+    virtual bool FireSpaceTurretAt(MID turret, MID target) = 0;
+    // The alien ships of the scene that are no battleships.
+    virtual int CountAlienFighters(Scene* scene) const = 0;
+    // An alien fighter flown by an alien pilot jumps in above the mother
+    // ship; its MID, 0 (reported) when it could not be made.
+    virtual MID LaunchAlienFighter(Scene* scene, MID motherShip) = 0;
+    virtual bool IsSpaceDifficultyEasy() const = 0;
+    // The ship leaves for the named landscape and comes down at its landing
+    // place; false, reported, when there is no such landscape.
+    virtual bool EnterLandscapeAtLanding(MID ship, const std::string& landscape) = 0;
+    // Whether the person is offered a use of the kind (UsageType), and a new
+    // offer of that kind for the target (without time-out or text).
+    virtual bool HasUsageOfType(MID person, int usageType) const = 0;
+    virtual void OfferUsage(MID person, int usageType, MID target) = 0;
+    // How long the scan details have been showing; -1 while hidden.
+    virtual float GetScanDetailsShownFor() const = 0;
+    // The hint of the text key for the seconds.
+    virtual void ShowHint(const std::string& key, float seconds) = 0;
+
 protected:
     StoryWorld() { s_current = this; }
     virtual ~StoryWorld() { s_current = nullptr; }

@@ -5,7 +5,9 @@
 # top of the screen; typed lines run their commands ("help" lists them,
 # "addcred" pays the pilot, "divide" by nothing is refused, "tofile" writes
 # console.txt), each submitted line is logged; Escape stays in the console;
-# "quit" ends the game at once with exit code 0 and no crash report.
+# "stellar" and "landscape" take the ship to the comets' star system Pyxis
+# and down on the entombed souls' planet Vevudav, which load without a
+# fault; "quit" ends the game at once with exit code 0 and no crash report.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -65,6 +67,22 @@ grep -qx "Credit added." "$OUT" || stop "addcred did not pay the pilot"
 grep -qx "What numbers do you want to divide?" "$OUT" || stop "divide by zero was not refused"
 grep -qx "3" "$OUT" || stop "divide 9 3 did not print 3"
 grep -q "ConsoleSystem: addcred 500" "$LOG" || stop "the submitted line is not in the log"
+
+# The entombed souls' planet and its star system load in the game under
+# their story scripts: the ship jumps to Pyxis, where comets fly, then comes
+# down on Vevudav; neither place nor its script reports a fault.
+submit "stellar Pyxis"
+wait_for_log "SceneSystem::ActivateScene:  Pyxis" 60 || stop "the ship did not come to Pyxis"
+wait_for_assets || stop "Pyxis did not load"
+submit "landscape Vevudav"
+wait_for_log "SceneSystem::ActivateScene:  Vevudav" 60 || stop "the ship did not come down on Vevudav"
+wait_for_assets || stop "Vevudav did not load"
+# (This small save holds neither place's planet: the landing reports that
+# the planet is missing, which is the save's and not the place's.)
+grep "GAME_ASSERT.*\(SceneScript\|Terrain\|src/story/\(Pyxis\|Vevudav\)\)" "$LOG" &&
+  stop "a place or its story script reported a fault"
+grep -E "Failed LookupText on StringID: (Pyxis|Vevudav)$" "$LOG" && stop "a place has no name to show"
+focus_game
 
 xdotool type --delay 40 "quit"
 press Return

@@ -245,8 +245,8 @@ TEST_F(SpaceTurretWorld, AlienTurretsGetNoResearchedDamage)
     SpaceTurret* turret = Turret("gun");
     turret->SetFaction(Faction_Alien);
     Ship* ship = Hostile(Ogre::Vector3(0.0f, 0.0f, -1000.0f));
-    ASSERT_EQ(turret->Fire(ship, ship->GetPosition()), 1);
-    EXPECT_EQ(turret->Fire(ship, ship->GetPosition()), 0) << "the gun reloads";
+    ASSERT_EQ(turret->FireAt(ship, ship->GetPosition()), 1);
+    EXPECT_EQ(turret->FireAt(ship, ship->GetPosition()), 0) << "the gun reloads";
     ASSERT_EQ(ShotsOf(turret).size(), 1u);
     EXPECT_FLOAT_EQ(ShotsOf(turret)[0]->m_damageMultiplier, 1.0f);
 }

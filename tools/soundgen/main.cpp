@@ -429,6 +429,9 @@ int main(int argc, char** argv)
     emit("person/reload.ogg", Blip(900.0, 0.2, 25.0));
     emit("person/roar.ogg", Hum(70.0, 1.2, 9.0));
     emit("ship/board_ship.ogg", Blip(520.0, 0.4, 8.0));
+    // The alien mother ship charging its guns, and one volley of them.
+    emit("ship/AlienMotherShipActivate.ogg", Hum(55.0, 4.0, 3.0));
+    emit("ship/AlienMotherShipFire.ogg", ShapedNoise(0.6, 0.7, 17, [](double x) { return std::exp(-6.0 * x); }));
     emit("artifact/HitMetal 8006_83_1.ogg", Blip(1400.0, 0.6, 6.0));
     // Hulls striking each other: the collision handler takes the two by turns.
     emit("explosion/HitMetal 8009_65_2_stereo.ogg",

@@ -113,11 +113,12 @@ bool WriteAlienHomeHeightmap(const fs::path& folder)
     return bool(raw) && bool(config);
 }
 
-// The two plains of the story's last views, 513 samples over 2048 units.
-// Jalakar (40 high): a wide grassy plain 2.6 units up, where two armies
-// face each other around (1550, 550), under low hills to the north and
-// west. Alaydro (50 high): a marsh 18 units up around (520, 580), with
-// wooded banks rising towards the south and east.
+// The story's plains, 513 samples over 2048 units. Jalakar (40 high): a
+// wide grassy plain 2.6 units up, where two armies face each other around
+// (1550, 550), under low hills to the north and west. Alaydro (50 high): a
+// marsh 18 units up around (520, 580), with wooded banks rising towards the
+// south and east. Vevudav (40 high): the barren floor of the tombs, 8 units
+// up around (1024, 1024), ringed by hills.
 struct StoryPlain
 {
     const char* name;
@@ -128,7 +129,8 @@ struct StoryPlain
     float plainRadius;
 };
 constexpr StoryPlain kStoryPlains[] = {{"jalakar", 40.0f, 2.6f, 1550.0f, 550.0f, 400.0f},
-                                       {"alaydro", 50.0f, 18.0f, 520.0f, 580.0f, 300.0f}};
+                                       {"alaydro", 50.0f, 18.0f, 520.0f, 580.0f, 300.0f},
+                                       {"vevudav", 40.0f, 8.0f, 1024.0f, 1024.0f, 350.0f}};
 
 float StoryPlainHeight(const StoryPlain& plain, float x, float z)
 {

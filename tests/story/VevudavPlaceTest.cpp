@@ -1,0 +1,238 @@
+// The entombed souls' planet: in the sample galaxy, Vevudav circles Pyxis,
+// the star system of the comets, and runs the nightmares' story script with
+// an entombed soul on its floor. The soul's own conversation, on the game's
+// dialogs and scripts and the UI on the Null renderer, leads by each of its
+// three ways into a nightmare: the lobe flayers' music plays and the player
+// holds a rune fragment.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/LoadSaveSystem.h"
+#include "ai/PathSystem.h"
+#include "core/EnumMap.h"
+#include "core/OptionSystem.h"
+#include "core/TextDirectory.h"
+#include "items/EquipmentSystem.h"
+#include "missions/MissionData.h"
+#include "objects/DeviceFactory.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "objects/Planet.h"
+#include "screens/UICommunicateResponse.h"
+#include "story/ConversationData.h"
+#include "story/ConversationDialogDirectory.h"
+#include "story/ConversationScriptDirectory.h"
+#include "story/ConversationSystem.h"
+#include "story/PyxisSceneScript.h"
+#include "story/VevudavSceneScript.h"
+#include "support/LandscapeTestTerrain.h"
+#include "support/PersonHudWorld.h"
+#include "support/SampleStartUp.h"
+#include "support/SceneSupport.h"
+#include "ui/UISystem.h"
+#include "world/Landscape.h"
+#include "world/SceneSoundtrack.h"
+#include "world/SceneSystem.h"
+#include "world/SceneWorld.h"
+#include "world/Stellar.h"
+#include "world/UniverseSystem.h"
+
+namespace
+{
+const Ogre::Vector3 kSoulTalkPlayerAt(64.0f, landscapetest::kFlatHeight + 1.0f, 64.0f);
+const Ogre::Vector3 kSoulTalkSoulAt(66.0f, landscapetest::kFlatHeight + 1.0f, 64.0f);
+
+class VevudavSample : public ::testing::Test
+{
+protected:
+    VevudavSample()
+    {
+        EXPECT_EQ(symlink((std::string(TALMIREK_STAGE_DIR) + "/media").c_str(), (world.Folder() + "/media").c_str()),
+                  0);
+        const std::string sheets = "../../media/spreadsheet/";
+        LoadSampleStartUp(sheets);
+        DeviceFactory::Get()->LoadXML(XML::OpenDocument(sheets + "device.xml", "devices"));
+        ConversationScriptDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "conversation_script.xml", "scripts"));
+        OptionSystem::Get()->m_initialGameSavefilePath = sheets + "initial_game.xml";
+        OptionSystem::Get()->m_skipCharGen = true;
+        LoadSaveSystem::Get()->LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+        OptionSystem::Get()->m_skipCharGen = false;
+    }
+
+    scenetest::SceneWorld world{true, true};
+};
+
+// A soul of the game's template on flat ground beside the player, in a
+// landscape that runs the nightmares, with the game's conversations.
+class SoulTalk : public ::testing::Test
+{
+protected:
+    SoulTalk() : m_terrain(m_world.GetSceneManager(), *m_world.GetScene().AsLandscape())
+    {
+        const std::string sheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+        TextDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "english_loc.xml", "text"));
+        m_world.LoadGameTemplates();
+        ConversationDialogDirectory::Get()->LoadXML(
+            XML::OpenDocument(sheets + "conversation_dialog.xml", "dialog_sets"));
+        ConversationScriptDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "conversation_script.xml", "scripts"));
+        m_world.StartCamera();
+        m_world.GetScene().SetActive(true);
+        m_player = m_world.AddPlayer(Faction_Ostravine, kSoulTalkPlayerAt);
+        Landscape* landscape = m_world.GetScene().AsLandscape();
+        landscape->BuildPathMap();
+        PathSystem::Get()->OnLandscapeActivated(landscape);
+        m_world.GetScene().DeleteSceneScript();
+        m_world.GetScene().Scene::LoadXML(
+            ParseXml("<landscape><name>Vevudav</name><scene_script>Vevudav</scene_script></landscape>"));
+        m_script = dynamic_cast<VevudavSceneScript*>(m_world.GetScene().GetSceneScript());
+        TimeSystem::Get()->SetGameTime(100.0f);
+    }
+    ~SoulTalk() override
+    {
+        ConversationSystem::Get()->ResetState();
+        UISystem* ui = UISystem::Get();
+        for (int screen : {UIScreen_Communicate, UIScreen_CommunicateResponse})
+            if (ui->IsScreenActive(screen))
+                ui->SetScreenActive(screen, false, false);
+        for (const auto& [mid, mobile] : std::map<MID, Mobile*>(m_world.GetScene().GetMobiles()))
+            if (mobile && mobile->GetTemplateName() == VevudavSceneScript::kFlayerTemplate)
+            {
+                mobile->RemoveFromScene();
+                TakeFromScene(m_world.GetScene(), mobile);
+                delete mobile;
+            }
+        PathSystem::Get()->OnLandscapeDeactivated();
+    }
+
+    Person* Soul()
+    {
+        Person* soul = PersonFactory::Get()->Instantiate("entombed soul");
+        EXPECT_TRUE(soul);
+        if (soul)
+            SceneSystem::Get()->EnterScene(soul, &m_world.GetScene(), kSoulTalkSoulAt);
+        return soul;
+    }
+    // Conversation frames with the interface, a frame at a time.
+    void Later(float seconds)
+    {
+        constexpr float dt = 0.05f;
+        for (float t = 0.0f; t < seconds - 1e-4f; t += dt)
+        {
+            TimeSystem::Get()->AddGameTime(dt);
+            ConversationSystem::Get()->Tick();
+            m_world.UI().Step(dt);
+        }
+    }
+    // The soul has spoken the line; the player picks the answer.
+    void Answer(const char* heard, const char* answer)
+    {
+        SCOPED_TRACE(std::string(heard) + " -> " + answer);
+        Later(1.1f);
+        UICommunicateResponse* answers = UISystem::Get()->GetScreen<UICommunicateResponse>();
+        ASSERT_TRUE(answers);
+        const Conversation* talk = ConversationSystem::Get()->FindConversation(m_player->GetMID());
+        ASSERT_TRUE(talk);
+        ASSERT_FALSE(talk->GetLines().empty());
+        EXPECT_EQ(talk->GetLines().back().dialog, GetEnum(EnumMap::DialogType, heard));
+        const auto& offered = answers->GetResponses();
+        for (size_t i = 0; i < offered.size(); ++i)
+            if (offered[i].dialog == GetEnum(EnumMap::DialogType, answer))
+            {
+                answers->PickResponse(static_cast<int>(i));
+                return;
+            }
+        ADD_FAILURE() << "not offered";
+    }
+
+    PersonHudWorld m_world{Scene::KindLandscape};
+    FlatTestTerrain m_terrain;
+    Person* m_player = nullptr;
+    VevudavSceneScript* m_script = nullptr;
+};
+}
+
+TEST_F(VevudavSample, VevudavCirclesPyxisAndHoldsAnEntombedSoulUnderTheNightmaresScript)
+{
+    Stellar* pyxis = UniverseSystem::Get()->GetStellar("Pyxis", false);
+    ASSERT_NE(pyxis, nullptr);
+    EXPECT_NE(dynamic_cast<PyxisSceneScript*>(pyxis->GetSceneScript()), nullptr);
+    Landscape* vevudav = UniverseSystem::Get()->GetLandscape("Vevudav", false);
+    ASSERT_NE(vevudav, nullptr);
+    EXPECT_NE(dynamic_cast<VevudavSceneScript*>(vevudav->GetSceneScript()), nullptr);
+    ASSERT_NE(vevudav->GetPlanet(), nullptr);
+    EXPECT_EQ(vevudav->GetPlanetStellar(), pyxis);
+    EXPECT_EQ(vevudav->GetTerrainConfig(), "vevudav_terrain.cfg");
+
+    std::vector<Person*> souls;
+    for (const auto& [mid, mobile] : vevudav->GetMobiles())
+        if (mobile->GetTemplateName() == "entombed soul")
+            souls.push_back(mobile->AsPerson());
+    ASSERT_EQ(souls.size(), 1u);
+    EXPECT_EQ(souls[0]->GetName(), "Entombed Soul");
+    EXPECT_EQ(souls[0]->GetConversationData()->GetConversationScript(), "Entombed Soul");
+    EXPECT_NE(ConversationScriptDirectory::Get()->GetScript("Entombed Soul"), nullptr);
+    // Not where a player comes down.
+    const Ogre::Vector3 apart = souls[0]->GetPosition() - vevudav->GetEntrancePosition();
+    EXPECT_GT(Ogre::Vector2(apart.x, apart.z).length(), 20.0f);
+}
+
+TEST_F(SoulTalk, EachWayThroughTheSoulsConversationOpensItsNightmare)
+{
+    ASSERT_TRUE(m_script);
+    const struct
+    {
+        const char* way;
+        bool beenBefore;
+        std::vector<std::pair<const char*, const char*>> turns;
+    } ways[] = {
+        {"to end its nightmare",
+         false,
+         {{"Entombed_Introduction1", "Entombed_NightmareQuery"},
+          {"Entombed_NightmareExplained", "Entombed_OfferHelp"},
+          {"Entombed_ShadowLand", "Entombed_ShadowLand_Freaky"}}},
+        {"to take its fragment",
+         false,
+         {{"Entombed_Introduction1", "Entombed_HowFailed"},
+          {"Entombed_ShatteredRune", "Entombed_NightmareQuery"},
+          {"Entombed_NightmareExplained", "Entombed_Nightmare_DemandFragment"},
+          {"Entombed_GiveFragment", "Entombed_GiveFragment_Accept"}}},
+        {"to behold another", true, {{"Entombed_BeholdNightmareRealm", "Entombed_BeholdNightmareRealm_Ready"}}},
+    };
+    int fragments = 0;
+    for (const auto& w : ways)
+    {
+        SCOPED_TRACE(w.way);
+        const int flag = GetEnum(EnumMap::StoryFlag, "EntombedSoul_TriggeredNightmare1");
+        if (w.beenBefore)
+            m_player->GetMissionData()->AddStoryFlag(flag);
+        else
+            m_player->GetMissionData()->RemoveStoryFlag(flag);
+        // Each soul is met afresh in the place (the last one's nightmare
+        // would still run).
+        m_world.GetScene().DeleteSceneScript();
+        m_world.GetScene().Scene::LoadXML(
+            ParseXml("<landscape><name>Vevudav</name><scene_script>Vevudav</scene_script></landscape>"));
+        m_script = dynamic_cast<VevudavSceneScript*>(m_world.GetScene().GetSceneScript());
+        ASSERT_TRUE(m_script);
+        Person* soul = Soul();
+        ASSERT_TRUE(soul);
+        ASSERT_GT(ConversationSystem::Get()->BeginConversation(m_player->GetMID(), soul->GetMID()), 0);
+        for (const auto& [heard, answer] : w.turns)
+        {
+            EXPECT_FALSE(m_script->IsNightmareActive());
+            Answer(heard, answer);
+        }
+        EXPECT_TRUE(m_script->IsNightmareActive());
+        EXPECT_EQ(m_script->GetEntombedSoul(), soul->GetMID());
+        EXPECT_EQ(m_world.GetScene().Soundtrack().GetSoundtrackOverride(),
+                  "soundtrack/19 Creature - Lair - Nocturnal.ogg");
+        EXPECT_EQ(EquipmentSystem::Get()->CountItems(m_player, VevudavSceneScript::kFragment), ++fragments);
+        EXPECT_TRUE(m_player->GetMissionData()->HasStoryFlag(flag)) << "the soul remembers the player";
+        Later(1.5f);
+        ConversationSystem::Get()->ResetState();
+    }
+}
