@@ -105,4 +105,9 @@ public:
     Ogre::SceneNode* MakeNamedSceneNode(Scene* scene, const std::string& name, const Ogre::Vector3& position) override;
     void OfferSelfUsage(MID player, int usageType, const std::string& text) override;
     void StageFinalBlow(MID player, MID enemy) override;
+    bool IsInsideMobile(MID mid) const override;
+    int CountMobilesNear(const Ogre::Vector3& centre, float radius) const override;
+    float GetWaterPlaneHeight(Scene* scene) const override;
+    MID SpawnCreatureFromGround(const std::string& templateName, Scene* scene, const Ogre::Vector3& point,
+                                float detectRadius) override;
 };

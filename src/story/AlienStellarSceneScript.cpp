@@ -1,6 +1,8 @@
 #include "story/AlienStellarSceneScript.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
@@ -32,6 +34,9 @@ constexpr float kShieldFadePerSecond = 0.5f;
 float ShiftGlow(const char* name, float change, float target)
 {
     Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(name);
+    // A material is told its usable techniques when it loads.
+    if (material)
+        material->load();
     Ogre::Technique* technique = material ? material->getBestTechnique() : nullptr;
     Ogre::Pass* pass = technique && technique->getNumPasses() > 0 ? technique->getPass(0) : nullptr;
     if (!pass)
@@ -147,4 +152,25 @@ XmlElement AlienStellarSceneScript::SaveState(const std::string& name)
 void AlienStellarSceneScript::LoadState(const XmlElement& element)
 {
     FieldReader::Load(*this, element);
+    ShowShieldOrWormhole();
+}
+
+void AlienStellarSceneScript::ShowShieldOrWormhole()
+{
+    const bool exposed = m_wormholeExposed >= 0.0f;
+    const std::pair<const char*, float> glows[] = {{"AlienStationShield", exposed ? 0.0f : 1.0f},
+                                                   {"AlienStationWormhole", exposed ? 1.0f : 0.0f}};
+    for (const auto& [name, glow] : glows)
+    {
+        Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(name);
+        Ogre::Technique* technique = material && material->getNumTechniques() > 0 ? material->getTechnique(0) : nullptr;
+        Ogre::Pass* pass = technique && technique->getNumPasses() > 0 ? technique->getPass(0) : nullptr;
+        if (!pass)
+        {
+            GAME_ASSERT_FAIL();
+            LogErr(std::string("AlienStellarSceneScript: no material \"") + name + "\"", 2);
+            continue;
+        }
+        pass->setSelfIllumination(glow, glow, glow);
+    }
 }
