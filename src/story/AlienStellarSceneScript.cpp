@@ -33,7 +33,8 @@ constexpr float kShieldFadePerSecond = 0.5f;
 // 0 and 1; the new glow, or the target when the material is missing.
 float ShiftGlow(const char* name, float change, float target)
 {
-    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(name);
+    Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr();
+    Ogre::MaterialPtr material = materials ? materials->getByName(name) : Ogre::MaterialPtr();
     // A material is told its usable techniques when it loads.
     if (material)
         material->load();
@@ -157,12 +158,16 @@ void AlienStellarSceneScript::LoadState(const XmlElement& element)
 
 void AlienStellarSceneScript::ShowShieldOrWormhole()
 {
+    // Without the render engine (a game loaded by a tool) nothing is drawn.
+    Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr();
+    if (!materials)
+        return;
     const bool exposed = m_wormholeExposed >= 0.0f;
     const std::pair<const char*, float> glows[] = {{"AlienStationShield", exposed ? 0.0f : 1.0f},
                                                    {"AlienStationWormhole", exposed ? 1.0f : 0.0f}};
     for (const auto& [name, glow] : glows)
     {
-        Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(name);
+        Ogre::MaterialPtr material = materials->getByName(name);
         Ogre::Technique* technique = material && material->getNumTechniques() > 0 ? material->getTechnique(0) : nullptr;
         Ogre::Pass* pass = technique && technique->getNumPasses() > 0 ? technique->getPass(0) : nullptr;
         if (!pass)

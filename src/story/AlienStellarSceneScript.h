@@ -35,7 +35,6 @@ public:
     // The wormhole shows from now on (the time is saved; -1 while the
     // shield stands).
     void SetWormholeExposed();
-    float GetWormholeExposedTime() const { return m_wormholeExposed; }
     // The shield lit and the wormhole dark while the wormhole is hidden, the
     // other way round once it is exposed.
     void ShowShieldOrWormhole();
