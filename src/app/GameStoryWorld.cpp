@@ -17,6 +17,7 @@
 #include "combat/CombatSystem.h"
 #include "combat/CombatData.h"
 #include "combat/DamageSystem.h"
+#include "combat/DetectSystem.h"
 #include "combat/HealthData.h"
 #include "core/LogSystem.h"
 #include "core/PlayerControl.h"
@@ -922,8 +923,8 @@ bool GameStoryWorld::GiveItemInFreeInventorySlot(MID person, const std::string& 
         LogErr("No free inventory slot for \"" + item + "\"", 2);
         return false;
     }
-    // The sample keeps the fragments among the runes.
-    const bool made = equipment->CreateItemInSlot(found, item, ItemType_Rune, EquipmentType_None, slot, 1, false);
+    const bool made =
+        equipment->CreateItemInSlot(found, item, ItemType_MissionItem, EquipmentType_None, slot, 1, false);
     GAME_ASSERT(made);
     return made;
 }
@@ -973,4 +974,41 @@ bool GameStoryWorld::IsHintShowing() const
     UISystem* ui = UISystem::Get();
     const UIHint* hint = ui && ui->HasScreens() ? ui->GetScreen<UIHint>() : nullptr;
     return hint && hint->IsActive();
+}
+
+bool GameStoryWorld::IsInsideMobile(MID mid) const
+{
+    const Mobile* mobile = lookup::Find(mid);
+    return mobile && SceneSystem::Get()->IsInsideMobile(mobile);
+}
+
+int GameStoryWorld::CountMobilesNear(const Ogre::Vector3& centre, float radius) const
+{
+    return static_cast<int>(DetectSystem::Get()->QueryNearbyMobiles(centre, radius).size());
+}
+
+float GameStoryWorld::GetWaterPlaneHeight(Scene* scene) const
+{
+    return scene && scene->IsLandscape() ? scene->AsLandscape()->GetWaterPlaneHeight() : 0.0f;
+}
+
+MID GameStoryWorld::SpawnCreatureFromGround(const std::string& templateName, Scene* scene, const Ogre::Vector3& point,
+                                            float detectRadius)
+{
+    PersonFactory* persons = PersonFactory::Get();
+    const Person* found = persons->FindTemplate(templateName);
+    Person* person = scene && found ? persons->InstantiateNamed(templateName, found->GetName(), -1) : nullptr;
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        LogErr("No person from the template \"" + templateName + "\" to spawn", 2);
+        return 0;
+    }
+    const float height = person->GetHeight();
+    const Ogre::Vector3 position = point + Ogre::Vector3(height, height, height);
+    SceneSystem::Get()->EnterScene(person, scene, position, Ogre::Quaternion::IDENTITY);
+    person->SetSpawnPosition(position);
+    if (CombatData* combat = person->GetCombatData())
+        combat->SetDetectRadius(detectRadius);
+    return person->GetMID();
 }

@@ -125,4 +125,9 @@ public:
     void OfferUsage(MID person, int usageType, MID target) override;
     float GetScanDetailsShownFor() const override;
     void ShowHint(const std::string& key, float seconds) override;
+    bool IsInsideMobile(MID mid) const override;
+    int CountMobilesNear(const Ogre::Vector3& centre, float radius) const override;
+    float GetWaterPlaneHeight(Scene* scene) const override;
+    MID SpawnCreatureFromGround(const std::string& templateName, Scene* scene, const Ogre::Vector3& point,
+                                float detectRadius) override;
 };

@@ -1,17 +1,23 @@
 #include "story/AlaydroSceneScript.h"
 
+#include <sstream>
 #include <vector>
 
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
+#include "core/MathUtil.h"
+#include "core/OptionSystem.h"
+#include "core/Hud.h"
+#include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "missions/MissionData.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
 #include "story/IntroSystem.h"
 #include "story/StoryCamSystem.h"
+#include "story/StorySystem.h"
 #include "story/StoryWorld.h"
 
 namespace
@@ -41,6 +47,23 @@ constexpr const char* kGreetingsReply = "StatueRiddle_Greetings_Reply";
 constexpr float kRiddleSequenceDelay = 1.0f;
 // The statues' riddles are offered as uses of this kind (UsageType_Interact).
 constexpr int kInteractUsage = 10;
+
+// Every 15 seconds, four times in ten, a lizard may climb out of the water
+// on a circle of 30 round the player, unless three or more objects are
+// about him already.
+constexpr float kLizardCheckSeconds = 15.0f;
+constexpr int kLizardChanceOutOf10 = 4;
+constexpr float kLizardRadius = 30.0f;
+constexpr float kLizardStepDegrees = 20.0f;
+constexpr int kLizardCrowd = 3;
+constexpr const char* kLizardTemplate = "swamplizard";
+constexpr float kLizardDetectRadius = 150.0f;
+constexpr const char* kLizardText = "ALAYDRO_SPAWN";
+constexpr float kLizardTextSeconds = 4.0f;
+constexpr const char* kLizardSound = "creature/WaterSpawn.ogg";
+constexpr float kLizardSoundDistance = 15.0f;
+constexpr float kLizardSoundPriority = 0.8f;
+constexpr float kLizardSoundVolume = 0.8f;
 }
 
 // The scene file's statues: the master statue, and the riddle statues with
@@ -220,4 +243,78 @@ void AlaydroSceneScript::CheckRiddleComplete()
     flags->AddStoryFlag(all);
     world->RemoveUsages(player, kInteractUsage);
     StoryCamSystem::Get()->QueueStoryCamSequence(StoryCamSequence_StatueRiddleComplete, kRiddleSequenceDelay);
+}
+
+void AlaydroSceneScript::Update(float dt)
+{
+    if (StorySystem::Get()->IsDreamSequenceActive())
+        return;
+    const float now = TimeSystem::Get()->GetGameTime();
+    if (now < m_lastLizardCheck + kLizardCheckSeconds)
+        return;
+    m_lastLizardCheck = now;
+    if (MathUtil::RandomOneTo(10) > kLizardChanceOutOf10)
+        return;
+    CheckSwampLizard();
+}
+
+MID AlaydroSceneScript::CheckSwampLizard()
+{
+    StoryWorld* world = StoryWorld::Get();
+    const MID player = world->GetPlayerPersonMID();
+    Ogre::Vector3 centre;
+    Ogre::Quaternion orientation;
+    if (player == 0 || world->IsInsideMobile(player) || !world->GetPlacement(player, centre, orientation))
+        return 0;
+    if (!world->IsLandscape(GetScene()))
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    if (world->CountMobilesNear(centre, kLizardRadius) >= kLizardCrowd)
+        return 0;
+    const Ogre::Vector3 best = FindLowestGroundAround(centre);
+    if (world->GetWaterPlaneHeight(GetScene()) <= best.y)
+        return 0;
+    return SpawnSwampLizard(best);
+}
+
+Ogre::Vector3 AlaydroSceneScript::FindLowestGroundAround(const Ogre::Vector3& centre) const
+{
+    StoryWorld* world = StoryWorld::Get();
+    Ogre::Vector3 best = Ogre::Vector3::ZERO;
+    bool found = false;
+    for (float degrees = 0.0f; degrees < 360.0f - 1.0f; degrees += kLizardStepDegrees)
+    {
+        const Ogre::Quaternion turn(Ogre::Degree(degrees), Ogre::Vector3::UNIT_Y);
+        Ogre::Vector3 point = centre + turn * Ogre::Vector3::NEGATIVE_UNIT_Z * kLizardRadius;
+        if (!world->ProjectOntoTerrain(GetScene(), point))
+            continue;
+        if (!found || point.y < best.y)
+            best = point;
+        found = true;
+    }
+    return best;
+}
+
+MID AlaydroSceneScript::SpawnSwampLizard(const Ogre::Vector3& point)
+{
+    StoryWorld* world = StoryWorld::Get();
+    const MID lizard = world->SpawnCreatureFromGround(kLizardTemplate, GetScene(), point, kLizardDetectRadius);
+    Ogre::Vector3 position;
+    Ogre::Quaternion orientation;
+    if (lizard == 0 || !world->GetPlacement(lizard, position, orientation))
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    if (Hud* hud = Hud::Get(); hud && hud->HasScreens())
+        hud->ShowNotice(TextDirectory::Get()->LookupText(kLizardText), kLizardTextSeconds);
+    if (!OptionSystem::Get()->m_disableSound)
+        SoundSystem::Get()->PlaySound3D(kLizardSound, nullptr, position, kLizardSoundDistance, kLizardSoundPriority,
+                                        kLizardSoundVolume, false, SoundSystem::Group3D, -1.0f, -1.0f);
+    std::ostringstream text;
+    text << "SpawnSwampLizard pos: " << position;
+    LogMsg(text.str());
+    return lizard;
 }

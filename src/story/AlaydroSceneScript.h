@@ -19,6 +19,11 @@ public:
     void OnStoryFlagAdded(Mobile* person, int flag) override;
     // Answering the master statue's greeting raises the riddle statues.
     void OnDialogSaid(Mobile* speaker, MID other, int dialog) override;
+    // The swamp now and then lets a lizard climb out of the water by the
+    // player.
+    void OnSceneActivated() override { m_lastLizardCheck = -1.0f; }
+    void OnSceneDeactivated() override { m_lastLizardCheck = -1.0f; }
+    void Update(float dt) override;
     void LoadState(const XmlElement& element) override;
     XmlElement SaveState(const std::string& name) override;
     void Reset() override;
@@ -41,6 +46,14 @@ public:
     // The Rune of the Continuum appears before the master statue, once.
     void PlaceContinuumRune();
     bool HasPlacedContinuumRune() const { return m_createdRune; }
+    // A lizard climbs out at the lowest ground on the circle round the
+    // player when that ground lies under water; the new lizard, or 0.
+    MID CheckSwampLizard();
+    // The lowest ground of the points on a circle round the centre that lie
+    // on the terrain; the zero vector when none does.
+    Ogre::Vector3 FindLowestGroundAround(const Ogre::Vector3& centre) const;
+    // A swamp lizard enters the scene at the point; its MID, or 0.
+    MID SpawnSwampLizard(const Ogre::Vector3& point);
 
     // The saved state.
     template <class Io>
@@ -55,4 +68,6 @@ private:
     std::map<MID, int> m_essenceCounts;
     float m_timeRiddleStatuesAppear = -1.0f;
     bool m_createdRune = false;
+    // Game time of the last look for a lizard (-1: at the next frame).
+    float m_lastLizardCheck = -1.0f;
 };

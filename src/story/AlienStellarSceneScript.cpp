@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
@@ -82,27 +83,15 @@ constexpr int kAlsScanUsage = 13;
 
 const char* const kAlsStageNames[] = {"none", "InitialDelay", "ActivateFire", "SpawnFighters", "Idle"};
 
-// The glow of the material's first pass, grey; a material that is missing
-// is named in the log and the star system goes on without it.
-void SetGreyGlow(const char* name, float glow)
-{
-    Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr();
-    Ogre::MaterialPtr material = materials ? materials->getByName(name) : Ogre::MaterialPtr();
-    Ogre::Technique* technique = material ? material->getTechnique(0) : nullptr;
-    Ogre::Pass* pass = technique && technique->getNumPasses() > 0 ? technique->getPass(0) : nullptr;
-    if (!pass)
-    {
-        LogSystem::Get()->LogError(std::string("The alien star system has no material \"") + name + "\"", 2);
-        return;
-    }
-    pass->setSelfIllumination(glow, glow, glow);
-}
-
 // Moves the grey glow of the material's pass 0 by the change, kept within
 // 0 and 1; the new glow, or the target when the material is missing.
 float ShiftGlow(const char* name, float change, float target)
 {
-    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(name);
+    Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr();
+    Ogre::MaterialPtr material = materials ? materials->getByName(name) : Ogre::MaterialPtr();
+    // A material is told its usable techniques when it loads.
+    if (material)
+        material->load();
     Ogre::Technique* technique = material ? material->getBestTechnique() : nullptr;
     Ogre::Pass* pass = technique && technique->getNumPasses() > 0 ? technique->getPass(0) : nullptr;
     if (!pass)
@@ -361,13 +350,6 @@ void AlienStellarSceneScript::OnEnterAlienMotherShipWormhole(Mobile* mobile)
     world->EnterLandscapeAtLanding(mid, kHomeWorld);
 }
 
-void AlienStellarSceneScript::ShowShieldState() const
-{
-    const bool exposed = m_wormholeExposed >= 0.0f;
-    SetGreyGlow("AlienStationShield", exposed ? 0.0f : 1.0f);
-    SetGreyGlow("AlienStationWormhole", exposed ? 1.0f : 0.0f);
-}
-
 void AlienStellarSceneScript::OnMobileKilled(Mobile* mobile, int sourceA, MID killer, int sourceB)
 {
     if (!mobile)
@@ -495,5 +477,29 @@ XmlElement AlienStellarSceneScript::SaveState(const std::string& name)
 void AlienStellarSceneScript::LoadState(const XmlElement& element)
 {
     FieldReader::Load(*this, element);
-    ShowShieldState();
+    ShowShieldOrWormhole();
+}
+
+void AlienStellarSceneScript::ShowShieldOrWormhole()
+{
+    // Without the render engine (a game loaded by a tool) nothing is drawn.
+    Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr();
+    if (!materials)
+        return;
+    const bool exposed = m_wormholeExposed >= 0.0f;
+    const std::pair<const char*, float> glows[] = {{"AlienStationShield", exposed ? 0.0f : 1.0f},
+                                                   {"AlienStationWormhole", exposed ? 1.0f : 0.0f}};
+    for (const auto& [name, glow] : glows)
+    {
+        Ogre::MaterialPtr material = materials->getByName(name);
+        Ogre::Technique* technique = material && material->getNumTechniques() > 0 ? material->getTechnique(0) : nullptr;
+        Ogre::Pass* pass = technique && technique->getNumPasses() > 0 ? technique->getPass(0) : nullptr;
+        if (!pass)
+        {
+            GAME_ASSERT_FAIL();
+            LogErr(std::string("AlienStellarSceneScript: no material \"") + name + "\"", 2);
+            continue;
+        }
+        pass->setSelfIllumination(glow, glow, glow);
+    }
 }

@@ -60,6 +60,9 @@ public:
     // The wormhole shows from now on (the time is saved; -1 while the
     // shield stands).
     void SetWormholeExposed();
+    // The shield lit and the wormhole dark while the wormhole is hidden, the
+    // other way round once it is exposed.
+    void ShowShieldOrWormhole();
 
     AttackStage GetAttackStage() const { return m_stage; }
     float GetWormholeExposedTime() const { return m_wormholeExposed; }
@@ -83,8 +86,6 @@ private:
     void FireVolley() const;
     void UpdateScanPrompts();
     void UpdateWormholeHint() const;
-    // The shield's and the wormhole's glow as the saved state has them.
-    void ShowShieldState() const;
 
     MID m_motherShip = 0;
     // In creation order; a destroyed arm's entry is 0.

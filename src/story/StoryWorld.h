@@ -266,6 +266,18 @@ public:
     // The player invokes his power and can no longer die; the beaten
     // enemy shows his hurt.
     virtual void StageFinalBlow(MID player, MID enemy) = 0;
+    // Whether the object rides inside another (a ship or vehicle).
+    virtual bool IsInsideMobile(MID mid) const = 0;
+    // How many game objects' shapes overlap the sphere in the current scene.
+    virtual int CountMobilesNear(const Ogre::Vector3& centre, float radius) const = 0;
+    // The height of the scene's water plane (a landscape's; 0 for another).
+    virtual float GetWaterPlaneHeight(Scene* scene) const = 0;
+    // A creature from the person template, under the template's name with a
+    // random variant, put into the scene at the point raised by its height
+    // on every axis, spawned there, noticing prey within the radius; 0,
+    // reported, when it cannot be made.
+    virtual MID SpawnCreatureFromGround(const std::string& templateName, Scene* scene, const Ogre::Vector3& point,
+                                        float detectRadius) = 0;
 
     // --- The alien mother ship's star system ---
     virtual bool IsStellar(Scene* scene) const = 0;

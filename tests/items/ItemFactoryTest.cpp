@@ -219,7 +219,9 @@ TEST(ItemFile, TheGamesItemFileLoadsEveryKindWithoutAReport)
     EXPECT_NE(nullptr, factory.FindSkillItem("Tactical Link", true));
     EXPECT_NE(nullptr, factory.FindMissionItem("Sealed Data Core", true));
     EXPECT_TRUE(factory.FindRune("Ghost Rune")->IsAutoEquipOnPickUp());
-    EXPECT_FALSE(factory.FindRune("Rune Fragment")->IsAutoEquipOnPickUp());
+    // The nightmares' fragments are mission items until four join into a rune.
+    EXPECT_NE(nullptr, factory.FindMissionItem("Rune Fragment", true));
+    EXPECT_EQ(nullptr, factory.FindRune("Rune Fragment", true));
     EXPECT_EQ(
         "Beam Accelerator Mk I",
         factory.FindExperimentalShipTechByType(GetEnum(EnumMap::ExperimentalShipTech, "BeamAccelerator"))->GetName());

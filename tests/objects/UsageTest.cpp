@@ -367,7 +367,7 @@ TEST_F(UsageTest, WhatEachKindOfUseDoes)
         UsageSystem::Get()->RemoveUsage(m_user, c.type, 0);
     }
     NewsSystem::Get()->ResetState();
-    EXPECT_EQ(8, NewAsserts()) << "a drop ship boarded outside a station, the rune used before its time, "
+    EXPECT_EQ(7, NewAsserts()) << "a drop ship boarded outside a station, "
                                   "unleashing with no stored effect, and the pictures an engine without a window "
                                   "cannot draw: the scan's of the object (3) and the news report's two emblems";
     ownShip.RemovePassenger(m_user);

@@ -17,9 +17,12 @@
 #include "core/LogSystem.h"
 #include "missions/MissionData.h"
 #include "objects/UsageData.h"
+#include "objects/UsageSystem.h"
 #include "objects/UsageType.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/World.h"
+#include "core/TextDirectory.h"
+#include "screens/UITextMessage.h"
 #include "story/AlienHomeSceneScript.h"
 #include "story/StoryCamSystem.h"
 #include "support/PersonHudWorld.h"
@@ -330,4 +333,34 @@ TEST_F(AlienHome, TheBeatenBattleMasterLeavesThePlayerTheUseOfHisPathsRuneOnce)
     m_player->GetUsageData()->RemoveUsage(UsageType_ActivateRune, m_player->GetMID());
     Frames(0.2f);
     EXPECT_FALSE(m_player->GetUsageData()->GetBestUsage(type, target, text));
+}
+
+// The rune used while the battle master still stands is refused with the
+// player's message, stays offered, and takes effect once he is beaten.
+TEST_F(AlienHome, TheRuneUsedWhileTheBattleMasterStandsIsRefusedAndWorksOnceHeIsBeaten)
+{
+    m_world.LoadUsages();
+    ASSERT_TRUE(m_player->GetMissionData());
+    m_player->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "RuneOfTheVoid"));
+    const MID master = Script()->SpawnBattleMaster();
+    ASSERT_NE(master, 0);
+    m_spawned.push_back(master);
+    Frames(0.5f);
+    const int asserts = m_world.Asserts();
+    UsageData* usages = m_player->GetUsageData();
+    ASSERT_TRUE(usages);
+    usages->AddEntry(UsageType_ActivateRune, m_player->GetMID(), -1.0f, "Activate Rune of the Void");
+
+    EXPECT_TRUE(UsageSystem::Get()->Use(m_player));
+    EXPECT_EQ(m_world.GetScreen<UITextMessage>()->GetText(), TextDirectory::Get()->LookupText("USE_RUNE_NOT_YET_TIME"));
+    EXPECT_TRUE(usages->HasUsage(UsageType_ActivateRune, m_player->GetMID())) << "kept for a later try";
+    EXPECT_FALSE(StoryCamSystem::Get()->HasQueuedSequence());
+    EXPECT_EQ(m_world.Asserts(), asserts) << m_world.LogText();
+
+    HealthData* health = UniverseSystem::Get()->GetMobile(master)->GetHealthData();
+    health->SubtractHealth(health->GetHealth() - 0.5f);
+    Frames(0.2f);
+    EXPECT_TRUE(UsageSystem::Get()->Use(m_player));
+    EXPECT_FALSE(usages->HasUsage(UsageType_ActivateRune, m_player->GetMID()));
+    EXPECT_EQ(StoryCamSystem::Get()->GetQueuedSequence(), StoryCamSequence_BattleMasterDeath);
 }

@@ -243,7 +243,7 @@ TEST_F(Nightmare, FourFragmentsInOneStackBecomeTheRuneInSeveralStacksTheyBringUp
         m_script->Reset();
         int slot = EquipmentSlot_Inventory1;
         for (int count : c.stacks)
-            ASSERT_TRUE(equipment->CreateItemInSlot(m_player, VevudavSceneScript::kFragment, ItemType_Rune,
+            ASSERT_TRUE(equipment->CreateItemInSlot(m_player, VevudavSceneScript::kFragment, ItemType_MissionItem,
                                                     EquipmentType_None, slot++, count, false));
         if (c.nightmare)
             Say("Entombed_GiveFragment_Accept");

@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreTechnique.h>
+
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "app/LoadSaveSystem.h"
@@ -45,8 +50,10 @@
 #include "story/AlienStellarSceneScript.h"
 #include "story/EventSystem.h"
 #include "story/IntroSystem.h"
+#include "story/StoryCamSystem.h"
 #include "story/StorySystem.h"
 #include "support/SampleStartUp.h"
+#include "support/TestSupport.h"
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
 #include "world/SceneWorld.h"
@@ -364,4 +371,79 @@ TEST_F(SampleGalaxyPlaces, TheChosenPathsSignAppearsFarBelowVirgo314FifteenHundr
             << sign->GetPosition();
         IntroSystem::Get()->SetPlayerMIDs(0, 0);
     }
+}
+
+namespace
+{
+// The grey self-illumination of the material's first pass (-1 without it).
+float ShieldGlow(const char* material)
+{
+    Ogre::MaterialPtr found = Ogre::MaterialManager::getSingleton().getByName(material);
+    if (!found || found->getNumTechniques() == 0 || found->getTechnique(0)->getNumPasses() == 0)
+        return -1.0f;
+    return found->getTechnique(0)->getPass(0)->getSelfIllumination().r;
+}
+}
+
+// The mother ship's shield is lit and its wormhole dark while any arm
+// stands; the last arm shot down brings the wormhole's camera sequence (in
+// which the shield fades: AlienStationLooksWindow), and a save made once
+// the wormhole shows loads with it lit and the shield dark.
+TEST_F(SampleGalaxyPlaces, TheMotherShipsShieldStandsUntilItsLastArmFallsAndASaveKeepsItsWormholeShowing)
+{
+    // The game's two materials without their pictures, which an engine
+    // without a window cannot load.
+    std::string looksText = ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/alien_station.material");
+    for (size_t unit = looksText.find("texture_unit"); unit != std::string::npos; unit = looksText.find("texture_unit"))
+        looksText.erase(unit, looksText.find('}', unit) + 1 - unit);
+    TempDir looks;
+    looks.Write("alien_station.material", looksText);
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(looks.Path(), "FileSystem", "AlienStationLooks");
+    groups.initialiseResourceGroup("AlienStationLooks");
+    ASSERT_GE(ShieldGlow("AlienStationShield"), 0.0f);
+    ASSERT_GE(ShieldGlow("AlienStationWormhole"), 0.0f);
+
+    Stellar* phoenix = UniverseSystem::Get()->GetStellar("Phoenix 6", false);
+    ASSERT_NE(phoenix, nullptr);
+    auto* script = dynamic_cast<AlienStellarSceneScript*>(phoenix->GetSceneScript());
+    ASSERT_NE(script, nullptr);
+    // As a load restores it.
+    script->LoadState(script->SaveState("scene_script"));
+    EXPECT_FLOAT_EQ(ShieldGlow("AlienStationShield"), 1.0f);
+    EXPECT_FLOAT_EQ(ShieldGlow("AlienStationWormhole"), 0.0f);
+
+    Enter(phoenix);
+    StoryCamSystem* cams = StoryCamSystem::Get();
+    std::vector<Mobile*> arms;
+    for (const auto& entry : Objects(phoenix))
+        if (entry.first == "Mothership Arm")
+            arms.push_back(entry.second);
+    ASSERT_GE(arms.size(), 3u);
+    for (Mobile* arm : arms)
+    {
+        SCOPED_TRACE(arm->GetDebugName());
+        EXPECT_FALSE(cams->HasQueuedSequence()) << "an arm still stands";
+        for (int blow = 0; blow < 10 && !arm->GetHealthData()->IsDead(); ++blow)
+            DamageSystem::Get()->ApplyDamage(arm, 1e6f, DamageType_Energy, 0, 0, Faction_Ostravine, false,
+                                             arm->GetPosition(), Ogre::ColourValue::White, nullptr);
+        ASSERT_TRUE(arm->GetHealthData()->IsDead());
+        EXPECT_FLOAT_EQ(ShieldGlow("AlienStationShield"), 1.0f);
+    }
+    EXPECT_TRUE(script->AreMotherShipArmsDestroyed());
+    ASSERT_EQ(cams->GetQueuedSequence(), StoryCamSequence_AlienMotherShipWormhole);
+
+    script->SetWormholeExposed();
+
+    // A game whose wormhole is hidden loads with the shield up; one whose
+    // wormhole shows, with the wormhole lit and the shield dark.
+    const XmlElement saved = script->SaveState("scene_script");
+    script->Reset();
+    script->LoadState(XmlElement::Create("scene_script"));
+    EXPECT_FLOAT_EQ(ShieldGlow("AlienStationShield"), 1.0f) << "a game without the exposed wormhole";
+    script->LoadState(saved);
+    EXPECT_FLOAT_EQ(ShieldGlow("AlienStationShield"), 0.0f);
+    EXPECT_FLOAT_EQ(ShieldGlow("AlienStationWormhole"), 1.0f);
+    cams->ResetState();
+    groups.destroyResourceGroup("AlienStationLooks");
 }

@@ -1,5 +1,6 @@
 // The sounds of the story's puzzles and phenomena: the mirrors turning, the
-// monolith's roof covers and the statues' hands scraping stone, and the
+// monolith's roof covers and the statues' hands scraping stone, the riddle
+// statues' rumble as they rise, and the
 // pulsing drone of a pull toward the alien star system (looped); the
 // story's own: the Continuum's whooshes, the comets' explosions, the dream's
 // soundtrack and the sound of waking from it, and the ambience under the
@@ -15,6 +16,7 @@ const std::vector<std::string>& PuzzleSoundNames()
         "device/MirrorUse2.ogg",
         "device/MirrorUse3.ogg",
         "device/StoneScrapeStereo.ogg",
+        "artifact/Explosion 8003_14_3.ogg",
         "mission/stone_scrape.ogg",
         "wormhole/DronePulsing TBD01_37.ogg",
         "jump/Whoosh 8010_81_1.ogg",

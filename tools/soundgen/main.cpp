@@ -402,6 +402,10 @@ int main(int argc, char** argv)
     // A destroyed alien portal: a low, wet, bubbling loop.
     emit("device/AlienPortalGurgle.ogg",
          ShapedNoise(3.0, 0.05, 23, [](double x) { return 0.6 + 0.4 * std::abs(std::sin(2 * kPi * 4 * x)); }));
+    // A creature climbing out of the water: a splash that runs off in drips.
+    emit("creature/WaterSpawn.ogg", ShapedNoise(1.5, 0.35, 31, [](double x) {
+             return std::exp(-5.0 * x) * (0.7 + 0.3 * std::sin(2 * kPi * 9 * x));
+         }));
     // Persons: footsteps on each ground (short thumps, a little different
     // for each foot and step), and the sounds their animations play.
     for (const char* ground : {"metal", "rock", "snow", "grass"})

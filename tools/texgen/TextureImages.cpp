@@ -302,8 +302,49 @@ void StationPanels(float u, float v, float* out)
     out[3] = 1.0f;
 }
 
+// The alien mother ship's shield wrapped round its sphere: a lattice of
+// glowing hexagonal cells, brightest at their edges, over a faint sheen.
+void AlienShieldCells(float u, float v, float* out)
+{
+    // Axial hexagon coordinates of the point, eight cells across.
+    const float x = (u + 1.0f) * 4.0f;
+    const float y = (v + 1.0f) * 4.0f;
+    const float q = x * 2.0f / 3.0f;
+    const float r = -x / 3.0f + y / std::sqrt(3.0f);
+    // Round to the nearest cell centre (cube rounding).
+    float cx = std::round(q), cz = std::round(r), cy = std::round(-q - r);
+    const float dx = std::abs(cx - q), dz = std::abs(cz - r), dy = std::abs(cy + q + r);
+    if (dx > dy && dx > dz)
+        cx = -cy - cz;
+    else if (dy <= dz)
+        cz = -cx - cy;
+    const float edge = std::max({std::abs(q - cx), std::abs(r - cz), std::abs(q + r - cx - cz)});
+    const float line = std::exp(-std::pow((edge - 0.5f) / 0.06f, 2.0f));
+    const float value = 0.12f + 0.88f * line;
+    out[0] = 0.45f * value;
+    out[1] = 0.8f * value;
+    out[2] = value;
+    out[3] = value;
+}
+
+// The wormhole the shield hid: arms of light wound round a dark eye.
+void AlienWormholeSwirl(float u, float v, float* out)
+{
+    const float r = std::sqrt(u * u + v * v);
+    const float angle = std::atan2(v, u);
+    const float arms = 0.5f + 0.5f * std::cos(3.0f * angle + 9.0f * r);
+    const float eye = SmoothStep(0.05f, 0.3f, r);
+    const float value = eye * SmoothStep(1.0f, 0.7f, r) * (0.25f + 0.75f * arms * arms);
+    out[0] = 0.9f * value;
+    out[1] = 0.5f * value;
+    out[2] = value;
+    out[3] = value;
+}
+
 void AddSpaceGlows(std::vector<teximages::Image>& images)
 {
+    images.push_back(Draw("alien_station_shield.dds", 256, AlienShieldCells));
+    images.push_back(Draw("alien_station_wormhole.dds", 256, AlienWormholeSwirl));
     images.push_back(Draw("sun_glow.dds", 64, SunGlow));
     images.push_back(Draw("atmosphere_haze.dds", 128, AtmosphereHaze));
     images.push_back(Draw("wormhole_ring.dds", 128, WormholeRingGlow));
