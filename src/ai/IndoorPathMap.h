@@ -27,6 +27,8 @@ public:
     float GetLongestConnection() const { return m_longestConnection; }
     // ZERO, with an assertion, for a node that does not exist.
     Ogre::Vector3 GetNodePosition(int id) const;
+    // Every node's position, by id.
+    const std::vector<Ogre::Vector3>& GetNodePositions() const { return m_nodes; }
     // The nodes reachable from the node; null, with an assertion, for a node
     // that does not exist or leads nowhere.
     const std::set<int>* GetConnections(int id) const;

@@ -48,9 +48,15 @@ int IndoorPathSystem::FindNearestNode(const Ogre::Vector3& position) const
     }
     int nearest = -1;
     float best = 0.0f;
+    const std::vector<Ogre::Vector3>& positions = m_pathMap->GetNodePositions();
     for (int id : *nodes)
     {
-        const float distance = m_pathMap->GetNodePosition(id).squaredDistance(position);
+        if (id < 0 || size_t(id) >= positions.size())
+        {
+            GAME_ASSERT_FAIL();
+            continue;
+        }
+        const float distance = positions[size_t(id)].squaredDistance(position);
         if (nearest < 0 || distance < best)
         {
             nearest = id;
@@ -98,8 +104,14 @@ float IndoorPathSystem::LeastCostEstimate(int start, int end)
     // and the search would then take the first way that heads for the goal.
     if (!m_pathMap || start < 0 || end < 0)
         return 0.0f;
+    const std::vector<Ogre::Vector3>& positions = m_pathMap->GetNodePositions();
+    if (size_t(start) >= positions.size() || size_t(end) >= positions.size())
+    {
+        GAME_ASSERT_FAIL();
+        return 0.0f;
+    }
     const float longest = m_pathMap->GetLongestConnection();
-    const float distance = GetNodePosition(start).distance(GetNodePosition(end));
+    const float distance = positions[size_t(start)].distance(positions[size_t(end)]);
     return longest > 0.0f ? distance / longest : 0.0f;
 }
 

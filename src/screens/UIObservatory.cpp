@@ -1,6 +1,8 @@
 #include "screens/UIObservatory.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +39,7 @@ namespace
 constexpr float kObservatorySlideSeconds = 0.25f;
 const char* const kObservatoryItemType = "TaharezLook/NewsHistoryListboxItem";
 const char* const kObservatoryPlainItemType = "TaharezLook/ListboxItem";
+const char* const kObservatoryFont = "FontSmall";
 
 Stellar* ObservedStellarOf(const Mobile* mobile)
 {
@@ -65,6 +68,38 @@ public:
 
 private:
     std::vector<std::pair<const Stellar*, bool>> m_known;
+};
+
+// The stations by the name their ship bears (as the universe matches
+// names: letters of either case alike, the first station of a name
+// winning), gathered once a rebuild rather than searched for each fleet.
+class ObservatoryStations
+{
+public:
+    ObservatoryStations()
+    {
+        for (Station* station : UniverseSystem::Get()->GetStations())
+            m_byName.emplace(Folded(station->GetName()), station);
+    }
+    const Station* OfShip(const Ship& ship) const
+    {
+        const std::string& name = ship.GetName();
+        // A name with a wildcard is matched as a pattern there.
+        if (name.find('*') != std::string::npos)
+            return UniverseSystem::Get()->GetShipStation(ship.GetMID(), true);
+        const auto found = m_byName.find(Folded(name));
+        return found != m_byName.end() ? found->second : nullptr;
+    }
+
+private:
+    static std::string Folded(std::string name)
+    {
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return name;
+    }
+    std::unordered_map<std::string, Station*> m_byName;
 };
 
 std::string ObservatoryText(const char* id, const char* token, const std::string& value)
@@ -96,6 +131,15 @@ UIObservatory::UIObservatory() : UIScreen(ScreenAlign_KeepRight, kType, "Observa
             m_list->addItem(m_listed.back().window);
         }
         m_list->endInitialisation();
+        // The font's letters are drawn once, when a text first needs them:
+        // the lines' letters are made ready now too.
+        if (CEGUI::FontManager::getSingleton().isDefined(kObservatoryFont))
+        {
+            CEGUI::String letters;
+            for (CEGUI::utf32 c = 0x20; c < 0x7f; ++c)
+                letters += c;
+            CEGUI::FontManager::getSingleton().get(kObservatoryFont).getTextExtent(letters);
+        }
     }
 }
 
@@ -117,7 +161,7 @@ UIObservatory::Line UIObservatory::MakeLine() const
     Line line;
     line.window = static_cast<CEGUI::ItemEntry*>(
         CEGUI::WindowManager::getSingleton().createWindow(withIcon ? kObservatoryItemType : kObservatoryPlainItemType));
-    line.window->setFont("FontSmall");
+    line.window->setFont(kObservatoryFont);
     // Out of the list it is kept, not destroyed.
     line.window->setDestroyedByParent(false);
     return line;
@@ -265,10 +309,11 @@ void UIObservatory::RebuildList()
     m_lines = 0;
     UniverseSystem* universe = UniverseSystem::Get();
     ObservatoryCoverage coverage;
+    const ObservatoryStations stations;
     for (const auto& [id, fleet] : FleetSystem::Get()->GetFleets())
     {
         const Ship* home = universe->GetShip(fleet->GetHomeBase());
-        const Station* station = home ? universe->GetShipStation(home->GetMID(), true) : nullptr;
+        const Station* station = home ? stations.OfShip(*home) : nullptr;
         const Planet* orbit = station ? universe->GetPlanet(station->GetOrbitPlanet()) : nullptr;
         if (!orbit)
         {

@@ -491,11 +491,22 @@ namespace
 struct TunnelPath
 {
     std::vector<Ogre::Vector3> points;
-    std::vector<Ogre::Vector3> middles;
+    // The middles as x, y, z in a row, read by every measure.
+    std::vector<float> middles;
     std::vector<float> halfLengths;
+    // A measure's squared distances to the middles.
+    std::vector<float> toMiddles;
 };
 
-const TunnelPath& PathOf(const Stellar* stellar)
+float SquaredDistanceToMiddle(const TunnelPath& path, size_t i, const Ogre::Vector3& position)
+{
+    const float dx = position.x - path.middles[3 * i];
+    const float dy = position.y - path.middles[3 * i + 1];
+    const float dz = position.z - path.middles[3 * i + 2];
+    return dx * dx + dy * dy + dz * dz;
+}
+
+TunnelPath& PathOf(const Stellar* stellar)
 {
     static const Stellar* s_stellar = nullptr;
     static float s_time = -1.0f;
@@ -516,11 +527,15 @@ const TunnelPath& PathOf(const Stellar* stellar)
         s_path.points.resize(count);
         for (size_t i = 0; i < count; ++i)
             s_path.points[i] = stellar->GetStablePoint(static_cast<int>(i));
-        s_path.middles.assign(count, Ogre::Vector3::ZERO);
+        s_path.middles.assign(3 * count, 0.0f);
         s_path.halfLengths.assign(count, 0.0f);
+        s_path.toMiddles.assign(count, 0.0f);
         for (size_t i = 1; i < count; ++i)
         {
-            s_path.middles[i] = (s_path.points[i - 1] + s_path.points[i]) * 0.5f;
+            const Ogre::Vector3 middle = (s_path.points[i - 1] + s_path.points[i]) * 0.5f;
+            s_path.middles[3 * i] = middle.x;
+            s_path.middles[3 * i + 1] = middle.y;
+            s_path.middles[3 * i + 2] = middle.z;
             s_path.halfLengths[i] = s_path.points[i - 1].distance(s_path.points[i]) * 0.5f;
         }
     }
@@ -536,24 +551,29 @@ float WormholeSystem::DistanceToPath(const Stellar* stellar, const Ogre::Vector3
         GAME_ASSERT_FAIL();
         return 0.0f;
     }
-    const TunnelPath& path = PathOf(stellar);
+    TunnelPath& path = PathOf(stellar);
     const size_t count = path.points.size();
     if (count < 2)
         return 0.0f;
     // A first guess from the stretch whose middle is nearest; then only the
     // stretches that can come nearer than the best so far are measured, in
-    // order, the first winning on ties.
+    // order, the first winning on ties. Each middle is measured once.
+    float* toMiddles = path.toMiddles.data();
     size_t guess = 1;
+    toMiddles[1] = SquaredDistanceToMiddle(path, 1, position);
     for (size_t i = 2; i < count; ++i)
-        if (position.squaredDistance(path.middles[i]) < position.squaredDistance(path.middles[guess]))
+    {
+        toMiddles[i] = SquaredDistanceToMiddle(path, i, position);
+        if (toMiddles[i] < toMiddles[guess])
             guess = i;
+    }
     size_t best = guess;
     float nearest = MathUtil::SquaredDistanceToSegment(path.points[guess - 1], path.points[guess], position);
     float reach = std::sqrt(nearest);
     for (size_t i = 1; i < count; ++i)
     {
         const float bound = path.halfLengths[i] + reach;
-        if (i == guess || position.squaredDistance(path.middles[i]) > bound * bound)
+        if (i == guess || toMiddles[i] > bound * bound)
             continue;
         const float squared = MathUtil::SquaredDistanceToSegment(path.points[i - 1], path.points[i], position);
         if (squared < nearest || (squared == nearest && i < best))
