@@ -73,18 +73,35 @@ int GameStrategyWorld::CountStationsOfFaction(int faction) const
     return universe ? universe->CountStationsOfFaction(faction) : 0;
 }
 
-void GameStrategyWorld::GetPlanetsAndStationShips(std::vector<Mobile*>& planets, std::vector<Mobile*>& stations) const
+void GameStrategyWorld::ListRegistry() const
 {
+    const uint64_t version = UniverseSystem::GetRegistryVersion();
+    if (m_listed && m_listedVersion == version)
+        return;
+    m_planets.clear();
+    m_ships.clear();
     for (const auto& entry : UniverseSystem::Get()->GetMobiles())
     {
         Mobile* mobile = entry.second;
         if (!mobile)
             continue;
         if (mobile->IsMobileType(MobileType_Planet))
-            planets.push_back(mobile);
-        else if (IsStationShip(mobile))
-            stations.push_back(mobile);
+            m_planets.push_back(mobile);
+        else if (mobile->IsMobileType(MobileType_Ship))
+            m_ships.push_back(mobile);
     }
+    m_listed = true;
+    m_listedVersion = version;
+}
+
+void GameStrategyWorld::GetPlanetsAndStationShips(std::vector<Mobile*>& planets, std::vector<Mobile*>& stations) const
+{
+    ListRegistry();
+    planets.insert(planets.end(), m_planets.begin(), m_planets.end());
+    // Whether a ship is a station is asked afresh.
+    for (Mobile* ship : m_ships)
+        if (IsStationShip(ship))
+            stations.push_back(ship);
 }
 
 bool GameStrategyWorld::IsStationShip(const Mobile* mobile) const

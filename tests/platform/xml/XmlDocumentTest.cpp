@@ -330,8 +330,12 @@ TEST(XmlDocument, ChildrenOfANameWalkOnWhateverTheLoopReadsOrAdds)
             child.GetText(text);
             texts.push_back(text);
             if (c.body == kReadOthers)
+            {
                 for (const char* other : {"o1", "o2", "o3", "o4", "o5", "o6"})
+                {
                     EXPECT_TRUE(root.GetChild(other).GetChild("x"));
+                }
+            }
             if (c.body == kAddOne && !added)
             {
                 root.AddTextChild(c.query, "added");
@@ -339,7 +343,9 @@ TEST(XmlDocument, ChildrenOfANameWalkOnWhateverTheLoopReadsOrAdds)
             }
             // The parent's children listed again after the change.
             if (c.body == kAddOne)
+            {
                 EXPECT_TRUE(root.GetChild("o1"));
+            }
             ASSERT_LT(texts.size(), 10u) << c.query;
         }
         EXPECT_EQ(texts, c.texts) << c.document << " " << c.query << " " << c.body;
