@@ -122,6 +122,18 @@ bool GameStrategyWorld::IsInScene(const Mobile* mobile) const
 
 namespace
 {
+// How many planets on the planet walk asks for memory.
+constexpr size_t kStrategyReadAhead = 8;
+
+// Asks for the memory of the object's own fields (the whole object as an
+// object of the base class), without waiting for it.
+void StrategyPrefetch(const Mobile* mobile)
+{
+    const char* bytes = reinterpret_cast<const char*>(mobile);
+    for (size_t offset = 0; offset < sizeof(Mobile); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 // Scene names as the universe compares them: letters in either case.
 char StrategyLowerAscii(char c)
 {
@@ -192,6 +204,11 @@ void GameStrategyWorld::GetPlanetEntries(const std::vector<Mobile*>& planets, st
     entries.resize(planets.size());
     for (size_t i = 0; i < planets.size(); ++i)
     {
+        // Thousands of planets lie apart in memory: the planets a few places
+        // on are asked for while this one is read, so that their reads
+        // overlap instead of waiting one after the other.
+        if (i + kStrategyReadAhead < planets.size())
+            StrategyPrefetch(planets[i + kStrategyReadAhead]);
         const Mobile* mobile = planets[i];
         PlanetEntry& entry = entries[i];
         if (!mobile || !mobile->IsMobileType(MobileType_Planet))
