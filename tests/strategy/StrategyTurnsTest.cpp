@@ -279,7 +279,9 @@ TEST_F(StrategyTurns, TheGalaxysPlanetsAndStationShipsFollowTheRegistryFromOneQu
 {
     const std::string kPlanetFields = "<planet_type>rocky</planet_type><planet_size_type>small "
                                       "planet</planet_size_type><space_material>none</"
-                                      "space_material><galaxy_view_material>none</galaxy_view_material>";
+                                      "space_material><galaxy_view_material>none</"
+                                      "galaxy_view_material><resource_extraction_rate>1</resource_extraction_rate>"
+                                      "<surface_gravity>1</surface_gravity><surface_temp>20</surface_temp>";
     const auto make = [](const std::string& kind, MID mid, const std::string& extra) {
         std::unique_ptr<Mobile> made;
         if (kind == "planet")
