@@ -73,18 +73,35 @@ int GameStrategyWorld::CountStationsOfFaction(int faction) const
     return universe ? universe->CountStationsOfFaction(faction) : 0;
 }
 
-void GameStrategyWorld::GetPlanetsAndStationShips(std::vector<Mobile*>& planets, std::vector<Mobile*>& stations) const
+void GameStrategyWorld::ListRegistry() const
 {
+    const uint64_t version = UniverseSystem::GetRegistryVersion();
+    if (m_listed && m_listedVersion == version)
+        return;
+    m_planets.clear();
+    m_ships.clear();
     for (const auto& entry : UniverseSystem::Get()->GetMobiles())
     {
         Mobile* mobile = entry.second;
         if (!mobile)
             continue;
         if (mobile->IsMobileType(MobileType_Planet))
-            planets.push_back(mobile);
-        else if (IsStationShip(mobile))
-            stations.push_back(mobile);
+            m_planets.push_back(mobile);
+        else if (mobile->IsMobileType(MobileType_Ship))
+            m_ships.push_back(mobile);
     }
+    m_listed = true;
+    m_listedVersion = version;
+}
+
+void GameStrategyWorld::GetPlanetsAndStationShips(std::vector<Mobile*>& planets, std::vector<Mobile*>& stations) const
+{
+    ListRegistry();
+    planets.insert(planets.end(), m_planets.begin(), m_planets.end());
+    // Whether a ship is a station is asked afresh.
+    for (Mobile* ship : m_ships)
+        if (IsStationShip(ship))
+            stations.push_back(ship);
 }
 
 bool GameStrategyWorld::IsStationShip(const Mobile* mobile) const
@@ -105,6 +122,18 @@ bool GameStrategyWorld::IsInScene(const Mobile* mobile) const
 
 namespace
 {
+// How many planets on the planet walk asks for memory.
+constexpr size_t kStrategyReadAhead = 8;
+
+// Asks for the memory of the object's own fields (the whole object as an
+// object of the base class), without waiting for it.
+void StrategyPrefetch(const Mobile* mobile)
+{
+    const char* bytes = reinterpret_cast<const char*>(mobile);
+    for (size_t offset = 0; offset < sizeof(Mobile); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 // Scene names as the universe compares them: letters in either case.
 char StrategyLowerAscii(char c)
 {
@@ -175,6 +204,11 @@ void GameStrategyWorld::GetPlanetEntries(const std::vector<Mobile*>& planets, st
     entries.resize(planets.size());
     for (size_t i = 0; i < planets.size(); ++i)
     {
+        // Thousands of planets lie apart in memory: the planets a few places
+        // on are asked for while this one is read, so that their reads
+        // overlap instead of waiting one after the other.
+        if (i + kStrategyReadAhead < planets.size())
+            StrategyPrefetch(planets[i + kStrategyReadAhead]);
         const Mobile* mobile = planets[i];
         PlanetEntry& entry = entries[i];
         if (!mobile || !mobile->IsMobileType(MobileType_Planet))

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "strategy/StrategyWorld.h"
 
 // The story, the object factories, the units' actions and the screens, as
@@ -46,4 +49,14 @@ public:
     void ShowOK(const std::string& text, const std::string& colour) override;
     std::string GetImageName(const std::string& name) const override;
     std::string GetSceneDisplayName(const Scene* scene) const override;
+
+private:
+    // The registered planets and ships in MID order, as of the registry
+    // version they were listed at (kept while the registry is unchanged:
+    // a faction's turn asks for them several times).
+    void ListRegistry() const;
+    mutable uint64_t m_listedVersion = 0;
+    mutable bool m_listed = false;
+    mutable std::vector<Mobile*> m_planets;
+    mutable std::vector<Mobile*> m_ships;
 };

@@ -942,8 +942,16 @@ std::vector<Mobile*> StrategySystem::GetInvasionCandidates(int faction)
     const int enemy = ChosenEnemy(faction);
     std::vector<Mobile*> candidates;
     const Galaxy galaxy;
-    for (Mobile* planet : galaxy.Planets())
+    const std::vector<Mobile*>& planets = galaxy.Planets();
+    // While scoring, each planet's faction was read once for the turn: the
+    // many planets nobody holds are passed over without reading them again.
+    const GalaxyUnits::PlanetInfo* known =
+        s_scoringUnits && s_scoringUnits->infoByMid ? s_scoringUnits->info.data() : nullptr;
+    for (size_t i = 0; i < planets.size(); ++i)
     {
+        if (known && (known[i].faction == Faction_None || known[i].faction == Faction_Alien))
+            continue;
+        Mobile* planet = planets[i];
         if (planet->GetFaction() == Faction_None || planet->GetFaction() == Faction_Alien ||
             !IsCandidateOf(faction, enemy, planet))
             continue;

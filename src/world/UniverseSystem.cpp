@@ -48,10 +48,14 @@ void Remove(std::vector<T*>& list, const void* item)
 }
 }
 
-UniverseSystem::UniverseSystem() = default;
+UniverseSystem::UniverseSystem()
+{
+    ++s_registryVersion;
+}
 
 UniverseSystem::~UniverseSystem()
 {
+    ++s_registryVersion;
     for (Scene* scene : m_allScenes)
         delete scene;
     if (!m_mapMobileUniversal.empty())
@@ -95,6 +99,7 @@ void UniverseSystem::AddMobile(Mobile* mobile)
     Mobile*& entry = m_mapMobileUniversal[mobile->GetMID()];
     GAME_ASSERT(!entry || entry == mobile);
     entry = mobile;
+    ++s_registryVersion;
 }
 
 void UniverseSystem::RemoveMobile(Mobile* mobile)
@@ -111,6 +116,7 @@ void UniverseSystem::RemoveMobile(Mobile* mobile)
         return;
     }
     m_mapMobileUniversal.erase(found);
+    ++s_registryVersion;
 }
 
 Mobile* UniverseSystem::GetMobile(MID mid) const

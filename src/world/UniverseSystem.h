@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ public:
     Planet* GetPlanetByName(const std::string& name) const;
     std::vector<Planet*> GetPlanets() const;
     const std::map<MID, Mobile*>& GetMobiles() const { return m_mapMobileUniversal; }
+    // Changes whenever an object joins or leaves the registry (of any
+    // universe system of the process): lists made from the registry hold as
+    // long as it is unchanged.
+    static uint64_t GetRegistryVersion() { return s_registryVersion; }
 
     // Scenes by name pattern ('*' for any run of characters, any case).
     Stellar* GetStellar(const std::string& name, bool quiet) const;
@@ -105,5 +110,6 @@ private:
     std::vector<Scene*> m_allScenes;
     int m_rotationIndex = 0;
     std::map<MID, Mobile*> m_mapMobileUniversal;
+    static inline uint64_t s_registryVersion = 0;
     bool m_loadingUniverse = false;
 };

@@ -3,6 +3,7 @@
 // state; peace and betrayal between factions; a faction's time line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "core/TimeSystem.h"
 #include "missions/AccomplishmentsSystem.h"
 #include "objects/Person.h"
+#include "objects/Planet.h"
+#include "objects/Ship.h"
 #include "story/EventDesc.h"
 #include "story/EventSystem.h"
 #include "story/IntroSystem.h"
@@ -17,6 +20,7 @@
 #include "strategy/CommandSystem.h"
 #include "strategy/FactionSystem.h"
 #include "strategy/StrategySystem.h"
+#include "strategy/StrategyWorld.h"
 #include "strategy/TimeLine.h"
 #include "support/PersonTestWorld.h"
 #include "support/ObjectWorld.h"
@@ -269,5 +273,70 @@ TEST(TimeLines, ALineReadsItsEventsInOrderAndDatesThemFromThePresent)
     EXPECT_EQ(empty.GetNumEvents(), 0);
     EXPECT_EQ(empty.GetEvent(0), nullptr);
     EXPECT_EQ(log.Asserts(), 1);
+}
+
+TEST_F(StrategyTurns, TheGalaxysPlanetsAndStationShipsFollowTheRegistryFromOneQuestionToTheNext)
+{
+    const std::string kPlanetFields = "<planet_type>rocky</planet_type><planet_size_type>small "
+                                      "planet</planet_size_type><space_material>none</"
+                                      "space_material><galaxy_view_material>none</"
+                                      "galaxy_view_material><resource_extraction_rate>1</resource_extraction_rate>"
+                                      "<surface_gravity>1</surface_gravity><surface_temp>20</surface_temp>";
+    const auto make = [](const std::string& kind, MID mid, const std::string& extra) {
+        std::unique_ptr<Mobile> made;
+        if (kind == "planet")
+            made = std::make_unique<Planet>();
+        else
+            made = std::make_unique<Ship>();
+        made->LoadXML(ParseElement("<" + kind + "><MID>" + std::to_string(mid) + "</MID><name>Object " +
+                                   std::to_string(mid) + "</name>" + extra + "</" + kind + ">"));
+        return made;
+    };
+    const auto lists = [](std::vector<Mobile*>& planets, std::vector<Mobile*>& stations) {
+        planets.clear();
+        stations.clear();
+        StrategyWorld::Get()->GetPlanetsAndStationShips(planets, stations);
+    };
+    const auto holds = [](const std::vector<Mobile*>& list, const std::unique_ptr<Mobile>& mobile) {
+        return std::find(list.begin(), list.end(), mobile.get()) != list.end();
+    };
+    std::unique_ptr<Mobile> first = make("planet", 7001, kPlanetFields);
+    std::unique_ptr<Mobile> station = make("ship", 7002, "<is_station>true</is_station>");
+    std::unique_ptr<Mobile> ship = make("ship", 7003, "");
+    std::vector<Mobile*> planets;
+    std::vector<Mobile*> stations;
+    lists(planets, stations);
+    EXPECT_TRUE(holds(planets, first));
+    EXPECT_TRUE(holds(stations, station));
+    EXPECT_FALSE(holds(stations, ship));
+    EXPECT_FALSE(holds(planets, station));
+
+    // A ship made a station after the last question counts at the next;
+    // a planet registered since is listed (in MID order), a station ship
+    // gone is not.
+    static_cast<Ship*>(ship.get())->SetStation(true);
+    std::unique_ptr<Mobile> second = make("planet", 7000, kPlanetFields);
+    station.reset();
+    lists(planets, stations);
+    ASSERT_TRUE(holds(planets, second));
+    EXPECT_TRUE(holds(stations, ship));
+    EXPECT_EQ(
+        std::count_if(stations.begin(), stations.end(), [](const Mobile* mobile) { return mobile->GetMID() == 7002; }),
+        0);
+    EXPECT_LT(std::find(planets.begin(), planets.end(), second.get()),
+              std::find(planets.begin(), planets.end(), first.get()));
+    EXPECT_TRUE(std::is_sorted(planets.begin(), planets.end(),
+                               [](const Mobile* a, const Mobile* b) { return a->GetMID() < b->GetMID(); }));
+
+    // Asked again with nothing changed: the same lists.
+    const std::vector<Mobile*> planetsBefore = planets;
+    const std::vector<Mobile*> stationsBefore = stations;
+    lists(planets, stations);
+    EXPECT_EQ(planets, planetsBefore);
+    EXPECT_EQ(stations, stationsBefore);
+    second.reset();
+    lists(planets, stations);
+    EXPECT_EQ(planets.size() + 1, planetsBefore.size());
+    EXPECT_EQ(NewAsserts(), 0);
 }
 }

@@ -63,3 +63,37 @@ void ChildIndex::List(pugi::xml_node element)
     }
 }
 }
+
+namespace xmlp
+{
+int32_t ChildIndex::FirstNamed(std::string_view name) const
+{
+    int32_t found = -1;
+    ForEachNamedPosition(name, [&found](int32_t i) {
+        found = i;
+        return false;
+    });
+    return found;
+}
+
+int32_t ChildIndex::NextNamed(int32_t position, std::string_view name) const
+{
+    const Child& at = m_children[static_cast<size_t>(position)];
+    if (at.key == 0 || m_wide)
+    {
+        for (size_t i = static_cast<size_t>(position) + 1; i < m_children.size(); ++i)
+            if (NamesEqual(m_children[i].name, m_children[i].length, name.data(), name.size()))
+                return static_cast<int32_t>(i);
+        return -1;
+    }
+    // The children of one key and length follow each other in the chain;
+    // names of one key and length may still differ inside.
+    for (int32_t i = at.next; i >= 0; i = m_children[static_cast<size_t>(i)].next)
+    {
+        const Child& child = m_children[static_cast<size_t>(i)];
+        if (NamesEqual(child.name, child.length, name.data(), name.size()))
+            return i;
+    }
+    return -1;
+}
+}

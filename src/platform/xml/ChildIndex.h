@@ -26,12 +26,28 @@ public:
     template <class Visit>
     void ForEachNamed(std::string_view name, Visit visit) const;
 
+    // The position (in document order among the element children) of the
+    // first child of that name, or -1.
+    int32_t FirstNamed(std::string_view name) const;
+    // The position of the next child after position with the name of the
+    // child at position (which must have that name), or -1.
+    int32_t NextNamed(int32_t position, std::string_view name) const;
+    // The child at a position; null outside the list.
+    pugi::xml_node_struct* NodeAt(int32_t position) const
+    {
+        return position >= 0 && static_cast<size_t>(position) < m_children.size() ? m_children[position].node : nullptr;
+    }
+
     // A quick key of a name: for an ASCII name its first, middle and last
     // letters folded; 0 for any other name. ASCII names of different keys or
     // lengths are different; everything else needs the full comparison.
     static uint32_t NameKey(const char* name, size_t length);
 
 private:
+    // As ForEachNamed, calling visit(position).
+    template <class Visit>
+    void ForEachNamedPosition(std::string_view name, Visit visit) const;
+
     struct Child
     {
         uint32_t key;
@@ -55,11 +71,18 @@ private:
 template <class Visit>
 void ChildIndex::ForEachNamed(std::string_view name, Visit visit) const
 {
+    ForEachNamedPosition(name, [this, &visit](int32_t i) { return visit(m_children[static_cast<size_t>(i)].node); });
+}
+
+template <class Visit>
+void ChildIndex::ForEachNamedPosition(std::string_view name, Visit visit) const
+{
     const uint32_t key = NameKey(name.data(), name.size());
     if (key == 0 || m_wide)
     {
-        for (const Child& child : m_children)
-            if (NamesEqual(child.name, child.length, name.data(), name.size()) && !visit(child.node))
+        for (size_t i = 0; i < m_children.size(); ++i)
+            if (NamesEqual(m_children[i].name, m_children[i].length, name.data(), name.size()) &&
+                !visit(static_cast<int32_t>(i)))
                 return;
         return;
     }
@@ -73,7 +96,7 @@ void ChildIndex::ForEachNamed(std::string_view name, Visit visit) const
         for (int32_t i = m_firsts[slot]; i >= 0; i = m_children[i].next)
         {
             const Child& child = m_children[i];
-            if (NamesEqual(child.name, child.length, name.data(), name.size()) && !visit(child.node))
+            if (NamesEqual(child.name, child.length, name.data(), name.size()) && !visit(i))
                 return;
         }
         return;

@@ -39,6 +39,20 @@ struct Document
             slot.parent = nullptr;
     }
 
+    // The index of the children of parent while one of the slots still
+    // holds it; null otherwise (nothing is listed).
+    const ChildIndex* Listed(pugi::xml_node_struct* parent)
+    {
+        for (Slot& slot : slots)
+            if (slot.parent == parent)
+            {
+                slot.lastUse = ++uses;
+                latest = static_cast<int>(&slot - slots);
+                return &slot.children;
+            }
+        return nullptr;
+    }
+
     // The index of the children of parent (an element), listed at its first
     // lookup.
     const ChildIndex& IndexOf(pugi::xml_node parent)
@@ -420,29 +434,33 @@ private:
     bool m_failed = false;
 };
 
-class StringWriter : public BlockWriter
+// The parser's own writer buffers already: a string takes its blocks as
+// they come.
+class StringWriter : public pugi::xml_writer
 {
 public:
     explicit StringWriter(std::string& out) : m_out(out) {}
+    void write(const void* data, size_t size) override { m_out.append(static_cast<const char*>(data), size); }
 
 private:
-    void Emit(const char* data, size_t size) override { m_out.append(data, size); }
     std::string& m_out;
 };
 
 // The document form of an element: byte order mark, declaration on a line of
 // its own, then the element indented by four spaces a level.
-void WriteElement(const Element& root, BlockWriter& writer)
+void WriteElement(const Element& root, pugi::xml_writer& writer)
 {
     static const char kHead[] = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
     writer.write(kHead, sizeof kHead - 1);
     NodeOf(root).print(writer, "    ", pugi::format_default, pugi::encoding_utf8, 0);
-    writer.Flush();
 }
 }
 
 bool NamesEqual(const char* a, size_t aLength, const char* b, size_t bLength)
 {
+    // Most names asked for are written as the document writes them.
+    if (aLength == bLength && std::memcmp(a, b, aLength) == 0)
+        return true;
     size_t i = 0;
     size_t j = 0;
     // ASCII letters fold on their own byte; anything else is decoded.
@@ -670,14 +688,29 @@ void Element::AttachChild(Element& child)
         child = Wrap(m_tree, copy);
 }
 
-ChildIterator::ChildIterator(const std::shared_ptr<Tree>* tree, pugi::xml_node_struct* node, const std::string* name)
-    : m_tree(tree), m_node(node), m_name(name)
+ChildIterator::ChildIterator(const std::shared_ptr<Tree>* tree, pugi::xml_node_struct* node, const std::string* name,
+                             pugi::xml_node_struct* parent, int32_t position)
+    : m_tree(tree), m_node(node), m_name(name), m_parent(parent), m_position(position)
 {
-    SkipToMatch();
+    if (position < 0)
+        SkipToMatch();
 }
 
 ChildIterator& ChildIterator::operator++()
 {
+    // While the parent's index lasts and still holds the node where it was,
+    // the next match is the index's; otherwise the siblings are walked.
+    if (m_name && m_position >= 0 && m_tree && *m_tree)
+    {
+        const ChildIndex* index = (*m_tree)->document->Listed(m_parent);
+        if (index && index->NodeAt(m_position) == m_node)
+        {
+            m_position = index->NextNamed(m_position, *m_name);
+            m_node = index->NodeAt(m_position);
+            return *this;
+        }
+    }
+    m_position = -1;
     m_node = pugi::xml_node(m_node).next_sibling().internal_object();
     SkipToMatch();
     return *this;
@@ -702,11 +735,14 @@ ChildIterator ChildRange::begin() const
 {
     const pugi::xml_node parent(m_parent);
     if (!m_byName)
-        return ChildIterator(&m_tree, parent.first_child().internal_object(), nullptr);
+        return ChildIterator(&m_tree, parent.first_child().internal_object(), nullptr, m_parent, -1);
+    if (!m_tree || !parent)
+        return ChildIterator();
     // The first of the name is found as GetChild finds it; the rest follow
-    // it among the siblings.
-    const pugi::xml_node first = m_tree ? FindChild(*m_tree->document, parent, m_name, 0) : pugi::xml_node();
-    return ChildIterator(&m_tree, first.internal_object(), &m_name);
+    // it in the index, as long as it lasts.
+    const ChildIndex& index = m_tree->document->IndexOf(parent);
+    const int32_t first = index.FirstNamed(m_name);
+    return ChildIterator(&m_tree, index.NodeAt(first), &m_name, m_parent, first);
 }
 
 namespace
@@ -855,6 +891,7 @@ int WriteDocument(const Element& root, const std::string& path)
         return kErrorNone;
     FileWriter writer(file.fd);
     WriteElement(root, writer);
+    writer.Flush();
     const int fd = file.fd;
     file.fd = -1;
     const bool closed = ::close(fd) == 0;

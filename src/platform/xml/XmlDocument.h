@@ -117,12 +117,18 @@ public:
 
 private:
     friend class ChildRange;
-    ChildIterator(const std::shared_ptr<Tree>* tree, pugi::xml_node_struct* node, const std::string* name);
+    // At node (a match, or null for the end), or at the first match from node on when position is -1.
+    ChildIterator(const std::shared_ptr<Tree>* tree, pugi::xml_node_struct* node, const std::string* name,
+                  pugi::xml_node_struct* parent, int32_t position);
     void SkipToMatch();
 
     const std::shared_ptr<Tree>* m_tree = nullptr;
     pugi::xml_node_struct* m_node = nullptr;
     const std::string* m_name = nullptr;  // null: every element
+    pugi::xml_node_struct* m_parent = nullptr;
+    // The node's place in its parent's child index while that index lasts
+    // (the next match is then taken from the index), -1 when unknown.
+    int32_t m_position = -1;
 };
 
 // The children of one element; holds the element and the name, so it may be

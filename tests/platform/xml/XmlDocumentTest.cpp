@@ -285,6 +285,73 @@ TEST(XmlDocument, ChildrenWalkInDocumentOrder)
     EXPECT_TRUE(root.GetChild("c").Children().Empty());
 }
 
+TEST(XmlDocument, ChildrenOfANameWalkOnWhateverTheLoopReadsOrAdds)
+{
+    // Names of one length sharing their first, middle and last letters
+    // ("abcde", "aqcre"), other cases, and a list with a name that is not
+    // ASCII; while walking, the loop reads other elements' children, or adds
+    // a child of the name being walked (which the walk then reaches too).
+    enum Body
+    {
+        kNothing,
+        kReadOthers,
+        kAddOne,
+    };
+    struct Case
+    {
+        const char* document;
+        const char* query;
+        Body body;
+        std::vector<std::string> texts;
+    };
+    const std::string others = "<o1><x>1</x></o1><o2><x>2</x></o2><o3><x>3</x></o3><o4><x>4</x></o4>"
+                               "<o5><x>5</x></o5><o6><x>6</x></o6>";
+    const std::string plain = "<r><abcde>1</abcde><aqcre>x</aqcre><ABCDE>2</ABCDE>" + others +
+                              "<abcd>y</abcd><abcde>3</abcde><aqcre>z</aqcre></r>";
+    const std::string wide = "<r><abcde>1</abcde><\xC3\xA4pfel>\xC3\xA4</\xC3\xA4pfel><ABCDE>2</ABCDE>" + others +
+                             "<\xC3\x84PFEL>\xC3\x84</\xC3\x84PFEL><abcde>3</abcde></r>";
+    const Case cases[] = {
+        {plain.c_str(), "abcde", kNothing, {"1", "2", "3"}},
+        {plain.c_str(), "AQCRE", kReadOthers, {"x", "z"}},
+        {plain.c_str(), "abcde", kReadOthers, {"1", "2", "3"}},
+        {plain.c_str(), "abcde", kAddOne, {"1", "2", "3", "added"}},
+        {wide.c_str(), "abcde", kReadOthers, {"1", "2", "3"}},
+        {wide.c_str(), "\xC3\x84pfel", kReadOthers, {"\xC3\xA4", "\xC3\x84"}},
+        {wide.c_str(), "\xC3\xA4PFEL", kAddOne, {"\xC3\xA4", "\xC3\x84", "added"}},
+    };
+    for (const Case& c : cases)
+    {
+        Element root = Parse(c.document);
+        std::vector<std::string> texts;
+        bool added = false;
+        for (Element child : root.Children(c.query))
+        {
+            std::string text;
+            child.GetText(text);
+            texts.push_back(text);
+            if (c.body == kReadOthers)
+            {
+                for (const char* other : {"o1", "o2", "o3", "o4", "o5", "o6"})
+                {
+                    EXPECT_TRUE(root.GetChild(other).GetChild("x"));
+                }
+            }
+            if (c.body == kAddOne && !added)
+            {
+                root.AddTextChild(c.query, "added");
+                added = true;
+            }
+            // The parent's children listed again after the change.
+            if (c.body == kAddOne)
+            {
+                EXPECT_TRUE(root.GetChild("o1"));
+            }
+            ASSERT_LT(texts.size(), 10u) << c.query;
+        }
+        EXPECT_EQ(texts, c.texts) << c.document << " " << c.query << " " << c.body;
+    }
+}
+
 TEST(XmlDocument, TenThousandChildrenReadBackInTheOrderWritten)
 {
     TempDir dir;
