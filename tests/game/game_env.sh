@@ -15,6 +15,12 @@ if [ -z "${TALMIREK_TEST_SLOWNESS:-}" ]; then
 fi
 export TALMIREK_TEST_SLOWNESS
 
+# TALMIREK_TEST_MAX_FPS, when set, caps the game's frame rate at that many
+# frames a second ("max frames per second" in the copied options.cfg), to see
+# how a script holds on a slow machine: TALMIREK_TEST_MAX_FPS=6 draws about as
+# often as a loaded two-core machine does near the grass. Give the waits room
+# with it (TALMIREK_TEST_SLOWNESS=4 or more).
+
 # The time $1 seconds (of a quick machine) from now, scaled to this one, as
 # a deadline for in_time.
 deadline() {
@@ -75,6 +81,11 @@ game_setup() {
   GAME_DIR="$WORK/bin/game"
   LOG="$HOME/.local/share/Ostravine Talmirek/talmirek.log"
   TESTS_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+  if [ -n "${TALMIREK_TEST_MAX_FPS:-}" ]; then
+    sed -i "s/^max frames per second=.*/max frames per second=$TALMIREK_TEST_MAX_FPS/" "$GAME_DIR/options.cfg"
+    grep -qx "max frames per second=$TALMIREK_TEST_MAX_FPS" "$GAME_DIR/options.cfg" ||
+      { echo "could not cap the frame rate in $GAME_DIR/options.cfg" >&2; exit 1; }
+  fi
 }
 
 # Takes the persons with the MIDs $2... out of the sample save $1 (a copy in
@@ -456,13 +467,18 @@ walk_forward() {
 # a slow machine draws a frame in seconds: each try gives the pointer's moves
 # longer to be taken one by one (see point_at).
 exit_ship_on_panel() {
-  local pause landed panel
-  # The panel slides in some while after the touch-down (40 s on a loaded
+  local pause landed panel started="$EPOCHSECONDS" end
+  # The panel slides in some while after the touch-down (43 s on a loaded
   # two-core machine): clicks before it land on the flight screen.
-  for _ in $(seq 1 240); do
+  end="$(deadline 30)"
+  while :; do
     landed="$(grep -n "has landed on" "$LOG" | tail -1 | cut -d: -f1)"
     panel="$(grep -n "UIScreen: Landing slid in" "$LOG" | tail -1 | cut -d: -f1)"
     [ -n "$panel" ] && [ "${panel:-0}" -gt "${landed:-0}" ] && break
+    in_time "$end" && game_running || {
+      show_awaited "'UIScreen: Landing slid in' in the log after the touch-down" "$started"
+      return 1
+    }
     sleep 0.5
   done
   focus_game

@@ -68,18 +68,24 @@ done
 awk -v h="$(ship_key turned heading)" 'BEGIN { exit !(h != 0) }' || fail "the ship has no heading rate after the mouse"
 
 # Escape shows the main menu with the cursor over it; Escape hides it again.
+# A slow machine draws the menu's entrance and its leaving over many seconds:
+# pictures are taken until they show the change (or the time is up).
 import -window root "$WORK/flying.png"
-shown="$(log_count "UIMainMenu::ShowMenuPage 1")"
-xdotool key Escape
-wait_for_log_count "UIMainMenu::ShowMenuPage 1" "$shown" 10 2>/dev/null
-sleep 1.5
-import -window root "$WORK/menu.png"
-xdotool key Escape
-sleep 1.5
-import -window root "$WORK/back.png"
-shown=$($PIXELS diff "$WORK/flying.png" "$WORK/menu.png")
+open_menu || fail "Escape did not open the main menu"
+end="$(deadline 5)"
+while import -window root "$WORK/menu.png"; shown=$($PIXELS diff "$WORK/flying.png" "$WORK/menu.png")
+  [ "$shown" -le 100 ] && in_time "$end"; do
+  sleep 0.5
+done
 [ "$shown" -gt 100 ] || fail "Escape did not show the main menu ($shown per mille changed)"
-gone=$($PIXELS diff "$WORK/menu.png" "$WORK/back.png")
+# The menu just shown takes Escape once its buttons are in.
+sleep 1.5
+xdotool key Escape
+end="$(deadline 5)"
+while sleep 0.5; import -window root "$WORK/back.png"; gone=$($PIXELS diff "$WORK/menu.png" "$WORK/back.png")
+  [ "$gone" -le 100 ] && in_time "$end"; do
+  :
+done
 [ "$gone" -gt 100 ] || fail "Escape did not hide the main menu ($gone per mille changed)"
 
 # P pauses: the game clock stands while paused and runs again after the
@@ -87,12 +93,22 @@ gone=$($PIXELS diff "$WORK/menu.png" "$WORK/back.png")
 # save is made after the pause it measures: between the save before and the
 # one after three paused seconds, the clock moves only for the moment before
 # P was taken.
-save unpaused
-xdotool key p
-sleep 3
-save paused
+# A key pressed while the notice of the save before it is still closing goes
+# to the menu, not to the game: as a player would, P is pressed again then (at
+# most three times).
+for _ in 1 2 3; do
+  save unpaused
+  sleep 1
+  focus_game
+  xdotool key p
+  sleep 3
+  save paused
+  awk -v a="$(game_time unpaused)" -v b="$(game_time paused)" 'BEGIN { exit !(b - a < 2) }' && break
+done
 awk -v a="$(game_time unpaused)" -v b="$(game_time paused)" 'BEGIN { exit !(b - a < 2) }' ||
   fail "the clock ran while paused ($(game_time unpaused) -> $(game_time paused))"
+sleep 1
+focus_game
 xdotool key p
 sleep 0.5
 xdotool key p

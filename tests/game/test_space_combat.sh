@@ -81,6 +81,34 @@ for ship in ET.parse(sys.argv[1]).getroot().iter():
 EOF
 }
 game_time() { grep -o '<game_time>[^<]*' "$SAVES/$1.xml" | head -1 | cut -d'>' -f2; }
+# Where the Hulk (MID 1008) lies off the bow of the player's scout (MID 1003)
+# in save $1: "right up" in degrees (negative: left, down); empty without the
+# Hulk.
+hulk_off_bow() {
+  python3 - "$SAVES/$1.xml" <<'EOF'
+import math
+import sys
+import xml.etree.ElementTree as ET
+ships = {}
+for ship in ET.parse(sys.argv[1]).getroot().iter():
+    if ship.tag.lower() == "ship" and ship.findtext("MID") in ("1003", "1008"):
+        ships[ship.findtext("MID")] = ship
+if "1003" in ships and "1008" in ships:
+    w, x, y, z = map(float, ships["1003"].findtext("rotation").split())
+    a = list(map(float, ships["1003"].findtext("position").split()))
+    b = list(map(float, ships["1008"].findtext("position").split()))
+    v = [q - p for p, q in zip(a, b)]
+    # The way to the Hulk in the scout's own frame (turned by the inverse
+    # rotation); the bow points along -Z, the top along +Y.
+    u = (-x, -y, -z)
+    c = (u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0])
+    cc = (u[1] * c[2] - u[2] * c[1], u[2] * c[0] - u[0] * c[2], u[0] * c[1] - u[1] * c[0])
+    d = [v[i] + 2 * (w * c[i] + cc[i]) for i in range(3)]
+    right = math.degrees(math.atan2(d[0], -d[2]))
+    up = math.degrees(math.atan2(d[1], math.hypot(d[0], d[2])))
+    print(round(right), round(up))
+EOF
+}
 # Per mille of the space ahead of the bow (above the ship, around the
 # crosshair) that changed between pictures $1 and $2.
 ahead() { $PIXELS boxdiff "$1" "$2" 0.3 0.4 0.7 0.64; }
@@ -138,13 +166,48 @@ done
 echo "space ahead: $most per mille changed while firing, $calm between two calm pictures"
 [ "$most" -gt $((calm + 150)) ] || stop "no bolts on the screen while Fire is held ($most per mille changed)"
 
+hulk_killed() { [ "$(log_count "Pirate Hulk was killed by MID:1003")" -gt "$before" ]; }
+# A strike on the hull (the Raider passing close) can knock the scout round,
+# off its line to the Hulk, and the bolts then fly past it: as a player
+# would, Fire is let go and the scout turned back onto the Hulk. A save tells
+# where the Hulk lies off the bow; the mouse, moved off the middle, turns the
+# ship that way until the next save (an open menu centres it again). Steps of
+# a second, at most eight, until the Hulk lies within 4 degrees of the bow.
+aim_at_hulk() {
+  local off right up
+  xdotool mouseup 1
+  for _ in $(seq 1 8); do
+    hulk_killed && return 0
+    save_game aim || stop "no save to aim at the Hulk"
+    off="$(hulk_off_bow aim)"
+    [ -n "$off" ] || return 0
+    read -r right up <<<"$off"
+    echo "aiming: the Hulk lies $right degrees right and $up up off the bow"
+    [ "${right#-}" -le 4 ] && [ "${up#-}" -le 4 ] && break
+    # Moves made while the save's notice still closes go to the menu.
+    sleep 1
+    focus_game
+    xdotool mousemove_relative -- "$(awk -v a="$right" 'BEGIN { printf "%d", a < -40 ? -160 : a > 40 ? 160 : 4 * a }')" \
+      "$(awk -v a="$up" 'BEGIN { printf "%d", a < -40 ? 160 : a > 40 ? -160 : -4 * a }')"
+    sleep 1
+  done
+  focus_game
+  press Tab
+  xdotool mousedown 1
+}
 # Select again every two seconds: the Raider, crossing the screen nearer the
-# crosshair, may have taken the selection.
-kill_end="$(deadline 90)"
-until [ "$(log_count "Pirate Hulk was killed by MID:1003")" -gt "$before" ]; do
+# crosshair, may have taken the selection. Whenever a while of firing has not
+# killed the Hulk, the aim is checked.
+kill_end="$(deadline 120)"
+aim_end="$(deadline 5)"
+until hulk_killed; do
   in_time "$kill_end" || stop "the Hulk was not killed"
   sleep 2
   xdotool key Tab
+  if ! in_time "$aim_end" && ! hulk_killed; then
+    aim_at_hulk
+    aim_end="$(deadline 5)"
+  fi
 done
 # The player started 0.03 short of a whole skill point: the kill shows the hint.
 wait_for_log_count "hint AWARD_SKILL_POINT" 0 5 || stop "the kill showed no skill point hint"
