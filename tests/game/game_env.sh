@@ -337,13 +337,16 @@ click_until_log() {
 # Opens the main menu from the running game with Escape (its in-game page),
 # once the place has its assets (wait_for_assets). While the place still
 # fades in the game refuses the menu and says so in the log: then Escape is
-# pressed again at once. A press that shows nothing at all is pressed again
-# after a while.
+# pressed again at once, for up to two minutes (scaled). A press that shows
+# nothing at all is pressed again after a while, at most ten times.
 open_menu() {
-  local page="UIMainMenu::ShowMenuPage 1" refusal="UISystem::HandleEscape: " before refused end try
+  local page="UIMainMenu::ShowMenuPage 1" refusal="UISystem::HandleEscape: " before refused end try=0 unanswered=0
+  local refusals_end
   wait_for_assets 60 || return 1
   before="$(log_count "$page")"
-  for try in $(seq 1 10); do
+  refusals_end="$(deadline 120)"
+  while [ "$unanswered" -lt 10 ] && in_time "$refusals_end"; do
+    try=$((try + 1))
     game_running || break
     # A press that was not taken may have gone to no window: the game's
     # window gets the keys again first.
@@ -351,15 +354,16 @@ open_menu() {
     refused="$(log_count "$refusal")"
     press Escape
     end="$(deadline 10)"
+    unanswered=$((unanswered + 1))
     while in_time "$end"; do
       [ "$(log_count "$page")" -gt "$before" ] && return 0
-      [ "$(log_count "$refusal")" -gt "$refused" ] && break
+      [ "$(log_count "$refusal")" -gt "$refused" ] && { unanswered=$((unanswered - 1)); break; }
       sleep 0.1
     done
     [ "$(log_count "$page")" -gt "$before" ] && return 0
     sleep 0.3
   done
-  show_awaited "'$page' in the log after pressing Escape 10 times"
+  show_awaited "'$page' in the log after pressing Escape $try times ($unanswered unanswered)"
   show_game_stack
   return 1
 }
@@ -580,8 +584,11 @@ wait_for_assets() {
   local started="$EPOCHSECONDS" end
   end="$(deadline "${1:-60}")"
   while in_time "$end"; do
+    # A game just read enters its place after the line of its read: until
+    # then the place entered last is the one it replaces.
     awk '/SceneSystem::ActivateScene:/ { a = NR } /ScenePreload::PreloadSceneAssets: done/ { d = NR }
-      END { exit !(d > a) }' "$LOG" && { close_loading_time_line; return; }
+      /LoadSaveSystem::LoadGameImpl:  New game time is:/ { n = NR }
+      END { exit !(a > n && d > a) }' "$LOG" && { close_loading_time_line; return; }
     sleep 0.2
   done
   show_awaited "the assets of the place entered last" "$started"
