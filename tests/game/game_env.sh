@@ -438,14 +438,16 @@ save_game() {
 # the way he faced. Prints where he walked to. A press that
 # lands while the notice of the save before it is still closing goes to the
 # menu, not to the person: as a player would, the key is then held again (at
-# most three times). A person who moved the wrong way fails at once.
+# most three times), each time twice as long (near the grass a loaded machine
+# draws a frame in seconds, and a key let go within one frame walks nobody).
+# A person who moved the wrong way fails at once.
 walk_forward() {
-  local stood="$1" facing="$2" distance="$3" walked="" verdict
-  for _ in 1 2 3; do
+  local stood="$1" facing="$2" distance="$3" walked="" verdict hold
+  for hold in 2 4 8; do
     focus_game
     sleep 1
     xdotool keydown w
-    sleep 2
+    sleep "$hold"
     xdotool keyup w
     save_game walked || { echo "no save after walking" >&2; return 1; }
     walked="$(python3 "$TESTS_DIR/player_record.py" person "$SAVES/walked.xml" position)" || {

@@ -133,14 +133,19 @@ wait_for_log_count "SceneSystem::ActivateScene:  Velmora Prime" "$before" 120 ||
 wait_for_assets 120 || { kill "$GAME_PID"; fail "the surface did not load its assets"; }
 # The sample starts its clock at 0: wait until the place has faded in and the
 # player has settled on the ground (he drops onto it, and walks only once he
-# stands): two saves in a row find him at the same place. Each save must name
-# the person as the one the player controls.
+# stands): two saves in a row, with half a second of game time or more
+# between them, find him at the same place (near the grass a loaded machine
+# draws a frame in seconds, and two saves may then see the same frame). Each
+# save must name the person as the one the player controls.
 stood=""
+then=0
 for _ in $(seq 1 30); do
   save standing
   previous="$stood"
+  before="$then"
+  then="$(game_time standing)"
   stood="$($RECORD person "$SAVES/standing.xml" position)" || { kill "$GAME_PID"; fail "$stood"; }
-  awk -v t="$(game_time standing)" 'BEGIN { exit !(t > 3.5) }' && [ "$stood" = "$previous" ] && break
+  awk -v t="$then" -v t0="$before" 'BEGIN { exit !(t > 3.5 && t >= t0 + 0.5) }' && [ "$stood" = "$previous" ] && break
   sleep 0.5
 done
 [ "$stood" = "$previous" ] || { kill "$GAME_PID"; fail "the player did not come to rest ($previous, then $stood)"; }

@@ -32,6 +32,7 @@ focus_game
 
 stop() {
   xdotool mouseup 1 2>/dev/null
+  xdotool keyup s 2>/dev/null
   kill "$GAME_PID" 2>/dev/null
   fail "$@"
 }
@@ -154,6 +155,10 @@ echo "the Raider's bow came within $best degrees of the way to the player (about
 # destroyed (a player's scout takes about 107 a second off a shield).
 before="$(log_count "Pirate Hulk was killed by MID:1003")"
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+# The scout drifts on at the speed a ship needs to steer (once anything has
+# turned it), straight at the Hulk 150 units ahead, and would ram it after
+# some 15 s: the brake (S, Backward) is held while it fires.
+xdotool keydown s
 press Tab
 xdotool mousedown 1
 most=0
@@ -167,15 +172,25 @@ echo "space ahead: $most per mille changed while firing, $calm between two calm 
 [ "$most" -gt $((calm + 150)) ] || stop "no bolts on the screen while Fire is held ($most per mille changed)"
 
 hulk_killed() { [ "$(log_count "Pirate Hulk was killed by MID:1003")" -gt "$before" ]; }
-# A strike on the hull (the Raider passing close) can knock the scout round,
-# off its line to the Hulk, and the bolts then fly past it: as a player
-# would, Fire is let go and the scout turned back onto the Hulk. A save tells
-# where the Hulk lies off the bow; the mouse, moved off the middle, turns the
-# ship that way until the next save (an open menu centres it again). Steps of
-# a second, at most eight, until the Hulk lies within 4 degrees of the bow.
+# Turns the scout by the mouse as by a stick, $1 pixels across and $2 down
+# off the middle, for a while that grows with the angle $3 (in degrees) it is
+# to turn: the turn gathers speed slowly, and a pulse of 120 pixels turns
+# the ship by about 3 degrees in a second, 16 in two and 25 in three.
+steer_pulse() {
+  xdotool mousemove_relative -- "$1" "$2"
+  sleep "$(awk -v a="$3" 'BEGIN { a = a < 0 ? -a : a; t = 0.8 + a / 12; printf "%.1f", (t > 4 ? 4 : t) }')"
+  xdotool mousemove_relative -- "$((-$1))" "$((-$2))"
+}
+# A strike on the hull can knock the scout round, off its line to the Hulk,
+# and the bolts then fly past it: as a player would, Fire is let go and the
+# scout turned back onto the Hulk. A save tells where the Hulk lies off the
+# bow, and a pulse of the mouse turns the ship that way; at most eight steps,
+# until the Hulk lies within 5 degrees of the bow. Then Fire and the brake
+# are held again.
 aim_at_hulk() {
   local off right up
   xdotool mouseup 1
+  xdotool keyup s
   for _ in $(seq 1 8); do
     hulk_killed && return 0
     save_game aim || stop "no save to aim at the Hulk"
@@ -183,15 +198,20 @@ aim_at_hulk() {
     [ -n "$off" ] || return 0
     read -r right up <<<"$off"
     echo "aiming: the Hulk lies $right degrees right and $up up off the bow"
-    [ "${right#-}" -le 4 ] && [ "${up#-}" -le 4 ] && break
+    [ "${right#-}" -le 5 ] && [ "${up#-}" -le 5 ] && break
     # Moves made while the save's notice still closes go to the menu.
     sleep 1
     focus_game
-    xdotool mousemove_relative -- "$(awk -v a="$right" 'BEGIN { printf "%d", a < -40 ? -160 : a > 40 ? 160 : 4 * a }')" \
-      "$(awk -v a="$up" 'BEGIN { printf "%d", a < -40 ? 160 : a > 40 ? -160 : -4 * a }')"
-    sleep 1
+    if [ "${right#-}" -gt 5 ]; then
+      steer_pulse "$([ "$right" -gt 0 ] && echo 120 || echo -120)" 0 "$right"
+    fi
+    if [ "${up#-}" -gt 5 ]; then
+      steer_pulse 0 "$([ "$up" -gt 0 ] && echo -120 || echo 120)" "$up"
+    fi
+    sleep 0.5
   done
   focus_game
+  xdotool keydown s
   press Tab
   xdotool mousedown 1
 }
@@ -212,6 +232,7 @@ done
 # The player started 0.03 short of a whole skill point: the kill shows the hint.
 wait_for_log_count "hint AWARD_SKILL_POINT" 0 5 || stop "the kill showed no skill point hint"
 xdotool mouseup 1
+xdotool keyup s
 # Saved at once: the Raider goes on shooting at the scout.
 sleep 1
 save_game after || stop "no save after the fight"
