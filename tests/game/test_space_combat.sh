@@ -175,11 +175,16 @@ hulk_killed() { [ "$(log_count "Pirate Hulk was killed by MID:1003")" -gt "$befo
 # Turns the scout by the mouse as by a stick, $1 pixels across and $2 down
 # off the middle, for a while that grows with the angle $3 (in degrees) it is
 # to turn: the turn gathers speed slowly, and a pulse of 120 pixels turns
-# the ship by about 3 degrees in a second, 16 in two and 25 in three.
+# the ship by about 3 degrees in a second, 16 in two and 25 in three. Then
+# the brake: a ship that steers gathers a little speed, and at rest it turns
+# no further.
 steer_pulse() {
   xdotool mousemove_relative -- "$1" "$2"
   sleep "$(awk -v a="$3" 'BEGIN { a = a < 0 ? -a : a; t = 0.8 + a / 12; printf "%.1f", (t > 4 ? 4 : t) }')"
   xdotool mousemove_relative -- "$((-$1))" "$((-$2))"
+  xdotool keydown s
+  sleep 1.5
+  xdotool keyup s
 }
 # A strike on the hull can knock the scout round, off its line to the Hulk,
 # and the bolts then fly past it: as a player would, Fire is let go and the
