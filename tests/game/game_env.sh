@@ -438,14 +438,15 @@ save_game() {
 # the way he faced. Prints where he walked to. A press that
 # lands while the notice of the save before it is still closing goes to the
 # menu, not to the person: as a player would, the key is then held again (at
-# most three times), each time twice as long (near the grass a loaded machine
-# draws a frame in seconds, and a key let go within one frame walks nobody).
+# most three times), each time twice as long and after a longer wait (near
+# the grass a loaded machine draws a frame in seconds, the notice takes
+# seconds to close, and a key let go within one frame walks nobody).
 # A person who moved the wrong way fails at once.
 walk_forward() {
   local stood="$1" facing="$2" distance="$3" walked="" verdict hold
   for hold in 2 4 8; do
     focus_game
-    sleep 1
+    sleep "$((hold / 2))"
     xdotool keydown w
     sleep "$hold"
     xdotool keyup w

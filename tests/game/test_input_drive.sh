@@ -134,19 +134,25 @@ wait_for_assets 120 || { kill "$GAME_PID"; fail "the surface did not load its as
 # The sample starts its clock at 0: wait until the place has faded in and the
 # player has settled on the ground (he drops onto it, and walks only once he
 # stands): two saves in a row, with half a second of game time or more
-# between them, find him at the same place (near the grass a loaded machine
-# draws a frame in seconds, and two saves may then see the same frame). Each
+# between them, find him at the same place. Near the grass a loaded machine
+# draws a frame in seconds, and two saves may then see the same frame: the
+# pause between the saves doubles (up to 8 s) while the clock stands. Each
 # save must name the person as the one the player controls.
 stood=""
 then=0
+pause=0.5
 for _ in $(seq 1 30); do
   save standing
   previous="$stood"
   before="$then"
   then="$(game_time standing)"
   stood="$($RECORD person "$SAVES/standing.xml" position)" || { kill "$GAME_PID"; fail "$stood"; }
-  awk -v t="$then" -v t0="$before" 'BEGIN { exit !(t > 3.5 && t >= t0 + 0.5) }' && [ "$stood" = "$previous" ] && break
-  sleep 0.5
+  if awk -v t="$then" -v t0="$before" 'BEGIN { exit !(t >= t0 + 0.5) }'; then
+    awk -v t="$then" 'BEGIN { exit !(t > 3.5) }' && [ "$stood" = "$previous" ] && break
+  else
+    pause="$(awk -v p="$pause" 'BEGIN { print (p * 2 > 8 ? 8 : p * 2) }')"
+  fi
+  sleep "$pause"
 done
 [ "$stood" = "$previous" ] || { kill "$GAME_PID"; fail "the player did not come to rest ($previous, then $stood)"; }
 facing="$($RECORD person "$SAVES/standing.xml" rotation)"
@@ -168,10 +174,11 @@ echo "on foot: stood at $stood, walked to $walked"
 # 300 pixels turned him by 110 to 190 degrees, too far to tell right from
 # left; 60 pixels by 7.
 # As with the ship, moves that went to the closing save notice are made again.
+# Near the grass the notice may take seconds to close: each try waits longer.
 walked_facing="$($RECORD person "$SAVES/walked.xml" rotation)"
-for _ in 1 2 3; do
+for settle in 1 2 4; do
   focus_game
-  sleep 1
+  sleep "$settle"
   for _ in $(seq 1 10); do xdotool mousemove_relative -- 12 0; sleep 0.05; done
   sleep 0.5
   save turned_on_foot
