@@ -587,10 +587,10 @@ wait_for_assets() {
   local started="$EPOCHSECONDS" end
   end="$(deadline "${1:-60}")"
   while in_time "$end"; do
-    # A game just read enters its place after the line of its read: until
-    # then the place entered last is the one it replaces.
+    # A game being loaded enters its place some frames after the load was
+    # asked for: until then the place entered last is the one it replaces.
     awk '/SceneSystem::ActivateScene:/ { a = NR } /ScenePreload::PreloadSceneAssets: done/ { d = NR }
-      /LoadSaveSystem::LoadGameImpl:  New game time is:/ { n = NR }
+      /LoadSaveSystem::LoadGame: / && !/LoadGame: refused/ { n = NR }
       END { exit !(a > n && d > a) }' "$LOG" && { close_loading_time_line; return; }
     sleep 0.2
   done
