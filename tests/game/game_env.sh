@@ -145,8 +145,9 @@ start_display() {
 # Waits up to $2 seconds (scaled, see deadline) for a line in the log; fails
 # with what was awaited and the log's tail.
 wait_for_log() {
-  local pattern="$1" started="$EPOCHSECONDS" end
+  local pattern="$1" started="$EPOCHSECONDS" end lines
   end="$(deadline "${2:-60}")"
+  lines="$(wc -l <"$LOG" 2>/dev/null)"
   while in_time "$end"; do
     grep -qF -- "$pattern" "$LOG" 2>/dev/null && return 0
     # A game that has ended writes no more lines: no use waiting on.
@@ -159,6 +160,8 @@ wait_for_log() {
   done
   grep -qF -- "$pattern" "$LOG" 2>/dev/null && return 0
   show_awaited "'$pattern' in the log" "$started"
+  # A running game that wrote nothing in a long wait: where it is.
+  [ "$((EPOCHSECONDS - started))" -ge 60 ] && [ "$(wc -l <"$LOG" 2>/dev/null)" = "$lines" ] && show_game_stack
   return 1
 }
 
