@@ -147,7 +147,7 @@ start_display() {
 wait_for_log() {
   local pattern="$1" started="$EPOCHSECONDS" end lines
   end="$(deadline "${2:-60}")"
-  lines="$(wc -l <"$LOG" 2>/dev/null)"
+  lines="$(cat "$LOG" 2>/dev/null | wc -l)"
   while in_time "$end"; do
     grep -qF -- "$pattern" "$LOG" 2>/dev/null && return 0
     # A game that has ended writes no more lines: no use waiting on.
@@ -161,7 +161,7 @@ wait_for_log() {
   grep -qF -- "$pattern" "$LOG" 2>/dev/null && return 0
   show_awaited "'$pattern' in the log" "$started"
   # A running game that wrote nothing in a long wait: where it is.
-  [ "$((EPOCHSECONDS - started))" -ge 60 ] && [ "$(wc -l <"$LOG" 2>/dev/null)" = "$lines" ] && show_game_stack
+  [ "$((EPOCHSECONDS - started))" -ge 60 ] && [ "$(cat "$LOG" 2>/dev/null | wc -l)" = "$lines" ] && show_game_stack
   return 1
 }
 
