@@ -15,6 +15,12 @@ if [ -z "${TALMIREK_TEST_SLOWNESS:-}" ]; then
 fi
 export TALMIREK_TEST_SLOWNESS
 
+# TALMIREK_TEST_MAX_FPS, when set, caps the game's frame rate at that many
+# frames a second ("max frames per second" in the copied options.cfg), to see
+# how a script holds on a slow machine: TALMIREK_TEST_MAX_FPS=6 draws about as
+# often as a loaded two-core machine does near the grass. Give the waits room
+# with it (TALMIREK_TEST_SLOWNESS=4 or more).
+
 # The time $1 seconds (of a quick machine) from now, scaled to this one, as
 # a deadline for in_time.
 deadline() {
@@ -75,6 +81,11 @@ game_setup() {
   GAME_DIR="$WORK/bin/game"
   LOG="$HOME/.local/share/Ostravine Talmirek/talmirek.log"
   TESTS_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+  if [ -n "${TALMIREK_TEST_MAX_FPS:-}" ]; then
+    sed -i "s/^max frames per second=.*/max frames per second=$TALMIREK_TEST_MAX_FPS/" "$GAME_DIR/options.cfg"
+    grep -qx "max frames per second=$TALMIREK_TEST_MAX_FPS" "$GAME_DIR/options.cfg" ||
+      { echo "could not cap the frame rate in $GAME_DIR/options.cfg" >&2; exit 1; }
+  fi
 }
 
 # Takes the persons with the MIDs $2... out of the sample save $1 (a copy in
@@ -134,8 +145,9 @@ start_display() {
 # Waits up to $2 seconds (scaled, see deadline) for a line in the log; fails
 # with what was awaited and the log's tail.
 wait_for_log() {
-  local pattern="$1" started="$EPOCHSECONDS" end
+  local pattern="$1" started="$EPOCHSECONDS" end lines
   end="$(deadline "${2:-60}")"
+  lines="$(cat "$LOG" 2>/dev/null | wc -l)"
   while in_time "$end"; do
     grep -qF -- "$pattern" "$LOG" 2>/dev/null && return 0
     # A game that has ended writes no more lines: no use waiting on.
@@ -148,6 +160,8 @@ wait_for_log() {
   done
   grep -qF -- "$pattern" "$LOG" 2>/dev/null && return 0
   show_awaited "'$pattern' in the log" "$started"
+  # A running game that wrote nothing in a long wait: where it is.
+  [ "$((EPOCHSECONDS - started))" -ge 60 ] && [ "$(cat "$LOG" 2>/dev/null | wc -l)" = "$lines" ] && show_game_stack
   return 1
 }
 
@@ -326,13 +340,16 @@ click_until_log() {
 # Opens the main menu from the running game with Escape (its in-game page),
 # once the place has its assets (wait_for_assets). While the place still
 # fades in the game refuses the menu and says so in the log: then Escape is
-# pressed again at once. A press that shows nothing at all is pressed again
-# after a while.
+# pressed again at once, for up to two minutes (scaled). A press that shows
+# nothing at all is pressed again after a while, at most ten times.
 open_menu() {
-  local page="UIMainMenu::ShowMenuPage 1" refusal="UISystem::HandleEscape: " before refused end try
+  local page="UIMainMenu::ShowMenuPage 1" refusal="UISystem::HandleEscape: " before refused end try=0 unanswered=0
+  local refusals_end
   wait_for_assets 60 || return 1
   before="$(log_count "$page")"
-  for try in $(seq 1 10); do
+  refusals_end="$(deadline 120)"
+  while [ "$unanswered" -lt 10 ] && in_time "$refusals_end"; do
+    try=$((try + 1))
     game_running || break
     # A press that was not taken may have gone to no window: the game's
     # window gets the keys again first.
@@ -340,15 +357,16 @@ open_menu() {
     refused="$(log_count "$refusal")"
     press Escape
     end="$(deadline 10)"
+    unanswered=$((unanswered + 1))
     while in_time "$end"; do
       [ "$(log_count "$page")" -gt "$before" ] && return 0
-      [ "$(log_count "$refusal")" -gt "$refused" ] && break
+      [ "$(log_count "$refusal")" -gt "$refused" ] && { unanswered=$((unanswered - 1)); break; }
       sleep 0.1
     done
     [ "$(log_count "$page")" -gt "$before" ] && return 0
     sleep 0.3
   done
-  show_awaited "'$page' in the log after pressing Escape 10 times"
+  show_awaited "'$page' in the log after pressing Escape $try times ($unanswered unanswered)"
   show_game_stack
   return 1
 }
@@ -423,14 +441,17 @@ save_game() {
 # the way he faced. Prints where he walked to. A press that
 # lands while the notice of the save before it is still closing goes to the
 # menu, not to the person: as a player would, the key is then held again (at
-# most three times). A person who moved the wrong way fails at once.
+# most three times), each time twice as long and after a longer wait (near
+# the grass a loaded machine draws a frame in seconds, the notice takes
+# seconds to close, and a key let go within one frame walks nobody).
+# A person who moved the wrong way fails at once.
 walk_forward() {
-  local stood="$1" facing="$2" distance="$3" walked="" verdict
-  for _ in 1 2 3; do
+  local stood="$1" facing="$2" distance="$3" walked="" verdict hold
+  for hold in 2 4 8; do
     focus_game
-    sleep 1
+    sleep "$((hold / 2))"
     xdotool keydown w
-    sleep 2
+    sleep "$hold"
     xdotool keyup w
     save_game walked || { echo "no save after walking" >&2; return 1; }
     walked="$(python3 "$TESTS_DIR/player_record.py" person "$SAVES/walked.xml" position)" || {
@@ -456,13 +477,18 @@ walk_forward() {
 # a slow machine draws a frame in seconds: each try gives the pointer's moves
 # longer to be taken one by one (see point_at).
 exit_ship_on_panel() {
-  local pause landed panel
-  # The panel slides in some while after the touch-down (40 s on a loaded
+  local pause landed panel started="$EPOCHSECONDS" end
+  # The panel slides in some while after the touch-down (43 s on a loaded
   # two-core machine): clicks before it land on the flight screen.
-  for _ in $(seq 1 240); do
+  end="$(deadline 30)"
+  while :; do
     landed="$(grep -n "has landed on" "$LOG" | tail -1 | cut -d: -f1)"
     panel="$(grep -n "UIScreen: Landing slid in" "$LOG" | tail -1 | cut -d: -f1)"
     [ -n "$panel" ] && [ "${panel:-0}" -gt "${landed:-0}" ] && break
+    in_time "$end" && game_running || {
+      show_awaited "'UIScreen: Landing slid in' in the log after the touch-down" "$started"
+      return 1
+    }
     sleep 0.5
   done
   focus_game
@@ -564,8 +590,11 @@ wait_for_assets() {
   local started="$EPOCHSECONDS" end
   end="$(deadline "${1:-60}")"
   while in_time "$end"; do
+    # A game being loaded enters its place some frames after the load was
+    # asked for: until then the place entered last is the one it replaces.
     awk '/SceneSystem::ActivateScene:/ { a = NR } /ScenePreload::PreloadSceneAssets: done/ { d = NR }
-      END { exit !(d > a) }' "$LOG" && { close_loading_time_line; return; }
+      /LoadSaveSystem::LoadGame: / && !/LoadGame: refused/ { n = NR }
+      END { exit !(a > n && d > a) }' "$LOG" && { close_loading_time_line; return; }
     sleep 0.2
   done
   show_awaited "the assets of the place entered last" "$started"

@@ -68,10 +68,11 @@ done
 echo "ground: $GROUND_KINDS colours, darkest $GROUND_DARK"
 [ -n "$seen" ] || stop "no lit, varied ground on the screen"
 
-# The portal summons its first legionary 4 s after it opens.
-sleep 6
-save_game hollow || stop "the save on Cinder Hollow"
-python3 - "$SAVES/hollow.xml" <<'EOF' || stop "the portal did not open"
+# The portal summons its first legionary 4 s (of game time) after it opens:
+# a slow machine runs less game time in a second, so the saves go on, a
+# couple of seconds apart, until one holds the legionary or the time is up.
+portal_opened() {
+  python3 - "$SAVES/hollow.xml" <<'EOF'
 import sys
 import xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
@@ -86,6 +87,14 @@ print("legionaries:", len(summoned))
 if not summoned:
     sys.exit("the portal called up no legionary")
 EOF
+}
+sleep 6
+end="$(deadline 15)"
+until save_game hollow || stop "the save on Cinder Hollow"; portal_opened >/dev/null 2>&1; do
+  in_time "$end" || break
+  sleep 2
+done
+portal_opened || stop "the portal did not open"
 # The ghost of the hollow came from its spawn point and haunts its place, the
 # player being too far from it to follow.
 python3 - "$SAVES/hollow.xml" <<'EOF' || stop "the ghost does not haunt Cinder Hollow"

@@ -80,7 +80,8 @@ quiet="$($LEVELS "$MIX" rms -2 -0.1)"
 focus_game
 xdotool keydown w
 talked=""
-for _ in $(seq 1 30); do
+end="$(deadline 5)"
+while in_time "$end"; do
   press e
   sleep 0.3
   [ "$(log_count "ConversationSystem: conversation 1 of ")" -gt 0 ] && { talked=1; break; }
@@ -94,6 +95,8 @@ wait_for_log "UICommunicate: voice voice/talk/greeting_comms_" 5 || stop "no gre
 wait_for_log "UICommunicate: Mira Soltane says \"Well met at Velmora Station" 10 || stop "the officer did not speak her line"
 wait_for_log "UICommunicate: voice voice/talk/ostravine_comadvice.ogg" 5 || stop "her line's voice was not played"
 # Her line is heard while it is typed; the answers follow once it is done.
+# The window is looked at once it has slid in.
+wait_for_log "UIScreen: Communicate slid in" 10 || stop "the Communicate window did not slide in"
 sleep 1
 import -window root "$WORK/talking.png"
 heard="$($LEVELS "$MIX" rms -1.5 -0.1)"

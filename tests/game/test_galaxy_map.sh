@@ -21,8 +21,13 @@ sleep 1
 import -window root "$SHOTS/space.png"
 
 repeat_until_log "UIGalaxyView: galaxy Virgo" 5 3 press m || fail "M did not show the home galaxy on the map"
-sleep 1
-import -window root "$SHOTS/map.png"
+# A slow machine draws the map a while after the log tells of it: pictures
+# until the view is replaced and the meters are gone (or the time is up).
+end="$(deadline 5)"
+while sleep 1; import -window root "$SHOTS/map.png"; in_time "$end"; do
+  [ "$($PIXELS diff "$SHOTS/space.png" "$SHOTS/map.png")" -ge 50 ] &&
+    [ "$($PIXELS count "$SHOTS/map.png" 200 160 0 255 230 90)" -lt 20 ] && break
+done
 [ "$($PIXELS diff "$SHOTS/space.png" "$SHOTS/map.png")" -ge 50 ] || fail "the map does not replace the player's view"
 [ "$($PIXELS count "$SHOTS/map.png" 200 160 0 255 230 90)" -lt 20 ] || fail "the ship's meters show over the map"
 [ "$($PIXELS count "$SHOTS/map.png" 200 150 90 255 255 220)" -gt 3 ] || fail "no sun glows on the map"
@@ -68,8 +73,11 @@ wait_for_log "UIGalaxyView: galaxy Orion" 10 || fail "a click on the Orion label
 press m
 wait_for_log "GalaxyView3D: scene torn down" 20 || fail "closing the map left its scene"
 wait_for_log "UIGalaxyView: hidden" 5 || fail "the map did not hide"
-sleep 1
-import -window root "$SHOTS/back.png"
+end="$(deadline 5)"
+while sleep 1; import -window root "$SHOTS/back.png"; in_time "$end"; do
+  [ "$($PIXELS diff "$SHOTS/map.png" "$SHOTS/back.png")" -ge 50 ] &&
+    [ "$($PIXELS count "$SHOTS/back.png" 200 160 0 255 230 90)" -gt 50 ] && break
+done
 [ "$($PIXELS diff "$SHOTS/map.png" "$SHOTS/back.png")" -ge 50 ] || fail "the map stays on screen after closing"
 # The ship's energy meter (yellow) is drawn again.
 [ "$($PIXELS count "$SHOTS/back.png" 200 160 0 255 230 90)" -gt 50 ] || fail "the player's view did not come back"

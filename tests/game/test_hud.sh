@@ -25,14 +25,22 @@ for _ in $(seq 1 60); do
     [ "$($PIXELS mean "$SHOTS/hud.png")" -gt 5 ] && break
 done
 
-# F10 hides the UI and shows it again.
+# F10 hides the UI and shows it again. A slow machine draws the change late:
+# after each press pictures are taken until the energy meter's place has
+# changed (or the time is up); check_place then looks at every place.
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+# Takes pictures into $2 until the energy meter's place differs from
+# picture $1.
+shoot_until_changed() {
+  local end
+  end="$(deadline 5)"
+  while sleep 1; import -window root "$2"; [ "$($PIXELS boxdiff "$1" "$2" 0.93 0.55 0.98 0.95)" -le 50 ] &&
+    in_time "$end"; do :; done
+}
 press F10
-sleep 1.5
-import -window root "$SHOTS/bare.png"
+shoot_until_changed "$SHOTS/hud.png" "$SHOTS/bare.png"
 press F10
-sleep 1.5
-import -window root "$SHOTS/back.png"
+shoot_until_changed "$SHOTS/bare.png" "$SHOTS/back.png"
 
 # The meters' and slots' places (fractions of the window): each shows
 # something that F10 takes away and gives back.

@@ -68,18 +68,24 @@ done
 awk -v h="$(ship_key turned heading)" 'BEGIN { exit !(h != 0) }' || fail "the ship has no heading rate after the mouse"
 
 # Escape shows the main menu with the cursor over it; Escape hides it again.
+# A slow machine draws the menu's entrance and its leaving over many seconds:
+# pictures are taken until they show the change (or the time is up).
 import -window root "$WORK/flying.png"
-shown="$(log_count "UIMainMenu::ShowMenuPage 1")"
-xdotool key Escape
-wait_for_log_count "UIMainMenu::ShowMenuPage 1" "$shown" 10 2>/dev/null
-sleep 1.5
-import -window root "$WORK/menu.png"
-xdotool key Escape
-sleep 1.5
-import -window root "$WORK/back.png"
-shown=$($PIXELS diff "$WORK/flying.png" "$WORK/menu.png")
+open_menu || fail "Escape did not open the main menu"
+end="$(deadline 5)"
+while import -window root "$WORK/menu.png"; shown=$($PIXELS diff "$WORK/flying.png" "$WORK/menu.png")
+  [ "$shown" -le 100 ] && in_time "$end"; do
+  sleep 0.5
+done
 [ "$shown" -gt 100 ] || fail "Escape did not show the main menu ($shown per mille changed)"
-gone=$($PIXELS diff "$WORK/menu.png" "$WORK/back.png")
+# The menu just shown takes Escape once its buttons are in.
+sleep 1.5
+xdotool key Escape
+end="$(deadline 5)"
+while sleep 0.5; import -window root "$WORK/back.png"; gone=$($PIXELS diff "$WORK/menu.png" "$WORK/back.png")
+  [ "$gone" -le 100 ] && in_time "$end"; do
+  :
+done
 [ "$gone" -gt 100 ] || fail "Escape did not hide the main menu ($gone per mille changed)"
 
 # P pauses: the game clock stands while paused and runs again after the
@@ -87,12 +93,22 @@ gone=$($PIXELS diff "$WORK/menu.png" "$WORK/back.png")
 # save is made after the pause it measures: between the save before and the
 # one after three paused seconds, the clock moves only for the moment before
 # P was taken.
-save unpaused
-xdotool key p
-sleep 3
-save paused
+# A key pressed while the notice of the save before it is still closing goes
+# to the menu, not to the game: as a player would, P is pressed again then (at
+# most three times).
+for _ in 1 2 3; do
+  save unpaused
+  sleep 1
+  focus_game
+  xdotool key p
+  sleep 3
+  save paused
+  awk -v a="$(game_time unpaused)" -v b="$(game_time paused)" 'BEGIN { exit !(b - a < 2) }' && break
+done
 awk -v a="$(game_time unpaused)" -v b="$(game_time paused)" 'BEGIN { exit !(b - a < 2) }' ||
   fail "the clock ran while paused ($(game_time unpaused) -> $(game_time paused))"
+sleep 1
+focus_game
 xdotool key p
 sleep 0.5
 xdotool key p
@@ -117,15 +133,26 @@ wait_for_log_count "SceneSystem::ActivateScene:  Velmora Prime" "$before" 120 ||
 wait_for_assets 120 || { kill "$GAME_PID"; fail "the surface did not load its assets"; }
 # The sample starts its clock at 0: wait until the place has faded in and the
 # player has settled on the ground (he drops onto it, and walks only once he
-# stands): two saves in a row find him at the same place. Each save must name
-# the person as the one the player controls.
+# stands): two saves in a row, with half a second of game time or more
+# between them, find him at the same place. Near the grass a loaded machine
+# draws a frame in seconds, and two saves may then see the same frame: the
+# pause between the saves doubles (up to 8 s) while the clock stands. Each
+# save must name the person as the one the player controls.
 stood=""
+then=0
+pause=0.5
 for _ in $(seq 1 30); do
   save standing
   previous="$stood"
+  before="$then"
+  then="$(game_time standing)"
   stood="$($RECORD person "$SAVES/standing.xml" position)" || { kill "$GAME_PID"; fail "$stood"; }
-  awk -v t="$(game_time standing)" 'BEGIN { exit !(t > 3.5) }' && [ "$stood" = "$previous" ] && break
-  sleep 0.5
+  if awk -v t="$then" -v t0="$before" 'BEGIN { exit !(t >= t0 + 0.5) }'; then
+    awk -v t="$then" 'BEGIN { exit !(t > 3.5) }' && [ "$stood" = "$previous" ] && break
+  else
+    pause="$(awk -v p="$pause" 'BEGIN { print (p * 2 > 8 ? 8 : p * 2) }')"
+  fi
+  sleep "$pause"
 done
 [ "$stood" = "$previous" ] || { kill "$GAME_PID"; fail "the player did not come to rest ($previous, then $stood)"; }
 facing="$($RECORD person "$SAVES/standing.xml" rotation)"
@@ -147,10 +174,11 @@ echo "on foot: stood at $stood, walked to $walked"
 # 300 pixels turned him by 110 to 190 degrees, too far to tell right from
 # left; 60 pixels by 7.
 # As with the ship, moves that went to the closing save notice are made again.
+# Near the grass the notice may take seconds to close: each try waits longer.
 walked_facing="$($RECORD person "$SAVES/walked.xml" rotation)"
-for _ in 1 2 3; do
+for settle in 1 2 4; do
   focus_game
-  sleep 1
+  sleep "$settle"
   for _ in $(seq 1 10); do xdotool mousemove_relative -- 12 0; sleep 0.05; done
   sleep 0.5
   save turned_on_foot

@@ -22,17 +22,19 @@ mkdir -p "$SETTINGS"
 # the player (taken in the last terrain quality's start, once its picture is
 # checked). She walks to it in short steps with W and presses the use key
 # (E) after each, as a player presses again when nothing happens, until the
-# game takes the rune out of the place. The next save holds the rune in her
-# inventory and no longer on the ground.
+# game takes the rune out of the place. The game reads W once a frame, and
+# near the grass a loaded machine draws a frame in seconds: a step shorter
+# than a frame walks nobody, so after ten steps each one is held longer. The
+# next save holds the rune in her inventory and no longer on the ground.
 # The keys go to the game's window. The pointer stays where it is: once the
 # place is entered, moving it steers the ship or turns the view.
 take_rune() {
   echo "the rune ahead"
   focus_game
   TAKEN="Deleting Rune of the Sun MID:1018"
-  for _ in $(seq 1 30); do
+  for step in $(seq 1 30); do
     xdotool keydown w
-    sleep 0.25
+    if [ "$step" -le 10 ]; then sleep 0.25; elif [ "$step" -le 20 ]; then sleep 0.5; else sleep 0.8; fi
     xdotool keyup w
     sleep 0.3
     press e
@@ -133,13 +135,14 @@ start_in_sample colony_view "Velmora Prime" 120
 # changes around it from one shot to the next while the ground beside the
 # middle of the colony stays as it was (the camera has settled; the fliers
 # pass above). Turrets pause for up to 6 s between sweeps: shots go on for
-# up to a minute until both have been seen turning.
+# up to two minutes (scaled to the machine) until both have been seen turning.
 NORTH_GUN="0.05 0.63 0.16 0.75"
 EAST_GUN="0.85 0.65 0.95 0.75"
 STILL_GROUND=("0.2 0.62 0.42 0.78" "0.58 0.62 0.8 0.78")
 north="" east=""
 look
-for _ in $(seq 1 80); do
+end="$(deadline 60)"
+while in_time "$end"; do
   PREVIOUS="$LAST"
   sleep 0.5
   look

@@ -23,18 +23,25 @@ if ! wait_for_log "UIMainMenu::ShowMenuPage 0" 20 2>/dev/null; then
   xdotool key --clearmodifiers Escape
   wait_for_log "UIMainMenu::ShowMenuPage 0" 30 || { kill "$GAME_PID"; fail "Escape did not end the slide show"; }
 fi
+# The buttons slide in: once in, the column holds the menu's light button
+# faces (a slow machine draws them late: pictures until then, or the time is
+# up).
 sleep 3
-import -window root "$WORK/menu.png"
-# The buttons have slid in: the column holds the menu's light button faces.
-buttons=$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/menu.png" 90 90 90 255 255 255)
+end="$(deadline 5)"
+while import -window root "$WORK/menu.png"
+  buttons=$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/menu.png" 90 90 90 255 255 255)
+  [ "$buttons" -le 200 ] && in_time "$end"; do
+  sleep 0.5
+done
 [ "$buttons" -gt 200 ] || { kill "$GAME_PID"; fail "the menu's buttons are not drawn ($buttons pixels)"; }
 
 # Escape on the start page asks whether to quit; the confirm key answers
 # Yes (Return alone on the menu does nothing), and the game ends.
 xdotool key --clearmodifiers Escape
-sleep 1.5
-import -window root "$WORK/question.png"
-question=$(python3 "$TESTS_DIR/screen_pixels.py" diff "$WORK/menu.png" "$WORK/question.png")
+end="$(deadline 5)"
+while sleep 1.5; import -window root "$WORK/question.png"
+  question=$(python3 "$TESTS_DIR/screen_pixels.py" diff "$WORK/menu.png" "$WORK/question.png")
+  [ "$question" -le 20 ] && in_time "$end"; do :; done
 [ "$question" -gt 20 ] || { kill "$GAME_PID"; fail "Escape showed no question ($question per mille changed)"; }
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended without being asked"
 xdotool key --clearmodifiers Return

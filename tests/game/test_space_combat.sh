@@ -32,6 +32,7 @@ focus_game
 
 stop() {
   xdotool mouseup 1 2>/dev/null
+  xdotool keyup s 2>/dev/null
   kill "$GAME_PID" 2>/dev/null
   fail "$@"
 }
@@ -81,6 +82,34 @@ for ship in ET.parse(sys.argv[1]).getroot().iter():
 EOF
 }
 game_time() { grep -o '<game_time>[^<]*' "$SAVES/$1.xml" | head -1 | cut -d'>' -f2; }
+# Where the Hulk (MID 1008) lies off the bow of the player's scout (MID 1003)
+# in save $1: "right up" in degrees (negative: left, down); empty without the
+# Hulk.
+hulk_off_bow() {
+  python3 - "$SAVES/$1.xml" <<'EOF'
+import math
+import sys
+import xml.etree.ElementTree as ET
+ships = {}
+for ship in ET.parse(sys.argv[1]).getroot().iter():
+    if ship.tag.lower() == "ship" and ship.findtext("MID") in ("1003", "1008"):
+        ships[ship.findtext("MID")] = ship
+if "1003" in ships and "1008" in ships:
+    w, x, y, z = map(float, ships["1003"].findtext("rotation").split())
+    a = list(map(float, ships["1003"].findtext("position").split()))
+    b = list(map(float, ships["1008"].findtext("position").split()))
+    v = [q - p for p, q in zip(a, b)]
+    # The way to the Hulk in the scout's own frame (turned by the inverse
+    # rotation); the bow points along -Z, the top along +Y.
+    u = (-x, -y, -z)
+    c = (u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0])
+    cc = (u[1] * c[2] - u[2] * c[1], u[2] * c[0] - u[0] * c[2], u[0] * c[1] - u[1] * c[0])
+    d = [v[i] + 2 * (w * c[i] + cc[i]) for i in range(3)]
+    right = math.degrees(math.atan2(d[0], -d[2]))
+    up = math.degrees(math.atan2(d[1], math.hypot(d[0], d[2])))
+    print(round(right), round(up))
+EOF
+}
 # Per mille of the space ahead of the bow (above the ship, around the
 # crosshair) that changed between pictures $1 and $2.
 ahead() { $PIXELS boxdiff "$1" "$2" 0.3 0.4 0.7 0.64; }
@@ -126,6 +155,10 @@ echo "the Raider's bow came within $best degrees of the way to the player (about
 # destroyed (a player's scout takes about 107 a second off a shield).
 before="$(log_count "Pirate Hulk was killed by MID:1003")"
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+# The scout drifts on at the speed a ship needs to steer (once anything has
+# turned it), straight at the Hulk 150 units ahead, and would ram it after
+# some 15 s: the brake (S, Backward) is held while it fires.
+xdotool keydown s
 press Tab
 xdotool mousedown 1
 most=0
@@ -138,17 +171,73 @@ done
 echo "space ahead: $most per mille changed while firing, $calm between two calm pictures"
 [ "$most" -gt $((calm + 150)) ] || stop "no bolts on the screen while Fire is held ($most per mille changed)"
 
+hulk_killed() { [ "$(log_count "Pirate Hulk was killed by MID:1003")" -gt "$before" ]; }
+# Turns the scout by the mouse as by a stick, $1 pixels across and $2 down
+# off the middle, for a while that grows with the angle $3 (in degrees) it is
+# to turn: the turn gathers speed slowly, and a pulse of 120 pixels turns
+# the ship by about 3 degrees in a second, 16 in two and 25 in three. Then
+# the brake: a ship that steers gathers a little speed, and at rest it turns
+# no further.
+steer_pulse() {
+  xdotool mousemove_relative -- "$1" "$2"
+  sleep "$(awk -v a="$3" 'BEGIN { a = a < 0 ? -a : a; t = 0.8 + a / 12; printf "%.1f", (t > 4 ? 4 : t) }')"
+  xdotool mousemove_relative -- "$((-$1))" "$((-$2))"
+  xdotool keydown s
+  sleep 1.5
+  xdotool keyup s
+}
+# A strike on the hull can knock the scout round, off its line to the Hulk,
+# and the bolts then fly past it: as a player would, Fire is let go and the
+# scout turned back onto the Hulk. A save tells where the Hulk lies off the
+# bow, and a pulse of the mouse turns the ship that way; at most eight steps,
+# until the Hulk lies within 5 degrees of the bow. Then Fire and the brake
+# are held again.
+aim_at_hulk() {
+  local off right up
+  xdotool mouseup 1
+  xdotool keyup s
+  for _ in $(seq 1 8); do
+    hulk_killed && return 0
+    save_game aim || stop "no save to aim at the Hulk"
+    off="$(hulk_off_bow aim)"
+    [ -n "$off" ] || return 0
+    read -r right up <<<"$off"
+    echo "aiming: the Hulk lies $right degrees right and $up up off the bow"
+    [ "${right#-}" -le 5 ] && [ "${up#-}" -le 5 ] && break
+    # Moves made while the save's notice still closes go to the menu.
+    sleep 1
+    focus_game
+    if [ "${right#-}" -gt 5 ]; then
+      steer_pulse "$([ "$right" -gt 0 ] && echo 120 || echo -120)" 0 "$right"
+    fi
+    if [ "${up#-}" -gt 5 ]; then
+      steer_pulse 0 "$([ "$up" -gt 0 ] && echo -120 || echo 120)" "$up"
+    fi
+    sleep 0.5
+  done
+  focus_game
+  xdotool keydown s
+  press Tab
+  xdotool mousedown 1
+}
 # Select again every two seconds: the Raider, crossing the screen nearer the
-# crosshair, may have taken the selection.
-kill_end="$(deadline 90)"
-until [ "$(log_count "Pirate Hulk was killed by MID:1003")" -gt "$before" ]; do
+# crosshair, may have taken the selection. Whenever a while of firing has not
+# killed the Hulk, the aim is checked.
+kill_end="$(deadline 120)"
+aim_end="$(deadline 5)"
+until hulk_killed; do
   in_time "$kill_end" || stop "the Hulk was not killed"
   sleep 2
   xdotool key Tab
+  if ! in_time "$aim_end" && ! hulk_killed; then
+    aim_at_hulk
+    aim_end="$(deadline 5)"
+  fi
 done
 # The player started 0.03 short of a whole skill point: the kill shows the hint.
 wait_for_log_count "hint AWARD_SKILL_POINT" 0 5 || stop "the kill showed no skill point hint"
 xdotool mouseup 1
+xdotool keyup s
 # Saved at once: the Raider goes on shooting at the scout.
 sleep 1
 save_game after || stop "no save after the fight"

@@ -179,12 +179,15 @@ DOOR="at 41.7 0 0 is open"
 # On the way he passes the training deck's exit, where the tutorial warns
 # him once that leaving it ends his combat training: Return takes the
 # warning (its button answers after a second), and he walks on.
+# A slow machine runs less game time in a second: the key is held for a
+# while scaled to it.
 opened=""
 for _ in 1 2 3; do
   focus_game
   sleep 0.5
   xdotool keydown w
-  for _ in $(seq 1 100); do
+  end="$(deadline 5)"
+  while in_time "$end"; do
     [ "$(log_count "$DOOR")" -gt 0 ] && { opened=1; break; }
     sleep 0.1
   done
@@ -223,7 +226,8 @@ for _ in 1 2 3; do
   focus_game
   sleep 1
   xdotool keydown w
-  for _ in $(seq 1 200); do
+  end="$(deadline 10)"
+  while in_time "$end"; do
     [ "$(log_count "$MEDICAL")" -gt "$medical_before" ] && { entered=1; break; }
     sleep 0.1
   done

@@ -50,11 +50,17 @@ awk -v a="$stood" -v b="$berth" 'BEGIN { split(a, p); split(b, q)
 facing="$($RECORD person "$SAVES/hangar.xml" rotation)"
 walked="$(walk_forward "$stood" "$facing" 1)" || { kill "$GAME_PID"; fail "the walk on foot failed"; }
 
-# The mouse moved to the right turns him.
-focus_game
-for _ in $(seq 1 10); do xdotool mousemove_relative -- 30 0; sleep 0.05; done
-sleep 0.5
-save_game turned || { kill "$GAME_PID"; fail "the save after turning"; }
+# The mouse moved to the right turns him. Moves made while the notice of the
+# save before is still closing go to the menu's cursor: as a player would, the
+# mouse is then moved again (at most three times).
+for _ in 1 2 3; do
+  focus_game
+  sleep 1
+  for _ in $(seq 1 10); do xdotool mousemove_relative -- 30 0; sleep 0.05; done
+  sleep 0.5
+  save_game turned || { kill "$GAME_PID"; fail "the save after turning"; }
+  [ "$($RECORD person "$SAVES/turned.xml" rotation)" != "$($RECORD person "$SAVES/walked.xml" rotation)" ] && break
+done
 [ "$($RECORD person "$SAVES/turned.xml" rotation)" != "$($RECORD person "$SAVES/walked.xml" rotation)" ] ||
   { kill "$GAME_PID"; fail "the mouse did not turn the player"; }
 # The save made on arrival puts him back where he stood, facing his ship;
@@ -63,7 +69,7 @@ save_game turned || { kill "$GAME_PID"; fail "the save after turning"; }
 # use key is taken within a frame or two: a second and a half tells whether
 # it boarded.
 board_from_hangar_save() {
-  local before entered step=w boarded="" until_time talks
+  local before entered step=w boarded="" end talks
   before="$(log_count "SceneSystem::ActivateScene:  Velmora Station")"
   entered="$(log_count "EnterShip: ")"
   focus_game
@@ -72,9 +78,9 @@ board_from_hangar_save() {
   wait_for_log_count "SceneSystem::ActivateScene:  Velmora Station" "$before" 120 || { kill "$GAME_PID"; exit 1; }
   wait_for_assets || { kill "$GAME_PID"; exit 1; }
   sleep 2
-  until_time=$((SECONDS + 120))
+  end="$(deadline 60)"
   talks="$(log_count "UIScreen: Communicate slid in")"
-  while [ $SECONDS -lt $until_time ]; do
+  while in_time "$end" && game_running; do
     focus_game
     # The station's officer may call him over a fleet it launches: Escape
     # ends the talk, as a player who walks on would.
@@ -116,8 +122,8 @@ wait_for_log_count "UIScreen: Landing slid in" "$landed" 30 ||
 # The landing panel's Launch button launches him (Return answers a warning
 # of charges not full): the gate opens, the ship slides out and the star
 # system comes up.
-until_time=$((SECONDS + 60))
-while [ $SECONDS -lt $until_time ] && ! grep -q "launches Lantern Moth" "$LOG"; do
+end="$(deadline 30)"
+while in_time "$end" && game_running && ! grep -q "launches Lantern Moth" "$LOG"; do
   focus_game
   point_at $((WIN_WIDTH / 2)) $((WIN_HEIGHT * 752 / 1000))
   xdotool click 1
@@ -133,8 +139,8 @@ wait_for_assets || { kill "$GAME_PID"; exit 1; }
 # Once the fade from black is over, the star system shows (the sky's stars,
 # the HUD).
 shown=0
-until_time=$((SECONDS + 60))
-while [ $SECONDS -lt $until_time ]; do
+end="$(deadline 30)"
+while in_time "$end"; do
   import -window root "$WORK/launched.png" 2>/dev/null
   shown="$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/launched.png" 40 40 40 255 255 255 2>/dev/null || echo 0)"
   [ "${shown:-0}" -gt 500 ] && break
