@@ -194,7 +194,7 @@ TEST(FlightSteeringTest, ThePilotsObstacleIsTheNeighbourWhoseEdgeComesNearest)
     struct Case
     {
         const char* what;
-        bool rock;      // a large rock half a separation beyond its edge
+        bool rock;      // a large rock, its edge a fifth of a separation away
         bool ship;      // a scout nearer by its centre, farther by its edge
         bool detected;  // something is within the pilot's look-out
         int obstacle;   // 0 none, 1 the rock, 2 the scout
@@ -223,18 +223,20 @@ TEST(FlightSteeringTest, ThePilotsObstacleIsTheNeighbourWhoseEdgeComesNearest)
             Asteroid* rock = AsteroidFactory::Get()->Instantiate("rock_large");
             ASSERT_TRUE(rock);
             const float radius = rock->GetBoundingRadius();
-            rockCentre = radius + 0.5f * separation;
+            rockCentre = radius + 0.2f * separation;
             SceneSystem::Get()->EnterScene(rock, world.GetStellar(), Ogre::Vector3(rockCentre, 0, 0));
             rockMID = rock->GetMID();
         }
         if (c.ship)
         {
-            // Its edge 0.8 separations away, its centre nearer than the rock's.
+            // Its edge 0.3 separations away, its centre nearer than the rock's.
             Ship* scout = world.FlownShip("zid scout", Ogre::Vector3(0, 0, 1000));
             ASSERT_TRUE(scout);
-            const float centre = 0.8f * separation + FlightSteeringReachOf(scout);
+            const float centre = 0.3f * separation + FlightSteeringReachOf(scout);
             if (c.rock)
+            {
                 ASSERT_LT(centre, rockCentre);
+            }
             SceneSystem::PlaceMobile(scout, Ogre::Vector3(-centre, 0, 0), Ogre::Quaternion::IDENTITY);
             scoutMID = scout->GetMID();
         }
@@ -243,7 +245,9 @@ TEST(FlightSteeringTest, ThePilotsObstacleIsTheNeighbourWhoseEdgeComesNearest)
         const MID expected = c.obstacle == 1 ? rockMID : c.obstacle == 2 ? scoutMID : 0;
         EXPECT_EQ(data.HasObstacle(), expected != 0);
         if (expected != 0)
+        {
             EXPECT_EQ(data.GetObstacle(), expected);
+        }
         EXPECT_EQ(world.Asserts(), 0);
     }
 }
