@@ -324,17 +324,18 @@ bool FlightSystem::DetectObstacles(Mobile* pilot)
     }
     const FlightBody own = world->GetBody(ship);
     const float separation = data->GetSeparationRadius();
-    const std::vector<Mobile*> near = world->QueryNearbyMobiles(own.position, own.radius + 2.0f * separation);
+    std::vector<Mobile*>& near = m_nearby;
+    world->CollectNearbyMobiles(own.position, own.radius + 2.0f * separation, near);
     GAME_ASSERT(std::find(near.begin(), near.end(), ship) != near.end());
     Mobile* nearest = nullptr;
-    FlightBody nearestBody;
+    FlightExtent nearestBody;
     float nearestGap = 0.0f;
     for (Mobile* mobile : near)
     {
         if (mobile == ship)
             continue;
-        const FlightBody body = world->GetBody(mobile);
-        const float gap = body.position.distance(own.position) - body.Reach();
+        const FlightExtent body = world->GetExtent(mobile);
+        const float gap = body.position.distance(own.position) - body.reach;
         if (!nearest || gap < nearestGap)
         {
             nearest = mobile;
@@ -348,14 +349,14 @@ bool FlightSystem::DetectObstacles(Mobile* pilot)
         if (data->HasObstacle())
             if (Mobile* obstacle = world->GetMobileInCurrentScene(data->GetObstacle()))
             {
-                const FlightBody body = world->GetBody(obstacle);
-                if (separation * 1.5f + 1.1f * body.Reach() > body.position.distance(own.position))
+                const FlightExtent body = world->GetExtent(obstacle);
+                if (separation * 1.5f + 1.1f * body.reach > body.position.distance(own.position))
                     return true;
             }
         data->ClearObstacle();
         return false;
     }
-    if (nearestBody.position.distance(own.position) < 1.1f * nearestBody.Reach() + separation)
+    if (nearestBody.position.distance(own.position) < 1.1f * nearestBody.reach + separation)
         data->SetObstacle(nearestBody.mid);
     return true;
 }
@@ -454,11 +455,12 @@ void FlightSystem::Separate(Mobile* pilot, float dt)
     const FlightBody own = world->GetBody(ship);
     const float reach = 5.0f * own.radius;
     Ogre::Vector3 push = Ogre::Vector3::ZERO;
-    for (Mobile* mobile : world->QueryNearbyMobiles(own.position, reach))
+    world->CollectNearbyMobiles(own.position, reach, m_nearby);
+    for (Mobile* mobile : m_nearby)
     {
         if (mobile == ship)
             continue;
-        const FlightBody body = world->GetBody(mobile);
+        const FlightExtent body = world->GetExtent(mobile);
         if (!body.isShip)
             continue;
         const Ogre::Vector3 offset = body.position - own.position;

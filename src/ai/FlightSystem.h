@@ -235,4 +235,6 @@ private:
     };
     // The player's ship, newest first.
     std::deque<Sample> m_samples;
+    // The objects around a pilot, kept from call to call.
+    std::vector<Mobile*> m_nearby;
 };

@@ -39,6 +39,17 @@ struct FlightBody
     float Reach() const { return shieldRadius > 0.0f ? shieldRadius : radius; }
 };
 
+// What a pilot reads of each object around him: where it stands and how far
+// it reaches (FlightBody's position and Reach()), without the rest of the
+// body.
+struct FlightExtent
+{
+    MID mid = 0;
+    bool isShip = false;
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;
+    float reach = 0.0f;
+};
+
 // A ship's engine as the steering reads it.
 struct FlightEngine
 {
@@ -120,6 +131,7 @@ public:
     // The universe's object of that MID; null when it knows none.
     virtual Mobile* GetMobile(MID mid) const = 0;
     virtual FlightBody GetBody(Mobile* mobile) const = 0;
+    virtual FlightExtent GetExtent(Mobile* mobile) const = 0;
     // The range of the ship's beam; false without a beam.
     virtual bool GetBeamRange(const Mobile* ship, float& range) const = 0;
     // What a shot from the shooter toward the target meets first (a
@@ -186,6 +198,9 @@ public:
     // --- What is around ------------------------------------------------------
     // The objects whose physics shapes overlap the sphere.
     virtual std::vector<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const = 0;
+    // The same into a list the caller keeps (the pilots ask hundreds of times
+    // a frame).
+    virtual void CollectNearbyMobiles(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& found) const = 0;
     // The first object a ray meets (against what shots meet); null when it
     // meets none.
     virtual Mobile* RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length) const = 0;

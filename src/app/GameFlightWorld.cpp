@@ -133,6 +133,21 @@ FlightBody GameFlightWorld::GetBody(Mobile* mobile) const
     return body;
 }
 
+FlightExtent GameFlightWorld::GetExtent(Mobile* mobile) const
+{
+    FlightExtent extent;
+    if (!mobile)
+        return extent;
+    extent.mid = mobile->GetMID();
+    extent.isShip = mobile->IsMobileType(MobileType_Ship);
+    extent.position = mobile->GetPosition();
+    const auto* shield =
+        extent.isShip ? static_cast<const Shield*>(mobile->AsShip()->GetComponent(ShipComponent_Shield)) : nullptr;
+    const float shieldRadius = shield ? shield->GetRadius() : 0.0f;
+    extent.reach = shieldRadius > 0.0f ? shieldRadius : mobile->GetBoundingRadius();
+    return extent;
+}
+
 bool GameFlightWorld::GetBeamRange(const Mobile* ship, float& range) const
 {
     const auto* beam = ship && ship->IsMobileType(MobileType_Ship)
@@ -341,6 +356,11 @@ std::vector<Mobile*> GameFlightWorld::QueryNearbyMobiles(const Ogre::Vector3& ce
     std::vector<Mobile*> found;
     DetectSystem::Get()->CollectNearbyMobiles(centre, radius, found);
     return found;
+}
+
+void GameFlightWorld::CollectNearbyMobiles(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& found) const
+{
+    DetectSystem::Get()->CollectNearbyMobiles(centre, radius, found);
 }
 
 Mobile* GameFlightWorld::RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length) const

@@ -17,6 +17,7 @@ public:
     Mobile* GetMobileInActiveScene(MID mid) const override;
     Mobile* GetMobile(MID mid) const override;
     FlightBody GetBody(Mobile* mobile) const override;
+    FlightExtent GetExtent(Mobile* mobile) const override;
     bool GetBeamRange(const Mobile* ship, float& range) const override;
     int TestLineOfFire(Mobile* shooter, Mobile* target) const override;
     PilotData* GetPilotData(const Mobile* person) const override;
@@ -81,6 +82,7 @@ public:
     std::vector<Mobile*> GetShipsNear(const Mobile* ship, float radius) const override;
     int GetRelation(int a, int b) const override;
     std::vector<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const override;
+    void CollectNearbyMobiles(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& found) const override;
     Mobile* RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length) const override;
     bool GetLargeObstacleRadius(Mobile* mobile, float& radius) const override;
 };

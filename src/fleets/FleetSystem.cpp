@@ -1801,12 +1801,14 @@ std::vector<std::unique_ptr<StellarCombatBounds>> FleetSystem::BuildCombatGroups
     }
     // Every star system away from the player runs this each frame, so it is
     // kept cheap. The ships come from the scene's kept list. A first pass
-    // reads what the grouping needs of each ship with no call in between,
-    // so that the memory reads of many ships are under way at once; then
-    // the ships are grouped, each by its combat box made once.
+    // reads what the grouping needs of each ship (two cache lines of it, see
+    // Mobile and Ship), asking for the ships a few places ahead, so that the
+    // memory reads of many ships are under way at once; then the ships are
+    // grouped, each by its combat box made once.
     struct Entry
     {
         Ship* ship;
+        Ogre::Vector3 position;
         int faction;
         float radius;
     };
@@ -1814,16 +1816,24 @@ std::vector<std::unique_ptr<StellarCombatBounds>> FleetSystem::BuildCombatGroups
     const std::vector<Ship*>& ships = ShipsInOrder(stellar, gathered);
     std::vector<Entry> entries;
     entries.reserve(ships.size());
-    for (Ship* ship : ships)
+    constexpr size_t kReadAhead = 8;
+    for (size_t i = 0; i < ships.size(); ++i)
     {
-        __builtin_prefetch(ship);
-        __builtin_prefetch(&ship->GetStoredPosition());
+        if (i + kReadAhead < ships.size())
+        {
+            // The object's line and the ship's own first line after it.
+            const char* ahead = reinterpret_cast<const char*>(ships[i + kReadAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(Mobile));
+        }
+        Ship* ship = ships[i];
         if (!ship->IsJumpEngaged())
-            entries.push_back({ship, ship->GetFaction(), StellarCombatBounds::GetCombatRadius(ship)});
+            entries.push_back(
+                {ship, ship->GetPosition(), ship->GetFaction(), StellarCombatBounds::GetCombatRadius(ship)});
     }
     for (const Entry& entry : entries)
     {
-        const Ogre::Vector3 position = entry.ship->GetPosition();
+        const Ogre::Vector3& position = entry.position;
         const Ogre::Vector3 reach(entry.radius);
         const Ogre::AxisAlignedBox box(position - reach, position + reach);
         StellarCombatBounds* group = nullptr;

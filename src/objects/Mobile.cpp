@@ -103,15 +103,15 @@ bool IsUnitScale(const Ogre::Vector3& scale)
 }
 
 Mobile::Mobile(MobileType type, bool canTakeDamage)
-    : m_look(std::make_shared<MobileLook>()), m_sceneParts(std::make_unique<MobileSceneParts>(*this)),
-      m_body(std::make_unique<MobileBody>(*this)), m_healthData(new HealthData(this)), m_mobileType(type),
-      m_canTakeDamage(canTakeDamage)
+    : m_mobileType(type), m_look(std::make_shared<MobileLook>()),
+      m_sceneParts(std::make_unique<MobileSceneParts>(*this)), m_body(std::make_unique<MobileBody>(*this)),
+      m_healthData(new HealthData(this)), m_canTakeDamage(canTakeDamage)
 {
 }
 
 Mobile::Mobile(const Mobile& tmpl)
-    : XML(), m_sceneParts(std::make_unique<MobileSceneParts>(*this)), m_body(std::make_unique<MobileBody>(*this)),
-      m_mobileType(tmpl.m_mobileType), m_canTakeDamage(tmpl.m_canTakeDamage)
+    : XML(), m_mobileType(tmpl.m_mobileType), m_sceneParts(std::make_unique<MobileSceneParts>(*this)),
+      m_body(std::make_unique<MobileBody>(*this)), m_canTakeDamage(tmpl.m_canTakeDamage)
 {
     GAME_ASSERT(!tmpl.m_parent && tmpl.GetPassengers().empty());
     CopyTemplate(tmpl);
@@ -1036,7 +1036,7 @@ void Mobile::EnableCastShadows()
 
 // --- Pose, bounds and render distance --------------------------------------------
 
-Ogre::Vector3 Mobile::GetPosition() const
+Ogre::Vector3 Mobile::GetNodePosition() const
 {
     if (Ogre::SceneNode* node = GetSceneNode())
         return node->_getDerivedPosition() - m_positionOffset;

@@ -233,9 +233,13 @@ private:
     void ClearScenePresence();
     bool InCurrentScene() const;
 
-    bool m_isStation = false;
-    bool m_useGraphicalMeshForPhysics = false;
+    // What the combat grouping of star systems away from the player reads
+    // of every ship each frame besides its position and faction: on a cache
+    // line of its own, the first after the object's fields (Mobile).
+    alignas(64) bool m_isStation = false;
     bool m_isBattleship = false;
+    float m_timeJumpEngage = -1.0f;
+    bool m_useGraphicalMeshForPhysics = false;
     bool m_hostilesDetected = false;
     float m_timeLastHostileDetect = -1.0f;
     MID m_pilotMID = 0;
@@ -256,7 +260,6 @@ private:
     Ogre::Vector3 m_jumpDestination = Ogre::Vector3::ZERO;
     MID m_jumpDestinationMID = 0;
     float m_timeJumpInit = -1.0f;
-    float m_timeJumpEngage = -1.0f;
     float m_timeJumpExit = -1.0f;
     float m_jumpSpeed = 0.0f;
     MID m_enteredWormholeMID = 0;

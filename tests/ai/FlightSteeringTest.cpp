@@ -9,6 +9,7 @@
 #include "objects/Asteroid.h"
 #include "objects/AsteroidFactory.h"
 #include "objects/Engine.h"
+#include "objects/Shield.h"
 #include "support/PilotWorld.h"
 
 using pilottest::PilotWorld;
@@ -174,4 +175,129 @@ TEST(FlightSteeringTest, AnAIShipSteersRoundAnAsteroidInItsWay)
     EXPECT_GT(nearest, rockRadius + ship->GetBoundingRadius()) << "never touched the rock";
     EXPECT_LT(ship->GetPosition().z, -1500.0f) << "past the rock";
     EXPECT_EQ(world.Asserts(), 0);
+}
+
+namespace
+{
+// How far an object reaches for a pilot: its shield, else its bounds.
+float FlightSteeringReachOf(Mobile* mobile)
+{
+    if (mobile->IsMobileType(MobileType_Ship))
+        if (ShipComponent* shield = mobile->AsShip()->GetComponent(ShipComponent_Shield))
+            return static_cast<Shield*>(shield)->GetRadius();
+    return mobile->GetBoundingRadius();
+}
+}
+
+TEST(FlightSteeringTest, ThePilotsObstacleIsTheNeighbourWhoseEdgeComesNearest)
+{
+    struct Case
+    {
+        const char* what;
+        bool rock;      // a large rock, its edge a fifth of a separation away
+        bool ship;      // a scout nearer by its centre, farther by its edge
+        bool detected;  // something is within the pilot's look-out
+        int obstacle;   // 0 none, 1 the rock, 2 the scout
+    };
+    const Case cases[] = {
+        {"the rock's edge is nearer than the scout's", true, true, true, 1},
+        {"the scout alone", false, true, true, 2},
+        {"nothing around", false, false, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PilotWorld world;
+        AsteroidFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("asteroid.xml"), "asteroids"));
+        Ship* own = world.FlownShip("zid scout", Ogre::Vector3::ZERO);
+        ASSERT_TRUE(own && own->Body().GetActor());
+        Person* pilot = PilotWorld::PilotOf(own);
+        PilotData& data = *pilot->GetPilotData();
+        const float separation = data.GetSeparationRadius();
+        ASSERT_GT(separation, 0.0f);
+        MID rockMID = 0;
+        MID scoutMID = 0;
+        float rockCentre = 0.0f;
+        if (c.rock)
+        {
+            Asteroid* rock = AsteroidFactory::Get()->Instantiate("rock_large");
+            ASSERT_TRUE(rock);
+            const float radius = rock->GetBoundingRadius();
+            rockCentre = radius + 0.2f * separation;
+            SceneSystem::Get()->EnterScene(rock, world.GetStellar(), Ogre::Vector3(rockCentre, 0, 0));
+            rockMID = rock->GetMID();
+        }
+        if (c.ship)
+        {
+            // Its edge 0.3 separations away, its centre nearer than the rock's.
+            Ship* scout = world.FlownShip("zid scout", Ogre::Vector3(0, 0, 1000));
+            ASSERT_TRUE(scout);
+            const float centre = 0.3f * separation + FlightSteeringReachOf(scout);
+            if (c.rock)
+            {
+                ASSERT_LT(centre, rockCentre);
+            }
+            SceneSystem::PlaceMobile(scout, Ogre::Vector3(-centre, 0, 0), Ogre::Quaternion::IDENTITY);
+            scoutMID = scout->GetMID();
+        }
+        world.RunFrames(1, 1.0f / 60.0f);
+        EXPECT_EQ(FlightSystem::Get()->DetectObstacles(pilot), c.detected);
+        const MID expected = c.obstacle == 1 ? rockMID : c.obstacle == 2 ? scoutMID : 0;
+        EXPECT_EQ(data.HasObstacle(), expected != 0);
+        if (expected != 0)
+        {
+            EXPECT_EQ(data.GetObstacle(), expected);
+        }
+        EXPECT_EQ(world.Asserts(), 0);
+    }
+}
+
+TEST(FlightSteeringTest, ShipsKeepApartFromShipsWithinFiveRadiiOnly)
+{
+    struct Case
+    {
+        const char* what;
+        bool asteroid;  // the neighbour is a rock rather than a ship
+        float radii;    // how far away, in the own ship's radii
+        bool pushedAway;
+    };
+    const Case cases[] = {
+        {"a ship two radii off", false, 2.0f, true},
+        {"a ship six radii off", false, 6.0f, false},
+        {"a rock two radii off", true, 2.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PilotWorld world;
+        AsteroidFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("asteroid.xml"), "asteroids"));
+        Ship* own = world.FlownShip("zid scout", Ogre::Vector3::ZERO);
+        ASSERT_TRUE(own && own->Body().GetActor());
+        const float apart = c.radii * own->GetBoundingRadius();
+        if (c.asteroid)
+        {
+            Asteroid* rock = AsteroidFactory::Get()->Instantiate("rock_small");
+            ASSERT_TRUE(rock);
+            SceneSystem::Get()->EnterScene(rock, world.GetStellar(), Ogre::Vector3(apart, 0, 0));
+        }
+        else
+        {
+            ASSERT_TRUE(world.FlownShip("zid scout", Ogre::Vector3(apart, 0, 0)));
+        }
+        world.RunFrames(1, 1.0f / 60.0f);
+        const Ogre::Vector3 before = own->GetPosition();
+        FlightSystem::Get()->Separate(PilotWorld::PilotOf(own), 0.5f);
+        const Ogre::Vector3 moved = own->GetPosition() - before;
+        if (c.pushedAway)
+        {
+            EXPECT_LT(moved.x, -0.01f) << "away from the neighbour";
+            EXPECT_NEAR(moved.y, 0.0f, 0.05f);
+            EXPECT_NEAR(moved.z, 0.0f, 0.05f);
+        }
+        else
+        {
+            EXPECT_EQ(moved, Ogre::Vector3::ZERO);
+        }
+        EXPECT_EQ(world.Asserts(), 0);
+    }
 }

@@ -719,11 +719,17 @@ TEST_F(FleetSpace, HostileGroupsMeetWithinTheirCombatReach)
     Ship* near = InSpace(1700, "Near", Ogre::Vector3(0, 0, 90000));
     InSpace(1701, "Nearer", Ogre::Vector3(8000, 0, 90000));
     InSpace(1702, "Far", Ogre::Vector3(40000, 0, 90000));
+    // A ship in the middle of a jump is in no group.
+    Ship* jumping = InSpace(1703, "Jumping", Ogre::Vector3(4000, 0, 90000));
+    jumping->SetTimeJumpEngage(1.0f);
     const auto groups = FleetSystem::Get()->BuildCombatGroups(velmora);
     int withNear = 0;
     for (const auto& group : groups)
+    {
         if (group->ContainsShip(near))
             withNear = static_cast<int>(group->GetShips().size());
+        EXPECT_FALSE(group->ContainsShip(jumping));
+    }
     EXPECT_EQ(withNear, 2);
 }
 

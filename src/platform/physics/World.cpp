@@ -1554,7 +1554,10 @@ void World::Impl::OverlapQuery(btCollisionObject& queryObject, const ShapePredic
     contacts.clear();
     btVector3 lo, hi;
     queryObject.getCollisionShape()->getAabb(queryObject.getWorldTransform(), lo, hi);
-    ObjectCollector candidates;
+    // Kept from query to query (the AI asks hundreds of times a frame); a
+    // query runs no other query while it collects.
+    static thread_local ObjectCollector candidates;
+    candidates.objects.clear();
     broadphase->aabbTest(lo, hi, candidates);
 
     struct Collector : public btCollisionWorld::ContactResultCallback
@@ -1728,7 +1731,7 @@ size_t World::Overlap(const QueryVolume& volume, const QueryFilter& filter, std:
     object.setCollisionShape(shape.shape.get());
     object.setWorldTransform(shape.transform);
     const ShapePredicate accept = [&](const Shape& s) { return m_impl->AcceptsForQuery(s, filter); };
-    std::vector<Impl::OverlapContact> contacts;
+    static thread_local std::vector<Impl::OverlapContact> contacts;
     m_impl->OverlapQuery(object, accept, accurate, contacts);
     for (const Impl::OverlapContact& c : contacts)
         shapes.push_back(c.shape);
