@@ -122,11 +122,18 @@ for _ in $(seq 1 100); do
 done
 awk -v h="$(raider_health idle)" 'BEGIN { exit !(h >= 60) }' ||
   stop "the Raider is hurt before any shot ($(raider_health idle))"
-sleep 1.5
-# The space ahead while nothing fires yet.
-import -window root "$WORK/before.png"
-import -window root "$WORK/still.png"
-calm=$(ahead "$WORK/before.png" "$WORK/still.png")
+# The space ahead while nothing fires yet, once the save's notice has gone
+# (on a loaded machine it takes seconds to slide out): two pictures in a row
+# that differ little.
+calm=1000
+calm_end="$(deadline 20)"
+while in_time "$calm_end"; do
+  sleep 1.5
+  import -window root "$WORK/before.png"
+  import -window root "$WORK/still.png"
+  calm=$(ahead "$WORK/before.png" "$WORK/still.png")
+  [ "$calm" -lt 300 ] && break
+done
 
 # The Raider's pilot holds back for the first seconds in the place, then
 # turns to the player's idle ship. A save shows the Raider's bow at one moment

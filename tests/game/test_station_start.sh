@@ -157,9 +157,10 @@ $RECORD ship "$SAVES/launched.xml" >/dev/null || { kill "$GAME_PID"; fail "the p
 # The planet lies off to his right. The mouse steers the ship as a stick
 # does: moved to the right it holds a right turn until it is moved back. After
 # each short turn Select (Tab) picks what lies ahead and Jump (Space) jumps to
-# it. Nothing else ahead is far enough away to jump to, so the first jump that
-# starts is the one to the planet; it carries the ship into the planet's
-# landing sphere, and the ship comes down on the surface.
+# it. The planet is the only place ahead with a landing sphere: a jump to it
+# carries the ship into that sphere, and the ship comes down on the surface.
+# Velmora Reach lies on the way round: a turn that ends on it jumps there
+# first, and the ship turns on from there, as a player's would.
 jumped=""
 tries=0
 end="$(deadline 90)"
@@ -169,17 +170,21 @@ while in_time "$end"; do
   xdotool mousemove_relative -- 90 0
   sleep 0.5
   xdotool mousemove_relative -- -90 0
+  jumps="$(log_count "JumpSystem: Lantern Moth jumps to ")"
+  exits="$(log_count "JumpSystem::ExitJump Lantern Moth")"
   press Tab space
   for _ in $(seq 1 6); do
-    grep -q "JumpSystem: Lantern Moth jumps to " "$LOG" && { jumped=1; break; }
+    [ "$(log_count "JumpSystem: Lantern Moth jumps to ")" -gt "$jumps" ] && break
     sleep 0.1
   done
-  [ -n "$jumped" ] && break
+  grep -q "JumpSystem: Lantern Moth jumps to Velmora Prime" "$LOG" && { jumped=1; break; }
+  if [ "$(log_count "JumpSystem: Lantern Moth jumps to ")" -gt "$jumps" ]; then
+    wait_for_log_count "JumpSystem::ExitJump Lantern Moth" "$exits" 60 ||
+      { kill "$GAME_PID"; fail "the jump to $(grep -o 'JumpSystem: Lantern Moth jumps to .*' "$LOG" | tail -1 | cut -d' ' -f6-) did not end"; }
+  fi
 done
 echo "turned towards the planet in $tries steps"
-[ -n "$jumped" ] || { kill "$GAME_PID"; fail "no jump started out in Velmora"; }
-grep -q "JumpSystem: Lantern Moth jumps to Velmora Prime" "$LOG" ||
-  { kill "$GAME_PID"; fail "jumped elsewhere: $(grep -o 'JumpSystem: Lantern Moth jumps to .*' "$LOG")"; }
+[ -n "$jumped" ] || { kill "$GAME_PID"; fail "no jump to Velmora Prime started out in Velmora ($(grep -o 'JumpSystem: Lantern Moth jumps to .*' "$LOG" | tr '\n' ';'))"; }
 wait_for_log "EnterScene: Lantern Moth MID:$ship_mid -> Velmora Prime:" 90 ||
   { kill "$GAME_PID"; fail "the jump did not bring the ship down to Velmora Prime"; }
 wait_for_log "SceneSystem::ActivateScene:  Velmora Prime" 120 || { kill "$GAME_PID"; fail "the surface did not come up"; }
