@@ -34,6 +34,18 @@
 #include "world/Landscape.h"
 #include "world/UniverseSystem.h"
 
+namespace
+{
+// The radius of a ship's shield; 0 for a ship without one and for other objects.
+float FlightShieldRadius(Mobile* mobile)
+{
+    if (!mobile->IsMobileType(MobileType_Ship))
+        return 0.0f;
+    const auto* shield = static_cast<const Shield*>(mobile->AsShip()->GetComponent(ShipComponent_Shield));
+    return shield ? shield->GetRadius() : 0.0f;
+}
+}
+
 void GameFlightWorld::Install()
 {
     static GameFlightWorld world;
@@ -125,9 +137,7 @@ FlightBody GameFlightWorld::GetBody(Mobile* mobile) const
     body.orientation = mobile->GetOrientation();
     body.speed = mobile->Body().GetVelocity();
     body.radius = mobile->GetBoundingRadius();
-    if (mobile->IsMobileType(MobileType_Ship))
-        if (const auto* shield = static_cast<const Shield*>(mobile->AsShip()->GetComponent(ShipComponent_Shield)))
-            body.shieldRadius = shield->GetRadius();
+    body.shieldRadius = FlightShieldRadius(mobile);
     body.destroyed = mobile->IsDestroyed();
     body.deleteQueued = mobile->IsDeleteQueued();
     return body;
@@ -141,9 +151,7 @@ FlightExtent GameFlightWorld::GetExtent(Mobile* mobile) const
     extent.mid = mobile->GetMID();
     extent.isShip = mobile->IsMobileType(MobileType_Ship);
     extent.position = mobile->GetPosition();
-    const auto* shield =
-        extent.isShip ? static_cast<const Shield*>(mobile->AsShip()->GetComponent(ShipComponent_Shield)) : nullptr;
-    const float shieldRadius = shield ? shield->GetRadius() : 0.0f;
+    const float shieldRadius = FlightShieldRadius(mobile);
     extent.reach = shieldRadius > 0.0f ? shieldRadius : mobile->GetBoundingRadius();
     return extent;
 }
