@@ -435,6 +435,26 @@ save_game() {
   press Return
 }
 
+# Holds W for two seconds and saves the game as $1, until the command that
+# follows (run after each save) succeeds, at most three times: a press that
+# lands while the notice of the save before it is still closing goes to the
+# menu, and a player then holds the key again. Fails only when a save fails;
+# the caller checks the command once more for its own verdict.
+hold_w_and_save() {
+  local name="$1"
+  shift
+  for _ in 1 2 3; do
+    focus_game
+    sleep 1
+    xdotool keydown w
+    sleep 2
+    xdotool keyup w
+    save_game "$name" || return 1
+    "$@" && return 0
+  done
+  return 0
+}
+
 # Holds W for two seconds and saves the game as "walked", until the player's
 # person, who stood at $1 facing $2 (rotation "w x y z"; "-" for the way the
 # save shows him facing, W turns nobody), has walked more than $3 units along

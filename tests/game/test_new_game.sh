@@ -44,20 +44,11 @@ awk -v s="$station" -v a="$at" 'BEGIN { split(s, p, " "); split(a, q, " ");
   for (i = 1; i <= 3; i++) { d = p[i + 1] - q[i]; if (d * d > 1) exit 1 }; exit p[1] != "Velmora" }' ||
   { kill "$GAME_PID"; fail "the saved station ship ($station) is not where it was founded ($at)"; }
 
-# W held for two seconds flies the ship forward. A press that lands while the
-# notice of the save before it is still closing goes to the menu: as a player
-# would, the key is then held again (at most three times).
-for _ in 1 2 3; do
-  focus_game
-  sleep 1
-  xdotool keydown w
-  sleep 2
-  xdotool keyup w
-  save_game flown || { kill "$GAME_PID"; fail "the save after flying"; }
-  awk -v v="$($RECORD key "$SAVES/flown.xml" velocity)" 'BEGIN { exit !(v > 1) }' && break
-done
-awk -v v="$($RECORD key "$SAVES/flown.xml" velocity)" 'BEGIN { exit !(v > 1) }' ||
-  { kill "$GAME_PID"; fail "W did not speed the ship up"; }
+# W held for two seconds flies the ship forward (held again when the closing
+# save notice took the press).
+sped_up() { awk -v v="$($RECORD key "$SAVES/flown.xml" velocity)" 'BEGIN { exit !(v > 1) }'; }
+hold_w_and_save flown sped_up || { kill "$GAME_PID"; fail "the save after flying"; }
+sped_up || { kill "$GAME_PID"; fail "W did not speed the ship up"; }
 [ "$($RECORD key "$SAVES/flown.xml" position)" != "$($RECORD key "$SAVES/before.xml" position)" ] ||
   { kill "$GAME_PID"; fail "the ship did not move"; }
 

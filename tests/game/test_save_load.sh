@@ -19,21 +19,11 @@ start_in_sample player_ship_velmora Velmora 30
 sleep 3
 save_game first || { kill "$GAME_PID"; fail "no first save"; }
 
-# W held for two seconds flies the ship away: the game changes. A press
-# that lands while the notice of the save before it is still closing goes to
-# the menu: as a player would, the key is then held again (at most three
-# times).
-for _ in 1 2 3; do
-  focus_game
-  sleep 1
-  xdotool keydown w
-  sleep 2
-  xdotool keyup w
-  save_game flown || { kill "$GAME_PID"; fail "no save after the flight"; }
-  [ "$($RECORD key "$SAVES/flown.xml" position)" != "$($RECORD key "$SAVES/first.xml" position)" ] && break
-done
-[ "$($RECORD key "$SAVES/flown.xml" position)" != "$($RECORD key "$SAVES/first.xml" position)" ] ||
-  { kill "$GAME_PID"; fail "the ship did not move between the saves"; }
+# W held for two seconds flies the ship away: the game changes (held again
+# when the closing save notice took the press).
+moved() { [ "$($RECORD key "$SAVES/flown.xml" position)" != "$($RECORD key "$SAVES/first.xml" position)" ]; }
+hold_w_and_save flown moved || { kill "$GAME_PID"; fail "no save after the flight"; }
+moved || { kill "$GAME_PID"; fail "the ship did not move between the saves"; }
 
 entered="$(activations)"
 open_menu || { kill "$GAME_PID"; exit 1; }
