@@ -178,6 +178,52 @@ TEST_F(InputDevices, KeysAndClicksOfOneFrameReachTheGameInTheOrderTheyWereMade)
     EXPECT_FALSE(Input()->IsMouseButtonDown(OIS::MB_Left)) << "the click ended";
 }
 
+namespace
+{
+// A controller that notes, each frame, whether W reads as held.
+struct HeldKeyController : InputController
+{
+    HeldKeyController() : InputController(Kind_Ship) {}
+    void Update(OIS::Keyboard* keyboard, OIS::Mouse*, OIS::JoyStick*, float) override
+    {
+        held.push_back(keyboard && keyboard->isKeyDown(OIS::KC_W));
+    }
+    void OnKey(const OIS::KeyEvent&) override {}
+    void OnMouseButton(const OIS::MouseEvent&, OIS::MouseButtonID) override {}
+    void OnJoyStickButton(const OIS::JoyStickEvent&, int) override {}
+    void OnDPad(const OIS::JoyStickEvent&, int) override {}
+    void OnJoyStickAxis(int) override {}
+    std::vector<bool> held;
+};
+}
+
+// On a slow machine a frame can last longer than a quick tap: a key pressed
+// and let go between two frames still reads as held for one frame, and a key
+// held on reads as held until the frame after it is let go.
+TEST_F(InputDevices, ATapShorterThanAFrameReadsAsHeldForThatFrameOnly)
+{
+    auto owned = std::make_unique<HeldKeyController>();
+    HeldKeyController* controller = owned.get();
+    Input()->SetController(std::move(owned));
+
+    TapKey(XK_w);
+    Step(0.05f);
+    Step(0.05f);
+    SendKey(XK_w, true);
+    Step(0.05f);
+    Step(0.05f);
+    SendKey(XK_w, false);
+    Step(0.05f);
+    // Pressed, let go and pressed again within one frame: held on.
+    TapKey(XK_w);
+    SendKey(XK_w, true);
+    Step(0.05f);
+    Step(0.05f);
+    SendKey(XK_w, false);
+    Step(0.05f);
+    EXPECT_EQ(controller->held, (std::vector<bool>{true, false, true, true, false, true, true, false}));
+}
+
 // A key press tells which key it was and the character it types, Shift
 // included; keys that type nothing tell 0.
 TEST_F(InputDevices, AKeyPressTellsItsKeyAndTheCharacterItTypes)
@@ -209,6 +255,8 @@ TEST_F(InputDevices, AKeyPressTellsItsKeyAndTheCharacterItTypes)
         EXPECT_EQ(controller->keys, std::vector<int>{c.key}) << "symbol " << c.symbol << " shifted " << c.shifted;
         EXPECT_EQ(controller->texts, std::vector<unsigned int>{c.text})
             << "symbol " << c.symbol << " shifted " << c.shifted;
+        // A tap within one frame reads as held for that frame only.
+        Step(0.01f);
         EXPECT_FALSE(Input()->GetKeyboard()->isKeyDown(static_cast<OIS::KeyCode>(c.key))) << "released";
     }
     // A held key is down until it is let go; Shift is a modifier meanwhile.

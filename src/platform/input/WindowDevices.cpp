@@ -281,10 +281,26 @@ unsigned int ModifierOf(OIS::KeyCode key)
 }
 }
 
+void WindowKeyboard::StartFrame()
+{
+    for (int key = 0; key < 256; ++key)
+        if (m_releaseAtNextFrame[key])
+        {
+            m_down[key] = 0;
+            DropModifierOf(static_cast<OIS::KeyCode>(key));
+        }
+    std::memset(m_pressedThisFrame, 0, sizeof m_pressedThisFrame);
+    std::memset(m_releaseAtNextFrame, 0, sizeof m_releaseAtNextFrame);
+}
+
 void WindowKeyboard::Press(OIS::KeyCode key, unsigned int text)
 {
     if (key != OIS::KC_UNASSIGNED)
+    {
         m_down[key & 0xff] = 1;
+        m_pressedThisFrame[key & 0xff] = 1;
+        m_releaseAtNextFrame[key & 0xff] = 0;
+    }
     mModifiers |= ModifierOf(key);
     if (mTextMode == Off || (mTextMode == Ascii && text > 127))
         text = 0;
@@ -294,17 +310,26 @@ void WindowKeyboard::Press(OIS::KeyCode key, unsigned int text)
 
 void WindowKeyboard::Release(OIS::KeyCode key)
 {
-    m_down[key & 0xff] = 0;
+    if (m_pressedThisFrame[key & 0xff])
+        m_releaseAtNextFrame[key & 0xff] = 1;
+    else
+    {
+        m_down[key & 0xff] = 0;
+        DropModifierOf(key);
+    }
+    if (mBuffered && mListener)
+        mListener->keyReleased(OIS::KeyEvent(this, key, 0));
+}
+
+void WindowKeyboard::DropModifierOf(OIS::KeyCode key)
+{
     const unsigned int modifier = ModifierOf(key);
-    // The other key of the pair may still hold the modifier.
     if (modifier == OIS::Keyboard::Shift && !m_down[OIS::KC_LSHIFT] && !m_down[OIS::KC_RSHIFT])
         mModifiers &= ~modifier;
     else if (modifier == OIS::Keyboard::Ctrl && !m_down[OIS::KC_LCONTROL] && !m_down[OIS::KC_RCONTROL])
         mModifiers &= ~modifier;
     else if (modifier == OIS::Keyboard::Alt && !m_down[OIS::KC_LMENU] && !m_down[OIS::KC_RMENU])
         mModifiers &= ~modifier;
-    if (mBuffered && mListener)
-        mListener->keyReleased(OIS::KeyEvent(this, key, 0));
 }
 
 // --- Mouse ----------------------------------------------------------------------
@@ -454,6 +479,7 @@ WindowDevices::~WindowDevices()
 void WindowDevices::Capture()
 {
     Display* display = static_cast<Display*>(m_display);
+    m_keyboard->StartFrame();
     m_mouse->StartFrame();
     while (XPending(display) > 0)
     {

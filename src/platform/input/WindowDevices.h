@@ -24,12 +24,24 @@ public:
     OIS::Interface* queryInterface(OIS::Interface::IType) override { return nullptr; }
     void _initialize() override {}
 
+    // Before a frame's events: a key pressed and let go within the last
+    // frame is let go now.
+    void StartFrame();
     void Press(OIS::KeyCode key, unsigned int text);
     void Release(OIS::KeyCode key);
 
 private:
+    // Clears the modifier that key held, unless the other key of its pair
+    // still holds it.
+    void DropModifierOf(OIS::KeyCode key);
+
     WindowDevices& m_devices;
     unsigned char m_down[256] = {};
+    // Keys pressed during this frame's events, and of those the ones let go
+    // again: a tap shorter than a frame still reads as held for that frame
+    // (on a slow machine a frame may last longer than a quick tap).
+    unsigned char m_pressedThisFrame[256] = {};
+    unsigned char m_releaseAtNextFrame[256] = {};
     std::string m_name;
 };
 
