@@ -3,13 +3,15 @@
 // world darkens into nothing as it falls into the black hole, and then the
 // camera's view bends toward its middle and is swallowed there, its light
 // shifted toward blue. The mother ship's shield: drawn while it stands,
-// fading out as the wormhole it hid fades in.
+// fading out as the wormhole it hid fades in, on spheres and on the game's
+// own mother ship above its hull; its hull's charging glow beats.
 #include <gtest/gtest.h>
 
 #include <OgreCamera.h>
 #include <OgreCompositorChain.h>
 #include <OgreCompositorInstance.h>
 #include <OgreCompositorManager.h>
+#include <OgreControllerManager.h>
 #include <OgreEntity.h>
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
@@ -19,9 +21,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/LogSystem.h"
 #include "objects/Planet.h"
+#include "objects/Ship.h"
+#include "objects/ShipFactory.h"
+#include "objects/SpaceTurretFactory.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/particles/ParticleManager.h"
@@ -30,6 +36,7 @@
 #include "story/StoryCamSystem.h"
 #include "support/GameWindow.h"
 #include "support/PersonWorld.h"
+#include "support/ShipWorld.h"
 #include "world/SceneCameraWorld.h"
 #include "world/SceneSystem.h"
 #include "world/StationWindow.h"
@@ -254,4 +261,119 @@ TEST(AlienStationLooksWindow, TheShieldShowsUntilItFallsAndTheWormholeFadesInAsI
     EXPECT_NEAR(wormhole(), halfOpen * 2.0f, 0.06f) << "the wormhole at its full light";
     EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts);
     stellar.SetSceneManager(nullptr);
+}
+
+// The sample's mother ship in its star system: its shield hangs above the
+// hull where the wormhole will open, drawn while it stands; once the shield
+// has fallen the wormhole shows there in its stead.
+TEST(AlienStationLooksWindow, TheMotherShipsShieldIsDrawnAboveItsHullUntilTheWormholeShowsInItsPlace)
+{
+    GameWindow window;
+    shiptest::LoadGameShips();
+    SpaceTurretFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("spaceturret.xml"), "spaceturrets"));
+    Stellar stellar;
+    stellar.Scene::LoadXML(
+        ParseXml("<stellar><name>Phoenix 6</name><scene_script>AlienStellar</scene_script></stellar>"));
+    auto* script = dynamic_cast<AlienStellarSceneScript*>(stellar.GetSceneScript());
+    ASSERT_NE(script, nullptr);
+    stellar.SetSceneManager(window.Scene());
+    stellar.SetActive(true);
+    stellar.SetPhysicsScene(PhysicsFactory::Get()->CreatePhysicsScene(0.0f));
+    SceneSystem::Get()->SetCurrentScene(&stellar);
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+
+    // The wormhole's mouth 1088.75 above the hull, straight ahead.
+    window.Camera()->setFarClipDistance(10000.0f);
+    const Ogre::Vector3 mouth(0.0f, 0.0f, -2600.0f);
+    Ship* mother = ShipFactory::Get()->Instantiate(AlienStellarSceneScript::kMotherShipTemplate);
+    ASSERT_NE(mother, nullptr);
+    SceneSystem::Get()->EnterScene(mother, &stellar, mouth - Ogre::Vector3(0.0f, 1088.75f, 0.0f));
+    int middle[2] = {};
+    int beside[2] = {};
+    ASSERT_TRUE(scenetest::ProjectToWindow(window, window.Camera(), mouth, middle[0], middle[1]));
+    ASSERT_TRUE(scenetest::ProjectToWindow(window, window.Camera(), mouth + Ogre::Vector3(900.0f, 0.0f, 0.0f),
+                                           beside[0], beside[1]));
+    const auto peak = [&](const int* at) { return LooksPeak(window, at[0], at[1], 20); };
+
+    script->LoadState(XmlElement::Create("scene_script"));
+    window.Render(2);
+    const float standing = peak(middle);
+    EXPECT_GT(standing, 0.2f) << "the shield is drawn above the hull";
+    EXPECT_LT(peak(beside), 0.02f) << "nothing glows beside the shield";
+
+    bool done = false;
+    for (int frame = 0; frame < 30 && !done; ++frame)
+        done = script->LowerShieldStep(0.1f);
+    ASSERT_TRUE(done);
+    window.Render(2);
+    EXPECT_GT(peak(middle), 0.1f) << "the wormhole shows where the shield was";
+    EXPECT_LT(peak(beside), 0.02f);
+
+    // Without either glow nothing shows there: the light was theirs.
+    for (const char* name : {"AlienStationShield", "AlienStationWormhole"})
+        Ogre::MaterialManager::getSingleton().getByName(name)->getTechnique(0)->getPass(0)->setSelfIllumination(
+            Ogre::ColourValue::Black);
+    window.Render(2);
+    EXPECT_LT(peak(middle), 0.02f);
+    script->ShowShieldOrWormhole();
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts);
+
+    mother->RemoveFromScene();
+    TakeFromScene(stellar, mother);
+    delete mother;
+    PhysicsSystem::Get()->HandleDeletionList();
+    PhysicsFactory::Get()->DestroyPhysicsScene(stellar.GetPhysicsScene());
+    stellar.SetPhysicsScene(nullptr);
+    SceneSystem::Get()->SetCurrentScene(nullptr);
+    stellar.SetActive(false);
+    stellar.SetSceneManager(nullptr);
+}
+
+// While the mother ship charges, its hull and arms beat: the drawn colour of
+// the glowing materials rises and falls every two seconds, while the plain
+// hull's stays as it is.
+TEST(AlienStationLooksWindow, TheChargingGlowBeatsWhileThePlainHullStaysSteady)
+{
+    GameWindow window;
+    const char* const materials[] = {"AlienStationCenterGlowPulse", "AlienStationArmGlowPulse", "AlienStationCenter",
+                                     "AlienStationArm"};
+    int pixel[4][2] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        const Ogre::Vector3 at(-375.0f + 250.0f * static_cast<float>(i), 0.0f, -1000.0f);
+        window.AddBall(at, 100.0f, Ogre::ColourValue::Black)->setMaterialName(materials[i]);
+        ASSERT_TRUE(scenetest::ProjectToWindow(window, window.Camera(), at, pixel[i][0], pixel[i][1]));
+    }
+    // A tenth of a second a frame, over two and a half beats.
+    Ogre::ControllerManager::getSingleton().setFrameDelay(0.1f);
+    float low[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float high[4] = {};
+    std::vector<float> beat;
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        window.Render(1);
+        for (int i = 0; i < 4; ++i)
+        {
+            const float red = window.Pixel(pixel[i][0], pixel[i][1]).r;
+            low[i] = std::min(low[i], red);
+            high[i] = std::max(high[i], red);
+            if (i == 0)
+                beat.push_back(red);
+        }
+    }
+    Ogre::ControllerManager::getSingleton().setFrameDelay(0.0f);
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(materials[i]);
+        EXPECT_GT(high[i] - low[i], 0.4f) << "the glow rises and falls";
+        EXPECT_LT(low[i], high[2] + 0.15f) << "down to near the plain hull";
+    }
+    for (int i = 2; i < 4; ++i)
+    {
+        SCOPED_TRACE(materials[i]);
+        EXPECT_LT(high[i] - low[i], 0.02f) << "the plain hull is steady";
+    }
+    // Two seconds on, the beat is where it was.
+    for (size_t frame = 5; frame + 20 < beat.size(); ++frame)
+        EXPECT_NEAR(beat[frame + 20], beat[frame], 0.05f) << frame;
 }

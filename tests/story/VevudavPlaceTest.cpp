@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <OgreRoot.h>
+
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,7 +31,10 @@
 #include "story/ConversationDialogDirectory.h"
 #include "story/ConversationScriptDirectory.h"
 #include "story/ConversationSystem.h"
+#include "story/GemaSceneScript.h"
+#include "story/PyroclastSceneScript.h"
 #include "story/PyxisSceneScript.h"
+#include "story/RuvaSceneScript.h"
 #include "story/VevudavSceneScript.h"
 #include "support/LandscapeTestTerrain.h"
 #include "support/PersonHudWorld.h"
@@ -178,6 +185,86 @@ TEST_F(VevudavSample, VevudavCirclesPyxisAndHoldsAnEntombedSoulUnderTheNightmare
     // Not where a player comes down.
     const Ogre::Vector3 apart = souls[0]->GetPosition() - vevudav->GetEntrancePosition();
     EXPECT_GT(Ogre::Vector2(apart.x, apart.z).length(), 20.0f);
+}
+
+namespace
+{
+// A key's number in a staged terrain configuration (0 without it).
+float PyxisTerrainSetting(const std::string& config, const std::string& key)
+{
+    std::ifstream in(config);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key + "=", 0) == 0)
+            return std::stof(line.substr(key.size() + 1));
+    return 0.0f;
+}
+}
+
+// The other planets of Pyxis: each circles the star system with its own
+// landscape under its story script, on a terrain the texture generator made,
+// whose ground holds where the place's script and its visitors stand: the
+// mirror puzzle's rune on Gema's high table, the chosen rune by Pyroclast's
+// altar, and each place's way in just above its ground.
+TEST_F(VevudavSample, GemaPyroclastAndRuvaCirclePyxisOnTheirOwnTerrainsUnderTheirScripts)
+{
+    Stellar* pyxis = UniverseSystem::Get()->GetStellar("Pyxis", false);
+    ASSERT_NE(pyxis, nullptr);
+    const struct
+    {
+        const char* place;
+        const char* name;
+        float worldSize;
+        bool (*scripted)(SceneScript*);
+        Ogre::Vector3 spot;
+    } cases[] = {
+        {"Gema", "gema", 4096.0f, [](SceneScript* s) { return dynamic_cast<GemaSceneScript*>(s) != nullptr; },
+         Ogre::Vector3(2095.5f, 217.0f, 1957.0f)},
+        {"Pyroclast", "pyroclast", 2048.0f,
+         [](SceneScript* s) { return dynamic_cast<PyroclastSceneScript*>(s) != nullptr; },
+         Ogre::Vector3(740.808f, 22.0f, 356.23f)},
+        {"Ruva", "ruva", 2048.0f, [](SceneScript* s) { return dynamic_cast<RuvaSceneScript*>(s) != nullptr; },
+         Ogre::Vector3(1024.0f, 11.0f, 1024.0f)},
+    };
+    Ogre::SceneManager* manager = Ogre::Root::getSingleton().createSceneManager();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.place);
+        Landscape* landscape = UniverseSystem::Get()->GetLandscape(c.place, false);
+        ASSERT_NE(landscape, nullptr);
+        EXPECT_TRUE(c.scripted(landscape->GetSceneScript()));
+        ASSERT_NE(landscape->GetPlanet(), nullptr);
+        EXPECT_EQ(landscape->GetPlanetStellar(), pyxis);
+        EXPECT_EQ(landscape->GetPlanet()->GetName(), c.place);
+        EXPECT_FLOAT_EQ(landscape->GetPlanet()->GetResourceExtractionRate(), 0.0f);
+        EXPECT_EQ(landscape->GetTerrainConfig(), std::string(c.name) + "_terrain.cfg");
+        EXPECT_FLOAT_EQ(landscape->GetWorldSizeSetting(), c.worldSize);
+
+        // The staged terrain, as the game reads it.
+        const std::string folder = std::string(TALMIREK_STAGE_DIR) + "/media/landscape/";
+        const std::string config = folder + landscape->GetTerrainConfig();
+        EXPECT_FLOAT_EQ(PyxisTerrainSetting(config, "PageWorldX"), c.worldSize);
+        const float maxHeight = PyxisTerrainSetting(config, "MaxHeight");
+        ASSERT_GT(maxHeight, 0.0f);
+        std::ifstream raw(folder + c.name + "_height.raw", std::ios::binary);
+        const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(raw), std::istreambuf_iterator<char>()};
+        constexpr int kPyxisSamples = 513;
+        ASSERT_EQ(bytes.size(), size_t(kPyxisSamples) * kPyxisSamples * 2);
+        LandscapeTestTerrain terrain(manager, *landscape, kPyxisSamples, c.worldSize, maxHeight,
+                                     [&bytes](int column, int row) {
+                                         const size_t at = (size_t(row) * kPyxisSamples + size_t(column)) * 2;
+                                         return unsigned(bytes[at]) | (unsigned(bytes[at + 1]) << 8);
+                                     });
+        float ground = 0.0f;
+        ASSERT_TRUE(landscape->InqTerrainHeight(c.spot.x, c.spot.z, ground));
+        EXPECT_LE(ground, c.spot.y) << "the spot is not buried";
+        EXPECT_GT(ground, c.spot.y - 2.0f) << "the spot lies on the ground";
+        const Ogre::Vector3 entrance = landscape->GetEntrancePosition();
+        ASSERT_TRUE(landscape->InqTerrainHeight(entrance.x, entrance.z, ground));
+        EXPECT_LE(ground, entrance.y) << "the way in is above the ground";
+        EXPECT_GT(ground, entrance.y - 4.0f) << "the way in is near the ground";
+        EXPECT_GT(landscape->GetLandingPosition().y, ground + 100.0f) << "ships come down from above";
+    }
+    Ogre::Root::getSingleton().destroySceneManager(manager);
 }
 
 TEST_F(SoulTalk, EachWayThroughTheSoulsConversationOpensItsNightmare)

@@ -820,6 +820,12 @@ std::vector<Ogre::MeshPtr> MakeAll()
                                  {Ogre::Vector3(300, -140, -20), Ogre::Vector3(360, 140, 20)},
                                  {Ogre::Vector3(800, -120, -20), Ogre::Vector3(860, 120, 20)},
                                  {Ogre::Vector3(1300, -100, -20), Ogre::Vector3(1360, 100, 20)}}));
+    // The mother ship's shield, a ball of 625 round the mouth of its
+    // wormhole, and the wormhole just inside it: both hang above the ship
+    // (the ship's template sets them where its wormhole trigger opens), and
+    // the star system's script lights one or the other.
+    meshes.push_back(Build("AlienMotherShipShield.mesh", "AlienStationShield", WithRadius(Sphere(24, 32), 625.0f)));
+    meshes.push_back(Build("AlienMotherShipWormhole.mesh", "AlienStationWormhole", WithRadius(Sphere(24, 32), 590.0f)));
     // The flat pictures of scene images; the picture is the material given.
     meshes.push_back(Build("SceneImagePlane.mesh", "Generated/ImagePlane", PicturePlane()));
     // A cube of 100 units a side, centred on the origin: the carrier of

@@ -113,12 +113,17 @@ bool WriteAlienHomeHeightmap(const fs::path& folder)
     return bool(raw) && bool(config);
 }
 
-// The story's plains, 513 samples over 2048 units. Jalakar (40 high): a
-// wide grassy plain 2.6 units up, where two armies face each other around
-// (1550, 550), under low hills to the north and west. Alaydro (50 high): a
-// marsh 18 units up around (520, 580), with wooded banks rising towards the
-// south and east. Vevudav (40 high): the barren floor of the tombs, 8 units
-// up around (1024, 1024), ringed by hills.
+// The story's plains, 513 samples over their world (2048 units unless
+// said). Jalakar (40 high): a wide grassy plain 2.6 units up, where two
+// armies face each other around (1550, 550), under low hills to the north
+// and west. Alaydro (50 high): a marsh 18 units up around (520, 580), with
+// wooded banks rising towards the south and east. Vevudav (40 high): the
+// barren floor of the tombs, 8 units up around (1024, 1024), ringed by
+// hills. The other planets of Pyxis: Gema (4096 units, 320 high), the
+// monolith's high table 216 units up around (2095.5, 1957), where the
+// mirror puzzle leaves its rune; Pyroclast (60 high), the altar's floor of
+// cooled lava 21 units up around (740.8, 356.2), where the chosen rune is
+// set down; Ruva (50 high), a shallow basin 10 units up around (1024, 1024).
 struct StoryPlain
 {
     const char* name;
@@ -127,30 +132,31 @@ struct StoryPlain
     float centreX;
     float centreZ;
     float plainRadius;
+    float world = 2048.0f;
 };
-constexpr StoryPlain kStoryPlains[] = {{"jalakar", 40.0f, 2.6f, 1550.0f, 550.0f, 400.0f},
-                                       {"alaydro", 50.0f, 18.0f, 520.0f, 580.0f, 300.0f},
-                                       {"vevudav", 40.0f, 8.0f, 1024.0f, 1024.0f, 350.0f}};
+constexpr StoryPlain kStoryPlains[] = {
+    {"jalakar", 40.0f, 2.6f, 1550.0f, 550.0f, 400.0f},   {"alaydro", 50.0f, 18.0f, 520.0f, 580.0f, 300.0f},
+    {"vevudav", 40.0f, 8.0f, 1024.0f, 1024.0f, 350.0f},  {"gema", 320.0f, 216.0f, 2095.5f, 1957.0f, 300.0f, 4096.0f},
+    {"pyroclast", 60.0f, 21.0f, 740.8f, 356.2f, 250.0f}, {"ruva", 50.0f, 10.0f, 1024.0f, 1024.0f, 350.0f}};
 
 float StoryPlainHeight(const StoryPlain& plain, float x, float z)
 {
     const float d = std::hypot(x - plain.centreX, z - plain.centreZ);
     const float rise = Smooth(plain.plainRadius, plain.plainRadius * 2.5f, d);
     const float hills =
-        0.5f + 0.25f * std::sin(x / 2048.0f * 2.0f * kPi * 3.0f) * std::cos(z / 2048.0f * 2.0f * kPi * 2.0f);
+        0.5f + 0.25f * std::sin(x / plain.world * 2.0f * kPi * 3.0f) * std::cos(z / plain.world * 2.0f * kPi * 2.0f);
     const float flat = plain.plainHeight / plain.maxHeight;
     return std::clamp(flat * (1.0f - rise) + hills * rise, 0.0f, 1.0f);
 }
 
 bool WriteStoryPlains(const fs::path& folder)
 {
-    constexpr float kWorld = 2048.0f;
     bool ok = true;
     for (const StoryPlain& plain : kStoryPlains)
     {
         std::vector<unsigned char> bytes;
         bytes.reserve(size_t(kSamples) * kSamples * 2);
-        const float spacing = kWorld / (kSamples - 1);
+        const float spacing = plain.world / (kSamples - 1);
         for (int row = 0; row < kSamples; ++row)
             for (int column = 0; column < kSamples; ++column)
             {
@@ -163,9 +169,9 @@ bool WriteStoryPlains(const fs::path& folder)
         std::ofstream raw(folder / (name + "_height.raw"), std::ios::binary);
         raw.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         std::ofstream config(folder / (name + "_terrain.cfg"));
-        config << "# " << name << "'s terrain: 513 x 513 samples over 2048 units, " << plain.maxHeight
-               << " high.\nPageSize=513\nPageWorldX=2048\nMaxHeight=" << plain.maxHeight << "\nHeightmap.image=" << name
-               << "_height.raw\n";
+        config << "# " << name << "'s terrain: 513 x 513 samples over " << plain.world << " units, " << plain.maxHeight
+               << " high.\nPageSize=513\nPageWorldX=" << plain.world << "\nMaxHeight=" << plain.maxHeight
+               << "\nHeightmap.image=" << name << "_height.raw\n";
         ok = ok && bool(raw) && bool(config);
     }
     return ok;

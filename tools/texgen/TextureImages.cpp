@@ -341,8 +341,22 @@ void AlienWormholeSwirl(float u, float v, float* out)
     out[3] = value;
 }
 
+// The alien mother ship's charging pulse, along u only: dark at the edges,
+// at full glow in the middle, one smooth beat across the width (wrapped, it
+// repeats without a seam). Its materials sample a single column of it and
+// scroll across, so that the whole hull beats together.
+void AlienGlowPulse(float u, float, float* out)
+{
+    const float beat = 0.5f + 0.5f * std::cos(u * 3.14159265f);
+    out[0] = 0.75f * beat;
+    out[1] = 0.16f * beat;
+    out[2] = 0.5f * beat;
+    out[3] = 1.0f;
+}
+
 void AddSpaceGlows(std::vector<teximages::Image>& images)
 {
+    images.push_back(Draw("alien_station_glow_pulse.dds", 64, AlienGlowPulse));
     images.push_back(Draw("alien_station_shield.dds", 256, AlienShieldCells));
     images.push_back(Draw("alien_station_wormhole.dds", 256, AlienWormholeSwirl));
     images.push_back(Draw("sun_glow.dds", 64, SunGlow));
