@@ -249,6 +249,21 @@ press() {
   xdotool key --clearmodifiers "$@"
 }
 
+# Turns the player's ship by the mouse as by a stick, $1 pixels across and
+# $2 down off the middle, for a while that grows with the angle $3 (in
+# degrees) it is to turn: the turn gathers speed slowly, and a pulse of 120
+# pixels turns a scout by about 3 degrees in a second, 16 in two and 25 in
+# three. Then the brake: a ship that steers gathers a little speed, and at
+# rest it turns no further.
+steer_pulse() {
+  xdotool mousemove_relative -- "$1" "$2"
+  sleep "$(awk -v a="$3" 'BEGIN { a = a < 0 ? -a : a; t = 0.8 + a / 12; printf "%.1f", (t > 4 ? 4 : t) }')"
+  xdotool mousemove_relative -- "$((-$1))" "$((-$2))"
+  xdotool keydown s
+  sleep 1.5
+  xdotool keyup s
+}
+
 # Moves the game's cursor onto point ($1, $2) of the window, in pixels. The
 # cursor follows the mouse by its relative moves, so it stands where the
 # mouse does only once it has been pushed against the window's edges: a move

@@ -13,7 +13,11 @@
   player_record.py position FILE MID -> the position of object MID
   player_record.py station FILE NAME -> the star system and position of the station ship NAME, as
                                      Velmora -159000 -4000 119000; fails unless the save lists the station NAME
-                                     among the stations built in play"""
+                                     among the stations built in play
+  player_record.py off_bow FILE SHIP MID -> where object MID lies off the bow of ship SHIP, as "right up distance"
+                                     (degrees, negative: left, down; distance in units); empty when either is
+                                     missing"""
+import math
 import sys
 import xml.etree.ElementTree as ET
 
@@ -55,6 +59,28 @@ def place_of(path, mid):
     sys.exit("%s: no place holds %s" % (path, mid))
 
 
+def off_bow(path, ship_mid, mid):
+    found = {}
+    for e in ET.parse(path).getroot().iter():
+        if e.findtext("MID") in (ship_mid, mid) and e.findtext("position") is not None:
+            found.setdefault(e.findtext("MID"), e)
+    if ship_mid not in found or mid not in found or found[ship_mid].findtext("rotation") is None:
+        return ""
+    w, x, y, z = map(float, found[ship_mid].findtext("rotation").split())
+    a = list(map(float, found[ship_mid].findtext("position").split()))
+    b = list(map(float, found[mid].findtext("position").split()))
+    v = [q - p for p, q in zip(a, b)]
+    # The way to the object in the ship's own frame (turned by the inverse
+    # rotation); the bow points along -Z, the top along +Y.
+    u = (-x, -y, -z)
+    c = (u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0])
+    cc = (u[1] * c[2] - u[2] * c[1], u[2] * c[0] - u[0] * c[2], u[0] * c[1] - u[1] * c[0])
+    d = [v[i] + 2 * (w * c[i] + cc[i]) for i in range(3)]
+    right = math.degrees(math.atan2(d[0], -d[2]))
+    up = math.degrees(math.atan2(d[1], math.hypot(d[0], d[2])))
+    return "%d %d %d" % (round(right), round(up), round(math.sqrt(sum(t * t for t in v))))
+
+
 def leaves(element, path=""):
     """The (path, text) of every key without children, numbered where a tag repeats."""
     seen = {}
@@ -84,6 +110,9 @@ def main(argv):
                     print(place.findtext("name"), ship.findtext("position"))
                     return
         sys.exit("%s: no star system holds the station ship %s" % (argv[2], argv[3]))
+    if argv[1] == "off_bow":
+        print(off_bow(argv[2], argv[3], argv[4]))
+        return
     if argv[1] == "place":
         print(place_of(argv[2], argv[3]))
         return

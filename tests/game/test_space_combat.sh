@@ -83,33 +83,9 @@ EOF
 }
 game_time() { grep -o '<game_time>[^<]*' "$SAVES/$1.xml" | head -1 | cut -d'>' -f2; }
 # Where the Hulk (MID 1008) lies off the bow of the player's scout (MID 1003)
-# in save $1: "right up" in degrees (negative: left, down); empty without the
-# Hulk.
-hulk_off_bow() {
-  python3 - "$SAVES/$1.xml" <<'EOF'
-import math
-import sys
-import xml.etree.ElementTree as ET
-ships = {}
-for ship in ET.parse(sys.argv[1]).getroot().iter():
-    if ship.tag.lower() == "ship" and ship.findtext("MID") in ("1003", "1008"):
-        ships[ship.findtext("MID")] = ship
-if "1003" in ships and "1008" in ships:
-    w, x, y, z = map(float, ships["1003"].findtext("rotation").split())
-    a = list(map(float, ships["1003"].findtext("position").split()))
-    b = list(map(float, ships["1008"].findtext("position").split()))
-    v = [q - p for p, q in zip(a, b)]
-    # The way to the Hulk in the scout's own frame (turned by the inverse
-    # rotation); the bow points along -Z, the top along +Y.
-    u = (-x, -y, -z)
-    c = (u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0])
-    cc = (u[1] * c[2] - u[2] * c[1], u[2] * c[0] - u[0] * c[2], u[0] * c[1] - u[1] * c[0])
-    d = [v[i] + 2 * (w * c[i] + cc[i]) for i in range(3)]
-    right = math.degrees(math.atan2(d[0], -d[2]))
-    up = math.degrees(math.atan2(d[1], math.hypot(d[0], d[2])))
-    print(round(right), round(up))
-EOF
-}
+# in save $1: "right up distance" (degrees, negative: left, down); empty
+# without the Hulk.
+hulk_off_bow() { python3 "$TESTS_DIR/player_record.py" off_bow "$SAVES/$1.xml" 1003 1008; }
 # Per mille of the space ahead of the bow (above the ship, around the
 # crosshair) that changed between pictures $1 and $2.
 ahead() { $PIXELS boxdiff "$1" "$2" 0.3 0.4 0.7 0.64; }
@@ -179,20 +155,6 @@ echo "space ahead: $most per mille changed while firing, $calm between two calm 
 [ "$most" -gt $((calm + 150)) ] || stop "no bolts on the screen while Fire is held ($most per mille changed)"
 
 hulk_killed() { [ "$(log_count "Pirate Hulk was killed by MID:1003")" -gt "$before" ]; }
-# Turns the scout by the mouse as by a stick, $1 pixels across and $2 down
-# off the middle, for a while that grows with the angle $3 (in degrees) it is
-# to turn: the turn gathers speed slowly, and a pulse of 120 pixels turns
-# the ship by about 3 degrees in a second, 16 in two and 25 in three. Then
-# the brake: a ship that steers gathers a little speed, and at rest it turns
-# no further.
-steer_pulse() {
-  xdotool mousemove_relative -- "$1" "$2"
-  sleep "$(awk -v a="$3" 'BEGIN { a = a < 0 ? -a : a; t = 0.8 + a / 12; printf "%.1f", (t > 4 ? 4 : t) }')"
-  xdotool mousemove_relative -- "$((-$1))" "$((-$2))"
-  xdotool keydown s
-  sleep 1.5
-  xdotool keyup s
-}
 # A strike on the hull can knock the scout round, off its line to the Hulk,
 # and the bolts then fly past it: as a player would, Fire is let go and the
 # scout turned back onto the Hulk. A save tells where the Hulk lies off the
@@ -208,7 +170,7 @@ aim_at_hulk() {
     save_game aim || stop "no save to aim at the Hulk"
     off="$(hulk_off_bow aim)"
     [ -n "$off" ] || return 0
-    read -r right up <<<"$off"
+    read -r right up _ <<<"$off"
     echo "aiming: the Hulk lies $right degrees right and $up up off the bow"
     [ "${right#-}" -le 5 ] && [ "${up#-}" -le 5 ] && break
     # Moves made while the save's notice still closes go to the menu.

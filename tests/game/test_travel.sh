@@ -56,9 +56,38 @@ wait_for_log "JumpSystem::ExitJump Kestrel comes out of jump space" 60 || stop "
 
 # Thrust and the speed boost (Shift) carry it through the gate: the passage,
 # then Ashkar.
-xdotool keydown shift w
-wait_for_log "SceneSystem::ActivateScene:  Velmora Ashkar Passage" 60 || stop "the scout never entered the gate"
+# Whenever a while of thrust has not brought it in, a save tells where the
+# gate (MID 1001) lies off the scout's (MID 1003) bow and how far, and the
+# mouse turns the scout back onto it as a player would (see steer_pulse),
+# with thrust only once the gate lies within 10 degrees of the bow, and then
+# in short bursts: the nearer the gate, the more a few degrees off matter.
+passage="SceneSystem::ActivateScene:  Velmora Ashkar Passage"
+in_passage() { grep -q "$passage" "$LOG"; }
+thrust=1
+for attempt in $(seq 1 16); do
+  if [ "$thrust" = 1 ]; then
+    focus_game
+    xdotool keydown shift w
+    if [ "$attempt" = 1 ]; then end="$(deadline 20)"; else end=$((EPOCHSECONDS + 6)); fi
+    until in_passage || ! in_time "$end"; do sleep 0.2; done
+    xdotool keyup w shift
+  fi
+  in_passage && break
+  save_game gate || { in_passage && break; stop "no save on the way to the gate"; }
+  off="$($RECORD off_bow "$SAVES/gate.xml" 1003 1001)"
+  in_passage && break
+  [ -n "$off" ] || stop "the save holds no scout or gate"
+  read -r right up distance <<<"$off"
+  echo "on the way ($attempt): the gate lies $right degrees right, $up up and $distance units off"
+  thrust=$([ "${right#-}" -le 10 ] && [ "${up#-}" -le 10 ] && echo 1 || echo 0)
+  # Moves made while the save's notice still closes go to the menu.
+  sleep 1
+  focus_game
+  [ "${right#-}" -gt 2 ] && steer_pulse "$([ "$right" -gt 0 ] && echo 120 || echo -120)" 0 "$right"
+  [ "${up#-}" -gt 2 ] && steer_pulse 0 "$([ "$up" -gt 0 ] && echo -120 || echo 120)" "$up"
+done
 xdotool keyup w shift
+in_passage || stop "the scout never entered the gate"
 wait_for_log "WormholeSystem::ExitWormhole Kestrel from Velmora Ashkar Passage to Ashkar" 90 ||
   stop "the tunnel did not let the scout out"
 wait_for_log "SceneSystem::ActivateScene:  Ashkar" 60 || stop "Ashkar was never entered"
