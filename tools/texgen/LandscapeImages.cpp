@@ -116,8 +116,8 @@ bool WriteAlienHomeHeightmap(const fs::path& folder)
 // The story's plains, 513 samples over 2048 units. Jalakar (40 high): a
 // wide grassy plain 2.6 units up, where two armies face each other around
 // (1550, 550), under low hills to the north and west. Alaydro (50 high): a
-// marsh 18 units up around (520, 580), with wooded banks rising towards the
-// south and east. Vevudav (40 high): the barren floor of the tombs, 8 units
+// marsh 18 units up around (520, 580), sunk with pools (below), with wooded
+// banks rising towards the south and east. Vevudav (40 high): the barren floor of the tombs, 8 units
 // up around (1024, 1024), ringed by hills.
 struct StoryPlain
 {
@@ -132,13 +132,34 @@ constexpr StoryPlain kStoryPlains[] = {{"jalakar", 40.0f, 2.6f, 1550.0f, 550.0f,
                                        {"alaydro", 50.0f, 18.0f, 520.0f, 580.0f, 300.0f},
                                        {"vevudav", 40.0f, 8.0f, 1024.0f, 1024.0f, 350.0f}};
 
+// Alaydro's marsh holds pools sunk into its floor: a flat bottom 4 units
+// below the marsh out to 0.4 of the pool's radius, its banks rising back to
+// the marsh at the radius. The water of the landscape (17 units up) covers
+// the bottom and the lower banks; the marsh floor stays a unit above it.
+struct MarshPool
+{
+    float x;
+    float z;
+    float radius;
+};
+constexpr MarshPool kAlaydroPools[] = {
+    {505.0f, 610.0f, 35.0f}, {610.0f, 560.0f, 30.0f}, {470.0f, 520.0f, 40.0f}, {600.0f, 650.0f, 25.0f}};
+constexpr float kAlaydroPoolDepth = 4.0f;
+
 float StoryPlainHeight(const StoryPlain& plain, float x, float z)
 {
     const float d = std::hypot(x - plain.centreX, z - plain.centreZ);
     const float rise = Smooth(plain.plainRadius, plain.plainRadius * 2.5f, d);
     const float hills =
         0.5f + 0.25f * std::sin(x / 2048.0f * 2.0f * kPi * 3.0f) * std::cos(z / 2048.0f * 2.0f * kPi * 2.0f);
-    const float flat = plain.plainHeight / plain.maxHeight;
+    float floor = plain.plainHeight;
+    if (std::string(plain.name) == "alaydro")
+        for (const MarshPool& pool : kAlaydroPools)
+        {
+            const float bank = Smooth(0.4f * pool.radius, pool.radius, std::hypot(x - pool.x, z - pool.z));
+            floor = std::min(floor, plain.plainHeight - kAlaydroPoolDepth * (1.0f - bank));
+        }
+    const float flat = floor / plain.maxHeight;
     return std::clamp(flat * (1.0f - rise) + hills * rise, 0.0f, 1.0f);
 }
 
@@ -341,6 +362,8 @@ bool WriteAll(const fs::path& out)
         NormalHeight("grass_green-01_normalheight.dds", 4),
         Diffuse("growth_weirdfungus-03_diffusespecular.dds", 0.5f, 0.3f, 0.45f, 0.1f, 5),
         NormalHeight("growth_weirdfungus-03_normalheight.dds", 6),
+        // The weathered stone of Alaydro's statues.
+        Diffuse("alaydro_statue_stone.dds", 0.5f, 0.52f, 0.44f, 0.1f, 7),
     };
     bool ok = WriteHeightmap(out / "landscape") && WriteAlienHomeHeightmap(out / "landscape") &&
               WriteStoryPlains(out / "landscape") && WriteBlendMaps(out / "landscape") &&
