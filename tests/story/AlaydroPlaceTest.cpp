@@ -33,6 +33,9 @@
 #include "objects/DeviceFactory.h"
 #include "objects/Person.h"
 #include "objects/StatueCustomScript2.h"
+#include "objects/UsageData.h"
+#include "objects/UsageDirectory.h"
+#include "objects/UsageSystem.h"
 #include "platform/particles/ParticleManager.h"
 #include "screens/UICommunicateResponse.h"
 #include "story/AlaydroSceneScript.h"
@@ -105,6 +108,7 @@ protected:
         TextDirectory::Get()->LoadXML(XML::OpenDocument(kAlaydroSheets + "english_loc.xml", "text"));
         m_world.LoadGameTemplates();
         ActionDirectory::Get()->LoadXML(XML::OpenDocument(kAlaydroSheets + "action.xml", "action_maps"));
+        UsageDirectory::Get()->LoadXML(XML::OpenDocument(kAlaydroSheets + "usage.xml", "usage"));
         DeviceFactory::Get()->LoadXML(XML::OpenDocument(kAlaydroSheets + "device.xml", "devices"));
         ConversationDialogDirectory::Get()->LoadXML(
             XML::OpenDocument(kAlaydroSheets + "conversation_dialog.xml", "dialog_sets"));
@@ -371,6 +375,14 @@ TEST_F(AlaydroSwamp, TheMastersGreetingRaisesTheStatuesAndTheirFiveRiddlesWinThe
         const float top = statue->GetPosition().y - kRiddleStatueFeet + statue->GetHeight();
         EXPECT_LE(top, Ground(home.x, home.z) + 0.1f) << statue->GetName() << " is hidden under the ground";
     }
+
+    // On the planet's surface the master may be talked to, a riddle statue
+    // not.
+    UsageSystem::Get()->AddUsage(m_player, UsageType_Talk, m_master->GetMID(), -1.0f, "");
+    EXPECT_TRUE(m_player->GetUsageData()->HasUsage(UsageType_Talk, m_master->GetMID()));
+    const MID anyRiddleStatue = m_riddleStatues.begin()->first;
+    UsageSystem::Get()->AddUsage(m_player, UsageType_Talk, anyRiddleStatue, -1.0f, "");
+    EXPECT_FALSE(m_player->GetUsageData()->HasUsage(UsageType_Talk, anyRiddleStatue));
 
     ASSERT_GT(ConversationSystem::Get()->BeginConversation(m_player->GetMID(), m_master->GetMID()), 0);
     Answer("StatueRiddle_Greetings", "StatueRiddle_Greetings_Reply");
