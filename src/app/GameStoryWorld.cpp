@@ -460,7 +460,10 @@ void GameStoryWorld::RemoveUsages(MID mid, int usageType)
 void GameStoryWorld::MakeSelectable(MID mid)
 {
     if (Mobile* mobile = UniverseSystem::Get()->GetMobile(mid))
+    {
         mobile->SetShowOnRadar(true);
+        mobile->SetCanBeSelected(true);
+    }
 }
 
 bool GameStoryWorld::CreateParticles(Scene* scene, const std::string& name, const std::string& templateName,

@@ -269,6 +269,7 @@ public:
     bool CanBeSelected() const { return m_canBeSelected; }
     bool ShowsOnRadar() const { return m_showOnRadar; }
     void SetShowOnRadar(bool show) { m_showOnRadar = show; }
+    void SetCanBeSelected(bool selectable) { m_canBeSelected = selectable; }
 
 protected:
     void UpdatePassengers(float dt, bool inCurrentScene);

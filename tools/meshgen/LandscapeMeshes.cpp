@@ -1,5 +1,6 @@
 // The generated meshes of planet surfaces: the six-faced sky dome, the sky
-// sphere and the mist cylinder that follows the camera.
+// sphere, the mist cylinder that follows the camera, the vegetation and the
+// swamp planet's statues.
 #include "LandscapeMeshes.h"
 
 #include <OgreManualObject.h>
@@ -199,6 +200,35 @@ std::vector<Ogre::MeshPtr> Vegetation()
     Name(wallMesh->getSubMesh(0), "Landscape/Rock");
     return {treeMesh, rockMesh, wallMesh};
 }
+
+// The stone statues of Alaydro's riddle, in one material; each stands with
+// its origin at its middle, as a statue is placed. A riddle statue (6.1
+// high, its feet 3.5 below the origin) faces -z and holds out before it the
+// bowl its fire burns in, 2.5 below the origin and 2.8 ahead. The master
+// statue (7.4 high, its feet 4 below the origin) faces +z, holding a tablet.
+std::vector<Ogre::MeshPtr> Statues()
+{
+    Ogre::ManualObject riddle("RiddleStatueBuilder");
+    AddBoxes(riddle, "BaseWhite",
+             Boxes{{{-1.2f, -3.5f, -1.2f}, {1.2f, -2.5f, 1.2f}},
+                   {{-0.8f, -2.5f, -0.6f}, {0.8f, 1.5f, 0.6f}},
+                   {{-0.5f, 1.5f, -0.5f}, {0.5f, 2.6f, 0.5f}},
+                   {{-0.25f, -3.5f, -3.05f}, {0.25f, -2.9f, -2.55f}},
+                   {{-0.6f, -2.9f, -3.4f}, {0.6f, -2.5f, -2.2f}},
+                   {{-0.9f, 0.2f, -1.6f}, {-0.6f, 0.5f, -0.6f}},
+                   {{0.6f, 0.2f, -1.6f}, {0.9f, 0.5f, -0.6f}}});
+    Ogre::MeshPtr riddleMesh = riddle.convertToMesh("RiddleStatue.mesh");
+    Name(riddleMesh->getSubMesh(0), "Alaydro/StatueStone");
+    Ogre::ManualObject master("MasterStatueBuilder");
+    AddBoxes(master, "BaseWhite",
+             Boxes{{{-2.0f, -4.0f, -2.0f}, {2.0f, -3.0f, 2.0f}},
+                   {{-1.2f, -3.0f, -0.9f}, {1.2f, 2.0f, 0.9f}},
+                   {{-0.7f, 2.0f, -0.7f}, {0.7f, 3.4f, 0.7f}},
+                   {{-1.0f, -1.0f, 0.9f}, {1.0f, 0.5f, 1.3f}}});
+    Ogre::MeshPtr masterMesh = master.convertToMesh("MasterStatue.mesh");
+    Name(masterMesh->getSubMesh(0), "Alaydro/StatueStone");
+    return {riddleMesh, masterMesh};
+}
 }
 
 std::vector<Ogre::MeshPtr> MakeAll()
@@ -208,6 +238,8 @@ std::vector<Ogre::MeshPtr> MakeAll()
         Ogre::MaterialManager::getSingleton().initialise();
     std::vector<Ogre::MeshPtr> meshes{SkyDome(), SkySphere(), MistCylinder()};
     for (const Ogre::MeshPtr& mesh : Vegetation())
+        meshes.push_back(mesh);
+    for (const Ogre::MeshPtr& mesh : Statues())
         meshes.push_back(mesh);
     return meshes;
 }

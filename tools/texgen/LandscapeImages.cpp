@@ -116,13 +116,13 @@ bool WriteAlienHomeHeightmap(const fs::path& folder)
 // The story's plains, 513 samples over their world (2048 units unless
 // said). Jalakar (40 high): a wide grassy plain 2.6 units up, where two
 // armies face each other around (1550, 550), under low hills to the north
-// and west. Alaydro (50 high): a marsh 18 units up around (520, 580), with
-// wooded banks rising towards the south and east. Vevudav (40 high): the
-// barren floor of the tombs, 8 units up around (1024, 1024), ringed by
-// hills. The other planets of Pyxis: Gema (4096 units, 320 high), the
-// monolith's high table 216 units up around (2095.5, 1957), where the
-// mirror puzzle leaves its rune; Pyroclast (60 high), the altar's floor of
-// cooled lava 21 units up around (740.8, 356.2), where the chosen rune is
+// and west. Alaydro (50 high): a marsh 18 units up around (520, 580), sunk
+// with pools (below), with wooded banks rising towards the south and east.
+// Vevudav (40 high): the barren floor of the tombs, 8 units up around (1024,
+// 1024), ringed by hills. The other planets of Pyxis: Gema (4096 units, 320
+// high), the monolith's high table 216 units up around (2095.5, 1957), where
+// the mirror puzzle leaves its rune; Pyroclast (60 high), the altar's floor
+// of cooled lava 21 units up around (740.8, 356.2), where the chosen rune is
 // set down; Ruva (50 high), a shallow basin 10 units up around (1024, 1024).
 struct StoryPlain
 {
@@ -139,13 +139,34 @@ constexpr StoryPlain kStoryPlains[] = {
     {"vevudav", 40.0f, 8.0f, 1024.0f, 1024.0f, 350.0f},  {"gema", 320.0f, 216.0f, 2095.5f, 1957.0f, 300.0f, 4096.0f},
     {"pyroclast", 60.0f, 21.0f, 740.8f, 356.2f, 250.0f}, {"ruva", 50.0f, 10.0f, 1024.0f, 1024.0f, 350.0f}};
 
+// Alaydro's marsh holds pools sunk into its floor: a flat bottom 4 units
+// below the marsh out to 0.4 of the pool's radius, its banks rising back to
+// the marsh at the radius. The water of the landscape (17 units up) covers
+// the bottom and the lower banks; the marsh floor stays a unit above it.
+struct MarshPool
+{
+    float x;
+    float z;
+    float radius;
+};
+constexpr MarshPool kAlaydroPools[] = {
+    {505.0f, 610.0f, 35.0f}, {610.0f, 560.0f, 30.0f}, {470.0f, 520.0f, 40.0f}, {600.0f, 650.0f, 25.0f}};
+constexpr float kAlaydroPoolDepth = 4.0f;
+
 float StoryPlainHeight(const StoryPlain& plain, float x, float z)
 {
     const float d = std::hypot(x - plain.centreX, z - plain.centreZ);
     const float rise = Smooth(plain.plainRadius, plain.plainRadius * 2.5f, d);
     const float hills =
         0.5f + 0.25f * std::sin(x / plain.world * 2.0f * kPi * 3.0f) * std::cos(z / plain.world * 2.0f * kPi * 2.0f);
-    const float flat = plain.plainHeight / plain.maxHeight;
+    float floor = plain.plainHeight;
+    if (std::string(plain.name) == "alaydro")
+        for (const MarshPool& pool : kAlaydroPools)
+        {
+            const float bank = Smooth(0.4f * pool.radius, pool.radius, std::hypot(x - pool.x, z - pool.z));
+            floor = std::min(floor, plain.plainHeight - kAlaydroPoolDepth * (1.0f - bank));
+        }
+    const float flat = floor / plain.maxHeight;
     return std::clamp(flat * (1.0f - rise) + hills * rise, 0.0f, 1.0f);
 }
 
@@ -347,6 +368,8 @@ bool WriteAll(const fs::path& out)
         NormalHeight("grass_green-01_normalheight.dds", 4),
         Diffuse("growth_weirdfungus-03_diffusespecular.dds", 0.5f, 0.3f, 0.45f, 0.1f, 5),
         NormalHeight("growth_weirdfungus-03_normalheight.dds", 6),
+        // The weathered stone of Alaydro's statues.
+        Diffuse("alaydro_statue_stone.dds", 0.5f, 0.52f, 0.44f, 0.1f, 7),
     };
     bool ok = WriteHeightmap(out / "landscape") && WriteAlienHomeHeightmap(out / "landscape") &&
               WriteStoryPlains(out / "landscape") && WriteBlendMaps(out / "landscape") &&
