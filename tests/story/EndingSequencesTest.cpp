@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "combat/HealthData.h"
+#include "core/EnumMap.h"
 #include "core/PlayerControl.h"
 #include "core/TextDirectory.h"
 #include "missions/MissionData.h"
