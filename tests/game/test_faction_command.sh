@@ -161,7 +161,7 @@ if units(colonies["Velmora Prime"], "ostravine troop") != 18:
 if units(colonies["Tessun"], "colony observatory") != 1:
     sys.exit("no observatory on Tessun")
 ashkar = next(s for s in root.findall("stellar") if s.findtext("name") == "Ashkar")
-out = [s.findtext("MID") for s in ashkar.findall("ship") if s.findtext("fleet_id") == "2"]
+out = [s.findtext("MID") for s in ashkar if s.tag.lower() == "ship" and s.findtext("fleet_id") == "2"]
 zid = next(f for f in root.iter("fleet") if f.findtext("home_base") == "1112")
 if sorted(out) != sorted(f.text for f in zid.findall("ship")) or len(out) != 2:
     sys.exit("the Zid fleet is not out in Ashkar: %s" % out)
