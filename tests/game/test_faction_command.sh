@@ -6,7 +6,8 @@
 # the free berth; Launch Fleet turns the cursor into the pick cursor and
 # Escape gives the normal one back; the header's close button hides the
 # command screens. A save made afterwards holds the faction's resources less
-# the ship's cost and the fleet with its third ship.
+# the ship's cost and the fleet with its fourth ship (the sample's three:
+# two on the hangar's berths, one on watch outside).
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -127,7 +128,7 @@ while in_time "$end"; do
 done
 [ "$gone" -ge 200 ] || fail "the header's close button left the station screen ($gone per mille changed)"
 
-# Off the map, a save: the resources less one ship, and the fleet's third
+# Off the map, a save: the resources less one ship, and the fleet's fourth
 # ship.
 repeat_until_log "GalaxyView3D: scene torn down" 3 10 press m || fail "M did not close the map"
 save_game commander || fail "no save after the orders"
@@ -144,7 +145,27 @@ print(stock, ships)
 PYEOF
 )
 [ "${stock:-}" = $((STOCK - COST)) ] || fail "the faction holds ${stock:-no} resources, not $((STOCK - COST))"
-[ "${ships:-}" = 3 ] || fail "the fleet holds ${ships:-no} ships, not 3"
+[ "${ships:-}" = 4 ] || fail "the fleet holds ${ships:-no} ships, not 4"
+# The rest of the sample came through the game as it was: the eighteen
+# troops of Velmora Prime, the observatory on Tessun in Ashkar and the Zid
+# fleet of Korrath Station out there.
+python3 - "$SAVES/commander.xml" <<'PYEOF' || fail "the game did not keep the sample's colonies and the Zid fleet"
+import sys
+import xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+colonies = {c.findtext("planet_name"): c for c in root.iter("colony")}
+def units(colony, template):
+    return sum(int(e.findtext("number") or 1) for e in colony.iter("entry") if e.findtext("template") == template)
+if units(colonies["Velmora Prime"], "ostravine troop") != 18:
+    sys.exit("Velmora Prime holds %d troops" % units(colonies["Velmora Prime"], "ostravine troop"))
+if units(colonies["Tessun"], "colony observatory") != 1:
+    sys.exit("no observatory on Tessun")
+ashkar = next(s for s in root.findall("stellar") if s.findtext("name") == "Ashkar")
+out = [s.findtext("MID") for s in ashkar if s.tag.lower() == "ship" and s.findtext("fleet_id") == "2"]
+zid = next(f for f in root.iter("fleet") if f.findtext("home_base") == "1112")
+if sorted(out) != sorted(f.text for f in zid.findall("ship")) or len(out) != 2:
+    sys.exit("the Zid fleet is not out in Ashkar: %s" % out)
+PYEOF
 
 close_game "$GAME_PID"
 echo "1 passed, 0 failed"

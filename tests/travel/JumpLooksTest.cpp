@@ -2,6 +2,7 @@
 // render system under Xvfb with Bullet underneath: the two cylinders that
 // glow up as the jump engages and fade after it, the lightning bolts that
 // form ahead on their wall, race past the ship and strike its shield, the
+// rush heard as a bolt comes by (on the sound layer's loopback device), the
 // flash of a ship entering or leaving a jump, and the wormhole tunnel.
 #include <gtest/gtest.h>
 
@@ -13,12 +14,16 @@
 #include <OgreSceneNode.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/GameFlightWorld.h"
 #include "app/GameJumpWorld.h"
 #include "combat/HealthData.h"
 #include "objects/Engine.h"
+#include "platform/audio/AudioTestSupport.h"
 #include "render/CameraSystem.h"
+#include "sound/SoundSystem.h"
 #include "support/RenderTestFiles.h"
 #include "support/ShipWorld.h"
 #include "travel/JumpSystem.h"
@@ -173,6 +178,74 @@ TEST_F(JumpLooksWide, BoltsFormAheadAfterASecondPassTheShipAndStrikeItsShield)
     for (int i = 0; i < 240 && m_own->GetHealthData()->GetHealth() == health; ++i)
         Frame();
     EXPECT_LT(m_own->GetHealthData()->GetHealth(), health);
+}
+
+// A bolt crackles past the ship: half a second before it passes, one of the
+// five rushing sounds starts, heard as the jump's own sound, alike in both
+// ears, on the loopback device.
+TEST_F(JumpLooks, ABoltsRushIsHeardHalfASecondBeforeItPassesTheShip)
+{
+    // Each of the five sounds is a tone of its own pitch.
+    const double kRushPitch[5] = {500.0, 700.0, 900.0, 1200.0, 1500.0};
+    std::vector<std::pair<std::string, double>> tones;
+    for (int i = 0; i < 5; ++i)
+        tones.push_back({"jump/jump_woosh_sound" + std::to_string(i + 1) + ".ogg", kRushPitch[i]});
+    m_world.StartSound(tones);
+    SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::Group3D);
+    m_jumps->SetLightningBoltSpeed(3000.0f);
+    // One bolt in the seconds watched.
+    m_jumps->SetBoltIntervalRange(30.0f, 30.0f);
+    JumpFar();
+    Ogre::SceneManager* manager = m_stellar->GetSceneManager();
+
+    float heardAt = -1.0f;
+    float passedAt = -1.0f;
+    int heard = -1;
+    double left = 0.0;
+    double right = 0.0;
+    const float start = m_world.GameTime();
+    for (int i = 0; i < 120 && passedAt < 0.0f; ++i)
+    {
+        Frame();
+        const std::vector<float> mix = audiotest::Render(*SoundSystem::Get()->GetDevice(), 2205);
+        const float now = m_world.GameTime() - start;
+        for (int sound = 0; sound < 5; ++sound)
+        {
+            if (audiotest::ToneLevel(mix, kRushPitch[sound]) <= 0.01)
+                continue;
+            if (heard == -1)
+            {
+                heard = sound;
+                heardAt = now;
+                left = audiotest::ToneLevel(mix, kRushPitch[sound], 44100, 0);
+                right = audiotest::ToneLevel(mix, kRushPitch[sound], 44100, 1);
+            }
+            EXPECT_EQ(sound, heard) << "one sound for the one bolt";
+        }
+        if (!manager->hasBillboardChain("Lightning Bolt 1"))
+            continue;
+        // How far ahead of the ship the bolt runs along the cylinders.
+        const Ogre::SceneNode* inner = m_jumps->GetInnerCylinderNode();
+        const Ogre::Vector3 axis = inner->getOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+        const Ogre::Vector3 offset =
+            manager->getBillboardChain("Lightning Bolt 1")->getChainElement(0, 0).position - inner->getPosition();
+        if (offset.dotProduct(axis) <= 0.0f)
+        {
+            passedAt = now;
+        }
+        else if (heard == -1)
+        {
+            EXPECT_GT(offset.dotProduct(axis), 1350.0f) << "silent until half a second away";
+        }
+    }
+    ASSERT_GE(passedAt, 0.0f) << "the bolt never passed the ship";
+    ASSERT_NE(heard, -1) << "no rush was heard";
+    EXPECT_NEAR(passedAt - heardAt, 0.5f, kLooksDt + 0.001f);
+    // A bolt forms a second after the jump engages and takes 3 s from 9000
+    // ahead.
+    EXPECT_NEAR(passedAt, 4.0f, 2 * kLooksDt + 0.001f);
+    EXPECT_GT(left, 0.01);
+    EXPECT_NEAR(left, right, 0.1 * left) << "not placed to one side";
 }
 
 TEST_F(JumpLooks, AFlashSwellsForAThirdOfItsLifeAndIsGoneAfterSixTenthsOfASecond)
