@@ -193,14 +193,44 @@ StrategyWorld::PlanetSite GameStrategyWorld::GetPlanetSite(const Mobile* mobile)
     return SiteOfPlanet(planet, UniverseSystem::Get()->GetLandscape(planet->GetName(), true));
 }
 
+void GameStrategyWorld::FindPlanetLandscapes(const std::vector<Mobile*>& planets) const
+{
+    const UniverseSystem* universe = UniverseSystem::Get();
+    const std::vector<Landscape*>& landscapes = universe->GetLandscapes();
+    const uint64_t version = UniverseSystem::GetRegistryVersion();
+    if (m_found && m_foundVersion == version &&
+        std::equal(planets.begin(), planets.end(), m_foundPlanets.begin(), m_foundPlanets.end()) &&
+        std::equal(landscapes.begin(), landscapes.end(), m_foundAmong.begin(), m_foundAmong.end()))
+        return;
+    // The first landscape of a name answers, as in the universe's own look-up.
+    std::unordered_map<std::string_view, const Landscape*, StrategySceneNameHash, StrategySceneNameEqual> byName;
+    byName.reserve(landscapes.size());
+    for (const Landscape* landscape : landscapes)
+        byName.emplace(landscape->GetName(), landscape);
+    m_planetLandscapes.assign(planets.size(), PlanetLandscape());
+    for (size_t i = 0; i < planets.size(); ++i)
+    {
+        const Mobile* mobile = planets[i];
+        if (!mobile || !mobile->IsMobileType(MobileType_Planet))
+            continue;
+        const std::string& name = mobile->GetName();
+        PlanetLandscape& found = m_planetLandscapes[i];
+        found.wildcard = std::find(name.begin(), name.end(), '*') != name.end();
+        if (found.wildcard)
+            continue;
+        if (const auto match = byName.find(std::string_view(name)); match != byName.end())
+            found.landscape = match->second;
+    }
+    m_foundPlanets.assign(planets.begin(), planets.end());
+    m_foundAmong.assign(landscapes.begin(), landscapes.end());
+    m_foundVersion = version;
+    m_found = true;
+}
+
 void GameStrategyWorld::GetPlanetEntries(const std::vector<Mobile*>& planets, std::vector<PlanetEntry>& entries) const
 {
-    // The first landscape of a name answers, as in the universe's own look-up.
     const UniverseSystem* universe = UniverseSystem::Get();
-    std::unordered_map<std::string_view, const Landscape*, StrategySceneNameHash, StrategySceneNameEqual> byName;
-    byName.reserve(universe->GetLandscapes().size());
-    for (const Landscape* landscape : universe->GetLandscapes())
-        byName.emplace(landscape->GetName(), landscape);
+    FindPlanetLandscapes(planets);
     entries.resize(planets.size());
     for (size_t i = 0; i < planets.size(); ++i)
     {
@@ -224,13 +254,9 @@ void GameStrategyWorld::GetPlanetEntries(const std::vector<Mobile*>& planets, st
             entry.stellar = scene->GetName();
         else
             entry.stellar.clear();
-        const std::string& name = planet->GetName();
-        const Landscape* landscape = nullptr;
         // A name with a wildcard is matched as the universe matches it.
-        if (std::find(name.begin(), name.end(), '*') != name.end())
-            landscape = universe->GetLandscape(name, true);
-        else if (const auto found = byName.find(std::string_view(name)); found != byName.end())
-            landscape = found->second;
+        const PlanetLandscape& found = m_planetLandscapes[i];
+        const Landscape* landscape = found.wildcard ? universe->GetLandscape(planet->GetName(), true) : found.landscape;
         // A planet of a star system without a landscape is no site at all:
         // nothing more of it is read (thousands of them lie apart in memory).
         if (!landscape && !entry.stellar.empty())
