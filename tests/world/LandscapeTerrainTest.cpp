@@ -338,11 +338,9 @@ TEST(LandscapeTerrainBuildTest, TheGamesTerrainConfigurationsDefineTheirTerrains
         int size;
         float worldSize;
     };
-    const Case cases[] = {{"velmora_prime_terrain.cfg", 513, 2048.0f},
-                          {"alien_home_terrain.cfg", 513, 2048.0f},
-                          {"jalakar_terrain.cfg", 513, 2048.0f},
-                          {"alaydro_terrain.cfg", 513, 2048.0f},
-                          {"vevudav_terrain.cfg", 513, 2048.0f}};
+    const Case cases[] = {{"velmora_prime_terrain.cfg", 513, 2048.0f}, {"alien_home_terrain.cfg", 513, 2048.0f},
+                          {"jalakar_terrain.cfg", 513, 2048.0f},       {"alaydro_terrain.cfg", 513, 2048.0f},
+                          {"vevudav_terrain.cfg", 513, 2048.0f},       {"velmora_reach_terrain.cfg", 513, 2048.0f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.config);

@@ -113,12 +113,14 @@ bool WriteAlienHomeHeightmap(const fs::path& folder)
     return bool(raw) && bool(config);
 }
 
-// The story's plains, 513 samples over 2048 units. Jalakar (40 high): a
-// wide grassy plain 2.6 units up, where two armies face each other around
-// (1550, 550), under low hills to the north and west. Alaydro (50 high): a
-// marsh 18 units up around (520, 580), with wooded banks rising towards the
-// south and east. Vevudav (40 high): the barren floor of the tombs, 8 units
-// up around (1024, 1024), ringed by hills.
+// The plains of the smaller surfaces, 513 samples over 2048 units. Jalakar
+// (40 high): a wide grassy plain 2.6 units up, where two armies face each
+// other around (1550, 550), under low hills to the north and west. Alaydro
+// (50 high): a marsh 18 units up around (520, 580), with wooded banks rising
+// towards the south and east. Vevudav (40 high): the barren floor of the
+// tombs, 8 units up around (1024, 1024), ringed by hills. Velmora Reach (60
+// high): a frozen moon whose colony site is a field of snow 12 units up,
+// level within 260 of (1024, 1024), under icy hills.
 struct StoryPlain
 {
     const char* name;
@@ -130,7 +132,8 @@ struct StoryPlain
 };
 constexpr StoryPlain kStoryPlains[] = {{"jalakar", 40.0f, 2.6f, 1550.0f, 550.0f, 400.0f},
                                        {"alaydro", 50.0f, 18.0f, 520.0f, 580.0f, 300.0f},
-                                       {"vevudav", 40.0f, 8.0f, 1024.0f, 1024.0f, 350.0f}};
+                                       {"vevudav", 40.0f, 8.0f, 1024.0f, 1024.0f, 350.0f},
+                                       {"velmora_reach", 60.0f, 12.0f, 1024.0f, 1024.0f, 260.0f}};
 
 float StoryPlainHeight(const StoryPlain& plain, float x, float z)
 {
