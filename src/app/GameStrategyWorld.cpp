@@ -125,12 +125,14 @@ namespace
 // How many planets on the planet walk asks for memory.
 constexpr size_t kStrategyReadAhead = 8;
 
-// Asks for the memory of the object's own fields (the whole object as an
-// object of the base class), without waiting for it.
+// Asks for the memory of what a turn reads afresh of a planet (its kind,
+// faction, parent and scene lie in the object's first lines), without
+// waiting for it.
+constexpr size_t kStrategyReadBytes = 256;
 void StrategyPrefetch(const Mobile* mobile)
 {
     const char* bytes = reinterpret_cast<const char*>(mobile);
-    for (size_t offset = 0; offset < sizeof(Mobile); offset += 64)
+    for (size_t offset = 0; offset < kStrategyReadBytes && offset < sizeof(Mobile); offset += 64)
         __builtin_prefetch(bytes + offset);
 }
 
@@ -215,6 +217,8 @@ void GameStrategyWorld::FindPlanetLandscapes(const std::vector<Mobile*>& planets
             continue;
         const std::string& name = mobile->GetName();
         PlanetLandscape& found = m_planetLandscapes[i];
+        found.isPlanet = true;
+        found.mid = mobile->GetMID();
         found.wildcard = std::find(name.begin(), name.end(), '*') != name.end();
         if (found.wildcard)
             continue;
@@ -239,15 +243,15 @@ void GameStrategyWorld::GetPlanetEntries(const std::vector<Mobile*>& planets, st
         // overlap instead of waiting one after the other.
         if (i + kStrategyReadAhead < planets.size())
             StrategyPrefetch(planets[i + kStrategyReadAhead]);
-        const Mobile* mobile = planets[i];
+        const PlanetLandscape& found = m_planetLandscapes[i];
         PlanetEntry& entry = entries[i];
-        if (!mobile || !mobile->IsMobileType(MobileType_Planet))
+        if (!found.isPlanet)
         {
             entry = PlanetEntry();
             continue;
         }
-        const auto* planet = static_cast<const Planet*>(mobile);
-        entry.mid = planet->GetMID();
+        const auto* planet = static_cast<const Planet*>(planets[i]);
+        entry.mid = found.mid;
         entry.faction = planet->GetFaction();
         const Scene* scene = planet->GetScene();
         if (scene && scene->IsStellar())
@@ -255,7 +259,6 @@ void GameStrategyWorld::GetPlanetEntries(const std::vector<Mobile*>& planets, st
         else
             entry.stellar.clear();
         // A name with a wildcard is matched as the universe matches it.
-        const PlanetLandscape& found = m_planetLandscapes[i];
         const Landscape* landscape = found.wildcard ? universe->GetLandscape(planet->GetName(), true) : found.landscape;
         // A planet of a star system without a landscape is no site at all:
         // nothing more of it is read (thousands of them lie apart in memory).

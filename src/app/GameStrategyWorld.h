@@ -64,12 +64,16 @@ private:
 
     // The landscape each planet of the last planet walk stands for (null for
     // none), found by name once and kept while the registry, the walk's
-    // planets and the universe's landscapes are unchanged (the names of
-    // registered planets and of landscapes never change). A planet whose
-    // name has a wildcard is matched afresh each time.
+    // planets and the universe's landscapes are unchanged (the names and
+    // MIDs of registered planets and the names of landscapes never change).
+    // A planet whose name has a wildcard is matched afresh each time.
     struct PlanetLandscape
     {
         const Landscape* landscape = nullptr;
+        // What never changes while the object is registered: whether it is
+        // a planet and its MID.
+        MID mid = 0;
+        bool isPlanet = false;
         bool wildcard = false;
     };
     void FindPlanetLandscapes(const std::vector<Mobile*>& planets) const;
