@@ -67,6 +67,7 @@ constexpr int kTurns = 2000;
 constexpr int kResourcePlanets = 200;
 constexpr int kStationsPerFaction = 6;
 constexpr int kEntries = 20;
+constexpr int kFleetBerths = 20;
 const std::string kSheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
 const int kMainFactions[] = {Faction_DadeRuvizuz, Faction_Ostravine, Faction_Zid, Faction_ZozarOvizo};
 
@@ -151,9 +152,10 @@ bool RunTurns()
     // Six stations a faction at free planets among the resource planets,
     // founded as the factions found them: each with its fleet and troop
     // force. Every faction's station is a small interior of its own name
-    // with berths for the ships it builds.
+    // with a berth for each ship of a whole fleet, as the game's station
+    // has: a launch turns the whole fleet into ships.
     std::string outpost = "<station><name>Outpost</name><entrance_position>0 1 0</entrance_position>";
-    for (int berth = 0; berth < 3; ++berth)
+    for (int berth = 0; berth < kFleetBerths; ++berth)
         outpost += "<dock_spot><name>Berth " + std::to_string(berth) + "</name><type>Ship</type><ship_position>" +
                    std::to_string(10 * berth) +
                    " 2 40</ship_position><ship_orientation>1 0 0 0</ship_orientation><person_exit_position>0 0 30"

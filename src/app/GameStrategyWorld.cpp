@@ -125,12 +125,14 @@ namespace
 // How many planets on the planet walk asks for memory.
 constexpr size_t kStrategyReadAhead = 8;
 
-// Asks for the memory of the object's own fields (the whole object as an
-// object of the base class), without waiting for it.
+// Asks for the memory of what a turn reads afresh of a planet (its kind,
+// faction, parent and scene lie in the object's first lines), without
+// waiting for it.
+constexpr size_t kStrategyReadBytes = 256;
 void StrategyPrefetch(const Mobile* mobile)
 {
     const char* bytes = reinterpret_cast<const char*>(mobile);
-    for (size_t offset = 0; offset < sizeof(Mobile); offset += 64)
+    for (size_t offset = 0; offset < kStrategyReadBytes && offset < sizeof(Mobile); offset += 64)
         __builtin_prefetch(bytes + offset);
 }
 
@@ -193,14 +195,46 @@ StrategyWorld::PlanetSite GameStrategyWorld::GetPlanetSite(const Mobile* mobile)
     return SiteOfPlanet(planet, UniverseSystem::Get()->GetLandscape(planet->GetName(), true));
 }
 
+void GameStrategyWorld::FindPlanetLandscapes(const std::vector<Mobile*>& planets) const
+{
+    const UniverseSystem* universe = UniverseSystem::Get();
+    const std::vector<Landscape*>& landscapes = universe->GetLandscapes();
+    const uint64_t version = UniverseSystem::GetRegistryVersion();
+    if (m_found && m_foundVersion == version &&
+        std::equal(planets.begin(), planets.end(), m_foundPlanets.begin(), m_foundPlanets.end()) &&
+        std::equal(landscapes.begin(), landscapes.end(), m_foundAmong.begin(), m_foundAmong.end()))
+        return;
+    // The first landscape of a name answers, as in the universe's own look-up.
+    std::unordered_map<std::string_view, const Landscape*, StrategySceneNameHash, StrategySceneNameEqual> byName;
+    byName.reserve(landscapes.size());
+    for (const Landscape* landscape : landscapes)
+        byName.emplace(landscape->GetName(), landscape);
+    m_planetLandscapes.assign(planets.size(), PlanetLandscape());
+    for (size_t i = 0; i < planets.size(); ++i)
+    {
+        const Mobile* mobile = planets[i];
+        if (!mobile || !mobile->IsMobileType(MobileType_Planet))
+            continue;
+        const std::string& name = mobile->GetName();
+        PlanetLandscape& found = m_planetLandscapes[i];
+        found.isPlanet = true;
+        found.mid = mobile->GetMID();
+        found.wildcard = std::find(name.begin(), name.end(), '*') != name.end();
+        if (found.wildcard)
+            continue;
+        if (const auto match = byName.find(std::string_view(name)); match != byName.end())
+            found.landscape = match->second;
+    }
+    m_foundPlanets.assign(planets.begin(), planets.end());
+    m_foundAmong.assign(landscapes.begin(), landscapes.end());
+    m_foundVersion = version;
+    m_found = true;
+}
+
 void GameStrategyWorld::GetPlanetEntries(const std::vector<Mobile*>& planets, std::vector<PlanetEntry>& entries) const
 {
-    // The first landscape of a name answers, as in the universe's own look-up.
     const UniverseSystem* universe = UniverseSystem::Get();
-    std::unordered_map<std::string_view, const Landscape*, StrategySceneNameHash, StrategySceneNameEqual> byName;
-    byName.reserve(universe->GetLandscapes().size());
-    for (const Landscape* landscape : universe->GetLandscapes())
-        byName.emplace(landscape->GetName(), landscape);
+    FindPlanetLandscapes(planets);
     entries.resize(planets.size());
     for (size_t i = 0; i < planets.size(); ++i)
     {
@@ -209,28 +243,23 @@ void GameStrategyWorld::GetPlanetEntries(const std::vector<Mobile*>& planets, st
         // overlap instead of waiting one after the other.
         if (i + kStrategyReadAhead < planets.size())
             StrategyPrefetch(planets[i + kStrategyReadAhead]);
-        const Mobile* mobile = planets[i];
+        const PlanetLandscape& found = m_planetLandscapes[i];
         PlanetEntry& entry = entries[i];
-        if (!mobile || !mobile->IsMobileType(MobileType_Planet))
+        if (!found.isPlanet)
         {
             entry = PlanetEntry();
             continue;
         }
-        const auto* planet = static_cast<const Planet*>(mobile);
-        entry.mid = planet->GetMID();
+        const auto* planet = static_cast<const Planet*>(planets[i]);
+        entry.mid = found.mid;
         entry.faction = planet->GetFaction();
         const Scene* scene = planet->GetScene();
         if (scene && scene->IsStellar())
             entry.stellar = scene->GetName();
         else
             entry.stellar.clear();
-        const std::string& name = planet->GetName();
-        const Landscape* landscape = nullptr;
         // A name with a wildcard is matched as the universe matches it.
-        if (std::find(name.begin(), name.end(), '*') != name.end())
-            landscape = universe->GetLandscape(name, true);
-        else if (const auto found = byName.find(std::string_view(name)); found != byName.end())
-            landscape = found->second;
+        const Landscape* landscape = found.wildcard ? universe->GetLandscape(planet->GetName(), true) : found.landscape;
         // A planet of a star system without a landscape is no site at all:
         // nothing more of it is read (thousands of them lie apart in memory).
         if (!landscape && !entry.stellar.empty())

@@ -4,6 +4,8 @@
 
 #include "strategy/StrategyWorld.h"
 
+class Landscape;
+
 // The story, the object factories, the units' actions and the screens, as
 // the strategy rules see them.
 class GameStrategyWorld : public StrategyWorld
@@ -59,4 +61,25 @@ private:
     mutable bool m_listed = false;
     mutable std::vector<Mobile*> m_planets;
     mutable std::vector<Mobile*> m_ships;
+
+    // The landscape each planet of the last planet walk stands for (null for
+    // none), found by name once and kept while the registry, the walk's
+    // planets and the universe's landscapes are unchanged (the names and
+    // MIDs of registered planets and the names of landscapes never change).
+    // A planet whose name has a wildcard is matched afresh each time.
+    struct PlanetLandscape
+    {
+        const Landscape* landscape = nullptr;
+        // What never changes while the object is registered: whether it is
+        // a planet and its MID.
+        MID mid = 0;
+        bool isPlanet = false;
+        bool wildcard = false;
+    };
+    void FindPlanetLandscapes(const std::vector<Mobile*>& planets) const;
+    mutable uint64_t m_foundVersion = 0;
+    mutable bool m_found = false;
+    mutable std::vector<const Mobile*> m_foundPlanets;
+    mutable std::vector<const Landscape*> m_foundAmong;
+    mutable std::vector<PlanetLandscape> m_planetLandscapes;
 };

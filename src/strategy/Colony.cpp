@@ -114,7 +114,7 @@ bool Colony::HasBuilding(int buildingType) const
         GAME_ASSERT_FAIL();
         return false;
     }
-    const std::string templateName = faction->GetBuildingTemplate(buildingType);
+    const std::string& templateName = faction->GetBuildingTemplate(buildingType);
     if (m_reserves.FindUnit(MobileType_Building, templateName))
         return true;
     const Landscape* landscape = UniverseSystem::Get()->GetLandscape(m_planetName, true);

@@ -87,13 +87,14 @@ std::string Faction::GetRaceName() const
     return EnumMap::GetEnumName(EnumMap::FactionRace, m_race);
 }
 
-std::string Faction::GetBuildingTemplate(int buildingType) const
+const std::string& Faction::GetBuildingTemplate(int buildingType) const
 {
+    static const std::string none;
     const auto found = m_buildingTemplates.find(buildingType);
     if (found == m_buildingTemplates.end())
     {
         GAME_ASSERT_FAIL();
-        return std::string();
+        return none;
     }
     return found->second;
 }

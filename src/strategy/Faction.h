@@ -70,7 +70,7 @@ public:
     // The building template of each colony building kind.
     const std::map<int, std::string>& GetBuildingTemplates() const { return m_buildingTemplates; }
     // The template of one kind; none: an assertion and the empty string.
-    std::string GetBuildingTemplate(int buildingType) const;
+    const std::string& GetBuildingTemplate(int buildingType) const;
 
     const std::vector<std::string>& GetEngineParticlesHighDetail() const { return m_engineParticlesHighDetail; }
     const std::vector<std::string>& GetEngineParticlesLowDetail() const { return m_engineParticlesLowDetail; }

@@ -1,8 +1,9 @@
 // The factions' turns in the sample galaxy as it ships: a new game from the
 // real initial game, with the game's goals and commands. Planets nobody can
 // land on are no site for a colony or a station, no station carries a goal
-// it has no command for, and a few minutes of turns run without an
-// assertion of the strategy. The strategy holds still, and keeps a faction's
+// it has no command for, a station of each main faction makes its whole
+// fleet, and a few minutes of turns run without an assertion of the
+// strategy. The strategy holds still, and keeps a faction's
 // fall to itself, while the player is in a star system of another galaxy.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +15,10 @@
 #include "app/LoadSaveSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
+#include "fleets/Fleet.h"
+#include "fleets/FleetSystem.h"
+#include "objects/Ship.h"
+#include "objects/DropShipFactory.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "story/EventDesc.h"
@@ -21,6 +26,8 @@
 #include "story/IntroSystem.h"
 #include "strategy/CommandDirectory.h"
 #include "strategy/CommandSystem.h"
+#include "strategy/FactionResources.h"
+#include "strategy/FactionSystem.h"
 #include "strategy/FactionGoalList.h"
 #include "strategy/Goal.h"
 #include "strategy/GoalDirectory.h"
@@ -29,6 +36,8 @@
 #include "support/SampleStartUp.h"
 #include "world/SceneSystem.h"
 #include "world/SceneWorld.h"
+#include "world/Station.h"
+#include "world/StationFactory.h"
 #include "world/Stellar.h"
 #include "world/Landscape.h"
 #include "world/UniverseSystem.h"
@@ -74,24 +83,36 @@ protected:
 
 TEST_F(SampleGalaxyStrategy, PlanetsWithoutASurfaceAreNoSitesAndTurnsRunWithoutAnAssertion)
 {
-    // The Dade Ruvizuz start founds its station at Velmora Reach, which has
-    // no surface.
+    // The Dade Ruvizuz start founds its station at Velmora Reach. Every
+    // planet of the sample has a surface, so a moon of Velmora with ore but
+    // without one is added.
     ASSERT_TRUE(IntroSystem::Get()->CreatePlayerAndShip(0, 0));
     ASSERT_NE(UniverseSystem::Get()->GetPlayerPerson(), nullptr);
+    auto* bare = new Planet();
+    bare->LoadXML(scenetest::Parse(
+        "<planet><name>Velmora Cinder</name><MID>90000</MID><planet_type>rocky</planet_type>"
+        "<planet_size_type>tiny moon</planet_size_type><space_material>M</space_material>"
+        "<galaxy_view_material>G</galaxy_view_material><resource_extraction_rate>8</resource_extraction_rate>"
+        "<surface_gravity>1</surface_gravity><surface_temp>20</surface_temp></planet>"));
+    SceneSystem::Get()->EnterScene(bare, UniverseSystem::Get()->GetStellar("Velmora", false),
+                                   Ogre::Vector3(-120000, 0, -150000));
+    ASSERT_EQ(UniverseSystem::Get()->GetLandscape("Velmora Cinder", true), nullptr);
     const Mobile* reach = nullptr;
     for (const auto& [mid, mobile] : UniverseSystem::Get()->GetMobiles())
         if (mobile->IsMobileType(MobileType_Planet) && mobile->GetName() == "Velmora Reach")
             reach = mobile;
     ASSERT_NE(reach, nullptr);
-    ASSERT_EQ(UniverseSystem::Get()->GetLandscape("Velmora Reach", true), nullptr);
+    ASSERT_NE(UniverseSystem::Get()->GetLandscape("Velmora Reach", true), nullptr);
 
     StrategySystem* strategy = StrategySystem::Get();
     const size_t mark = world.LogText().size();
     for (int faction : kSampleMainFactions)
     {
         SCOPED_TRACE(faction);
-        EXPECT_EQ(strategy->ScoreColonizationPlanet(faction, reach), 0);
-        EXPECT_EQ(strategy->ScoreStationPlanet(faction, reach), 0);
+        EXPECT_EQ(strategy->ScoreColonizationPlanet(faction, bare), 0);
+        EXPECT_EQ(strategy->ScoreStationPlanet(faction, bare), 0);
+        // Velmora Reach, free and with a surface, is a site for a colony.
+        EXPECT_GT(strategy->ScoreColonizationPlanet(faction, reach), 0);
         const Mobile* colony = strategy->FindPlanetToColonize(faction);
         EXPECT_TRUE(!colony || UniverseSystem::Get()->GetLandscape(colony->GetName(), true));
         const Mobile* station = strategy->FindPlanetForStation(faction);
@@ -195,4 +216,57 @@ TEST_F(SampleGalaxyStrategy, TheStrategyHoldsStillWhileThePlayerIsOutsideTheHome
     EXPECT_TRUE(strategy->IsStrategyPaused());
     WormholeSystem::Get()->SetPlayerOnPathToFinalBattle(false);
     EXPECT_EQ(StrategyAsserts(mark), "");
+}
+
+// A station of each main faction, of the sample's own interior, orders a
+// whole fleet; when the fleet comes out every one of its scouts is made, of
+// the faction's own ship, flown by a pilot of the faction's own template.
+TEST_F(SampleGalaxyStrategy, AStationOfEachMainFactionMakesItsWholeFleetOfScouts)
+{
+    const std::string sheets = "../../media/spreadsheet/";
+    StationFactory::Get()->LoadDescriptors(XML::OpenDocument(sheets + "station.xml", "station_descriptors"));
+    DropShipFactory::Get()->LoadXML(XML::OpenDocument(sheets + "drop_ship.xml", "drop_ships"));
+    const char* const sites[] = {"Velmora Reach", "Jalakar", "Alaydro", "Vevudav"};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const int faction = kSampleMainFactions[i];
+        SCOPED_TRACE(faction);
+        Landscape* surface = UniverseSystem::Get()->GetLandscape(sites[i], false);
+        ASSERT_NE(surface, nullptr);
+        ASSERT_NE(surface->GetPlanet(), nullptr);
+        const Ship* stationShip = CommandSystem::Get()->CreateStationAtPlanet(surface->GetPlanet(), faction);
+        ASSERT_NE(stationShip, nullptr);
+        Station* station = UniverseSystem::Get()->GetStation(stationShip->GetName(), false);
+        ASSERT_NE(station, nullptr);
+        const Fleet* fleet = FleetSystem::Get()->FindFleetByHomeBase(stationShip->GetMID(), false);
+        ASSERT_NE(fleet, nullptr);
+        FactionSystem::Get()->GetFactionResources(faction)->AddResources(9999);
+        std::string message;
+        for (int ship = 0; ship < 20; ++ship)
+            EXPECT_TRUE(CommandSystem::Get()->ExecuteCommand(faction, stationShip->GetMID(), Command_Station_BuildShip,
+                                                             message, false))
+                << message;
+        EXPECT_EQ(fleet->GetNumAIShips(), 20);
+
+        const size_t mark = world.LogText().size();
+        FleetSystem::Get()->InstantiateEntireFleet(station);
+        EXPECT_EQ(world.LogText().find("could not be made", mark), std::string::npos) << world.LogText().substr(mark);
+        const Faction* record = FactionSystem::Get()->GetFaction(faction);
+        int scouts = 0;
+        for (const auto& [mid, mobile] : station->GetMobiles())
+        {
+            if (!mobile->IsMobileType(MobileType_Ship) || !mobile->AsShip()->IsFleetShip())
+                continue;
+            const Ship* scout = mobile->AsShip();
+            EXPECT_EQ(scout->GetFleetId(), fleet->GetId());
+            EXPECT_EQ(scout->GetTemplateName(), record->GetNewShipTemplate());
+            EXPECT_EQ(scout->GetFaction(), faction);
+            const Mobile* pilot = UniverseSystem::Get()->GetMobile(scout->GetPilotMID());
+            ASSERT_NE(pilot, nullptr) << scout->GetName();
+            EXPECT_EQ(pilot->GetTemplateName(), record->GetNewPilotTemplate());
+            ++scouts;
+        }
+        EXPECT_EQ(scouts, 20);
+        EXPECT_TRUE(fleet->GetReserves().IsEmpty());
+    }
 }
