@@ -64,9 +64,10 @@ public:
     // The objects whose shapes lie within the radius of the point, in the
     // current scene.
     virtual std::vector<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const = 0;
-    // A quicker look around: the objects whose shapes' bounds reach into the
-    // radius.
-    virtual std::vector<Mobile*> QueryObjectsAround(const Ogre::Vector3& centre, float radius) const = 0;
+    // A quicker look around for walkers: the persons with a body in the
+    // current scene whose positions lie within the radius, in MID order.
+    virtual void CollectPersonsAround(const Ogre::Vector3& centre, float radius,
+                                      std::vector<Mobile*>& persons) const = 0;
 
     // --- What the game does around them -------------------------------------
     // The object the player steers, or any object inside it.

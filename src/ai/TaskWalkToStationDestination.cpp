@@ -84,7 +84,8 @@ bool AvoidPeople(Mobile* person, PathData& path)
     const Ogre::Vector3 facing = world.GetOrientation(person) * Ogre::Vector3::NEGATIVE_UNIT_Z;
     // Only those within 5 can be in the way, so only they are looked for;
     // the watched object counts as near when its reach comes within 16.
-    const std::vector<Mobile*> near = world.QueryObjectsAround(position, kBlockerRadius);
+    static thread_local std::vector<Mobile*> near;
+    world.CollectPersonsAround(position, kBlockerRadius, near);
     Mobile* watched = world.GetWatchedMobile();
     const float watchedReach = watched ? kLookAroundRadius + world.GetBoundingRadius(watched) : 0.0f;
     const bool watchedNear =

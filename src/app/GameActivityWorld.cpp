@@ -340,8 +340,8 @@ Mobile* GameActivityWorld::GetWatchedMobile() const
     return UniverseSystem::Get()->GetMobile(CameraSystem::Get()->GetWatchedMID());
 }
 
-std::vector<Mobile*> GameActivityWorld::QueryObjectsAround(const Ogre::Vector3& centre, float radius) const
+void GameActivityWorld::CollectPersonsAround(const Ogre::Vector3& centre, float radius,
+                                             std::vector<Mobile*>& persons) const
 {
-    const std::set<Mobile*> found = DetectSystem::Get()->QueryNearbyMobiles(centre, radius, false, false);
-    return std::vector<Mobile*>(found.begin(), found.end());
+    DetectSystem::Get()->CollectNearbyPersons(centre, radius, persons);
 }

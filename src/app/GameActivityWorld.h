@@ -46,7 +46,7 @@ public:
     float GetFinishedActionTime(const Mobile* mobile, int action) const override;
     bool CanAnswerRoar(const Mobile* mobile) const override;
     bool IsActionCurrent(const Mobile* mobile, int action) const override;
-    std::vector<Mobile*> QueryObjectsAround(const Ogre::Vector3& centre, float radius) const override;
+    void CollectPersonsAround(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& persons) const override;
 
     const std::vector<StationPathDestination>* GetPathDestinations(const Mobile* mobile) const override;
     bool IsPathDestinationOwned(const Mobile* mobile, int index) const override;

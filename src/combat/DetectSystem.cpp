@@ -17,6 +17,7 @@
 #include "physics/ActorUserData.h"
 #include "strategy/FactionSystem.h"
 #include "world/Scene.h"
+#include "world/SceneSystem.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/physics/World.h"
@@ -28,6 +29,30 @@ bool IsUsableDirection(const Ogre::Vector3& direction)
 {
     return std::isfinite(direction.x) && std::isfinite(direction.y) && std::isfinite(direction.z) &&
            direction.squaredLength() > 1e-12f;
+}
+
+// The persons' ground cells are this wide; cells are counted within this
+// many either side of the origin.
+constexpr float kPersonCellSize = 8.0f;
+constexpr float kPersonCellLimit = 1.0e9f;
+// A look-up wider than this many cells a side walks every person instead.
+constexpr int64_t kPersonCellSpan = 16;
+
+// Whether a shape of the person's body is one the nearby-object query meets
+// within the box.
+bool PersonBodyMeets(const Mobile* person, const physics::World* world, const physics::Bounds& box)
+{
+    const physics::Actor* actor = person->Body().GetActor();
+    if (!actor || &actor->GetWorld() != world)
+        return false;
+    const ActorUserData* data = PhysicsSystem::GetActorUserData(actor);
+    if (!data || (data->m_pMobile ? data->m_pMobile : data->m_pExtendedBulletPhysicsOwner) != person)
+        return false;
+    for (const physics::Shape* shape : actor->Shapes())
+        if (!shape->IsTrigger() && !(shape->Flags() & physics::ShapeFlag::DisableQueries) &&
+            ((DetectSystem::kMobileSphereGroups >> shape->Group()) & 1u) && shape->WorldBounds().Overlaps(box))
+            return true;
+    return false;
 }
 
 physics::QueryFilter StaticOnly()
@@ -275,9 +300,107 @@ void DetectSystem::CollectNearbyMobiles(const Ogre::Vector3& centre, float radiu
             else if (data->m_pExtendedBulletPhysicsOwner)
                 mobiles.push_back(data->m_pExtendedBulletPhysicsOwner);
         }
-    // The set's order (by address), each object once.
-    std::sort(mobiles.begin(), mobiles.end(), std::less<Mobile*>());
+    // By MID, each object once: the order (and so any tie the callers
+    // break by it) does not hang on where the objects lie in memory.
+    std::sort(mobiles.begin(), mobiles.end(), [](const Mobile* a, const Mobile* b) {
+        return a->GetMID() != b->GetMID() ? a->GetMID() < b->GetMID() : std::less<const Mobile*>()(a, b);
+    });
     mobiles.erase(std::unique(mobiles.begin(), mobiles.end()), mobiles.end());
+}
+
+int64_t DetectSystem::PersonCellOf(float x, float z)
+{
+    return PersonCell(PersonAxis(x), PersonAxis(z));
+}
+
+int64_t DetectSystem::PersonAxis(float value)
+{
+    return int64_t(std::floor(std::clamp(value / kPersonCellSize, -kPersonCellLimit, kPersonCellLimit)));
+}
+
+int64_t DetectSystem::PersonCell(int64_t x, int64_t z)
+{
+    // Ordered by x, then z: a row of cells along z is one run of keys.
+    return x * (int64_t(1) << 32) + z;
+}
+
+void DetectSystem::UpdatePersonCells(const Scene& scene, const void* world) const
+{
+    PersonCells& cells = m_personCells;
+    const uint64_t placements = PhysicsSystem::GetPlacementCount();
+    if (cells.built && cells.scene == &scene && cells.world == world &&
+        cells.mobileCount == scene.GetMobiles().size() && cells.placements == placements)
+        return;
+    cells.scene = &scene;
+    cells.world = world;
+    cells.mobileCount = scene.GetMobiles().size();
+    cells.placements = placements;
+    cells.built = true;
+    cells.entries.clear();
+    for (const auto& [mid, mobile] : scene.GetMobiles())
+    {
+        if (!mobile || !mobile->IsMobileType(MobileType_Person))
+            continue;
+        const Ogre::Vector3 at = mobile->GetPosition();
+        if (std::isfinite(at.x) && std::isfinite(at.z))
+            cells.entries.push_back({PersonCellOf(at.x, at.z), mid, mobile, at});
+    }
+    std::sort(cells.entries.begin(), cells.entries.end(), [](const PersonCells::Entry& a, const PersonCells::Entry& b) {
+        return a.cell != b.cell ? a.cell < b.cell : a.mid < b.mid;
+    });
+}
+
+void DetectSystem::CollectNearbyPersons(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& persons) const
+{
+    persons.clear();
+    physics::World* world = PhysicsSystem::GetPhysicsScene();
+    const Scene* scene = SceneSystem::Get() ? SceneSystem::Get()->GetCurrentScene() : nullptr;
+    if (!world || !scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!(radius >= 0.0f) || !std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z))
+        return;
+    UpdatePersonCells(*scene, world);
+    physics::Bounds box;
+    box.min = PhysicsSystem::ToPhysics(centre - Ogre::Vector3(radius));
+    box.max = PhysicsSystem::ToPhysics(centre + Ogre::Vector3(radius));
+    const float squared = radius * radius;
+    const auto consider = [&](const PersonCells::Entry& entry) {
+        // Those who stood beyond the radius are passed over unread; only an
+        // object still in the scene is looked at (one gone since the cells
+        // were made is never read).
+        if (entry.position.squaredDistance(centre) > squared || scene->GetMobile(entry.mid) != entry.person)
+            return;
+        if (entry.person->GetPosition().squaredDistance(centre) <= squared && PersonBodyMeets(entry.person, world, box))
+            persons.push_back(entry.person);
+    };
+    const std::vector<PersonCells::Entry>& entries = m_personCells.entries;
+    const int64_t x0 = PersonAxis(centre.x - radius);
+    const int64_t x1 = PersonAxis(centre.x + radius);
+    const int64_t z0 = PersonAxis(centre.z - radius);
+    const int64_t z1 = PersonAxis(centre.z + radius);
+    if (x1 - x0 > kPersonCellSpan || z1 - z0 > kPersonCellSpan)
+    {
+        for (const PersonCells::Entry& entry : entries)
+            consider(entry);
+    }
+    else
+    {
+        for (int64_t x = x0; x <= x1; ++x)
+        {
+            // One row of cells along z is one run of the sorted entries.
+            const int64_t first = PersonCell(x, z0);
+            const int64_t last = PersonCell(x, z1);
+            auto at = std::lower_bound(entries.begin(), entries.end(), first,
+                                       [](const PersonCells::Entry& entry, int64_t cell) { return entry.cell < cell; });
+            for (; at != entries.end() && at->cell <= last; ++at)
+                consider(*at);
+        }
+    }
+    std::sort(persons.begin(), persons.end(),
+              [](const Mobile* a, const Mobile* b) { return a->GetMID() < b->GetMID(); });
 }
 
 std::set<physics::Actor*> DetectSystem::QueryNearbyStaticObjects(const Ogre::Vector3& centre, float radius,

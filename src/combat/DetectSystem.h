@@ -84,9 +84,16 @@ public:
 
     // The game objects whose physics shapes overlap the sphere.
     std::set<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const;
-    // The same objects in the same order, into a list: for callers that ask
-    // many times a frame (the pilots), without a set made each time.
+    // The same objects, into a list in the order of their MIDs: for callers
+    // that ask many times a frame (the pilots), without a set made each
+    // time.
     void CollectNearbyMobiles(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& mobiles) const;
+    // The persons of the current scene whose bodies the nearby-object query
+    // meets (a shape of the mobile sphere groups open to queries) and whose
+    // positions lie within the radius, in the order of their MIDs. Kept by
+    // where they stand from one tick (or placement) to the next, for the
+    // walkers that ask every frame.
+    void CollectNearbyPersons(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& persons) const;
     // The static actors of the collidable environment (group 5) that the
     // sphere overlaps and that belong to an entity or paged geometry.
     std::set<physics::Actor*> QueryNearbyStaticObjects(const Ogre::Vector3& centre, float radius, bool accurate) const;
@@ -131,6 +138,33 @@ public:
                         Ogre::Vector3& hitPoint, Mobile*& hitMobile) const;
 
 private:
+    // The persons of the current scene by the ground cell they stood in
+    // when it was made, sorted by cell; made again when the scene, its
+    // objects or the physics placements change.
+    struct PersonCells
+    {
+        struct Entry
+        {
+            int64_t cell = 0;
+            MID mid = 0;
+            Mobile* person = nullptr;
+            // Where the person stood: until the next tick or placement,
+            // where he stands.
+            Ogre::Vector3 position;
+        };
+        const Scene* scene = nullptr;
+        const void* world = nullptr;
+        size_t mobileCount = 0;
+        uint64_t placements = 0;
+        bool built = false;
+        std::vector<Entry> entries;
+    };
+    static int64_t PersonCellOf(float x, float z);
+    static int64_t PersonAxis(float value);
+    static int64_t PersonCell(int64_t x, int64_t z);
+    void UpdatePersonCells(const Scene& scene, const void* world) const;
+    mutable PersonCells m_personCells;
+
     // The objects of the shapes (their owner through a hit shape when the
     // shape belongs to no object itself), each once.
     static std::set<Mobile*> MobilesOf(const std::vector<physics::Shape*>& shapes);

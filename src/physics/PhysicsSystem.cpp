@@ -43,6 +43,8 @@ const char* const MovementDirectionName[] = {
 
 namespace
 {
+// Ticks and placements so far (see GetPlacementCount).
+uint64_t gPhysicsPlacementCount = 0;
 
 bool IsControlled(const Mobile* mobile)
 {
@@ -190,10 +192,16 @@ void PhysicsSystem::Tick(float step)
 
     StartTimer("PhysicsResults");
     CopyPosesBack(*world);
+    ++gPhysicsPlacementCount;
     // Shots that fall under gravity were moved by the step: test their paths.
     BulletSystem::Get()->UpdatePhysicsBullets();
     HandleDeletionList();
     StopTimer("PhysicsResults");
+}
+
+uint64_t PhysicsSystem::GetPlacementCount()
+{
+    return gPhysicsPlacementCount;
 }
 
 void PhysicsSystem::Simulate(float step)
@@ -796,6 +804,7 @@ void PhysicsSystem::SetMobilePosition(const Ogre::Vector3& position, Mobile* mob
     physics::Actor* actor = RequireActor(mobile);
     if (!actor)
         return;
+    ++gPhysicsPlacementCount;
     actor->SetPosition(PhysicsSystem::ToPhysics(position));
     if (physics::Actor* second = mobile->Body().GetSecondActor())
         second->SetPosition(PhysicsSystem::ToPhysics(position));
@@ -1067,6 +1076,7 @@ Ogre::Quaternion PhysicsSystem::GetActorOrientation(const physics::Actor* actor)
 
 void PhysicsSystem::SetActorPosition(physics::Actor* actor, const Ogre::Vector3& position)
 {
+    ++gPhysicsPlacementCount;
     if (RequireActorArg(actor))
         actor->SetPosition(PhysicsSystem::ToPhysics(position));
 }
@@ -1079,6 +1089,7 @@ void PhysicsSystem::SetActorOrientation(physics::Actor* actor, const Ogre::Quate
 
 void PhysicsSystem::MoveActorPosition(physics::Actor* actor, const Ogre::Vector3& position)
 {
+    ++gPhysicsPlacementCount;
     if (RequireActorArg(actor) && !actor->MovePosition(PhysicsSystem::ToPhysics(position)))
         GAME_ASSERT_FAIL();
 }

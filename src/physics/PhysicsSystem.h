@@ -76,6 +76,10 @@ public:
     void Init();
     // Runs the step in sub-steps, then copies the poses back to the objects.
     void Tick(float step);
+    // Changes whenever the physics may have moved objects by a jump: each
+    // tick, and each object put somewhere. What is kept by where the
+    // objects stand is made again when it changes.
+    static uint64_t GetPlacementCount();
     // The sub-steps a step is run in.
     static std::vector<float> SplitStep(float step);
 

@@ -1,5 +1,7 @@
 #include "world/RoomSystem.h"
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <sstream>
 
@@ -29,6 +31,8 @@ namespace
 {
 // Join points closer than this (squared) are one joint.
 constexpr float kJoinDistanceSquared = 0.1f;
+// The piece grid has at most this many cells along a side.
+constexpr int kRoomGridMaxSide = 128;
 
 // Hangs a node under the root unless it already has a parent.
 void AttachToRoot(Ogre::SceneNode* root, Ogre::SceneNode* node)
@@ -88,6 +92,7 @@ void RoomSystem::EndStation()
     m_totalLights = m_visibleLights = m_totalDecor = m_visibleDecor = m_totalRooms = m_visibleRooms = 0;
     m_overrideFlareMaterials.clear();
     m_mobileRoomCache.clear();
+    m_pieceGrid = PieceGrid();
 }
 
 // --- Assembly ----------------------------------------------------------------------------------
@@ -99,6 +104,7 @@ void RoomSystem::AddRoomPiece(const std::string& mesh, Ogre::Entity* roomEntity,
     if (!piece)
         return;
     m_placedPieces.emplace_back(*piece, roomEntity, position, orientation);
+    m_pieceGrid.built = false;
     AddPathNodes(static_cast<int>(m_placedPieces.size()) - 1, piece->GetPathNodes(), position, orientation);
 }
 
@@ -293,10 +299,85 @@ RoomPiece* RoomSystem::FindRoomPiece(const Ogre::Vector3& position)
 
 int RoomSystem::FindRoomPieceIndex(const Ogre::Vector3& position) const
 {
+    if (!m_pieceGrid.built)
+        BuildPieceGrid();
+    const PieceGrid& grid = m_pieceGrid;
+    // Outside the finite boxes' bounds (or no number) only a piece that
+    // holds every point can hold it.
+    static const std::vector<int> kNone;
+    const std::vector<int>* cell = &kNone;
+    if (position.x >= grid.originX && position.x <= grid.maxX && position.z >= grid.originZ && position.z <= grid.maxZ)
+        cell = &grid.cells[size_t(grid.CellOf(position.z, grid.originZ, grid.rows)) * size_t(grid.columns) +
+                           size_t(grid.CellOf(position.x, grid.originX, grid.columns))];
+    // The lowest index that holds the point, from the cell's list and the
+    // pieces everywhere (both in index order).
+    int best = -1;
+    for (int index : *cell)
+        if (m_placedPieces[size_t(index)].Contains(position))
+        {
+            best = index;
+            break;
+        }
+    for (int index : grid.everywhere)
+    {
+        if (best >= 0 && index > best)
+            break;
+        if (m_placedPieces[size_t(index)].Contains(position))
+            return index;
+    }
+    return best;
+}
+
+void RoomSystem::BuildPieceGrid() const
+{
+    PieceGrid grid;
+    grid.built = true;
+    // The bounds of the finite boxes on the ground plane, and their mean
+    // width: a cell about as wide as a piece.
+    float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f, widths = 0.0f;
+    int finite = 0;
     for (size_t i = 0; i < m_placedPieces.size(); ++i)
-        if (m_placedPieces[i].Contains(position))
-            return static_cast<int>(i);
-    return -1;
+    {
+        const Ogre::AxisAlignedBox& box = m_placedPieces[i].GetBoundingBox();
+        if (box.isInfinite())
+            grid.everywhere.push_back(int(i));
+        if (!box.isFinite())
+            continue;
+        const Ogre::Vector3& lo = box.getMinimum();
+        const Ogre::Vector3& hi = box.getMaximum();
+        minX = finite ? std::min(minX, lo.x) : lo.x;
+        minZ = finite ? std::min(minZ, lo.z) : lo.z;
+        maxX = finite ? std::max(maxX, hi.x) : hi.x;
+        maxZ = finite ? std::max(maxZ, hi.z) : hi.z;
+        widths += std::max(hi.x - lo.x, hi.z - lo.z);
+        ++finite;
+    }
+    if (finite > 0)
+    {
+        const float extent = std::max(maxX - minX, maxZ - minZ);
+        grid.cellSize = std::max({widths / float(finite), extent / float(kRoomGridMaxSide), 1.0f});
+        grid.originX = minX;
+        grid.originZ = minZ;
+        grid.maxX = maxX;
+        grid.maxZ = maxZ;
+        grid.columns = std::min(kRoomGridMaxSide, int(std::floor((maxX - minX) / grid.cellSize)) + 1);
+        grid.rows = std::min(kRoomGridMaxSide, int(std::floor((maxZ - minZ) / grid.cellSize)) + 1);
+        grid.cells.resize(size_t(grid.columns) * size_t(grid.rows));
+        for (size_t i = 0; i < m_placedPieces.size(); ++i)
+        {
+            const Ogre::AxisAlignedBox& box = m_placedPieces[i].GetBoundingBox();
+            if (!box.isFinite())
+                continue;
+            const int c0 = grid.CellOf(box.getMinimum().x, grid.originX, grid.columns);
+            const int c1 = grid.CellOf(box.getMaximum().x, grid.originX, grid.columns);
+            const int r0 = grid.CellOf(box.getMinimum().z, grid.originZ, grid.rows);
+            const int r1 = grid.CellOf(box.getMaximum().z, grid.originZ, grid.rows);
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c)
+                    grid.cells[size_t(r) * size_t(grid.columns) + size_t(c)].push_back(int(i));
+        }
+    }
+    m_pieceGrid = std::move(grid);
 }
 
 RoomPiece* RoomSystem::FindRoomPieceOfType(int type)

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -92,4 +94,30 @@ private:
     std::set<std::string> m_overrideFlareMaterials;
     std::map<MID, int> m_mobileRoomCache;
     std::string m_diagnosticsText;
+
+    // The placed pieces by where they stand: a grid over the ground plane
+    // whose cells list, in index order, the pieces whose boxes reach into
+    // them. Made again on the first look-up after the pieces changed.
+    struct PieceGrid
+    {
+        bool built = false;
+        float originX = 0.0f;
+        float originZ = 0.0f;
+        float maxX = -1.0f;
+        float maxZ = -1.0f;
+        float cellSize = 1.0f;
+        int columns = 0;
+        int rows = 0;
+        std::vector<std::vector<int>> cells;
+        // Pieces with a box that holds every point.
+        std::vector<int> everywhere;
+        // The column or row of a value within the bounds; a box covers the
+        // cells from its minimum's to its maximum's.
+        int CellOf(float value, float origin, int count) const
+        {
+            return std::clamp(int(std::floor((value - origin) / cellSize)), 0, count - 1);
+        }
+    };
+    void BuildPieceGrid() const;
+    mutable PieceGrid m_pieceGrid;
 };

@@ -249,3 +249,40 @@ TEST_F(DetectSystemTest, TheDefaultRayPassesShotsAndStopsAtTheFirstObject)
     EXPECT_FALSE(
         DetectSystem::Get()->RayCastDefault(Ogre::Vector3::ZERO, Ogre::Vector3::NEGATIVE_UNIT_Z, 100.0f, point, hit));
 }
+
+TEST_F(DetectSystemTest, NearbyObjectsComeInTheOrderOfTheirIdsWhereverTheyLieInMemory)
+{
+    const Ogre::Vector3 centre(0, 0, -100);
+    DetectSystem* detect = DetectSystem::Get();
+    // Six devices side by side, made in turn (so their ids rise), and the
+    // place in that turn of each one the query lists.
+    const auto make = [&] {
+        std::vector<Device*> made;
+        for (int k = 0; k < 6; ++k)
+            made.push_back(MakeDevice(0, centre + Ogre::Vector3(3.0f * float(k) - 7.0f, 0, 0)));
+        return made;
+    };
+    const auto listed = [&](const std::vector<Device*>& made) {
+        std::vector<Mobile*> found;
+        detect->CollectNearbyMobiles(centre, 30.0f, found);
+        std::vector<long> turns;
+        MID last = 0;
+        for (Mobile* mobile : found)
+        {
+            EXPECT_GT(mobile->GetMID(), last);
+            last = mobile->GetMID();
+            turns.push_back(std::find(made.begin(), made.end(), mobile) - made.begin());
+        }
+        return turns;
+    };
+    std::vector<Device*> first = make();
+    const std::vector<long> firstTurns = listed(first);
+    EXPECT_EQ(firstTurns, (std::vector<long>{0, 1, 2, 3, 4, 5}));
+    // Freed first to last, the memory is handed out again last to first:
+    // the second six lie the other way round, and come in the same order.
+    for (Device* device : first)
+        RemoveDevice(device);
+    PhysicsSystem::Get()->HandleDeletionList();
+    const std::vector<Device*> second = make();
+    EXPECT_EQ(listed(second), firstTurns);
+}

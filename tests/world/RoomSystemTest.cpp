@@ -4,6 +4,8 @@
 // are in the scene.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <OgreEntity.h>
 #include <OgreLight.h>
 #include <OgreMaterialManager.h>
@@ -548,4 +550,67 @@ TEST(StationTest, TeleportersAreFoundByTheirPlaceInTheList)
         EXPECT_EQ(scene->GetTeleporterPosition(c.index), c.position);
         EXPECT_EQ(station.world.Asserts(), asserts + c.asserts);
     }
+}
+
+TEST(RoomSystemTest, APointBelongsToTheFirstPlacedPieceThatHoldsIt)
+{
+    StationRooms station;
+    // Two hallways in a row, one across both of them (so the boxes overlap),
+    // one turned a quarter and one far off, which stretches the station.
+    const auto turned = [](const Ogre::Vector3& at) {
+        return "<decor><mesh>StationHallway.mesh</mesh><physics_mesh>StationHallway.mesh</physics_mesh><position>" +
+               Ogre::StringConverter::toString(at) + "</position><rotation>0.7071068 0 0.7071068 0</rotation></decor>";
+    };
+    const std::string decors = Prop("StationHallway.mesh", Ogre::Vector3::ZERO) +
+                               Prop("StationHallway.mesh", Ogre::Vector3(20, 0, 0)) +
+                               Prop("StationHallway.mesh", Ogre::Vector3(10, 0, 2)) + turned(Ogre::Vector3(50, 0, 30)) +
+                               Prop("StationHallway.mesh", Ogre::Vector3(400, 0, -300));
+    ASSERT_NE(station.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>", decors),
+              nullptr);
+    const RoomSystem& rooms = *station.m_rooms;
+    const std::vector<RoomPiece>& pieces = rooms.GetRoomPieces();
+    ASSERT_EQ(pieces.size(), 5u);
+    const auto firstHolding = [&](const Ogre::Vector3& point) {
+        for (size_t i = 0; i < pieces.size(); ++i)
+            if (pieces[i].Contains(point))
+                return int(i);
+        return -1;
+    };
+    // Where the boxes overlap the earlier piece wins; outside every box none.
+    EXPECT_EQ(rooms.FindRoomPieceIndex(Ogre::Vector3(15, 1, 3)), 1);
+    EXPECT_EQ(rooms.FindRoomPieceIndex(Ogre::Vector3(5, 1, 5)), 2);
+    EXPECT_EQ(rooms.FindRoomPieceIndex(Ogre::Vector3(52, 1, 38)), 3) << "the turned piece reaches 10 along z";
+    EXPECT_EQ(rooms.FindRoomPieceIndex(Ogre::Vector3(58, 1, 30)), -1) << "and only 4 along x";
+    EXPECT_EQ(rooms.FindRoomPieceIndex(Ogre::Vector3(200, 1, 0)), -1);
+    EXPECT_EQ(rooms.FindRoomPieceIndex(Ogre::Vector3(5, 7, 0)), -1) << "above the ceiling";
+    // Every point of a lattice over the whole station and beyond, and the
+    // corners of every box and just past them, as a walk over the pieces
+    // finds them.
+    std::vector<Ogre::Vector3> points;
+    for (float x = -25.0f; x <= 425.0f; x += 1.7f)
+        for (float z = -320.0f; z <= 50.0f; z += 1.3f)
+            points.emplace_back(x, 1.0f, z);
+    for (const RoomPiece& piece : pieces)
+        for (const Ogre::Vector3& corner : piece.GetBoundingBox().getAllCorners())
+            for (const Ogre::Vector3& step :
+                 {Ogre::Vector3::ZERO, Ogre::Vector3(0.01f, 0, 0), Ogre::Vector3(-0.01f, 0, 0),
+                  Ogre::Vector3(0, 0, 0.01f), Ogre::Vector3(0, 0, -0.01f), Ogre::Vector3(0, -0.01f, 0)})
+                points.push_back(corner + step);
+    int held = 0;
+    for (const Ogre::Vector3& point : points)
+    {
+        const int expected = firstHolding(point);
+        held += expected >= 0 ? 1 : 0;
+        ASSERT_EQ(rooms.FindRoomPieceIndex(point), expected) << point;
+    }
+    EXPECT_GT(held, 300);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(rooms.FindRoomPieceIndex(Ogre::Vector3(nan, 1, 0)), -1);
+    // Leaving and coming back assembles the same rooms, found again.
+    Station* scene = rooms.GetStation();
+    SceneSystem::Get()->DeactivateCurrentScene();
+    EXPECT_EQ(station.m_rooms->FindRoomPieceIndex(Ogre::Vector3(15, 1, 3)), -1) << "no rooms while away";
+    SceneSystem::Get()->ActivateScene(scene);
+    EXPECT_EQ(station.m_rooms->FindRoomPieceIndex(Ogre::Vector3(15, 1, 3)), 1);
+    EXPECT_EQ(station.m_rooms->FindRoomPieceIndex(Ogre::Vector3(401, 1, -299)), 4);
 }

@@ -1,0 +1,73 @@
+// The walkers' look around: the persons whose bodies stand within a radius,
+// found from where they stand as the physics moves or places them.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "combat/DetectSystem.h"
+#include "support/PersonTestWorld.h"
+
+namespace
+{
+// The physics' own sphere query, kept to the persons whose positions lie
+// within the radius.
+std::set<Mobile*> PersonsByTheSphere(const Ogre::Vector3& centre, float radius)
+{
+    std::set<Mobile*> persons;
+    for (Mobile* mobile : DetectSystem::Get()->QueryNearbyMobiles(centre, radius, false, false))
+        if (mobile->IsMobileType(MobileType_Person) && mobile->GetPosition().distance(centre) <= radius)
+            persons.insert(mobile);
+    return persons;
+}
+}
+
+TEST(NearbyPersonsTest, ThePersonsWithinTheRadiusComeInIdOrderWhereverTheyWereLastPut)
+{
+    PersonTestWorld world;
+    world.AddGround();
+    const std::unique_ptr<Person> tmpl = PersonTestWorld::CapsuleTemplate(0.5f, 1.0f);
+    const Ogre::Vector3 put(0, 1, 0);
+    Person* near = world.AddPerson(*tmpl, put + Ogre::Vector3(2, 0, 0));
+    Person* edge = world.AddPerson(*tmpl, put + Ogre::Vector3(0, 0, -4.9f));
+    // Its capsule reaches into the radius, its position does not.
+    Person* beyond = world.AddPerson(*tmpl, put + Ogre::Vector3(5.2f, 0, 0));
+    Person* far = world.AddPerson(*tmpl, put + Ogre::Vector3(30, 0, 0));
+    // Around the point at the height the persons' positions stand.
+    const Ogre::Vector3 centre(0, near->GetPosition().y, 0);
+    ASSERT_NEAR(edge->GetPosition().distance(centre), 4.9f, 1e-3f);
+    // No person: never listed, however near.
+    world.AddBox(centre + Ogre::Vector3(1, 0, 1), Ogre::Vector3(0.5f), CollisionGroup_CollidableNonMovable);
+    DetectSystem& detect = *DetectSystem::Get();
+    std::vector<Mobile*> found;
+
+    detect.CollectNearbyPersons(centre, 5.0f, found);
+    EXPECT_EQ(found, (std::vector<Mobile*>{near, edge}));
+    EXPECT_EQ(std::set<Mobile*>(found.begin(), found.end()), PersonsByTheSphere(centre, 5.0f));
+    EXPECT_EQ(detect.QueryNearbyMobiles(centre, 5.0f, false, false).count(beyond), 1u);
+
+    // Put elsewhere with no tick between: found where they are now.
+    SceneSystem::PlaceMobile(far, centre + Ogre::Vector3(-1, 0, 0), Ogre::Quaternion::IDENTITY);
+    SceneSystem::PlaceMobile(near, centre + Ogre::Vector3(0, 0, 20), Ogre::Quaternion::IDENTITY);
+    detect.CollectNearbyPersons(centre, 5.0f, found);
+    EXPECT_EQ(found, (std::vector<Mobile*>{edge, far}));
+    // Around the far end, across the cells: the one put there.
+    detect.CollectNearbyPersons(centre + Ogre::Vector3(0, 0, 17), 4.0f, found);
+    EXPECT_EQ(found, (std::vector<Mobile*>{near}));
+
+    // After ticks of the physics (the persons settle on the ground) the
+    // same as the sphere, at several places and radii.
+    world.Run(0.5f);
+    for (const Ogre::Vector3& at : {centre, centre + Ogre::Vector3(3, 0, 3), centre + Ogre::Vector3(0, 0, 18)})
+        for (float radius : {1.0f, 5.0f, 25.0f, 200.0f})
+        {
+            detect.CollectNearbyPersons(at, radius, found);
+            EXPECT_EQ(std::set<Mobile*>(found.begin(), found.end()), PersonsByTheSphere(at, radius))
+                << at << " " << radius;
+        }
+    // A person whose body queries pass through is no one to meet.
+    PhysicsSystem::EnableActorSceneQueries(edge->Body().GetActor(), false);
+    detect.CollectNearbyPersons(centre, 5.0f, found);
+    EXPECT_EQ(found, (std::vector<Mobile*>{far}));
+    EXPECT_EQ(PersonsByTheSphere(centre, 5.0f), (std::set<Mobile*>{far}));
+}
