@@ -54,6 +54,8 @@ int main(int argc, char** argv)
 
     FlightSystem* flight = FlightSystem::Get();
     std::vector<double> frameMs;
+    // Each frame's own figure, over all rounds.
+    std::vector<double> eachFrameMs;
     int avoiding = 0;
     for (int round = 0; round < repeats; ++round)
     {
@@ -72,7 +74,9 @@ int main(int argc, char** argv)
                 flight->Separate(pilot, kDt);
                 flight->FlyHalfSpeed(pilot, kDt);
             }
-            pilotSeconds += Seconds(begin);
+            const double seconds = Seconds(begin);
+            pilotSeconds += seconds;
+            eachFrameMs.push_back(seconds * 1000.0);
             world.RunFrames(1, kDt);
         }
         frameMs.push_back(pilotSeconds * 1000.0 / kFrames);
@@ -82,6 +86,9 @@ int main(int argc, char** argv)
     std::printf("pilots' frame (obstacles, steering, separation, speed): %.3f ms   (median of %d rounds of %d frames; "
                 "target %.1f ms)\n",
                 ms, repeats, kFrames, kTargetMs);
+    std::sort(eachFrameMs.begin(), eachFrameMs.end());
+    std::printf("single frames: median %.3f ms, 95th %.3f ms, worst %.3f ms\n", eachFrameMs[eachFrameMs.size() / 2],
+                eachFrameMs[eachFrameMs.size() * 95 / 100], eachFrameMs.back());
     if (avoiding == 0)
         std::printf("no pilot met an obstacle\n");
     return avoiding > 0 && world.Asserts() == 0 ? 0 : 1;

@@ -59,6 +59,14 @@ struct Timings
         return each.empty() ? 0.0 : total / double(each.size());
     }
     double Worst() const { return each.empty() ? 0.0 : *std::max_element(each.begin(), each.end()); }
+    // The value a share of the searches stay within (0.5: the median).
+    static double Within(std::vector<double> values, double share)
+    {
+        if (values.empty())
+            return 0.0;
+        std::sort(values.begin(), values.end());
+        return values[std::min(values.size() - 1, size_t(share * double(values.size())))];
+    }
     double WorstOwn() const { return eachOwn.empty() ? 0.0 : *std::max_element(eachOwn.begin(), eachOwn.end()); }
     // Which search took longest (the first pays for the graph's first reading).
     size_t WorstIndex() const { return size_t(std::max_element(each.begin(), each.end()) - each.begin()); }
@@ -199,6 +207,11 @@ int main()
                 "worst by the thread's own time %.1f us (target < 50 us each); %s\n",
                 indoor.each.size(), indoor.Mean() * 1e6, indoor.Worst() * 1e6, indoor.WorstIndex(),
                 indoor.WorstAfterFirst() * 1e6, indoor.WorstOwn() * 1e6, indoor.Results().c_str());
+    std::printf("indoor by the thread's own time: median %.1f us, 95th %.1f us, 99th %.1f us; by the clock: median "
+                "%.1f us, 95th %.1f us\n",
+                Timings::Within(indoor.eachOwn, 0.5) * 1e6, Timings::Within(indoor.eachOwn, 0.95) * 1e6,
+                Timings::Within(indoor.eachOwn, 0.99) * 1e6, Timings::Within(indoor.each, 0.5) * 1e6,
+                Timings::Within(indoor.each, 0.95) * 1e6);
     // Indoors a search takes microseconds, so the clock's worst is the
     // longest moment the machine gave to other work in between: the
     // searches' own worst is held to the target.

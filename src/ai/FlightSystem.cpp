@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 FlightSystem::FlightSystem() = default;
 
@@ -322,27 +323,32 @@ bool FlightSystem::DetectObstacles(Mobile* pilot)
         GAME_ASSERT_FAIL();
         return false;
     }
-    const FlightBody own = world->GetBody(ship);
+    // Where the ship is and how big: all of its body the look round needs.
+    const FlightExtent own = world->GetExtent(ship);
     const float separation = data->GetSeparationRadius();
-    std::vector<Mobile*>& near = m_nearby;
-    world->CollectNearbyMobiles(own.position, own.radius + 2.0f * separation, near);
-    GAME_ASSERT(std::find(near.begin(), near.end(), ship) != near.end());
+    // The nearest by the gap to its edge; of two as near, the one of the
+    // lower address (the objects come in no order).
+    world->CollectNearbyExtents(own.position, own.radius + 2.0f * separation, false, m_nearby);
+    bool foundSelf = false;
     Mobile* nearest = nullptr;
     FlightExtent nearestBody;
     float nearestGap = 0.0f;
-    for (Mobile* mobile : near)
+    for (const FlightExtent& body : m_nearby)
     {
-        if (mobile == ship)
-            continue;
-        const FlightExtent body = world->GetExtent(mobile);
-        const float gap = body.position.distance(own.position) - body.reach;
-        if (!nearest || gap < nearestGap)
+        if (body.mobile == ship)
         {
-            nearest = mobile;
+            foundSelf = true;
+            continue;
+        }
+        const float gap = body.position.distance(own.position) - body.reach;
+        if (!nearest || gap < nearestGap || (gap == nearestGap && std::less<Mobile*>()(body.mobile, nearest)))
+        {
+            nearest = body.mobile;
             nearestBody = body;
             nearestGap = gap;
         }
     }
+    GAME_ASSERT(foundSelf);
     if (!nearest)
     {
         // Nothing near: a recorded obstacle is kept until a little farther.
@@ -452,15 +458,14 @@ void FlightSystem::Separate(Mobile* pilot, float dt)
     }
     if (!world->IsInCurrentScene(ship))
         return;
-    const FlightBody own = world->GetBody(ship);
+    const FlightExtent own = world->GetExtent(ship);
     const float reach = 5.0f * own.radius;
     Ogre::Vector3 push = Ogre::Vector3::ZERO;
-    world->CollectNearbyMobiles(own.position, reach, m_nearby);
-    for (Mobile* mobile : m_nearby)
+    world->CollectNearbyExtents(own.position, reach, true, m_nearby);
+    for (const FlightExtent& body : m_nearby)
     {
-        if (mobile == ship)
+        if (body.mobile == ship)
             continue;
-        const FlightExtent body = world->GetExtent(mobile);
         if (!body.isShip)
             continue;
         const Ogre::Vector3 offset = body.position - own.position;
@@ -476,7 +481,8 @@ void FlightSystem::Separate(Mobile* pilot, float dt)
     if (push == Ogre::Vector3::ZERO)
         return;
     const float maxSpeed = world->GetEngine(ship).maxSpeed;
-    const float pace = MathUtil::Clamp(maxSpeed > 0.0f ? own.speed / maxSpeed : 0.0f, 0.2f, 1.0f);
+    const float speed = world->GetBody(ship).speed;
+    const float pace = MathUtil::Clamp(maxSpeed > 0.0f ? speed / maxSpeed : 0.0f, 0.2f, 1.0f);
     world->MoveTo(ship, own.position + push * dt * pace);
 }
 

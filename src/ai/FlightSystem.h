@@ -4,6 +4,7 @@
 
 #include <OgreVector.h>
 
+#include "ai/FlightWorld.h"
 #include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
@@ -236,5 +237,5 @@ private:
     // The player's ship, newest first.
     std::deque<Sample> m_samples;
     // The objects around a pilot, kept from call to call.
-    std::vector<Mobile*> m_nearby;
+    std::vector<FlightExtent> m_nearby;
 };

@@ -44,10 +44,13 @@ struct FlightBody
 // body.
 struct FlightExtent
 {
+    Mobile* mobile = nullptr;
     MID mid = 0;
     bool isShip = false;
     Ogre::Vector3 position = Ogre::Vector3::ZERO;
     float reach = 0.0f;
+    // FlightBody's radius (the bounding radius).
+    float radius = 0.0f;
 };
 
 // A ship's engine as the steering reads it.
@@ -201,6 +204,11 @@ public:
     // The same into a list the caller keeps (the pilots ask hundreds of times
     // a frame).
     virtual void CollectNearbyMobiles(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& found) const = 0;
+    // The extents of the objects CollectNearbyMobiles finds, in one call.
+    // In its order and each object once when inOrder; else in no
+    // particular order, an object with several shapes there more than once.
+    virtual void CollectNearbyExtents(const Ogre::Vector3& centre, float radius, bool inOrder,
+                                      std::vector<FlightExtent>& found) const = 0;
     // The first object a ray meets (against what shots meet); null when it
     // meets none.
     virtual Mobile* RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length) const = 0;

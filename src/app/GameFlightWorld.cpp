@@ -143,17 +143,32 @@ FlightBody GameFlightWorld::GetBody(Mobile* mobile) const
     return body;
 }
 
-FlightExtent GameFlightWorld::GetExtent(Mobile* mobile) const
+namespace
+{
+FlightExtent FlightExtentOf(Mobile* mobile)
 {
     FlightExtent extent;
     if (!mobile)
         return extent;
+    extent.mobile = mobile;
     extent.mid = mobile->GetMID();
     extent.isShip = mobile->IsMobileType(MobileType_Ship);
     extent.position = mobile->GetPosition();
-    const float shieldRadius = FlightShieldRadius(mobile);
-    extent.reach = shieldRadius > 0.0f ? shieldRadius : mobile->GetBoundingRadius();
+    // FlightShieldRadius with one look at the bounding radius (the shield
+    // reaches round it).
+    const float bounding = mobile->GetBoundingRadius();
+    extent.radius = bounding;
+    const bool shielded =
+        mobile->IsMobileType(MobileType_Ship) && mobile->AsShip()->GetComponent(ShipComponent_Shield) != nullptr;
+    const float shieldRadius = shielded ? Shield::RadiusAround(bounding) : 0.0f;
+    extent.reach = shieldRadius > 0.0f ? shieldRadius : bounding;
     return extent;
+}
+}
+
+FlightExtent GameFlightWorld::GetExtent(Mobile* mobile) const
+{
+    return FlightExtentOf(mobile);
 }
 
 bool GameFlightWorld::GetBeamRange(const Mobile* ship, float& range) const
@@ -369,6 +384,20 @@ std::vector<Mobile*> GameFlightWorld::QueryNearbyMobiles(const Ogre::Vector3& ce
 void GameFlightWorld::CollectNearbyMobiles(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& found) const
 {
     DetectSystem::Get()->CollectNearbyMobiles(centre, radius, found);
+}
+
+void GameFlightWorld::CollectNearbyExtents(const Ogre::Vector3& centre, float radius, bool inOrder,
+                                           std::vector<FlightExtent>& found) const
+{
+    found.clear();
+    // Kept from call to call: the pilots ask hundreds of times a frame.
+    static thread_local std::vector<Mobile*> mobiles;
+    if (inOrder)
+        DetectSystem::Get()->CollectNearbyMobiles(centre, radius, mobiles);
+    else
+        DetectSystem::Get()->CollectNearbyMobilesInAnyOrder(centre, radius, mobiles);
+    for (Mobile* mobile : mobiles)
+        found.push_back(FlightExtentOf(mobile));
 }
 
 Mobile* GameFlightWorld::RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length) const

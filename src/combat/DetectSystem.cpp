@@ -282,24 +282,7 @@ std::set<Mobile*> DetectSystem::QueryNearbyMobiles(const Ogre::Vector3& centre, 
 
 void DetectSystem::CollectNearbyMobiles(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& mobiles) const
 {
-    mobiles.clear();
-    physics::World* world = PhysicsSystem::GetPhysicsScene();
-    if (!world)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    // Kept from call to call: the pilots ask hundreds of times a frame.
-    static thread_local std::vector<physics::Shape*> shapes;
-    world->OverlapSphere(PhysicsSystem::ToPhysics(centre), radius, physics::QueryFilter(), shapes);
-    for (physics::Shape* shape : shapes)
-        if (const ActorUserData* data = PhysicsSystem::GetActorUserData(&shape->GetActor()))
-        {
-            if (data->m_pMobile)
-                mobiles.push_back(data->m_pMobile);
-            else if (data->m_pExtendedBulletPhysicsOwner)
-                mobiles.push_back(data->m_pExtendedBulletPhysicsOwner);
-        }
+    CollectNearbyMobilesInAnyOrder(centre, radius, mobiles);
     // By MID, each object once: the order (and so any tie the callers
     // break by it) does not hang on where the objects lie in memory.
     std::sort(mobiles.begin(), mobiles.end(), [](const Mobile* a, const Mobile* b) {
@@ -657,4 +640,27 @@ bool DetectSystem::RayCastDefault(const Ogre::Vector3& start, const Ogre::Vector
                                   Ogre::Vector3& hitPoint, Mobile*& hitMobile) const
 {
     return RayCast(start, direction, length, kDefaultRayGroups, false, hitPoint, hitMobile);
+}
+
+void DetectSystem::CollectNearbyMobilesInAnyOrder(const Ogre::Vector3& centre, float radius,
+                                                  std::vector<Mobile*>& mobiles) const
+{
+    mobiles.clear();
+    physics::World* world = PhysicsSystem::GetPhysicsScene();
+    if (!world)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // Kept from call to call: the pilots ask hundreds of times a frame.
+    static thread_local std::vector<physics::Shape*> shapes;
+    world->CollectSphereOverlaps(PhysicsSystem::ToPhysics(centre), radius, physics::QueryFilter(), shapes);
+    for (physics::Shape* shape : shapes)
+        if (const ActorUserData* data = PhysicsSystem::GetActorUserData(&shape->GetActor()))
+        {
+            if (data->m_pMobile)
+                mobiles.push_back(data->m_pMobile);
+            else if (data->m_pExtendedBulletPhysicsOwner)
+                mobiles.push_back(data->m_pExtendedBulletPhysicsOwner);
+        }
 }

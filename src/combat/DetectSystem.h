@@ -136,6 +136,10 @@ public:
     // RayCast against the line-of-fire groups.
     bool RayCastDefault(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length,
                         Ogre::Vector3& hitPoint, Mobile*& hitMobile) const;
+    // The objects CollectNearbyMobiles finds, in no particular order and
+    // an object with several shapes there once for each (the pilots' nearest
+    // obstacle needs no order).
+    void CollectNearbyMobilesInAnyOrder(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& mobiles) const;
 
 private:
     // The persons of the current scene by the ground cell they stood in

@@ -297,6 +297,11 @@ protected:
     MobileType m_mobileType;
     int m_faction = 0;
     bool m_entityOnSlopeNode = false;  // the entity hangs on a tilt node below the object's node
+    // What the pilots read of every object around them (where it stands,
+    // how far it reaches) shares the line too.
+    Ogre::Vector3 m_positionOffset = Ogre::Vector3::ZERO;
+    MID m_MID = 0;
+    float m_boundingRadius = -1.0f;  // -1: not computed yet
 
     std::string m_name = "unknown";
     std::string m_templateName = "unknown";
@@ -314,16 +319,13 @@ protected:
     Ogre::AxisAlignedBox m_boundingBox;  // null: not computed yet
     Ogre::Quaternion m_rotation = Ogre::Quaternion::IDENTITY;
     Ogre::Quaternion m_rotParentMobileAttach = Ogre::Quaternion::IDENTITY;
-    Ogre::Vector3 m_positionOffset = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_aimOffset = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_posSpawn = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_posParentMobileAttach = Ogre::Vector3::ZERO;
-    MID m_MID = 0;
     MID m_homeBaseMID = 0;
     MID m_constructedBy = 0;
     MID m_midParentMobile = 0;
     int m_renderQueue = 50;
-    float m_boundingRadius = -1.0f;  // -1: not computed yet
     float m_maxRenderDistance = -1.0f;
     float m_timeEnteredScene = -1.0f;
     float m_timeLastDisembark = -1.0f;

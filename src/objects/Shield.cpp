@@ -215,5 +215,5 @@ float Shield::GetRadius() const
         GAME_ASSERT_FAIL();
         return 0.0f;
     }
-    return m_ship->GetBoundingRadius() * kRadiusScale;
+    return RadiusAround(m_ship->GetBoundingRadius());
 }

@@ -65,6 +65,8 @@ public:
     // radius. Targeting, docking, jumps and wormholes measure against it.
     static constexpr float kRadiusScale = 0.88f;
     float GetRadius() const;
+    // The bubble's radius around a ship of that bounding radius.
+    static float RadiusAround(float boundingRadius) { return boundingRadius * kRadiusScale; }
 
     const std::string& GetMesh() const { return m_mesh; }
     const std::string& GetPhysics() const { return m_physics; }

@@ -190,6 +190,7 @@ void Ship::DeleteComponents()
 {
     std::map<int, ShipComponent*> components;
     components.swap(m_components);
+    m_componentOfKind.fill(nullptr);
     for (auto& entry : components)
         delete entry.second;
 }
@@ -382,7 +383,7 @@ void Ship::Fields(Io& io)
 
 // --- Components ---------------------------------------------------------------
 
-ShipComponent* Ship::GetComponent(int kind) const
+ShipComponent* Ship::GetComponentOfOtherKind(int kind) const
 {
     auto found = m_components.find(kind);
     return found != m_components.end() ? found->second : nullptr;
@@ -476,8 +477,11 @@ bool Ship::AddComponent(ShipComponent* component)
         RemoveComponent(old);
         delete old;
     }
+    const int kind = component->GetKind();
     component->SetShip(this);
-    m_components[component->GetKind()] = component;
+    m_components[kind] = component;
+    if (kind >= 0 && kind < kComponentKinds)
+        m_componentOfKind[size_t(kind)] = component;
     if (InCurrentScene() && GetSceneNode())
         component->AddToScene(m_scene, GetSceneNode());
     return true;
@@ -509,6 +513,8 @@ bool Ship::RemoveComponent(ShipComponent* component)
     }
     if (InCurrentScene())
         component->RemoveFromScene();
+    if (found->first >= 0 && found->first < kComponentKinds)
+        m_componentOfKind[size_t(found->first)] = nullptr;
     m_components.erase(found);
     return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -85,9 +86,12 @@ public:
     void Park(const Ogre::Vector3& position, const Ogre::Quaternion& orientation) override;
 
     // --- Components ---------------------------------------------------------
-    bool HasComponent(int kind) const { return m_components.count(kind) != 0; }
+    bool HasComponent(int kind) const { return GetComponent(kind) != nullptr; }
     // Null without assertion when the ship has no component of that kind.
-    ShipComponent* GetComponent(int kind) const;
+    ShipComponent* GetComponent(int kind) const
+    {
+        return kind >= 0 && kind < kComponentKinds ? m_componentOfKind[size_t(kind)] : GetComponentOfOtherKind(kind);
+    }
     const std::map<int, ShipComponent*>& GetComponents() const { return m_components; }
     // The component of one kind; null with an assertion when missing.
     Hull* GetHull() const;
@@ -253,6 +257,12 @@ private:
     int m_dockBeamSound = 0;
     std::string m_dockedCameraSequence;
     std::map<int, ShipComponent*> m_components;
+    // The same components by kind, for the look-ups the pilots make hundreds
+    // of times a frame; kept with m_components.
+    // (Kinds beyond the array are looked up in the map.)
+    static constexpr int kComponentKinds = 16;
+    std::array<ShipComponent*, kComponentKinds> m_componentOfKind{};
+    ShipComponent* GetComponentOfOtherKind(int kind) const;
     std::set<int> m_experimentalShipTech;
     int m_upgradeLevel = 1;
     int m_selectedShipSlot = 0;

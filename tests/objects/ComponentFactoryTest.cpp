@@ -223,3 +223,38 @@ TEST_F(ComponentFactoryTest, AComponentOfAShipIsNeverCopiedIntoAnother)
     EXPECT_EQ(first.GetComponent(ShipComponent_Transceiver), radio);
     delete copy;
 }
+
+TEST_F(ComponentFactoryTest, AShipFindsItsComponentsByKindAsTheyAreFittedReplacedAndTakenOut)
+{
+    auto factory =
+        Factory(Element("transceiver", "Radio", "") + Element("reactor", "Core", "<regen_per_sec>5</regen_per_sec>"));
+    const int asserts = world.Asserts();
+    Ship ship;
+    EXPECT_EQ(ship.GetComponent(ShipComponent_Transceiver), nullptr);
+    ShipComponent* radio = factory->CreateTransceiver("Radio");
+    ShipComponent* core = factory->CreateReactor("Core");
+    ASSERT_TRUE(radio && core);
+    ASSERT_TRUE(ship.AddComponent(radio));
+    ASSERT_TRUE(ship.AddComponent(core));
+    EXPECT_EQ(ship.GetComponent(ShipComponent_Transceiver), radio);
+    EXPECT_EQ(ship.GetComponent(ShipComponent_Reactor), core);
+    EXPECT_TRUE(ship.HasComponent(ShipComponent_Reactor));
+    EXPECT_FALSE(ship.HasComponent(ShipComponent_Shield));
+    EXPECT_EQ(ship.GetComponent(-1), nullptr);
+    EXPECT_EQ(ship.GetComponent(1000), nullptr);
+
+    // A second radio takes the first one's place.
+    ShipComponent* spare = factory->CreateTransceiver("Radio");
+    ASSERT_TRUE(ship.AddComponent(spare));
+    EXPECT_EQ(ship.GetComponent(ShipComponent_Transceiver), spare);
+    EXPECT_EQ(ship.GetComponents().size(), 2u);
+
+    ASSERT_TRUE(ship.RemoveComponent(spare));
+    EXPECT_EQ(ship.GetComponent(ShipComponent_Transceiver), nullptr);
+    EXPECT_FALSE(ship.HasComponent(ShipComponent_Transceiver));
+    EXPECT_EQ(ship.GetComponent(ShipComponent_Reactor), core);
+    for (const auto& [kind, component] : ship.GetComponents())
+        EXPECT_EQ(ship.GetComponent(kind), component);
+    EXPECT_EQ(world.Asserts(), asserts);
+    delete spare;
+}

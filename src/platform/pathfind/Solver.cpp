@@ -67,13 +67,11 @@ int Solver::NodeOf(int state, bool& created)
     if (state >= 0 && state < kDenseStates)
     {
         if (size_t(state) >= m_nodeDense.size())
-        {
-            m_nodeDense.resize(size_t(state) + 1, -1);
-            m_nodeStamp.resize(size_t(state) + 1, 0);
-        }
-        created = m_nodeStamp[size_t(state)] != m_search;
-        slot = &m_nodeDense[size_t(state)];
-        m_nodeStamp[size_t(state)] = m_search;
+            m_nodeDense.resize(size_t(state) + 1);
+        DenseNode& dense = m_nodeDense[size_t(state)];
+        created = dense.stamp != m_search;
+        slot = &dense.node;
+        dense.stamp = m_search;
     }
     else
     {
@@ -101,20 +99,24 @@ Solver::Result Solver::Solve(int start, int end, std::vector<int>& path, float& 
         return StartEndSame;
 
     m_nodes.clear();
-    m_nodeOfState.clear();
+    // (Clearing an empty hash map still wipes its buckets.)
+    if (!m_nodeOfState.empty())
+        m_nodeOfState.clear();
     m_open.clear();
     // A new stamp marks every dense entry as not yet seen; after the stamp
     // wraps round the old ones are cleared once.
     if (++m_search == 0)
     {
-        std::fill(m_nodeStamp.begin(), m_nodeStamp.end(), 0u);
+        for (DenseNode& dense : m_nodeDense)
+            dense.stamp = 0;
         m_search = 1;
     }
     const auto later = [](const Open& a, const Open& b) { return Later(a.f, a.g, b.f, b.g); };
 
     bool created = false;
     const int first = NodeOf(start, created);
-    m_nodes[first].f = m_graph.LeastCostEstimate(start, end);
+    m_nodes[first].h = m_graph.LeastCostEstimate(start, end);
+    m_nodes[first].f = m_nodes[first].h;
     m_open.push_back({m_nodes[first].f, 0.0f, first});
 
     int expanded = 0;
@@ -153,10 +155,12 @@ Solver::Result Solver::Solve(int start, int end, std::vector<int>& path, float& 
             // way found later opens it again.
             if (!created && g >= node.g)
                 continue;
+            if (created)
+                node.h = m_graph.LeastCostEstimate(step.state, end);
             node.closed = false;
             node.g = g;
             node.parent = currentIndex;
-            node.f = g + m_graph.LeastCostEstimate(step.state, end);
+            node.f = g + node.h;
             m_open.push_back({node.f, g, next});
             std::push_heap(m_open.begin(), m_open.end(), later);
         }

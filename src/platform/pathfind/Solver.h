@@ -59,6 +59,8 @@ private:
         int parent = -1;  // index into m_nodes
         float g = 0.0f;
         float f = 0.0f;
+        // The guess from the state to the end, asked once a search.
+        float h = 0.0f;
         bool closed = false;
     };
     struct Open
@@ -90,8 +92,14 @@ private:
     // Per search. A dense entry belongs to this search when its stamp is
     // the search's.
     std::vector<Node> m_nodes;
-    std::vector<int> m_nodeDense;
-    std::vector<unsigned> m_nodeStamp;
+    // A state's search node (an index into m_nodes) and the search it
+    // belongs to, side by side: the search reads both for each neighbour.
+    struct DenseNode
+    {
+        unsigned stamp = 0;
+        int node = -1;
+    };
+    std::vector<DenseNode> m_nodeDense;
     unsigned m_search = 0;
     std::unordered_map<int, int> m_nodeOfState;
     std::vector<Open> m_open;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <unordered_map>
 
@@ -1548,6 +1549,47 @@ void World::Impl::SweepQuery(const btConvexShape& shape, const btTransform& from
                      [](const SweepHit& a, const SweepHit& b) { return a.distance < b.distance; });
 }
 
+namespace
+{
+// Gathers the contacts of a query volume with an engine object's accepted
+// shapes: each shape once, with its deepest point.
+struct OverlapCollector : public btCollisionWorld::ContactResultCallback
+{
+    OverlapCollector(const btCollisionObject& q, const ShapePredicate& a, std::vector<World::Impl::OverlapContact>& out)
+        : query(q), accept(a), contacts(out)
+    {
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override
+    {
+        if (cp.getDistance() > 0)
+            return 0;
+        const bool queryFirst = w0->getCollisionObject() == &query;
+        Shape* s = ShapeOf(queryFirst ? w1 : w0);
+        if (!s || !accept(*s))
+            return 0;
+        const btVector3 normal = queryFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        for (World::Impl::OverlapContact& c : contacts)
+        {
+            if (c.shape == s)
+            {
+                if (cp.getDistance() < c.distance)
+                {
+                    c.distance = cp.getDistance();
+                    c.normal = normal;
+                }
+                return 0;
+            }
+        }
+        contacts.push_back({s, normal, cp.getDistance()});
+        return 0;
+    }
+    const btCollisionObject& query;
+    const ShapePredicate& accept;
+    std::vector<World::Impl::OverlapContact>& contacts;
+};
+}
+
 void World::Impl::OverlapQuery(btCollisionObject& queryObject, const ShapePredicate& accept, bool accurate,
                                std::vector<OverlapContact>& contacts) const
 {
@@ -1559,42 +1601,6 @@ void World::Impl::OverlapQuery(btCollisionObject& queryObject, const ShapePredic
     static thread_local ObjectCollector candidates;
     candidates.objects.clear();
     broadphase->aabbTest(lo, hi, candidates);
-
-    struct Collector : public btCollisionWorld::ContactResultCallback
-    {
-        Collector(const btCollisionObject& q, const ShapePredicate& a, std::vector<OverlapContact>& out)
-            : query(q), accept(a), contacts(out)
-        {
-        }
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                                 const btCollisionObjectWrapper* w1, int, int) override
-        {
-            if (cp.getDistance() > 0)
-                return 0;
-            const bool queryFirst = w0->getCollisionObject() == &query;
-            Shape* s = ShapeOf(queryFirst ? w1 : w0);
-            if (!s || !accept(*s))
-                return 0;
-            const btVector3 normal = queryFirst ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
-            for (OverlapContact& c : contacts)
-            {
-                if (c.shape == s)
-                {
-                    if (cp.getDistance() < c.distance)
-                    {
-                        c.distance = cp.getDistance();
-                        c.normal = normal;
-                    }
-                    return 0;
-                }
-            }
-            contacts.push_back({s, normal, cp.getDistance()});
-            return 0;
-        }
-        const btCollisionObject& query;
-        const ShapePredicate& accept;
-        std::vector<OverlapContact>& contacts;
-    };
 
     QueryContext context;
     context.accept = &accept;
@@ -1638,7 +1644,7 @@ void World::Impl::OverlapQuery(btCollisionObject& queryObject, const ShapePredic
         });
         if (accurate && any)
         {
-            Collector collector(queryObject, accept, contacts);
+            OverlapCollector collector(queryObject, accept, contacts);
             world->contactPairTest(&queryObject, object, collector);
         }
     }
@@ -1760,6 +1766,74 @@ size_t World::CullShapes(const std::vector<Plane>& planes, const QueryFilter& fi
             if (inside)
                 shapes.push_back(s);
         }
+    }
+    return shapes.size();
+}
+size_t World::CollectSphereOverlaps(const Vec3& centre, float radius, const QueryFilter& filter,
+                                    std::vector<Shape*>& shapes) const
+{
+    shapes.clear();
+    if (!(radius > 0.0f))
+        return 0;
+    // The sphere's bounds, as the engine's sphere gives them (its margin is
+    // its radius).
+    const btVector3 queryCentre = ToBt(centre);
+    const btVector3 extent(radius, radius, radius);
+    static thread_local ObjectCollector candidates;
+    candidates.objects.clear();
+    m_impl->broadphase->aabbTest(queryCentre - extent, queryCentre + extent, candidates);
+
+    // The query volume for the contact test, made only when a candidate is
+    // not a sphere.
+    std::optional<VolumeShape> volume;
+    std::optional<btCollisionObject> queryObject;
+    std::optional<ShapePredicate> accept;
+    QueryContext context;
+    static thread_local std::vector<Impl::OverlapContact> contacts;
+    for (btCollisionObject* object : candidates.objects)
+    {
+        const size_t firstOfObject = shapes.size();
+        bool any = false;
+        ForEachShape(object, [&](Shape& shape, const btCollisionShape* engineShape, const btTransform& transform) {
+            if (!m_impl->AcceptsForQuery(shape, filter))
+                return;
+            if (engineShape->getShapeType() == SPHERE_SHAPE_PROXYTYPE)
+            {
+                const btScalar distance = (queryCentre - transform.getOrigin()).length() - radius -
+                                          static_cast<const btSphereShape*>(engineShape)->getRadius();
+                if (distance <= 0)
+                    shapes.push_back(&shape);
+                return;
+            }
+            any = true;
+        });
+        if (!any)
+            continue;
+        if (!queryObject)
+        {
+            volume.emplace();
+            if (!MakeVolumeShape(QueryVolume::MakeSphere(centre, radius), *volume))
+                return shapes.size();
+            queryObject.emplace();
+            queryObject->setCollisionShape(volume->shape.get());
+            queryObject->setWorldTransform(volume->transform);
+            accept.emplace([&](const Shape& s) { return m_impl->AcceptsForQuery(s, filter); });
+            context.accept = &*accept;
+        }
+        btCollisionShape* queryShape = queryObject->getCollisionShape();
+        queryShape->setUserIndex(kQueryTag);
+        queryShape->setUserPointer(&context);
+        // The object's spheres taken above count as found already.
+        contacts.clear();
+        for (size_t i = firstOfObject; i < shapes.size(); ++i)
+            contacts.push_back({shapes[i], btVector3(0, 0, 0), 0});
+        const size_t seeded = contacts.size();
+        OverlapCollector collector(*queryObject, *accept, contacts);
+        m_impl->world->contactPairTest(&*queryObject, object, collector);
+        queryShape->setUserIndex(-1);
+        queryShape->setUserPointer(nullptr);
+        for (size_t i = seeded; i < contacts.size(); ++i)
+            shapes.push_back(contacts[i].shape);
     }
     return shapes.size();
 }

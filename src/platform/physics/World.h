@@ -118,6 +118,11 @@ public:
     {
         return Overlap(QueryVolume::MakeSphere(centre, radius), filter, shapes, accurate);
     }
+    // The shapes OverlapSphere finds (exact forms), for callers that ask
+    // hundreds of times a frame: spheres are tested by their centres'
+    // distance and the engine's contact test runs only for other forms.
+    size_t CollectSphereOverlaps(const Vec3& centre, float radius, const QueryFilter& filter,
+                                 std::vector<Shape*>& shapes) const;
     size_t OverlapBox(const Vec3& centre, const Vec3& halfExtents, const Quat& orientation, const QueryFilter& filter,
                       std::vector<Shape*>& shapes, bool accurate = true) const
     {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "platform/physics/TriangleMesh.h"
 #include "platform/physics/World.h"
@@ -312,4 +313,100 @@ TEST(PhysicsQueries, QueriesSeeActorsMovedSinceTheLastStep)
     a->SetPosition(Vec3(-20, 0, 0));
     ASSERT_TRUE(world.RaycastClosest(Vec3(-20, 5, 0), Vec3(0, -1, 0), 10, QueryFilter(), hit));
     EXPECT_EQ(hit.actor, a);
+}
+
+// The quick sphere overlap finds the shapes the general one finds, in a crowd
+// where a query meets many at once: spheres by their centres' distance (one
+// just touching counts), boxes, capsules and a compound of a sphere and a
+// box by the contact test, triggers, groups and kinds by the filter.
+TEST(PhysicsQueries, QuickSphereOverlapFindsWhatOverlapFinds)
+{
+    World world{ZeroGravity()};
+    std::mt19937 random(52);
+    std::uniform_real_distribution<float> coordinate(-30.0f, 30.0f);
+    std::uniform_real_distribution<float> size(0.5f, 3.0f);
+    std::vector<Shape*> others;
+    for (int i = 0; i < 80; ++i)
+    {
+        const Vec3 at(coordinate(random), coordinate(random), coordinate(random));
+        ActorDesc d;
+        d.type = i % 3 == 0 ? ActorType::Static : ActorType::Dynamic;
+        d.pose = Pose(at, Quat::FromAxisAngle(Vec3(0, 1, 0), float(i)));
+        ShapeDesc sphere = SphereShape(size(random), uint32_t(i % 4));
+        if (i % 11 == 0)
+            sphere.flags = ShapeFlag::Trigger;
+        switch (i % 5)
+        {
+        case 0:
+        case 1:
+        case 2:
+            d.shapes = {sphere};
+            break;
+        case 3:
+        {
+            ShapeDesc capsule;
+            capsule.type = ShapeType::Capsule;
+            capsule.radius = size(random);
+            capsule.height = 2.0f * size(random);
+            capsule.group = uint32_t(i % 4);
+            d.shapes = {capsule};
+            break;
+        }
+        default:
+        {
+            sphere.localPose = Pose(Vec3(-2, 0, 0));
+            ShapeDesc box = BoxShape(Vec3(size(random), size(random), size(random)), uint32_t(i % 4));
+            box.localPose = Pose(Vec3(2, 0, 0));
+            d.shapes = {sphere, box};
+            break;
+        }
+        }
+        if (d.type == ActorType::Static && i % 5 != 4 && i % 5 != 3)
+            d.shapes = {BoxShape(Vec3(size(random), size(random), size(random)), uint32_t(i % 4))};
+        Actor* actor = world.CreateActor(d);
+        ASSERT_TRUE(actor);
+        for (Shape* shape : actor->Shapes())
+            if (shape->Type() != ShapeType::Sphere)
+                others.push_back(shape);
+    }
+    // Two spheres that just touch.
+    Actor* touched = AddActor(world, ActorType::Dynamic, Vec3(100, 0, 0), SphereShape(1.0f));
+
+    QueryFilter triggers;
+    triggers.includeTriggers = true;
+    QueryFilter groupOne;
+    groupOne.groups = 1u << 1;
+    QueryFilter statics;
+    statics.kinds = QueryKind::Static;
+    const QueryFilter filters[] = {QueryFilter(), triggers, groupOne, statics};
+    std::uniform_real_distribution<float> reach(0.5f, 15.0f);
+    size_t found = 0, foundOthers = 0;
+    for (int q = 0; q < 300; ++q)
+    {
+        const Vec3 centre(coordinate(random), coordinate(random), coordinate(random));
+        const float radius = reach(random);
+        for (const QueryFilter& filter : filters)
+        {
+            std::vector<Shape*> expected, quick;
+            world.OverlapSphere(centre, radius, filter, expected);
+            const size_t count = world.CollectSphereOverlaps(centre, radius, filter, quick);
+            EXPECT_EQ(count, quick.size());
+            std::sort(expected.begin(), expected.end());
+            std::sort(quick.begin(), quick.end());
+            EXPECT_EQ(quick, expected) << "query " << q << " at " << centre.x << ", " << centre.y << ", " << centre.z
+                                       << " radius " << radius;
+            found += quick.size();
+            for (Shape* shape : quick)
+                foundOthers += std::count(others.begin(), others.end(), shape);
+        }
+    }
+    // The queries met many shapes, boxes and capsules among them.
+    EXPECT_GT(found, 1000u);
+    EXPECT_GT(foundOthers, 100u);
+
+    std::vector<Shape*> shapes;
+    EXPECT_EQ(world.CollectSphereOverlaps(Vec3(103, 0, 0), 2.0f, QueryFilter(), shapes), 1u);
+    EXPECT_EQ(&shapes.at(0)->GetActor(), touched);
+    EXPECT_EQ(world.CollectSphereOverlaps(Vec3(103.01f, 0, 0), 2.0f, QueryFilter(), shapes), 0u);
+    EXPECT_EQ(world.CollectSphereOverlaps(Vec3(103, 0, 0), 0.0f, QueryFilter(), shapes), 0u);
 }
