@@ -81,6 +81,8 @@ wait_for_assets || stop "Vevudav did not load"
 # the planet is missing, which is the save's and not the place's.)
 grep "GAME_ASSERT.*\(SceneScript\|Terrain\|src/story/\(Pyxis\|Vevudav\)\)" "$LOG" &&
   stop "a place or its story script reported a fault"
+# With no flight lesson under way, the console's jump has none to end.
+grep "GAME_ASSERT.*src/story/TutorialFlight" "$LOG" && stop "the jump ended a flight lesson that was not running"
 grep -E "Failed LookupText on StringID: (Pyxis|Vevudav)$" "$LOG" && stop "a place has no name to show"
 focus_game
 

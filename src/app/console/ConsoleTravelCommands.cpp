@@ -87,7 +87,8 @@ void StellarCommand(const ConsoleArgs& words)
         scenes->EnterMobile(ship, player);
     scenes->EnterScene(ship, stellar, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
     TakeControl(ship);
-    if (TutorialSystem* tutorials = TutorialSystem::Get())
+    // A flight lesson under way ends with the jump.
+    if (TutorialSystem* tutorials = TutorialSystem::Get(); tutorials && tutorials->IsFlightInstructionRunning())
         tutorials->AbandonFlightInstruction();
 }
 
