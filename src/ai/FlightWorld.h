@@ -201,12 +201,10 @@ public:
     // --- What is around ------------------------------------------------------
     // The objects whose physics shapes overlap the sphere.
     virtual std::vector<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const = 0;
-    // The same into a list the caller keeps (the pilots ask hundreds of times
-    // a frame).
-    virtual void CollectNearbyMobiles(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& found) const = 0;
-    // The extents of the objects CollectNearbyMobiles finds, in one call.
-    // In its order and each object once when inOrder; else in no
-    // particular order, an object with several shapes there more than once.
+    // The extents of the objects QueryNearbyMobiles finds, into a list the
+    // caller keeps (the pilots ask hundreds of times a frame). In its order
+    // and each object once when inOrder; else in no particular order, an
+    // object with several shapes there more than once.
     virtual void CollectNearbyExtents(const Ogre::Vector3& centre, float radius, bool inOrder,
                                       std::vector<FlightExtent>& found) const = 0;
     // The first object a ray meets (against what shots meet); null when it

@@ -381,11 +381,6 @@ std::vector<Mobile*> GameFlightWorld::QueryNearbyMobiles(const Ogre::Vector3& ce
     return found;
 }
 
-void GameFlightWorld::CollectNearbyMobiles(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& found) const
-{
-    DetectSystem::Get()->CollectNearbyMobiles(centre, radius, found);
-}
-
 void GameFlightWorld::CollectNearbyExtents(const Ogre::Vector3& centre, float radius, bool inOrder,
                                            std::vector<FlightExtent>& found) const
 {

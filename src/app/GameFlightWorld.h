@@ -82,7 +82,6 @@ public:
     std::vector<Mobile*> GetShipsNear(const Mobile* ship, float radius) const override;
     int GetRelation(int a, int b) const override;
     std::vector<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const override;
-    void CollectNearbyMobiles(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& found) const override;
     void CollectNearbyExtents(const Ogre::Vector3& centre, float radius, bool inOrder,
                               std::vector<FlightExtent>& found) const override;
     Mobile* RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length) const override;
