@@ -59,8 +59,9 @@ wait_for_log "JumpSystem::ExitJump Kestrel comes out of jump space" 60 || stop "
 # Whenever a while of thrust has not brought it in, a save tells where the
 # gate (MID 1001) lies off the scout's (MID 1003) bow and how far, and the
 # mouse turns the scout back onto it as a player would (see steer_pulse),
-# with thrust only once the gate lies within 10 degrees of the bow, and then
-# in short bursts: the nearer the gate, the more a few degrees off matter.
+# with thrust only once the gate lies within 10 degrees of the bow (5 within
+# 2000 units), and then in short bursts: the nearer the gate, the more a few
+# degrees off matter.
 passage="SceneSystem::ActivateScene:  Velmora Ashkar Passage"
 in_passage() { grep -q "$passage" "$LOG"; }
 thrust=1
@@ -79,7 +80,8 @@ for attempt in $(seq 1 16); do
   [ -n "$off" ] || stop "the save holds no scout or gate"
   read -r right up distance <<<"$off"
   echo "on the way ($attempt): the gate lies $right degrees right, $up up and $distance units off"
-  thrust=$([ "${right#-}" -le 10 ] && [ "${up#-}" -le 10 ] && echo 1 || echo 0)
+  limit=$([ "$distance" -lt 2000 ] && echo 5 || echo 10)
+  thrust=$([ "${right#-}" -le "$limit" ] && [ "${up#-}" -le "$limit" ] && echo 1 || echo 0)
   # Moves made while the save's notice still closes go to the menu.
   sleep 1
   focus_game
