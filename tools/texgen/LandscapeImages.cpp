@@ -136,11 +136,13 @@ struct StoryPlain
     float plainRadius;
     float world = 2048.0f;
 };
-constexpr StoryPlain kStoryPlains[] = {
-    {"jalakar", 40.0f, 2.6f, 1550.0f, 550.0f, 400.0f},   {"alaydro", 50.0f, 18.0f, 520.0f, 580.0f, 300.0f},
-    {"vevudav", 40.0f, 8.0f, 1024.0f, 1024.0f, 350.0f},  {"gema", 320.0f, 216.0f, 2095.5f, 1957.0f, 300.0f, 4096.0f},
-    {"pyroclast", 60.0f, 21.0f, 740.8f, 356.2f, 250.0f}, {"ruva", 50.0f, 10.0f, 1024.0f, 1024.0f, 350.0f},
-    {"velmora_reach", 60.0f, 12.0f, 1024.0f, 1024.0f, 260.0f}};
+constexpr StoryPlain kStoryPlains[] = {{"jalakar", 40.0f, 2.6f, 1550.0f, 550.0f, 400.0f},
+                                       {"alaydro", 50.0f, 18.0f, 520.0f, 580.0f, 300.0f},
+                                       {"vevudav", 40.0f, 8.0f, 1024.0f, 1024.0f, 350.0f},
+                                       {"gema", 320.0f, 216.0f, 2095.5f, 1957.0f, 300.0f, 4096.0f},
+                                       {"pyroclast", 60.0f, 21.0f, 740.8f, 356.2f, 250.0f},
+                                       {"ruva", 50.0f, 10.0f, 1024.0f, 1024.0f, 350.0f},
+                                       {"velmora_reach", 60.0f, 12.0f, 1024.0f, 1024.0f, 260.0f}};
 
 // Alaydro's marsh holds pools sunk into its floor: a flat bottom 4 units
 // below the marsh out to 0.4 of the pool's radius, its banks rising back to
