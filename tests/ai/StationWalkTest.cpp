@@ -52,8 +52,7 @@ class SampleStationWalk : public ::testing::Test
 protected:
     SampleStationWalk()
     {
-        EXPECT_EQ(symlink((std::string(TALMIREK_STAGE_DIR) + "/media").c_str(), (world.Folder() + "/media").c_str()),
-                  0);
+        EXPECT_TRUE(LinkStagedMedia(world.Folder()));
         const std::string sheets = "../../media/spreadsheet/";
         LoadSampleStartUp(sheets);
         RoomSystem::Get()->LoadRoomSets();

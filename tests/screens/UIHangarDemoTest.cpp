@@ -33,7 +33,7 @@
 TEST(HangarDemo, ThePlayerSitsInHisShortChargedScoutAtHisBerth)
 {
     scenetest::SceneWorld world{true, true};
-    ASSERT_EQ(symlink((std::string(TALMIREK_STAGE_DIR) + "/media").c_str(), (world.Folder() + "/media").c_str()), 0);
+    ASSERT_TRUE(LinkStagedMedia(world.Folder()));
     const std::string sheets = "../../media/spreadsheet/";
     LoadSampleStartUp(sheets);
     RoomSystem::Get()->LoadRoomSets();

@@ -68,15 +68,11 @@ class SampleGalaxyPlaces : public ::testing::Test
 protected:
     SampleGalaxyPlaces()
     {
-        EXPECT_EQ(symlink((std::string(TALMIREK_STAGE_DIR) + "/media").c_str(), (world.Folder() + "/media").c_str()),
-                  0);
+        EXPECT_TRUE(LinkStagedMedia(world.Folder()));
         const std::string sheets = "../../media/spreadsheet/";
         LoadSampleStartUp(sheets);
         DeviceFactory::Get()->LoadXML(XML::OpenDocument(sheets + "device.xml", "devices"));
-        OptionSystem::Get()->m_initialGameSavefilePath = sheets + "initial_game.xml";
-        OptionSystem::Get()->m_skipCharGen = true;
-        LoadSaveSystem::Get()->LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
-        OptionSystem::Get()->m_skipCharGen = false;
+        LoadSampleNewGame(sheets);
     }
 
     // The objects of a place by the name they show, each with its kind.

@@ -51,16 +51,12 @@ class SampleGalaxyStrategy : public ::testing::Test
 protected:
     SampleGalaxyStrategy()
     {
-        EXPECT_EQ(symlink((std::string(TALMIREK_STAGE_DIR) + "/media").c_str(), (world.Folder() + "/media").c_str()),
-                  0);
+        EXPECT_TRUE(LinkStagedMedia(world.Folder()));
         const std::string sheets = "../../media/spreadsheet/";
         LoadSampleStartUp(sheets);
         GoalDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "goal.xml", "goal_list"));
         CommandDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "command.xml", "command_list"));
-        OptionSystem::Get()->m_initialGameSavefilePath = sheets + "initial_game.xml";
-        OptionSystem::Get()->m_skipCharGen = true;
-        LoadSaveSystem::Get()->LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
-        OptionSystem::Get()->m_skipCharGen = false;
+        LoadSampleNewGame(sheets);
     }
 
     // The strategy's own assertions in the log since the mark.

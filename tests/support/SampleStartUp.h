@@ -6,6 +6,10 @@
 // universe with its places.
 #include <string>
 
+#include <unistd.h>
+
+#include "app/LoadSaveSystem.h"
+#include "core/OptionSystem.h"
 #include "world/UniverseSystem.h"
 #include "core/XML.h"
 #include "items/ItemFactory.h"
@@ -30,4 +34,22 @@ inline void LoadSampleStartUp(const std::string& sheets)
     FactionSystem::Get()->Init();
     IntroSystem::Get()->Init();
     UniverseSystem::Get()->LoadUniverse(sheets + "universe.xml");
+}
+
+// Links the staged media (generated meshes and all) into the game's working
+// folder "folder", where the sample's spreadsheet folder
+// "../../media/spreadsheet/" then leads; true when the link was made.
+inline bool LinkStagedMedia(const std::string& folder)
+{
+    return symlink((std::string(TALMIREK_STAGE_DIR) + "/media").c_str(), (folder + "/media").c_str()) == 0;
+}
+
+// Starts the sample's new game from "sheets" as a saved game is read,
+// without the character creation.
+inline void LoadSampleNewGame(const std::string& sheets)
+{
+    OptionSystem::Get()->m_initialGameSavefilePath = sheets + "initial_game.xml";
+    OptionSystem::Get()->m_skipCharGen = true;
+    LoadSaveSystem::Get()->LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+    OptionSystem::Get()->m_skipCharGen = false;
 }
