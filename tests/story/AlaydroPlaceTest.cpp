@@ -49,6 +49,7 @@
 #include "support/LandscapeTestTerrain.h"
 #include "support/PersonHudWorld.h"
 #include "support/SampleStartUp.h"
+#include "support/SampleStoryGame.h"
 #include "support/SceneSupport.h"
 #include "ui/UISystem.h"
 #include "world/Landscape.h"
@@ -73,20 +74,8 @@ int AlaydroFlag(const char* name)
 }
 
 // The new game's Alaydro, read as a saved game is read.
-class AlaydroSample : public ::testing::Test
+class AlaydroSample : public SampleStoryGame
 {
-protected:
-    AlaydroSample()
-    {
-        EXPECT_TRUE(LinkStagedMedia(world.Folder()));
-        const std::string sheets = "../../media/spreadsheet/";
-        LoadSampleStartUp(sheets);
-        DeviceFactory::Get()->LoadXML(XML::OpenDocument(sheets + "device.xml", "devices"));
-        ConversationScriptDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "conversation_script.xml", "scripts"));
-        LoadSampleNewGame(sheets);
-    }
-
-    scenetest::SceneWorld world{true, true};
 };
 
 // The sample's landscape file and the statues of the new game's save in the

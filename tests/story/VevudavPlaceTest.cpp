@@ -39,6 +39,7 @@
 #include "support/LandscapeTestTerrain.h"
 #include "support/PersonHudWorld.h"
 #include "support/SampleStartUp.h"
+#include "support/SampleStoryGame.h"
 #include "support/SceneSupport.h"
 #include "ui/UISystem.h"
 #include "world/Landscape.h"
@@ -53,20 +54,8 @@ namespace
 const Ogre::Vector3 kSoulTalkPlayerAt(64.0f, landscapetest::kFlatHeight + 1.0f, 64.0f);
 const Ogre::Vector3 kSoulTalkSoulAt(66.0f, landscapetest::kFlatHeight + 1.0f, 64.0f);
 
-class VevudavSample : public ::testing::Test
+class VevudavSample : public SampleStoryGame
 {
-protected:
-    VevudavSample()
-    {
-        EXPECT_TRUE(LinkStagedMedia(world.Folder()));
-        const std::string sheets = "../../media/spreadsheet/";
-        LoadSampleStartUp(sheets);
-        DeviceFactory::Get()->LoadXML(XML::OpenDocument(sheets + "device.xml", "devices"));
-        ConversationScriptDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "conversation_script.xml", "scripts"));
-        LoadSampleNewGame(sheets);
-    }
-
-    scenetest::SceneWorld world{true, true};
 };
 
 // A soul of the game's template on flat ground beside the player, in a
