@@ -60,10 +60,11 @@ def place_of(path, mid):
 
 
 def off_bow(path, ship_mid, mid):
+    # The last element of each id that has a position.
     found = {}
     for e in ET.parse(path).getroot().iter():
         if e.findtext("MID") in (ship_mid, mid) and e.findtext("position") is not None:
-            found.setdefault(e.findtext("MID"), e)
+            found[e.findtext("MID")] = e
     if ship_mid not in found or mid not in found or found[ship_mid].findtext("rotation") is None:
         return ""
     w, x, y, z = map(float, found[ship_mid].findtext("rotation").split())

@@ -10,6 +10,9 @@
 # the countdown; the scout comes out of jump space near the gate, thrust (W)
 # with the boost (Shift) carries it through, and the passage's tunnel lets
 # it out in Ashkar.
+# Most waits here are for the game's own clock (delays, flights, the tunnel),
+# which falls behind the wall clock on a machine drawing under four frames a
+# second: they are given room well beyond the time they take on a quick one.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -25,12 +28,12 @@ troops_out() { grep -c "EnterScene: Trooper .* -> Velmora Prime" "$LOG"; }
 
 # A planet surface: the player's way in, through the load screen.
 start_in_sample demo_invasion "Velmora Prime" 60
-wait_for_log "EnterScene: Trooper Arlo MID:1041 -> Velmora Prime" 90 || stop "no troop stepped out"
+wait_for_log "EnterScene: Trooper Arlo MID:1041 -> Velmora Prime" 180 || stop "no troop stepped out"
 [ "$(troops_out)" -eq 1 ] || stop "the troops did not step out one by one"
-wait_for_log "EnterScene: Trooper Cade MID:1043 -> Velmora Prime" 30 || stop "not every troop stepped out"
+wait_for_log "EnterScene: Trooper Cade MID:1043 -> Velmora Prime" 120 || stop "not every troop stepped out"
 [ "$(troops_out)" -eq 3 ] || stop "$(troops_out) troops stepped out, not three"
 grep -q "EnterScene: Trooper Bex MID:1042 -> Velmora Prime" "$LOG" || stop "the second troop did not step out"
-wait_for_log "DropShipSystem::CompleteDeparture Velmora Lander from Velmora Prime to Velmora Station" 120 ||
+wait_for_log "DropShipSystem::CompleteDeparture Velmora Lander from Velmora Prime to Velmora Station" 240 ||
   stop "the drop ship did not fly home"
 save_game after_landing || stop "no save after the landing"
 [ "$($RECORD place "$SAVES/after_landing.xml" 1040)" = "station Velmora Station" ] ||
@@ -45,14 +48,14 @@ load_game demo_wormhole || stop "demo_wormhole did not load"
 wait_for_assets 60 || stop "demo_wormhole's place did not come up"
 
 # The station's queue: Wren is drawn in by the beam and enters the station.
-wait_for_log "DockSystem: Velmora Station docks Wren at Velmora Berth 2" 30 ||
+wait_for_log "DockSystem: Velmora Station docks Wren at Velmora Berth 2" 90 ||
   stop "the station did not take the waiting ship in"
-wait_for_log "EnterScene: Wren MID:1006 -> Velmora Station" 30 || stop "the docked ship never entered the station"
+wait_for_log "EnterScene: Wren MID:1006 -> Velmora Station" 90 || stop "the docked ship never entered the station"
 
 # Tab selects the gate straight ahead, Space jumps to it.
 focus_game
 repeat_until_log "JumpSystem: Kestrel jumps to Velmora Gate" 5 3 press Tab space || stop "the jump to the gate did not start"
-wait_for_log "JumpSystem::ExitJump Kestrel comes out of jump space" 60 || stop "the jump never ended"
+wait_for_log "JumpSystem::ExitJump Kestrel comes out of jump space" 120 || stop "the jump never ended"
 
 # Thrust and the speed boost (Shift) carry it through the gate: the passage,
 # then Ashkar.
@@ -69,7 +72,7 @@ for attempt in $(seq 1 16); do
   if [ "$thrust" = 1 ]; then
     focus_game
     xdotool keydown shift w
-    if [ "$attempt" = 1 ]; then end="$(deadline 20)"; else end=$((EPOCHSECONDS + 6)); fi
+    if [ "$attempt" = 1 ]; then end="$(deadline 40)"; else end=$((EPOCHSECONDS + 6)); fi
     until in_passage || ! in_time "$end"; do sleep 0.2; done
     xdotool keyup w shift
   fi
@@ -90,9 +93,9 @@ for attempt in $(seq 1 16); do
 done
 xdotool keyup w shift
 in_passage || stop "the scout never entered the gate"
-wait_for_log "WormholeSystem::ExitWormhole Kestrel from Velmora Ashkar Passage to Ashkar" 90 ||
+wait_for_log "WormholeSystem::ExitWormhole Kestrel from Velmora Ashkar Passage to Ashkar" 300 ||
   stop "the tunnel did not let the scout out"
-wait_for_log "SceneSystem::ActivateScene:  Ashkar" 60 || stop "Ashkar was never entered"
+wait_for_log "SceneSystem::ActivateScene:  Ashkar" 120 || stop "Ashkar was never entered"
 grep "GAME_ASSERT.*src/travel/" "$LOG" && stop "the travel systems reported an assertion"
 
 close_game "$GAME_PID"
