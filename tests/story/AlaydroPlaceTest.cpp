@@ -45,6 +45,7 @@
 #include "story/ConversationScriptDirectory.h"
 #include "story/ConversationSystem.h"
 #include "story/StoryCamSystem.h"
+#include "support/ConversationAnswers.h"
 #include "support/DeviceSupport.h"
 #include "support/LandscapeTestTerrain.h"
 #include "support/PersonHudWorld.h"
@@ -198,22 +199,8 @@ protected:
     // The statue has spoken the line; the player picks the answer.
     void Answer(const std::string& heard, const std::string& answer)
     {
-        SCOPED_TRACE(heard + " -> " + answer);
         Later(1.1f);
-        UICommunicateResponse* answers = UISystem::Get()->GetScreen<UICommunicateResponse>();
-        ASSERT_TRUE(answers);
-        const Conversation* talk = ConversationSystem::Get()->FindConversation(m_player->GetMID());
-        ASSERT_TRUE(talk);
-        ASSERT_FALSE(talk->GetLines().empty());
-        EXPECT_EQ(talk->GetLines().back().dialog, GetEnum(EnumMap::DialogType, heard));
-        const auto& offered = answers->GetResponses();
-        for (size_t i = 0; i < offered.size(); ++i)
-            if (offered[i].dialog == GetEnum(EnumMap::DialogType, answer))
-            {
-                answers->PickResponse(static_cast<int>(i));
-                return;
-            }
-        ADD_FAILURE() << "not offered";
+        PickConversationAnswer(m_player, heard, answer);
     }
     // The other has spoken its last line; the player's reply ends the
     // conversation and its window goes.

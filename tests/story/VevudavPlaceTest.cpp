@@ -36,6 +36,7 @@
 #include "story/PyxisSceneScript.h"
 #include "story/RuvaSceneScript.h"
 #include "story/VevudavSceneScript.h"
+#include "support/ConversationAnswers.h"
 #include "support/LandscapeTestTerrain.h"
 #include "support/PersonHudWorld.h"
 #include "support/SampleStartUp.h"
@@ -122,22 +123,8 @@ protected:
     // The soul has spoken the line; the player picks the answer.
     void Answer(const char* heard, const char* answer)
     {
-        SCOPED_TRACE(std::string(heard) + " -> " + answer);
         Later(1.1f);
-        UICommunicateResponse* answers = UISystem::Get()->GetScreen<UICommunicateResponse>();
-        ASSERT_TRUE(answers);
-        const Conversation* talk = ConversationSystem::Get()->FindConversation(m_player->GetMID());
-        ASSERT_TRUE(talk);
-        ASSERT_FALSE(talk->GetLines().empty());
-        EXPECT_EQ(talk->GetLines().back().dialog, GetEnum(EnumMap::DialogType, heard));
-        const auto& offered = answers->GetResponses();
-        for (size_t i = 0; i < offered.size(); ++i)
-            if (offered[i].dialog == GetEnum(EnumMap::DialogType, answer))
-            {
-                answers->PickResponse(static_cast<int>(i));
-                return;
-            }
-        ADD_FAILURE() << "not offered";
+        PickConversationAnswer(m_player, heard, answer);
     }
 
     PersonHudWorld m_world{Scene::KindLandscape};
