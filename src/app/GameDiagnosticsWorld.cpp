@@ -15,12 +15,10 @@
 #include "combat/CombatData.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
-#include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
 #include "ai/FlightSystem.h"
-#include "objects/ObjectNames.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "physics/PhysicsSystem.h"
@@ -81,22 +79,12 @@ void ReportPerson(std::ostringstream& text, const Person* person)
         text << "Path Result:  " << PathResultName(path->m_lastSolveResult) << "\n";
 }
 
-// The fleet as the player reads its name: its text with the home base's
-// name, empty for a home base that is gone.
-std::string FleetDisplayName(const Fleet& fleet)
-{
-    const Mobile* home = FindMobile(fleet.GetHomeBase());
-    std::string text = TextDirectory::Get()->LookupText("FLEET_NAME");
-    TextDirectory::InsertVar(text, "$HOME_BASE$", home ? GetMobileName(home) : std::string());
-    return text;
-}
-
 void ReportShip(std::ostringstream& text, const Ship* ship)
 {
     const FleetSystem* fleets = FleetSystem::Get();
     if (const Fleet* fleet = fleets ? fleets->GetShipFleet(ship) : nullptr)
     {
-        text << "Fleet: " << FleetDisplayName(*fleet);
+        text << "Fleet: " << fleet->GetDisplayName();
         if (ship->IsFleetShip() && fleets->IsFleetLeadShip(fleet->GetId(), ship))
             text << "  --lead--";
         text << "\n";

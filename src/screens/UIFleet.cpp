@@ -37,12 +37,6 @@ std::string FleetText(const char* id, const char* token, const std::string& valu
     TextDirectory::InsertVar(text, token, value);
     return text;
 }
-
-std::string FleetNameOf(const Fleet* fleet)
-{
-    const Mobile* home = UniverseSystem::Get()->GetMobile(fleet->GetHomeBase());
-    return FleetText("FLEET_NAME", "$HOME_BASE$", home ? GetMobileName(home) : std::string());
-}
 }
 
 UIFleet::UIFleet() : UIScreen(ScreenAlign_KeepLeft, kType, "Fleet", false, false)
@@ -111,7 +105,7 @@ void UIFleet::Update(float)
 void UIFleet::Fill(const Fleet* fleet)
 {
     UniverseSystem* universe = UniverseSystem::Get();
-    commandui::SetText(m_name, FleetNameOf(fleet));
+    commandui::SetText(m_name, fleet->GetDisplayName());
     int ships = fleet->GetTotalShips();
     if (FleetSystem::Get()->IsPlayerShipInFleet(fleet->GetId(), false))
         --ships;
