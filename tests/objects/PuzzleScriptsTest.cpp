@@ -165,10 +165,10 @@ protected:
         m_world.GetScene().SetActive(true);
         m_mirror = PlaceDevice("monolith mirror", Ogre::Vector3(5.0f, 0.0f, 0.0f));
         m_stuck = PlaceDevice("monolith mirror", Ogre::Vector3(8.0f, 0.0f, 0.0f));
-        const Person* statue = m_world.Add(Faction_None, Ogre::Vector3(6.0f, 0.0f, -20.0f));
+        m_statue = m_world.Add(Faction_None, Ogre::Vector3(6.0f, 0.0f, -20.0f));
         if (!m_gema || !m_mirror || !m_stuck)
             return false;
-        LoadState(m_gema, PuzzleState(statue->GetMID(), m_mirror->GetMID(), m_stuck->GetMID(), extra));
+        LoadState(m_gema, PuzzleState(m_statue->GetMID(), m_mirror->GetMID(), m_stuck->GetMID(), extra));
         return true;
     }
     static void LoadState(SceneScript* story, const std::string& state)
@@ -182,6 +182,7 @@ protected:
     GemaSceneScript* m_gema = nullptr;
     Device* m_mirror = nullptr;
     Device* m_stuck = nullptr;
+    Person* m_statue = nullptr;
     int m_startAsserts = 0;
 };
 
@@ -203,8 +204,10 @@ TEST_F(PuzzleScripts, TheRoomStartsThePuzzleForThePlayerOnlyAndItsRoofOpensInSix
     EXPECT_FALSE(puzzle->IsBegun());
     EXPECT_TRUE(m_world.GetScene().Soundtrack().GetSoundtrackOverride().empty());
 
+    EXPECT_FALSE(m_statue->GetConversationData()->IsTalkDisabled());
     room->OnTriggerEnter(m_player, nullptr);
     EXPECT_TRUE(puzzle->IsBegun());
+    EXPECT_TRUE(m_statue->GetConversationData()->IsTalkDisabled()) << "the statue falls silent";
     EXPECT_EQ(m_world.GetScene().Soundtrack().GetSoundtrackOverride(), MonolithRoomCustomScript::kDrone);
     EXPECT_TRUE(mirror->GetEntity()->isVisible());
     EXPECT_NEAR(static_cast<MonolithMirrorCustomScript*>(mirror->GetCustomScript())->GetAngle(), 315.0f, 1e-3f);
