@@ -59,6 +59,11 @@ constexpr int kPyxisGroundSamples = 513;
 constexpr float kPyxisGroundDt = 0.05f;
 // Where the mirror puzzle lays out its rune.
 const Ogre::Vector3 kPyxisRunePoint(2095.5f, 217.0f, 1957.0f);
+// How far the middles of the keeper, a pillar and the altar stand above
+// their feet.
+constexpr float kPyxisKeeperFeet = 4.0f;
+constexpr float kPyxisPillarFeet = 4.0f;
+constexpr float kPyxisAltarFeet = 1.5f;
 
 class PyxisSample : public SampleStoryGame
 {
@@ -343,6 +348,9 @@ TEST_F(PyxisGround, GemasMirrorsTurnedTheRightWaySendTheBeamToTheStatueWhichGive
             << "each mirror stands on the ground";
     }
     EXPECT_NEAR(kPyxisRunePoint.y - 1.0f, Ground(kPyxisRunePoint.x, kPyxisRunePoint.z), 0.05f);
+    EXPECT_NEAR(statue->GetPosition().y - kPyxisKeeperFeet, Ground(statue->GetPosition().x, statue->GetPosition().z),
+                0.05f)
+        << "the keeper stands on the ground";
     Device* room = nullptr;
     for (const auto& [mid, mobile] : m_world.GetScene().GetMobiles())
         if (dynamic_cast<MonolithRoomCustomScript*>(mobile->GetCustomScript()))
@@ -426,8 +434,14 @@ TEST_F(PyxisGround, EachPillarOfTheAltarTalksAndBurnsForThePathTheThirdShowsItOv
     for (Person* pillar : Persons("sun and void pillar"))
         pillars[pillar->GetConversationData()->GetConversationScript()] = pillar;
     ASSERT_EQ(pillars.size(), 3u);
+    EXPECT_NEAR(altar->GetPosition().y - kPyxisAltarFeet, Ground(altar->GetPosition().x, altar->GetPosition().z),
+                0.05f);
     for (const auto& [talk, pillar] : pillars)
+    {
         EXPECT_TRUE(Offered(pillar->GetMID())) << talk;
+        const Ogre::Vector3 at = pillar->GetPosition();
+        EXPECT_NEAR(at.y - kPyxisPillarFeet, Ground(at.x, at.z), 0.05f) << talk << " stands on the ground";
+    }
     auto beams = [this] {
         int count = 0;
         for (const auto& [id, record] : m_world.GetScene().Particles().GetAllSceneParticles())
