@@ -31,6 +31,8 @@ namespace
 // "StatueRiddle_NPC_Flag_RiddleComplete" and "StatueRiddle_SolvedAllRiddles"
 constexpr int kRiddleCompleteFlag = 18;
 constexpr int kSolvedAllRiddlesFlag = 19;
+// The most essences a bowl's fire is sized for.
+constexpr int kBowlEssences = 2;
 const Ogre::Vector3 kBowl(0.0f, -2.5f, -2.8f);
 constexpr unsigned char kFireRenderQueue = 80;
 constexpr int kMoreFirePriority = 10;
@@ -243,7 +245,13 @@ void StatueCustomScript2::OnUse(Mobile* user)
         essence->SetNumStacked(essence->GetNumStacked() - 1);
     SoundSystem::Get()->PlayUISound(UISound_Accept, false);
     if (AlaydroSceneScript* story = SceneScript::Find<AlaydroSceneScript>(m_owner->GetScene()))
+    {
+        // A bowl holds the fire of two essences at most: a third, after two
+        // wrong answers, finds the old fire burnt out and starts a new one.
+        if (story->GetStatueEssenceCount(m_owner->GetMID()) >= kBowlEssences)
+            story->ClearStatueEssence(m_owner->GetMID());
         story->AddStatueEssence(m_owner->GetMID());
+    }
     BeginEssenceConversation(user);
     DropMoreFireMessages();
     m_moreFireTold = false;

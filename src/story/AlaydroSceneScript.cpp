@@ -192,6 +192,11 @@ void AlaydroSceneScript::OnStoryFlagAdded(Mobile* person, int flag)
         GAME_ASSERT_FAIL();
         return;
     }
+    // A riddle statue whose riddle is answered burns of itself: the
+    // essences in its bowl are spent.
+    const MID mid = StoryWorld::Get()->GetMID(person);
+    if (flag == GetEnum(EnumMap::StoryFlag, "StatueRiddle_NPC_Flag_RiddleComplete") && m_riddleStatues.count(mid) != 0)
+        ClearStatueEssence(mid);
     CheckRiddleComplete();
 }
 

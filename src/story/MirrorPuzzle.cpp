@@ -15,6 +15,8 @@
 
 #include "core/EnumMap.h"
 #include "missions/MissionData.h"
+#include "story/ConversationData.h"
+#include "story/ConversationWorld.h"
 #include "platform/particles/BeamEffect.h"
 #include "platform/particles/ParticleEffect.h"
 #include "story/IntroSystem.h"
@@ -80,6 +82,16 @@ Scene* ActiveScene()
     return scene;
 }
 
+// The statue may be talked to while it is awake only.
+void SetStatueTalks(MID statue, bool talks)
+{
+    ConversationWorld* conversations = ConversationWorld::Get();
+    if (ConversationData* data = conversations ? conversations->GetConversationData(statue) : nullptr)
+        data->SetTalkDisabled(!talks);
+    else
+        GAME_ASSERT_FAIL();
+}
+
 bool IsTurning(const Mobile* device)
 {
     const auto* script = device ? dynamic_cast<const MonolithMirrorCustomScript*>(device->GetCustomScript()) : nullptr;
@@ -115,6 +127,7 @@ void MirrorPuzzle::Begin()
         return;
     m_timeActivated = TimeSystem::Get()->GetGameTime();
     SetUpMirrorDevices();
+    SetStatueTalks(m_statueMID, false);
 }
 
 int MirrorPuzzle::UseMirrorDevice(const Mobile* device)
@@ -442,6 +455,7 @@ void MirrorPuzzle::ActivateStatue()
     if (!m_statueLight)
         m_statueLight = world->CreatePointLight(scene, node->createChildSceneNode(kStatueLightOffset), kStatueEffect,
                                                 kStatueLightRange, kStatueLightColour);
+    SetStatueTalks(m_statueMID, true);
     DestroyBeam();
     m_statueCurrentlyActivated = true;
     m_statueEverActivated = true;
@@ -460,6 +474,7 @@ void MirrorPuzzle::DeactivateStatue()
     StoryWorld::Get()->DestroyLight(scene, m_statueLight);
     m_statueEffect = nullptr;
     m_statueLight = nullptr;
+    SetStatueTalks(m_statueMID, false);
     m_statueCurrentlyActivated = false;
 }
 

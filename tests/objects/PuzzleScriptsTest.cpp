@@ -64,9 +64,10 @@ const char* const kStatues =
 
 // The mirror puzzle's saved state: the statue, a mirror that turns between
 // north-west and north-east, and one that cannot turn at all.
-std::string PuzzleState(MID turning, MID stuck, const std::string& extra = std::string())
+std::string PuzzleState(MID statue, MID turning, MID stuck, const std::string& extra = std::string())
 {
-    return "<mirror_puzzle><statue_mid>9999</statue_mid>" + extra + "<mirror><mid_device>" + std::to_string(turning) +
+    return "<mirror_puzzle><statue_mid>" + std::to_string(statue) + "</statue_mid>" + extra + "<mirror><mid_device>" +
+           std::to_string(turning) +
            "</mid_device><possible_direction>NorthWest</possible_direction>"
            "<possible_direction>NorthEast</possible_direction><cur_direction>NorthWest</cur_direction>"
            "<row>4</row><col>3</col></mirror>"
@@ -155,17 +156,19 @@ protected:
                 return true;
         return false;
     }
-    // The mirror puzzle's story script in the active scene, with a mirror
-    // that turns and one that is stuck (their state from PuzzleState).
+    // The mirror puzzle's story script in the active scene, with its statue,
+    // a mirror that turns and one that is stuck (their state from
+    // PuzzleState).
     bool SetUpMirrors(const std::string& extra = std::string())
     {
         m_gema = LoadStory<GemaSceneScript>("Gema", "", "<mirror_puzzle><statue_mid>9999</statue_mid></mirror_puzzle>");
         m_world.GetScene().SetActive(true);
         m_mirror = PlaceDevice("monolith mirror", Ogre::Vector3(5.0f, 0.0f, 0.0f));
         m_stuck = PlaceDevice("monolith mirror", Ogre::Vector3(8.0f, 0.0f, 0.0f));
+        m_statue = m_world.Add(Faction_None, Ogre::Vector3(6.0f, 0.0f, -20.0f));
         if (!m_gema || !m_mirror || !m_stuck)
             return false;
-        LoadState(m_gema, PuzzleState(m_mirror->GetMID(), m_stuck->GetMID(), extra));
+        LoadState(m_gema, PuzzleState(m_statue->GetMID(), m_mirror->GetMID(), m_stuck->GetMID(), extra));
         return true;
     }
     static void LoadState(SceneScript* story, const std::string& state)
@@ -179,6 +182,7 @@ protected:
     GemaSceneScript* m_gema = nullptr;
     Device* m_mirror = nullptr;
     Device* m_stuck = nullptr;
+    Person* m_statue = nullptr;
     int m_startAsserts = 0;
 };
 
@@ -200,8 +204,10 @@ TEST_F(PuzzleScripts, TheRoomStartsThePuzzleForThePlayerOnlyAndItsRoofOpensInSix
     EXPECT_FALSE(puzzle->IsBegun());
     EXPECT_TRUE(m_world.GetScene().Soundtrack().GetSoundtrackOverride().empty());
 
+    EXPECT_FALSE(m_statue->GetConversationData()->IsTalkDisabled());
     room->OnTriggerEnter(m_player, nullptr);
     EXPECT_TRUE(puzzle->IsBegun());
+    EXPECT_TRUE(m_statue->GetConversationData()->IsTalkDisabled()) << "the statue falls silent";
     EXPECT_EQ(m_world.GetScene().Soundtrack().GetSoundtrackOverride(), MonolithRoomCustomScript::kDrone);
     EXPECT_TRUE(mirror->GetEntity()->isVisible());
     EXPECT_NEAR(static_cast<MonolithMirrorCustomScript*>(mirror->GetCustomScript())->GetAngle(), 315.0f, 1e-3f);
@@ -442,6 +448,49 @@ TEST_F(PuzzleScripts, ASolvedRiddleStatueBurnsAtFullSizeAndRefusesMoreEssence)
 
     script->OnUse(m_player);
     EXPECT_EQ(m_world.GetScreen<UITextMessage>()->GetText(), Text("RIDDLE_ALREADY_SOLVED"));
+    EXPECT_EQ(NewAsserts(), 0);
+}
+
+// After two wrong answers a bowl holds two essences; a third finds the old
+// fire burnt out and burns as one does. The riddle answered spends the
+// bowl's essences: the statue burns at full size of itself.
+TEST_F(PuzzleScripts, AThirdEssenceStartsTheFireAgainAndTheAnsweredRiddleSpendsTheBowl)
+{
+    Person* statue = m_world.Spawn("riddle statue", Ogre::Vector3(4.0f, 0.0f, -6.0f));
+    auto* script = dynamic_cast<StatueCustomScript2*>(statue->GetCustomScript());
+    ASSERT_TRUE(script);
+    const std::string mid = std::to_string(statue->GetMID());
+    auto* story = LoadStory<AlaydroSceneScript>("Alaydro",
+                                                "<mid_master_statue>9999</mid_master_statue><mid_riddle_statue>" + mid +
+                                                    "</mid_riddle_statue><pos_riddle_statue>4 0 -6</pos_riddle_statue>",
+                                                "<time_riddle_statues_appear>1</time_riddle_statues_appear>");
+    ASSERT_TRUE(story);
+    ASSERT_TRUE(EquipmentSystem::Get()->CreateItemInSlot(m_player, StatueCustomScript2::kEssence, ItemType_MissionItem,
+                                                         EquipmentType_None, EquipmentSlot_Inventory1, 3, false));
+    const struct
+    {
+        int essences;
+        float scale;
+    } placed[] = {{1, 0.06f}, {2, 0.12f}, {1, 0.06f}};
+    for (const auto& step : placed)
+    {
+        SCOPED_TRACE(step.essences);
+        script->OnUse(m_player);
+        Run(statue, kPuzzleScriptsDt);
+        EXPECT_EQ(story->GetStatueEssenceCount(statue->GetMID()), step.essences);
+        particles::ParticleEffect* fire = particles::ParticleManager::Instance().Find(script->GetFireName());
+        ASSERT_TRUE(fire);
+        EXPECT_FLOAT_EQ(fire->GetScaleVelocity(), step.scale);
+    }
+    EXPECT_EQ(NewAsserts(), 0);
+
+    ASSERT_TRUE(statue->GetMissionData());
+    statue->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "StatueRiddle_NPC_Flag_RiddleComplete"));
+    EXPECT_EQ(story->GetStatueEssenceCount(statue->GetMID()), 0);
+    Run(statue, kPuzzleScriptsDt);
+    particles::ParticleEffect* fire = particles::ParticleManager::Instance().Find(script->GetFireName());
+    ASSERT_TRUE(fire);
+    EXPECT_FLOAT_EQ(fire->GetScaleVelocity(), 0.18f);
     EXPECT_EQ(NewAsserts(), 0);
 }
 

@@ -22,6 +22,9 @@
 #include "core/TextDirectory.h"
 #include "items/EquipmentSystem.h"
 #include "missions/MissionData.h"
+#include "objects/UsageData.h"
+#include "objects/UsageDirectory.h"
+#include "objects/UsageSystem.h"
 #include "objects/DeviceFactory.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
@@ -72,6 +75,7 @@ protected:
         ConversationDialogDirectory::Get()->LoadXML(
             XML::OpenDocument(sheets + "conversation_dialog.xml", "dialog_sets"));
         ConversationScriptDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "conversation_script.xml", "scripts"));
+        UsageDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "usage.xml", "usage"));
         m_world.StartCamera();
         m_world.GetScene().SetActive(true);
         m_player = m_world.AddPlayer(Faction_Ostravine, kSoulTalkPlayerAt);
@@ -294,4 +298,14 @@ TEST_F(SoulTalk, EachWayThroughTheSoulsConversationOpensItsNightmare)
         Later(1.5f);
         ConversationSystem::Get()->ResetState();
     }
+}
+
+// On its planet's surface the player is offered to talk to the soul.
+TEST_F(SoulTalk, TheSoulMayBeTalkedToOnItsPlanet)
+{
+    Person* soul = Soul();
+    ASSERT_TRUE(soul);
+    ASSERT_EQ(m_player->GetScene()->GetKind(), Scene::KindLandscape);
+    UsageSystem::Get()->AddUsage(m_player, UsageType_Talk, soul->GetMID(), -1.0f, "");
+    EXPECT_TRUE(m_player->GetUsageData()->HasUsage(UsageType_Talk, soul->GetMID()));
 }

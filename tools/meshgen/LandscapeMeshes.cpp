@@ -229,6 +229,27 @@ std::vector<Ogre::MeshPtr> Statues()
     Name(masterMesh->getSubMesh(0), "Alaydro/StatueStone");
     return {riddleMesh, masterMesh};
 }
+
+// Pyroclast's altar of sun and void and its speaking pillars, of dark
+// rock, each standing with its origin at its middle. The altar (3 high) is
+// a wide block on a plinth; a pillar (8 high) is a column on a base with a
+// ledge before it on its -z face, where its beam burns once it is answered.
+std::vector<Ogre::MeshPtr> SunVoidAltar()
+{
+    Ogre::ManualObject altar("SunVoidAltarBuilder");
+    AddBoxes(altar, "BaseWhite",
+             Boxes{{{-2.5f, -1.5f, -2.0f}, {2.5f, -0.9f, 2.0f}}, {{-1.8f, -0.9f, -1.2f}, {1.8f, 1.5f, 1.2f}}});
+    Ogre::MeshPtr altarMesh = altar.convertToMesh("SunVoidAltar.mesh");
+    Name(altarMesh->getSubMesh(0), "Landscape/Rock");
+    Ogre::ManualObject pillar("SunVoidPillarBuilder");
+    AddBoxes(pillar, "BaseWhite",
+             Boxes{{{-1.1f, -4.0f, -1.1f}, {1.1f, -3.2f, 1.1f}},
+                   {{-0.7f, -3.2f, -0.7f}, {0.7f, 4.0f, 0.7f}},
+                   {{-0.5f, -1.2f, -1.1f}, {0.5f, -0.9f, -0.7f}}});
+    Ogre::MeshPtr pillarMesh = pillar.convertToMesh("SunVoidPillar.mesh");
+    Name(pillarMesh->getSubMesh(0), "Landscape/Rock");
+    return {altarMesh, pillarMesh};
+}
 }
 
 std::vector<Ogre::MeshPtr> MakeAll()
@@ -240,6 +261,8 @@ std::vector<Ogre::MeshPtr> MakeAll()
     for (const Ogre::MeshPtr& mesh : Vegetation())
         meshes.push_back(mesh);
     for (const Ogre::MeshPtr& mesh : Statues())
+        meshes.push_back(mesh);
+    for (const Ogre::MeshPtr& mesh : SunVoidAltar())
         meshes.push_back(mesh);
     return meshes;
 }
