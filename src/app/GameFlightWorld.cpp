@@ -377,8 +377,8 @@ void GameFlightWorld::MoveTo(Mobile* mobile, const Ogre::Vector3& position) cons
         return;
     const bool kept = IsExtentCacheCurrent();
     PhysicsSystem::Get()->SetMobilePosition(position, mobile);
-    // Only this object moved (objects' nodes hang from the scene's root, so
-    // none moves another): what is kept of the others still holds.
+    // Only this object moved, and those hung under its node: what is kept of
+    // the others still holds.
     if (kept)
         KeepExtentCacheAfterMoving(mobile);
 }
@@ -412,6 +412,14 @@ void GameFlightWorld::KeepExtentCacheAfterMoving(Mobile* mobile) const
     const physics::World* world = PhysicsSystem::GetPhysicsScene();
     cache.version = world ? world->StateVersion() : 0;
     cache.placements = PhysicsSystem::GetPlacementCount();
+    if (cache.hung)
+    {
+        // One kept may hang under the one moved: all are read again.
+        std::fill(cache.keys.begin(), cache.keys.end(), nullptr);
+        cache.used = 0;
+        cache.hung = false;
+        return;
+    }
     if (cache.keys.empty())
         return;
     const size_t mask = cache.keys.size() - 1;
@@ -454,6 +462,7 @@ const FlightExtent& GameFlightWorld::CachedExtentOf(Mobile* mobile) const
         cache.keys[slot] = mobile;
         cache.extents[slot] = FlightExtentOf(mobile);
         ++cache.used;
+        cache.hung = cache.hung || mobile->GetParentMobileMID() != 0;
     }
     return cache.extents[slot];
 }
@@ -476,6 +485,7 @@ void GameFlightWorld::CollectNearbyExtents(const Ogre::Vector3& centre, float ra
         const physics::World* world = PhysicsSystem::GetPhysicsScene();
         std::fill(cache.keys.begin(), cache.keys.end(), nullptr);
         cache.used = 0;
+        cache.hung = false;
         cache.world = world;
         cache.version = world ? world->StateVersion() : 0;
         cache.placements = PhysicsSystem::GetPlacementCount();

@@ -101,6 +101,9 @@ private:
         uint64_t version = 0;
         uint64_t placements = 0;
         size_t used = 0;
+        // Whether one of the objects kept hangs under another's node (and
+        // so moves with it).
+        bool hung = false;
         std::vector<const Mobile*> keys;  // null: a free slot
         std::vector<FlightExtent> extents;
     };
