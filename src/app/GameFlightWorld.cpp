@@ -392,9 +392,11 @@ std::vector<Mobile*> GameFlightWorld::QueryNearbyMobiles(const Ogre::Vector3& ce
 
 namespace
 {
+// The slot an object's search starts at: the top bits of its address
+// multiplied by the golden ratio.
 size_t FlightExtentSlot(const void* mobile, size_t mask)
 {
-    return (reinterpret_cast<uintptr_t>(mobile) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(mobile) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
 }
 }
 
