@@ -436,6 +436,19 @@ void GameFlightWorld::KeepExtentCacheAfterMoving(Mobile* mobile) const
 const FlightExtent& GameFlightWorld::CachedExtentOf(Mobile* mobile) const
 {
     ExtentCache& cache = m_extentCache;
+    if (!cache.keys.empty())
+    {
+        const size_t mask = cache.keys.size() - 1;
+        for (size_t slot = FlightExtentSlot(mobile, mask); cache.keys[slot]; slot = (slot + 1) & mask)
+            if (cache.keys[slot] == mobile)
+                return cache.extents[slot];
+    }
+    return KeepExtentOf(mobile);
+}
+
+const FlightExtent& GameFlightWorld::KeepExtentOf(Mobile* mobile) const
+{
+    ExtentCache& cache = m_extentCache;
     if (2 * (cache.used + 1) > cache.keys.size())
     {
         // Twice as many slots, the kept extents placed again.
@@ -457,15 +470,12 @@ const FlightExtent& GameFlightWorld::CachedExtentOf(Mobile* mobile) const
     }
     const size_t mask = cache.keys.size() - 1;
     size_t slot = FlightExtentSlot(mobile, mask);
-    while (cache.keys[slot] && cache.keys[slot] != mobile)
+    while (cache.keys[slot])
         slot = (slot + 1) & mask;
-    if (!cache.keys[slot])
-    {
-        cache.keys[slot] = mobile;
-        cache.extents[slot] = FlightExtentOf(mobile);
-        ++cache.used;
-        cache.hung = cache.hung || mobile->GetParentMobileMID() != 0;
-    }
+    cache.keys[slot] = mobile;
+    cache.extents[slot] = FlightExtentOf(mobile);
+    ++cache.used;
+    cache.hung = cache.hung || mobile->GetParentMobileMID() != 0;
     return cache.extents[slot];
 }
 

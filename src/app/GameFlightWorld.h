@@ -108,6 +108,8 @@ private:
         std::vector<FlightExtent> extents;
     };
     const FlightExtent& CachedExtentOf(Mobile* mobile) const;
+    // An object not kept yet: its extent read and kept.
+    const FlightExtent& KeepExtentOf(Mobile* mobile) const;
     bool IsExtentCacheCurrent() const;
     // After the pilots moved the object: the cache holds with its new place.
     void KeepExtentCacheAfterMoving(Mobile* mobile) const;
