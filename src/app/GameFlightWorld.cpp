@@ -24,6 +24,7 @@
 #include "objects/Ship.h"
 #include "objects/Wormhole.h"
 #include "physics/PhysicsSystem.h"
+#include "platform/physics/World.h"
 #include "render/CameraSystem.h"
 #include "strategy/FactionSystem.h"
 #include "travel/JumpSystem.h"
@@ -33,6 +34,8 @@
 #include "world/Stellar.h"
 #include "world/Landscape.h"
 #include "world/UniverseSystem.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -370,8 +373,14 @@ void GameFlightWorld::SetBeamCharging(Mobile* ship, bool charging) const
 
 void GameFlightWorld::MoveTo(Mobile* mobile, const Ogre::Vector3& position) const
 {
-    if (mobile)
-        PhysicsSystem::Get()->SetMobilePosition(position, mobile);
+    if (!mobile)
+        return;
+    const bool kept = IsExtentCacheCurrent();
+    PhysicsSystem::Get()->SetMobilePosition(position, mobile);
+    // Only this object moved, and those hung under its node: what is kept of
+    // the others still holds.
+    if (kept)
+        KeepExtentCacheAfterMoving(mobile);
 }
 
 std::vector<Mobile*> GameFlightWorld::QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const
@@ -379,6 +388,95 @@ std::vector<Mobile*> GameFlightWorld::QueryNearbyMobiles(const Ogre::Vector3& ce
     std::vector<Mobile*> found;
     DetectSystem::Get()->CollectNearbyMobiles(centre, radius, found);
     return found;
+}
+
+namespace
+{
+// The slot an object's search starts at: the top bits of its address
+// multiplied by the golden ratio.
+size_t FlightExtentSlot(const void* mobile, size_t mask)
+{
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(mobile) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+}
+}
+
+bool GameFlightWorld::IsExtentCacheCurrent() const
+{
+    const physics::World* world = PhysicsSystem::GetPhysicsScene();
+    const ExtentCache& cache = m_extentCache;
+    return cache.world == world && cache.version == (world ? world->StateVersion() : 0) &&
+           cache.placements == PhysicsSystem::GetPlacementCount();
+}
+
+void GameFlightWorld::KeepExtentCacheAfterMoving(Mobile* mobile) const
+{
+    ExtentCache& cache = m_extentCache;
+    const physics::World* world = PhysicsSystem::GetPhysicsScene();
+    cache.version = world ? world->StateVersion() : 0;
+    cache.placements = PhysicsSystem::GetPlacementCount();
+    if (cache.hung)
+    {
+        // One kept may hang under the one moved: all are read again.
+        std::fill(cache.keys.begin(), cache.keys.end(), nullptr);
+        cache.used = 0;
+        cache.hung = false;
+        return;
+    }
+    if (cache.keys.empty())
+        return;
+    const size_t mask = cache.keys.size() - 1;
+    for (size_t slot = FlightExtentSlot(mobile, mask); cache.keys[slot]; slot = (slot + 1) & mask)
+        if (cache.keys[slot] == mobile)
+        {
+            cache.extents[slot] = FlightExtentOf(mobile);
+            return;
+        }
+}
+
+const FlightExtent& GameFlightWorld::CachedExtentOf(Mobile* mobile) const
+{
+    ExtentCache& cache = m_extentCache;
+    if (!cache.keys.empty())
+    {
+        const size_t mask = cache.keys.size() - 1;
+        for (size_t slot = FlightExtentSlot(mobile, mask); cache.keys[slot]; slot = (slot + 1) & mask)
+            if (cache.keys[slot] == mobile)
+                return cache.extents[slot];
+    }
+    return KeepExtentOf(mobile);
+}
+
+const FlightExtent& GameFlightWorld::KeepExtentOf(Mobile* mobile) const
+{
+    ExtentCache& cache = m_extentCache;
+    if (2 * (cache.used + 1) > cache.keys.size())
+    {
+        // Twice as many slots, the kept extents placed again.
+        std::vector<const Mobile*> keys(std::max<size_t>(256, 2 * cache.keys.size()), nullptr);
+        std::vector<FlightExtent> extents(keys.size());
+        const size_t mask = keys.size() - 1;
+        for (size_t i = 0; i < cache.keys.size(); ++i)
+        {
+            if (!cache.keys[i])
+                continue;
+            size_t slot = FlightExtentSlot(cache.keys[i], mask);
+            while (keys[slot])
+                slot = (slot + 1) & mask;
+            keys[slot] = cache.keys[i];
+            extents[slot] = cache.extents[i];
+        }
+        cache.keys.swap(keys);
+        cache.extents.swap(extents);
+    }
+    const size_t mask = cache.keys.size() - 1;
+    size_t slot = FlightExtentSlot(mobile, mask);
+    while (cache.keys[slot])
+        slot = (slot + 1) & mask;
+    cache.keys[slot] = mobile;
+    cache.extents[slot] = FlightExtentOf(mobile);
+    ++cache.used;
+    cache.hung = cache.hung || mobile->GetParentMobileMID() != 0;
+    return cache.extents[slot];
 }
 
 void GameFlightWorld::CollectNearbyExtents(const Ogre::Vector3& centre, float radius, bool inOrder,
@@ -391,8 +489,21 @@ void GameFlightWorld::CollectNearbyExtents(const Ogre::Vector3& centre, float ra
         DetectSystem::Get()->CollectNearbyMobiles(centre, radius, mobiles);
     else
         DetectSystem::Get()->CollectNearbyMobilesInAnyOrder(centre, radius, mobiles);
+    // The objects found have their actors in this world: while nothing in it
+    // moved or changed, their extents are what they were at the last call.
+    if (!IsExtentCacheCurrent())
+    {
+        ExtentCache& cache = m_extentCache;
+        const physics::World* world = PhysicsSystem::GetPhysicsScene();
+        std::fill(cache.keys.begin(), cache.keys.end(), nullptr);
+        cache.used = 0;
+        cache.hung = false;
+        cache.world = world;
+        cache.version = world ? world->StateVersion() : 0;
+        cache.placements = PhysicsSystem::GetPlacementCount();
+    }
     for (Mobile* mobile : mobiles)
-        found.push_back(FlightExtentOf(mobile));
+        found.push_back(CachedExtentOf(mobile));
 }
 
 Mobile* GameFlightWorld::RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length) const

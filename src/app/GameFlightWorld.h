@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "ai/FlightWorld.h"
 
 // The objects as the AI pilots see them: ships, their beams and shields,
@@ -86,4 +89,29 @@ public:
                               std::vector<FlightExtent>& found) const override;
     Mobile* RayCast(const Ogre::Vector3& start, const Ogre::Vector3& direction, float length) const override;
     bool GetLargeObstacleRadius(Mobile* mobile, float& radius) const override;
+
+private:
+    // The extents the look-round has read since the physics last moved
+    // anything (a step, an object put somewhere, an actor made or
+    // released): the pilots ask for the same few hundred objects hundreds of
+    // times a frame. An open-addressed table by object.
+    struct ExtentCache
+    {
+        const void* world = nullptr;
+        uint64_t version = 0;
+        uint64_t placements = 0;
+        size_t used = 0;
+        // Whether one of the objects kept hangs under another's node (and
+        // so moves with it).
+        bool hung = false;
+        std::vector<const Mobile*> keys;  // null: a free slot
+        std::vector<FlightExtent> extents;
+    };
+    const FlightExtent& CachedExtentOf(Mobile* mobile) const;
+    // An object not kept yet: its extent read and kept.
+    const FlightExtent& KeepExtentOf(Mobile* mobile) const;
+    bool IsExtentCacheCurrent() const;
+    // After the pilots moved the object: the cache holds with its new place.
+    void KeepExtentCacheAfterMoving(Mobile* mobile) const;
+    mutable ExtentCache m_extentCache;
 };

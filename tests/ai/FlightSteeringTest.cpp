@@ -252,6 +252,46 @@ TEST(FlightSteeringTest, ThePilotsObstacleIsTheNeighbourWhoseEdgeComesNearest)
     }
 }
 
+// The look-round keeps what it read of the objects around until the physics
+// moves something: a neighbour put elsewhere is measured where it is now,
+// at once and in the next frame, not where it was.
+TEST(FlightSteeringTest, APilotSeesANeighbourWhereItWasMovedTo)
+{
+    PilotWorld world;
+    Ship* own = world.FlownShip("zid scout", Ogre::Vector3::ZERO);
+    ASSERT_TRUE(own && own->Body().GetActor());
+    Person* pilot = PilotWorld::PilotOf(own);
+    PilotData& data = *pilot->GetPilotData();
+    const float separation = data.GetSeparationRadius();
+    ASSERT_GT(separation, 0.0f);
+    // Within the look-out, which reaches two separations: the first scout
+    // nearer than the second.
+    Ship* first = world.FlownShip("zid scout", Ogre::Vector3(0.4f * separation, 0, 0));
+    Ship* second = world.FlownShip("zid scout", Ogre::Vector3(0, 0.7f * separation, 0));
+    ASSERT_TRUE(first && second);
+    world.RunFrames(1, 1.0f / 60.0f);
+    FlightSystem* flight = FlightSystem::Get();
+    ASSERT_TRUE(flight->DetectObstacles(pilot));
+    ASSERT_TRUE(data.HasObstacle());
+    EXPECT_EQ(data.GetObstacle(), first->GetMID());
+
+    // The first scout put farther out than the second, still within the
+    // look-out: the second is the obstacle now, before any frame and after.
+    SceneSystem::PlaceMobile(first, Ogre::Vector3(1.6f * separation, 0, 0), Ogre::Quaternion::IDENTITY);
+    ASSERT_TRUE(flight->DetectObstacles(pilot));
+    EXPECT_EQ(data.GetObstacle(), second->GetMID());
+    world.RunFrames(1, 1.0f / 60.0f);
+    ASSERT_TRUE(flight->DetectObstacles(pilot));
+    EXPECT_EQ(data.GetObstacle(), second->GetMID());
+
+    // Put back nearer than the second: the next frame finds it nearest again.
+    SceneSystem::PlaceMobile(first, Ogre::Vector3(0.3f * separation, 0, 0), Ogre::Quaternion::IDENTITY);
+    world.RunFrames(1, 1.0f / 60.0f);
+    ASSERT_TRUE(flight->DetectObstacles(pilot));
+    EXPECT_EQ(data.GetObstacle(), first->GetMID());
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
 TEST(FlightSteeringTest, ShipsKeepApartFromShipsWithinFiveRadiiOnly)
 {
     struct Case

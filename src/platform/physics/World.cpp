@@ -8,6 +8,7 @@
 #include <LinearMath/btConvexHullComputer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <type_traits>
@@ -435,6 +436,116 @@ void World::Impl::UpdateBounds(Actor& actor)
     if (actor.m_body)
         world->updateSingleAabb(actor.m_body);
     SyncTriggerObjects(actor);
+    ++placements;
+    // The sphere index follows the actor at once while it is current (an
+    // outdated one is made again at its next use anyway).
+    if (sphereIndex.built && sphereIndex.objectChanges == world->ObjectChanges() && sphereIndex.steps == steps)
+    {
+        if (actor.m_body)
+            RefreshSphereCentres(actor.m_body);
+        for (const Shape* s : actor.m_shapeList)
+            if (s->m_triggerObject)
+                RefreshSphereCentres(s->m_triggerObject);
+    }
+}
+
+namespace
+{
+// Where a sphere of the index stands now: as ForEachShape places it.
+btVector3 SphereCentreNow(const World::Impl::SphereEntry& entry)
+{
+    const btTransform& transform = entry.object->getWorldTransform();
+    if (entry.child < 0)
+        return transform.getOrigin();
+    const auto* compound = static_cast<const btCompoundShape*>(entry.object->getCollisionShape());
+    return (transform * compound->getChildTransform(entry.child)).getOrigin();
+}
+}
+
+void World::Impl::RefreshSphereCentres(const btCollisionObject* object) const
+{
+    const auto run = sphereIndex.runs.find(object);
+    if (run == sphereIndex.runs.end())
+        return;
+    for (uint32_t i = run->second.first; i < run->second.first + run->second.second; ++i)
+        sphereIndex.SetCentre(i, SphereCentreNow(sphereIndex.spheres[i]));
+}
+
+const World::Impl::SphereIndex& World::Impl::CurrentSphereIndex() const
+{
+    SphereIndex& index = sphereIndex;
+    if (index.built && index.objectChanges == world->ObjectChanges())
+    {
+        if (index.steps != steps)
+        {
+            for (uint32_t i = 0; i < index.spheres.size(); ++i)
+                index.SetCentre(i, SphereCentreNow(index.spheres[i]));
+            index.steps = steps;
+        }
+        return index;
+    }
+    index.spheres.clear();
+    index.others.clear();
+    index.runs.clear();
+    const btCollisionObjectArray& objects = world->getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i)
+    {
+        btCollisionObject* object = objects[i];
+        const uint32_t first = static_cast<uint32_t>(index.spheres.size());
+        bool other = false;
+        ForEachShape(object, [&](Shape& shape, const btCollisionShape* engineShape, const btTransform& transform) {
+            if (engineShape->getShapeType() != SPHERE_SHAPE_PROXYTYPE)
+            {
+                other = true;
+                return;
+            }
+            SphereEntry entry;
+            entry.centre = transform.getOrigin();
+            entry.radius = static_cast<const btSphereShape*>(engineShape)->getRadius();
+            entry.shape = &shape;
+            entry.object = object;
+            if (object->getUserIndex() == kBodyObject && object->getCollisionShape()->isCompound())
+            {
+                const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+                for (int c = 0; c < compound->getNumChildShapes(); ++c)
+                    if (compound->getChildShape(c) == engineShape)
+                        entry.child = c;
+            }
+            index.spheres.push_back(entry);
+        });
+        if (other)
+        {
+            // The whole object goes to the engine's test, spheres and all.
+            index.spheres.resize(first);
+            index.others.push_back(object);
+        }
+        else if (index.spheres.size() > first)
+            index.runs[object] = {first, static_cast<uint32_t>(index.spheres.size() - first)};
+    }
+    const size_t count = index.spheres.size();
+    index.x.assign(count, std::numeric_limits<float>::infinity());
+    index.y.assign(count, 0.0f);
+    index.z.assign(count, 0.0f);
+    index.r.assign(count, 0.0f);
+    index.entryAt.resize(count);
+    index.placeOf.resize(count);
+    index.largestRadius = 0.0f;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        index.entryAt[i] = i;
+        index.placeOf[i] = i;
+    }
+    // Each entry put in order among those before it (the places after it
+    // stand empty, at infinity).
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        index.SetCentre(i, index.spheres[i].centre);
+        index.largestRadius = std::max(index.largestRadius, static_cast<float>(index.spheres[i].radius));
+    }
+    index.built = true;
+    index.objectChanges = world->ObjectChanges();
+    index.steps = steps;
+    return index;
 }
 
 void World::Impl::EndCallbacks()
@@ -1041,6 +1152,7 @@ void World::Step(float dt)
         if (!trigger->m_actor->IsStatic())
             m.SyncTriggerObject(*trigger);
     }
+    ++m.steps;
     m.CollectAndDeliver(dt);
 }
 
@@ -1775,23 +1887,63 @@ size_t World::CollectSphereOverlaps(const Vec3& centre, float radius, const Quer
     shapes.clear();
     if (!(radius > 0.0f))
         return 0;
-    // The sphere's bounds, as the engine's sphere gives them (its margin is
-    // its radius).
     const btVector3 queryCentre = ToBt(centre);
     const btVector3 extent(radius, radius, radius);
-    static thread_local ObjectCollector candidates;
-    candidates.objects.clear();
-    m_impl->broadphase->aabbTest(queryCentre - extent, queryCentre + extent, candidates);
+    const btVector3 queryMin = queryCentre - extent;
+    const btVector3 queryMax = queryCentre + extent;
+    const Impl::SphereIndex& index = m_impl->CurrentSphereIndex();
 
-    // The query volume for the contact test, made only when a candidate is
-    // not a sphere.
+    // Spheres by their centres' distance. The squared distances come first,
+    // with room to spare for rounding: what passes them is measured as the
+    // engine's vectors measure it.
+    const float qx = centre.x;
+    const float qy = centre.y;
+    const float qz = centre.z;
+    const float* x = index.x.data();
+    const float* y = index.y.data();
+    const float* z = index.z.data();
+    const float* r = index.r.data();
+    const size_t count = index.x.size();
+    // Along x: as far as the sphere and the largest sphere reach, with room
+    // to spare for rounding.
+    const float along = radius + index.largestRadius;
+    const float spare = along * 1e-4f + std::fabs(qx) * 1e-6f + 1e-3f;
+    const float lowest = qx - along - spare;
+    const float highest = qx + along + spare;
+    size_t k = static_cast<size_t>(std::lower_bound(x, x + count, lowest) - x);
+    static thread_local std::vector<uint32_t> near;
+    near.resize(count);
+    uint32_t* candidates = near.data();
+    size_t nearCount = 0;
+    for (; k < count && x[k] <= highest; ++k)
+    {
+        const float dx = qx - x[k];
+        const float dy = qy - y[k];
+        const float dz = qz - z[k];
+        const float reach = radius + r[k];
+        candidates[nearCount] = index.entryAt[k];
+        nearCount += dx * dx + dy * dy + dz * dz <= reach * reach * 1.0001f + 1e-4f ? 1 : 0;
+    }
+    for (size_t n = 0; n < nearCount; ++n)
+    {
+        const Impl::SphereEntry& entry = index.spheres[candidates[n]];
+        const btScalar distance = (queryCentre - entry.centre).length() - radius - entry.radius;
+        if (distance <= 0 && m_impl->AcceptsForQuery(*entry.shape, filter))
+            shapes.push_back(entry.shape);
+    }
+
+    // Other forms: those whose bounds meet the sphere's go to the engine's
+    // contact test. The query volume is made only when one does.
     std::optional<VolumeShape> volume;
     std::optional<btCollisionObject> queryObject;
     std::optional<ShapePredicate> accept;
     QueryContext context;
     static thread_local std::vector<Impl::OverlapContact> contacts;
-    for (btCollisionObject* object : candidates.objects)
+    for (btCollisionObject* object : index.others)
     {
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (!proxy || !TestAabbAgainstAabb2(queryMin, queryMax, proxy->m_aabbMin, proxy->m_aabbMax))
+            continue;
         const size_t firstOfObject = shapes.size();
         bool any = false;
         ForEachShape(object, [&](Shape& shape, const btCollisionShape* engineShape, const btTransform& transform) {
@@ -1836,5 +1988,11 @@ size_t World::CollectSphereOverlaps(const Vec3& centre, float radius, const Quer
             shapes.push_back(contacts[i].shape);
     }
     return shapes.size();
+}
+
+uint64_t World::StateVersion() const
+{
+    // Each count only grows: their sum changes when any of them does.
+    return m_impl->steps + m_impl->placements + m_impl->world->ObjectChanges();
 }
 }

@@ -123,6 +123,10 @@ public:
     // distance and the engine's contact test runs only for other forms.
     size_t CollectSphereOverlaps(const Vec3& centre, float radius, const QueryFilter& filter,
                                  std::vector<Shape*>& shapes) const;
+    // Changes whenever an actor comes or goes, is put somewhere or the world
+    // steps: what a caller keeps of where the actors stand holds while it
+    // stays the same.
+    uint64_t StateVersion() const;
     size_t OverlapBox(const Vec3& centre, const Vec3& halfExtents, const Quat& orientation, const QueryFilter& filter,
                       std::vector<Shape*>& shapes, bool accurate = true) const
     {

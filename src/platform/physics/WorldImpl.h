@@ -5,8 +5,10 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -116,26 +118,45 @@ public:
     void addCollisionObject(btCollisionObject* object, int group, int mask) override
     {
         m_boundsCurrent = false;
+        ++m_objectChanges;
         btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
     }
     void addRigidBody(btRigidBody* body) override
     {
         m_boundsCurrent = false;
+        ++m_objectChanges;
         btDiscreteDynamicsWorld::addRigidBody(body);
     }
     void addRigidBody(btRigidBody* body, int group, int mask) override
     {
         m_boundsCurrent = false;
+        ++m_objectChanges;
         btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
     }
     void refreshBroadphaseProxy(btCollisionObject* object) override
     {
         m_boundsCurrent = false;
+        ++m_objectChanges;
         btDiscreteDynamicsWorld::refreshBroadphaseProxy(object);
     }
+    void removeRigidBody(btRigidBody* body) override
+    {
+        ++m_objectChanges;
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+    }
+    void removeCollisionObject(btCollisionObject* object) override
+    {
+        ++m_objectChanges;
+        btDiscreteDynamicsWorld::removeCollisionObject(object);
+    }
+
+    // Changes with every object added, removed or given a new broadphase
+    // entry: what is kept of the objects themselves is made again then.
+    uint64_t ObjectChanges() const { return m_objectChanges; }
 
 private:
     bool m_boundsCurrent = false;
+    uint64_t m_objectChanges = 0;
 };
 
 // An engine shape for a query volume; `transform` places it.
@@ -221,6 +242,77 @@ struct World::Impl
     std::vector<TriggerRecord> stepTriggers;  // storage of this step's, kept from step to step
 
     std::function<void(const std::string&)> errorHandler;
+
+    // The sphere shapes of the world with their centres side by side, for
+    // the sphere queries asked hundreds of times a frame: made again when
+    // objects come or go, the centres copied again after each step, and an
+    // actor's own centres whenever it is put somewhere. Objects with any
+    // other form are listed apart and tested by the engine.
+    struct SphereEntry
+    {
+        btVector3 centre;
+        btScalar radius = 0;
+        Shape* shape = nullptr;
+        const btCollisionObject* object = nullptr;
+        int child = -1;  // its place in the object's compound; -1 without one
+    };
+    struct SphereIndex
+    {
+        bool built = false;
+        uint64_t objectChanges = 0;  // DynamicsWorld::ObjectChanges when made
+        uint64_t steps = 0;          // `steps` when the centres were copied
+        std::vector<SphereEntry> spheres;
+        // The spheres' centres and radii again, one array each, ordered by x
+        // (a centre that is not a number last): a query looks at the run
+        // within its reach along x, by squared distances first.
+        std::vector<float> x, y, z, r;
+        std::vector<uint32_t> entryAt;  // the entry at each place of the order
+        std::vector<uint32_t> placeOf;  // each entry's place in the order
+        float largestRadius = 0.0f;
+        std::vector<btCollisionObject*> others;
+        // Each object's run of entries (first, count).
+        std::unordered_map<const btCollisionObject*, std::pair<uint32_t, uint32_t>> runs;
+
+        // The entry's centre, its place in the order moved to match.
+        void SetCentre(uint32_t i, const btVector3& centre)
+        {
+            spheres[i].centre = centre;
+            const float cx = static_cast<float>(centre.x());
+            const float key = cx == cx ? cx : std::numeric_limits<float>::infinity();
+            uint32_t k = placeOf[i];
+            while (k > 0 && x[k - 1] > key)
+            {
+                Take(k, k - 1);
+                --k;
+            }
+            while (k + 1 < x.size() && x[k + 1] < key)
+            {
+                Take(k, k + 1);
+                ++k;
+            }
+            x[k] = key;
+            y[k] = static_cast<float>(centre.y());
+            z[k] = static_cast<float>(centre.z());
+            r[k] = static_cast<float>(spheres[i].radius);
+            entryAt[k] = i;
+            placeOf[i] = k;
+        }
+        // Place `to` takes what stands at place `from`.
+        void Take(uint32_t to, uint32_t from)
+        {
+            x[to] = x[from];
+            y[to] = y[from];
+            z[to] = z[from];
+            r[to] = r[from];
+            entryAt[to] = entryAt[from];
+            placeOf[entryAt[to]] = to;
+        }
+    };
+    mutable SphereIndex sphereIndex;
+    uint64_t steps = 0;
+    uint64_t placements = 0;  // actors put somewhere (UpdateBounds)
+    const SphereIndex& CurrentSphereIndex() const;
+    void RefreshSphereCentres(const btCollisionObject* object) const;
 
     // Helpers shared by the parts of the layer.
     void Fail(std::string* error, const std::string& text) const;

@@ -410,3 +410,120 @@ TEST(PhysicsQueries, QuickSphereOverlapFindsWhatOverlapFinds)
     EXPECT_EQ(world.CollectSphereOverlaps(Vec3(103.01f, 0, 0), 2.0f, QueryFilter(), shapes), 0u);
     EXPECT_EQ(world.CollectSphereOverlaps(Vec3(103, 0, 0), 0.0f, QueryFilter(), shapes), 0u);
 }
+
+// The quick sphere overlap keeps its spheres between queries: it still finds
+// what the general overlap finds when, between two queries, actors are put
+// elsewhere, moved by a step or as kinematic actors, made, released, or have
+// their shapes' flags changed. Each query is asked at the places where the
+// actors were and where they are.
+TEST(PhysicsQueries, QuickSphereOverlapFollowsActorsPutMadeAndReleased)
+{
+    World world{ZeroGravity()};
+    std::mt19937 random(5252);
+    std::uniform_real_distribution<float> coordinate(-20.0f, 20.0f);
+    std::uniform_real_distribution<float> size(0.5f, 3.0f);
+    std::vector<Actor*> actors;
+    const auto make = [&](int i) {
+        ActorDesc d;
+        d.type = i % 4 == 0 ? ActorType::Kinematic : ActorType::Dynamic;
+        d.pose = Pose(Vec3(coordinate(random), coordinate(random), coordinate(random)));
+        ShapeDesc sphere = SphereShape(size(random), uint32_t(i % 3));
+        // Some spheres sit off their actor's centre (a compound's child).
+        if (i % 3 == 1)
+            sphere.localPose = Pose(Vec3(1.5f, 0, 0));
+        d.shapes = {sphere};
+        if (i % 7 == 6)
+            d.shapes.push_back(BoxShape(Vec3(1, 1, 1)));
+        Actor* actor = world.CreateActor(d);
+        if (actor)
+            actors.push_back(actor);
+        return actor;
+    };
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(make(i));
+
+    enum Change
+    {
+        Put,
+        Step,
+        KinematicMove,
+        Made,
+        Released,
+        QueriesOff,
+        QueriesOn,
+        kChanges
+    };
+    size_t found = 0;
+    int made = 40;
+    std::vector<Vec3> places;
+    for (int round = 0; round < 300; ++round)
+    {
+        places.clear();
+        Actor* actor = actors[random() % actors.size()];
+        places.push_back(actor->GlobalPose().position);
+        switch (static_cast<Change>(round % kChanges))
+        {
+        case Put:
+            actor->SetPosition(Vec3(coordinate(random), coordinate(random), coordinate(random)));
+            break;
+        case Step:
+            for (Actor* a : actors)
+                if (a->IsDynamic())
+                    a->SetLinearVelocity(Vec3(coordinate(random), 0, coordinate(random)));
+            world.Step(0.1f);
+            break;
+        case KinematicMove:
+            for (Actor* a : actors)
+                if (a->IsKinematic())
+                {
+                    actor = a;
+                    places.push_back(a->GlobalPose().position);
+                    ASSERT_TRUE(a->MovePosition(Vec3(coordinate(random), coordinate(random), coordinate(random))));
+                    break;
+                }
+            break;
+        case Made:
+            actor = make(made++);
+            ASSERT_TRUE(actor);
+            break;
+        case Released:
+            actors.erase(std::find(actors.begin(), actors.end(), actor));
+            world.ReleaseActor(actor);
+            actor = nullptr;
+            break;
+        case QueriesOff:
+        case QueriesOn:
+            for (Shape* shape : actor->Shapes())
+                shape->SetFlags(round % kChanges == QueriesOff ? shape->Flags() | ShapeFlag::DisableQueries
+                                                               : shape->Flags() & ~ShapeFlag::DisableQueries);
+            break;
+        case kChanges:
+            break;
+        }
+        if (actor)
+            places.push_back(actor->GlobalPose().position);
+        places.push_back(Vec3(coordinate(random), coordinate(random), coordinate(random)));
+        for (const Vec3& centre : places)
+        {
+            const float radius = size(random) * 2.0f;
+            std::vector<Shape*> expected, quick;
+            world.OverlapSphere(centre, radius, QueryFilter(), expected);
+            world.CollectSphereOverlaps(centre, radius, QueryFilter(), quick);
+            std::sort(expected.begin(), expected.end());
+            std::sort(quick.begin(), quick.end());
+            ASSERT_EQ(quick, expected) << "round " << round << " at " << centre.x << ", " << centre.y << ", "
+                                       << centre.z << " radius " << radius;
+            found += quick.size();
+        }
+    }
+    EXPECT_GT(found, 300u);
+
+    // A sphere put elsewhere is found there at once, and no longer where it was.
+    Actor* moved = AddActor(world, ActorType::Dynamic, Vec3(500, 0, 0), SphereShape(1.0f));
+    std::vector<Shape*> shapes;
+    ASSERT_EQ(world.CollectSphereOverlaps(Vec3(500, 0, 0), 1.0f, QueryFilter(), shapes), 1u);
+    moved->SetPosition(Vec3(600, 0, 0));
+    EXPECT_EQ(world.CollectSphereOverlaps(Vec3(500, 0, 0), 1.0f, QueryFilter(), shapes), 0u);
+    ASSERT_EQ(world.CollectSphereOverlaps(Vec3(600, 0, 0), 1.0f, QueryFilter(), shapes), 1u);
+    EXPECT_EQ(&shapes[0]->GetActor(), moved);
+}
