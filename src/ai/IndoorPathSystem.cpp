@@ -28,6 +28,10 @@ void IndoorPathSystem::OnStationActivated(Station* station, IndoorPathMap* map, 
     m_roomPieceAt = std::move(roomPieceAt);
     m_solver = std::make_unique<pathfind::Solver>(static_cast<pathfind::Graph&>(*this), 250);
     m_read = ReadGraph();
+    // A graph filled already is read now, not by the first search; one the
+    // rooms fill later is read again by the search after.
+    if (m_pathMap && m_pathMap->GetNodeCount() > 0)
+        Read();
 }
 
 void IndoorPathSystem::OnStationDeactivated()
