@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
@@ -49,6 +51,10 @@ struct Timings
     std::vector<double> each;
     // The same searches by the thread's processor time.
     std::vector<double> eachOwn;
+    // The slowest searches by the thread's time, run again: the best of five
+    // runs of each, slowest first. Far below the first figure, the first was
+    // the machine's, not the search's.
+    std::vector<std::pair<double, double>> slowestAgain;
     std::map<int, int> results;
 
     double Mean() const
@@ -150,15 +156,32 @@ Timings IndoorSearches(Station& station, const Person& walker)
         return Ogre::Vector3(1.0f + MathUtil::Random01() * (kColumns * kRoom - 2.0f), 0.0f,
                              1.0f + MathUtil::Random01() * (kRows * kRoom - 2.0f));
     };
+    std::vector<std::pair<Ogre::Vector3, Ogre::Vector3>> searches;
     for (int i = 0; i < 2000; ++i)
     {
         const Ogre::Vector3 from = somewhere(), to = somewhere();
+        searches.emplace_back(from, to);
         const double own = ThreadSeconds();
         const auto start = bench::Clock::now();
         const int result = paths->Solve(path, &walker, from, to, cost);
         timings.each.push_back(bench::Seconds(start));
         timings.eachOwn.push_back(ThreadSeconds() - own);
         ++timings.results[result];
+    }
+    std::vector<size_t> order(timings.eachOwn.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return timings.eachOwn[a] > timings.eachOwn[b]; });
+    for (size_t k = 0; k < std::min<size_t>(5, order.size()); ++k)
+    {
+        double best = 1.0;
+        for (int run = 0; run < 5; ++run)
+        {
+            const double own = ThreadSeconds();
+            paths->Solve(path, &walker, searches[order[k]].first, searches[order[k]].second, cost);
+            best = std::min(best, ThreadSeconds() - own);
+        }
+        timings.slowestAgain.emplace_back(timings.eachOwn[order[k]], best);
     }
     paths->OnStationDeactivated();
     return timings;
@@ -212,6 +235,10 @@ int main()
                 Timings::Within(indoor.eachOwn, 0.5) * 1e6, Timings::Within(indoor.eachOwn, 0.95) * 1e6,
                 Timings::Within(indoor.eachOwn, 0.99) * 1e6, Timings::Within(indoor.each, 0.5) * 1e6,
                 Timings::Within(indoor.each, 0.95) * 1e6);
+    std::printf("the five slowest indoor searches by the thread's own time, then the best of five runs again:");
+    for (const auto& [first, again] : indoor.slowestAgain)
+        std::printf(" %.1f -> %.1f us;", first * 1e6, again * 1e6);
+    std::printf("\n");
     // Indoors a search takes microseconds, so the clock's worst is the
     // longest moment the machine gave to other work in between: the
     // searches' own worst is held to the target.

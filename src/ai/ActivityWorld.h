@@ -65,8 +65,9 @@ public:
     // current scene.
     virtual std::vector<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const = 0;
     // A quicker look around for walkers: the persons with a body in the
-    // current scene whose positions lie within the radius, in MID order.
-    virtual void CollectPersonsAround(const Ogre::Vector3& centre, float radius,
+    // current scene whose positions lie within the radius, in MID order;
+    // the one looking round is left out.
+    virtual void CollectPersonsAround(const Mobile* looking, const Ogre::Vector3& centre, float radius,
                                       std::vector<Mobile*>& persons) const = 0;
 
     // --- What the game does around them -------------------------------------

@@ -29,6 +29,7 @@ int IndoorPathMap::FindOrAddNode(const Ogre::Vector3& position)
 
 void IndoorPathMap::AddNode(int roomPiece, const Ogre::Vector3& position, const std::vector<Ogre::Vector3>& connections)
 {
+    ++m_version;
     const int node = FindOrAddNode(position);
     m_roomPieceNodes[roomPiece].insert(node);
     for (const Ogre::Vector3& to : connections)

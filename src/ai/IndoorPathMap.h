@@ -36,10 +36,17 @@ public:
     // The nodes of a room piece; null, with an assertion, for a piece
     // without nodes.
     const std::set<int>* GetNodesOfRoomPiece(int roomPiece) const;
+    // Every node's connections and every room piece's nodes, by id.
+    const std::map<int, std::set<int>>& GetAllConnections() const { return m_connections; }
+    const std::map<int, std::set<int>>& GetAllRoomPieceNodes() const { return m_roomPieceNodes; }
+    // Grows with every node entered: a reader that kept what it read can
+    // tell that the graph has changed since.
+    unsigned GetVersion() const { return m_version; }
 
 private:
     std::vector<Ogre::Vector3> m_nodes;
     std::map<int, std::set<int>> m_connections;
     std::map<int, std::set<int>> m_roomPieceNodes;
     float m_longestConnection = 0.0f;
+    unsigned m_version = 0;
 };

@@ -27,6 +27,11 @@ void IndoorPathSystem::OnStationActivated(Station* station, IndoorPathMap* map, 
     m_pathMap = map;
     m_roomPieceAt = std::move(roomPieceAt);
     m_solver = std::make_unique<pathfind::Solver>(static_cast<pathfind::Graph&>(*this), 250);
+    m_read = ReadGraph();
+    // A graph filled already is read now, not by the first search; one the
+    // rooms fill later is read again by the search after.
+    if (m_pathMap && m_pathMap->GetNodeCount() > 0)
+        Read();
 }
 
 void IndoorPathSystem::OnStationDeactivated()
@@ -35,13 +40,75 @@ void IndoorPathSystem::OnStationDeactivated()
     m_station = nullptr;
     m_pathMap = nullptr;
     m_roomPieceAt = nullptr;
+    m_read = ReadGraph();
+}
+
+namespace
+{
+// Room pieces numbered below this have their nodes in a flat table.
+constexpr int kIndoorFlatPieces = 1 << 16;
+}
+
+const IndoorPathSystem::ReadGraph& IndoorPathSystem::Read() const
+{
+    if (!m_pathMap || (m_read.read && m_read.version == m_pathMap->GetVersion()))
+        return m_read;
+    ReadGraph& read = m_read;
+    read.read = true;
+    read.version = m_pathMap->GetVersion();
+    const int count = m_pathMap->GetNodeCount();
+    read.first.assign(size_t(count), -1);
+    read.end.assign(size_t(count), -1);
+    read.to.clear();
+    const std::map<int, std::set<int>>& connections = m_pathMap->GetAllConnections();
+    auto next = connections.begin();
+    for (int id = 0; id < count; ++id)
+    {
+        while (next != connections.end() && next->first < id)
+            ++next;
+        if (next == connections.end() || next->first != id)
+            continue;
+        read.first[size_t(id)] = int(read.to.size());
+        read.to.insert(read.to.end(), next->second.begin(), next->second.end());
+        read.end[size_t(id)] = int(read.to.size());
+    }
+    read.pieceNodes.clear();
+    read.pieceListed.clear();
+    for (const auto& [piece, nodes] : m_pathMap->GetAllRoomPieceNodes())
+    {
+        if (piece < 0 || piece >= kIndoorFlatPieces)
+            continue;
+        if (size_t(piece) >= read.pieceNodes.size())
+        {
+            read.pieceNodes.resize(size_t(piece) + 1);
+            read.pieceListed.resize(size_t(piece) + 1, false);
+        }
+        read.pieceNodes[size_t(piece)].assign(nodes.begin(), nodes.end());
+        read.pieceListed[size_t(piece)] = true;
+    }
+    // What the searches will want: room for every node and connection.
+    if (m_solver)
+    {
+        m_solver->Reset();
+        m_solver->Reserve(size_t(count), read.to.size());
+    }
+    return read;
+}
+
+const std::vector<int>* IndoorPathSystem::FlatNodesOfRoomPiece(int piece) const
+{
+    const ReadGraph& read = Read();
+    if (piece >= 0 && size_t(piece) < read.pieceListed.size() && read.pieceListed[size_t(piece)])
+        return &read.pieceNodes[size_t(piece)];
+    return nullptr;
 }
 
 int IndoorPathSystem::FindNearestNode(const Ogre::Vector3& position) const
 {
     const int piece = m_pathMap && m_roomPieceAt ? m_roomPieceAt(position) : -1;
-    const std::set<int>* nodes = piece >= 0 ? m_pathMap->GetNodesOfRoomPiece(piece) : nullptr;
-    if (!nodes)
+    const std::vector<int>* flat = piece >= 0 ? FlatNodesOfRoomPiece(piece) : nullptr;
+    const std::set<int>* nodes = piece >= 0 && !flat ? m_pathMap->GetNodesOfRoomPiece(piece) : nullptr;
+    if (!flat && !nodes)
     {
         GAME_ASSERT_FAIL();
         return -1;
@@ -49,12 +116,11 @@ int IndoorPathSystem::FindNearestNode(const Ogre::Vector3& position) const
     int nearest = -1;
     float best = 0.0f;
     const std::vector<Ogre::Vector3>& positions = m_pathMap->GetNodePositions();
-    for (int id : *nodes)
-    {
+    const auto consider = [&](int id) {
         if (id < 0 || size_t(id) >= positions.size())
         {
             GAME_ASSERT_FAIL();
-            continue;
+            return;
         }
         const float distance = positions[size_t(id)].squaredDistance(position);
         if (nearest < 0 || distance < best)
@@ -62,7 +128,13 @@ int IndoorPathSystem::FindNearestNode(const Ogre::Vector3& position) const
             nearest = id;
             best = distance;
         }
-    }
+    };
+    if (flat)
+        for (int id : *flat)
+            consider(id);
+    else
+        for (int id : *nodes)
+            consider(id);
     return nearest;
 }
 
@@ -75,6 +147,7 @@ int IndoorPathSystem::Solve(std::vector<int>& path, const Mobile* mobile, const 
         return SolveResult_None;
     }
     path.clear();
+    Read();
     const int start = FindNearestNode(from);
     const int goal = FindNearestNode(to);
     return ToSolveResult(m_solver->Solve(start, goal, path, cost, kMaxExpandedNodes));
@@ -120,6 +193,14 @@ void IndoorPathSystem::AdjacentCost(int state, std::vector<pathfind::StateCost>&
     // A node reached only as a connection (or no node at all) leads nowhere.
     if (!m_pathMap || state < 0 || state >= m_pathMap->GetNodeCount())
         return;
+    const ReadGraph& read = Read();
+    if (size_t(state) < read.first.size() && read.first[size_t(state)] >= 0)
+    {
+        for (int i = read.first[size_t(state)]; i < read.end[size_t(state)]; ++i)
+            adjacent.push_back({read.to[size_t(i)], 1.0f});
+        return;
+    }
+    // Reported as the map reports it.
     const std::set<int>* connections = m_pathMap->GetConnections(state);
     if (!connections)
         return;

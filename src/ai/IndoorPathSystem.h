@@ -69,8 +69,28 @@ private:
     void AdjacentCost(int state, std::vector<pathfind::StateCost>& adjacent) override;
     void PrintStateInfo(int state) override;
 
+    // The graph as the searches read it, in flat tables made again whenever
+    // the map has changed since (and the solver then starts afresh).
+    struct ReadGraph
+    {
+        bool read = false;
+        unsigned version = 0;
+        // Node i's connections are to[first[i]] up to to[end[i]]; a node
+        // without an entry in the map has first[i] = -1.
+        std::vector<int> first;
+        std::vector<int> end;
+        std::vector<int> to;
+        // The nodes of room pieces 0, 1, ... (others are asked of the map).
+        std::vector<std::vector<int>> pieceNodes;
+        std::vector<bool> pieceListed;
+    };
+    // The graph read afresh when the map has changed.
+    const ReadGraph& Read() const;
+    const std::vector<int>* FlatNodesOfRoomPiece(int piece) const;
+
     Station* m_station = nullptr;
     IndoorPathMap* m_pathMap = nullptr;
     RoomPieceAt m_roomPieceAt;
     std::unique_ptr<pathfind::Solver> m_solver;
+    mutable ReadGraph m_read;
 };

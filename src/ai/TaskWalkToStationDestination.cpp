@@ -85,7 +85,7 @@ bool AvoidPeople(Mobile* person, PathData& path)
     // Only those within 5 can be in the way, so only they are looked for;
     // the watched object counts as near when its reach comes within 16.
     static thread_local std::vector<Mobile*> near;
-    world.CollectPersonsAround(position, kBlockerRadius, near);
+    world.CollectPersonsAround(person, position, kBlockerRadius, near);
     Mobile* watched = world.GetWatchedMobile();
     const float watchedReach = watched ? kLookAroundRadius + world.GetBoundingRadius(watched) : 0.0f;
     const bool watchedNear =
@@ -94,7 +94,7 @@ bool AvoidPeople(Mobile* person, PathData& path)
     float nearest = std::numeric_limits<float>::max();
     for (Mobile* other : near)
     {
-        if (other == person || !world.GetActivityData(other))
+        if (!world.GetActivityData(other))
             continue;
         const Ogre::Vector3 way = world.GetPosition(other) - position;
         const float squared = way.squaredLength();

@@ -340,8 +340,8 @@ Mobile* GameActivityWorld::GetWatchedMobile() const
     return UniverseSystem::Get()->GetMobile(CameraSystem::Get()->GetWatchedMID());
 }
 
-void GameActivityWorld::CollectPersonsAround(const Ogre::Vector3& centre, float radius,
+void GameActivityWorld::CollectPersonsAround(const Mobile* looking, const Ogre::Vector3& centre, float radius,
                                              std::vector<Mobile*>& persons) const
 {
-    DetectSystem::Get()->CollectNearbyPersons(centre, radius, persons);
+    DetectSystem::Get()->CollectNearbyPersons(centre, radius, persons, looking);
 }

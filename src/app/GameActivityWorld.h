@@ -46,7 +46,8 @@ public:
     float GetFinishedActionTime(const Mobile* mobile, int action) const override;
     bool CanAnswerRoar(const Mobile* mobile) const override;
     bool IsActionCurrent(const Mobile* mobile, int action) const override;
-    void CollectPersonsAround(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& persons) const override;
+    void CollectPersonsAround(const Mobile* looking, const Ogre::Vector3& centre, float radius,
+                              std::vector<Mobile*>& persons) const override;
 
     const std::vector<StationPathDestination>* GetPathDestinations(const Mobile* mobile) const override;
     bool IsPathDestinationOwned(const Mobile* mobile, int index) const override;

@@ -333,7 +333,8 @@ void DetectSystem::UpdatePersonCells(const Scene& scene, const void* world) cons
     });
 }
 
-void DetectSystem::CollectNearbyPersons(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& persons) const
+void DetectSystem::CollectNearbyPersons(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& persons,
+                                        const Mobile* except) const
 {
     persons.clear();
     physics::World* world = PhysicsSystem::GetPhysicsScene();
@@ -354,7 +355,8 @@ void DetectSystem::CollectNearbyPersons(const Ogre::Vector3& centre, float radiu
         // Those who stood beyond the radius are passed over unread; only an
         // object still in the scene is looked at (one gone since the cells
         // were made is never read).
-        if (entry.position.squaredDistance(centre) > squared || scene->GetMobile(entry.mid) != entry.person)
+        if (entry.person == except || entry.position.squaredDistance(centre) > squared ||
+            scene->GetMobile(entry.mid) != entry.person)
             return;
         if (entry.person->GetPosition().squaredDistance(centre) <= squared && PersonBodyMeets(entry.person, world, box))
             persons.push_back(entry.person);

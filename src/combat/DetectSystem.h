@@ -92,8 +92,10 @@ public:
     // meets (a shape of the mobile sphere groups open to queries) and whose
     // positions lie within the radius, in the order of their MIDs. Kept by
     // where they stand from one tick (or placement) to the next, for the
-    // walkers that ask every frame.
-    void CollectNearbyPersons(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& persons) const;
+    // walkers that ask every frame. The one excepted (the walker looking
+    // round) is passed over unread.
+    void CollectNearbyPersons(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& persons,
+                              const Mobile* except = nullptr) const;
     // The static actors of the collidable environment (group 5) that the
     // sphere overlaps and that belong to an entity or paged geometry.
     std::set<physics::Actor*> QueryNearbyStaticObjects(const Ogre::Vector3& centre, float radius, bool accurate) const;

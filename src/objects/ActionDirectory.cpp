@@ -41,18 +41,23 @@ void ActionDirectory::AddActionMap(std::unique_ptr<ActionMap> map)
     const std::string name = map->GetName();
     if (m_maps.count(name))
         GAME_BAD_DATA("action map \"" + name + "\" is defined twice; the later one is kept");
+    m_lastMap = nullptr;
     m_maps[name] = std::move(map);
 }
 
 ActionMap* ActionDirectory::GetActionMap(const std::string& name) const
 {
+    if (m_lastMap && name == m_lastName)
+        return m_lastMap;
     auto it = m_maps.find(name);
     if (it == m_maps.end())
     {
         GAME_ASSERT_FAIL();
         return nullptr;
     }
-    return it->second.get();
+    m_lastName = name;
+    m_lastMap = it->second.get();
+    return m_lastMap;
 }
 
 const Action* ActionDirectory::FindAction(int type, const std::string& mapName) const

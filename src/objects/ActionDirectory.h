@@ -39,4 +39,8 @@ public:
 
 private:
     std::map<std::string, std::unique_ptr<ActionMap>> m_maps;
+    // The map found last and its name: the persons of a scene mostly share
+    // one map and ask for it many times a frame.
+    mutable std::string m_lastName;
+    mutable ActionMap* m_lastMap = nullptr;
 };

@@ -132,6 +132,21 @@ TEST_F(IndoorPathSystemTest, ARouteIsWrittenIntoThePersonsPathData)
     EXPECT_EQ(world.Asserts(), 0);
 }
 
+TEST_F(IndoorPathSystemTest, ConnectionsEnteredAfterASearchAreFollowedByTheNext)
+{
+    IndoorPathSystem* paths = IndoorPathSystem::Get();
+    std::vector<int> path;
+    float cost = 0.0f;
+    // Searched once, the far door leads nowhere new.
+    ASSERT_EQ(paths->Solve(path, &walker, IndoorAt(1, 0), IndoorAt(50, 0), cost), SolveResult_NoSolution);
+    // A room placed later joins the far door to the second room's node.
+    map.AddNode(0, IndoorAt(30, 0), {IndoorAt(50, 0)});
+    ASSERT_EQ(paths->Solve(path, &walker, IndoorAt(1, 0), IndoorAt(50, 0), cost), SolveResult_Solved);
+    EXPECT_EQ(path, (std::vector<int>{Node(0, 0), Node(0, 20), Node(30, 20), Node(30, 0), Node(50, 0)}));
+    EXPECT_FLOAT_EQ(cost, 4.0f);
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
 namespace
 {
 // A static box of the half size at the centre, in the collision group.

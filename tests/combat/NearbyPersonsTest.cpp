@@ -45,6 +45,11 @@ TEST(NearbyPersonsTest, ThePersonsWithinTheRadiusComeInIdOrderWhereverTheyWereLa
     EXPECT_EQ(found, (std::vector<Mobile*>{near, edge}));
     EXPECT_EQ(std::set<Mobile*>(found.begin(), found.end()), PersonsByTheSphere(centre, 5.0f));
     EXPECT_EQ(detect.QueryNearbyMobiles(centre, 5.0f, false, false).count(beyond), 1u);
+    // The one looking round is left out, the others not.
+    detect.CollectNearbyPersons(centre, 5.0f, found, near);
+    EXPECT_EQ(found, (std::vector<Mobile*>{edge}));
+    detect.CollectNearbyPersons(centre, 5.0f, found, far);
+    EXPECT_EQ(found, (std::vector<Mobile*>{near, edge}));
 
     // Put elsewhere with no tick between: found where they are now.
     SceneSystem::PlaceMobile(far, centre + Ogre::Vector3(-1, 0, 0), Ogre::Quaternion::IDENTITY);

@@ -36,6 +36,19 @@ void Solver::Reset()
     m_adjacentStore.clear();
 }
 
+void Solver::Reserve(size_t states, size_t steps)
+{
+    states = std::min(states, size_t(kDenseStates));
+    if (m_adjacentDense.size() < states)
+        m_adjacentDense.resize(states, Span{kUnknownSpan, 0});
+    if (m_nodeDense.size() < states)
+        m_nodeDense.resize(states);
+    m_adjacentStore.reserve(steps);
+    m_scratch.reserve(std::min(steps, size_t(64)));
+    m_nodes.reserve(states);
+    m_open.reserve(states + steps);
+}
+
 const Solver::Span& Solver::Adjacent(int state)
 {
     const bool dense = state >= 0 && state < kDenseStates;

@@ -46,6 +46,9 @@ public:
 
     // Forgets every neighbour list asked of the graph.
     void Reset();
+    // Sets room aside for a graph of the states 0 up to states - 1 with
+    // about steps neighbours in all, so that no search grows its tables.
+    void Reserve(size_t states, size_t steps);
     // Fills path with the states from start to end, both included, and cost
     // with their total cost. A search that expands more than maxExpanded
     // states without reaching the end gives up with NoSolution. The path is

@@ -129,6 +129,9 @@ TEST(PathfindSolver, FindsTheCheapestPathOfRandomGridsAsDijkstraDoes)
         CostGrid grid(size, RandomCosts(random, size));
         std::uniform_int_distribution<int> cell(0, size * size - 1);
         pathfind::Solver solver(grid);
+        // Every other solver has its room set aside for the whole grid first.
+        if (round % 2)
+            solver.Reserve(size_t(size * size), size_t(size * size * 8));
         for (int query = 0; query < 10; ++query)
         {
             const int start = cell(random), end = cell(random);
