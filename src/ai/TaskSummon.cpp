@@ -20,15 +20,28 @@ using namespace tactic;
 namespace
 {
 // The arena's summon points, by the creatures summoned so far, and the one
-// used while the summoner or the player's mobile stands on the point.
+// used while the summoner or the player's mobile stands on the point. Each
+// is where a creature stands on the home world's ground, its middle a unit
+// up: on the arena's floor (39.5 high) or, for the first and the third, on
+// the basin's slope beyond it.
 const Ogre::Vector3 kSummonPoints[] = {
     {389.3f, 41.8f, 1766.8f},
-    {498.4f, 41.8f, 1734.8f},
-    {408.7f, 41.8f, 1827.7f},
-    {483.5f, 41.8f, 1809.6f},
+    {498.4f, 40.5f, 1734.8f},
+    {408.7f, 44.2f, 1827.7f},
+    {483.5f, 40.5f, 1809.6f},
 };
-const Ogre::Vector3 kSummonFallback(434.8f, 41.5f, 1718.5f);
+const Ogre::Vector3 kSummonFallback(434.8f, 40.5f, 1718.5f);
 constexpr float kSummonClearRadius = 5.0f;
+}
+
+Ogre::Vector3 TaskSummon::GetSummonPoint(int summoned)
+{
+    return summoned >= 0 && summoned < 3 ? kSummonPoints[summoned] : kSummonPoints[3];
+}
+
+Ogre::Vector3 TaskSummon::GetFallbackSummonPoint()
+{
+    return kSummonFallback;
 }
 
 int TaskSummon::Run(Mobile* person, float dt)
@@ -51,11 +64,11 @@ int TaskSummon::Run(Mobile* person, float dt)
     {
         const int count = data->m_numCreaturesSummoned;
         GAME_ASSERT(count >= 0 && count <= 3);
-        const Ogre::Vector3 point = count >= 0 && count < 3 ? kSummonPoints[count] : kSummonPoints[3];
+        const Ogre::Vector3 point = GetSummonPoint(count);
         data->m_posSummon = point;
         for (Mobile* near : people.QueryNearbyMobiles(point, kSummonClearRadius))
             if (near == person || people.IsPlayerControlled(near))
-                data->m_posSummon = kSummonFallback;
+                data->m_posSummon = GetFallbackSummonPoint();
     }
     const Ogre::Quaternion quarter(Ogre::Degree(90.0f), Ogre::Vector3::UNIT_Y);
     Ogre::Vector3 side = quarter * (data->m_posSummon - people.GetPosition(person));
