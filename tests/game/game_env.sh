@@ -115,15 +115,23 @@ game_cleanup() {
 # does not lock, makes ours give up the number). The server never resets when
 # its last client leaves (-noreset): a reset drops a connection still being set
 # up, such as the game's own while the readiness probe is leaving.
+# The screen is 1280x1024 unless GAME_SCREEN (WIDTHxHEIGHT) is set before:
+# the game's window fills the screen, and a software renderer's frame costs
+# about as much as the window has pixels, so a script that reads the screen
+# only by fractions of it and counts through screen_pixels.py (which samples
+# a smaller screen as it does 1280x1024) runs faster on a smaller one of the
+# same shape (GAME_SCREEN=640x512: a quarter of the pixels).
 start_display() {
-  local number tries
+  local number tries screen="${GAME_SCREEN:-1280x1024}"
+  [[ "$screen" =~ ^[0-9]+x[0-9]+$ ]] || { echo "GAME_SCREEN is not WIDTHxHEIGHT: $screen" >&2; return 1; }
+  export TALMIREK_TEST_SCREEN_WIDTH="${screen%x*}"
   for number in $(seq 90 190); do
     exec {DISPLAY_LOCK}>"/tmp/talmirek-display-$number.lock" || continue
     if ! flock -n "$DISPLAY_LOCK" || [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; then
       exec {DISPLAY_LOCK}>&-
       continue
     fi
-    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 {DISPLAY_LOCK}>&- &
+    Xvfb ":$number" -screen 0 "${screen}x24" -nolisten tcp -noreset >/dev/null 2>&1 {DISPLAY_LOCK}>&- &
     XVFB_PID=$!
     export DISPLAY=":$number"
     for tries in $(seq 1 100); do
@@ -558,7 +566,9 @@ start_load() {
   slid="$(log_count "UIScreen: Load slid in")"
   click_slot_until_log "UIMainMenu::ShowMenuPage 4" 3 || return 1
   wait_for_log_count "UIScreen: Load slid in" "$slid" 10 || return 1
-  click_menu 0.6 0.23 55
+  # The list's first row lies 55 pixels below that point in a window 1024
+  # pixels high; its text, and so its rows, grow and shrink with the height.
+  click_menu 0.6 0.23 $((55 * WIN_HEIGHT / 1024))
   press Return
 }
 

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Pixel checks of screenshots, read through ImageMagick (sampled to a quarter of the size).
+"""Pixel checks of screenshots, read through ImageMagick (sampled to a quarter of the size of a 1280 pixels wide
+screen: on a smaller test screen, TALMIREK_TEST_SCREEN_WIDTH its width, the sample is taken larger, so that a picture
+of the whole screen or of a part of it given by fractions yields as many pixels as it does at 1280).
   screen_pixels.py count IMAGE R0 G0 B0 R1 G1 B1  -> pixels whose colour lies in the box
   screen_pixels.py diff IMAGE_A IMAGE_B           -> per mille of pixels that differ by more than 40 in a channel
   screen_pixels.py mean IMAGE [X0 Y0 X1 Y1]       -> mean brightness 0..255 (of the rectangle, fractions, if given)
@@ -23,18 +25,22 @@
   screen_pixels.py grey IMAGE                     -> per mille of the lit pixels (brightness above 20) whose three
                                                      channels lie within 12 of one another (1000 for a
                                                      black-and-white picture)"""
+import os
 import subprocess
 import sys
 
+# The share of the picture's pixels sampled in each direction, in per cent.
+SAMPLE = "%g%%" % (25.0 * 1280 / float(os.environ.get("TALMIREK_TEST_SCREEN_WIDTH") or 1280))
+
 
 def pixels(path):
-    data = subprocess.run(["convert", path, "-sample", "25%", "-depth", "8", "rgb:-"], capture_output=True,
+    data = subprocess.run(["convert", path, "-sample", SAMPLE, "-depth", "8", "rgb:-"], capture_output=True,
                           check=True).stdout
     return [data[i:i + 3] for i in range(0, len(data) - 2, 3)]
 
 
 def sampled_width(path):
-    size = subprocess.run(["convert", path, "-sample", "25%", "-format", "%w", "info:"], capture_output=True,
+    size = subprocess.run(["convert", path, "-sample", SAMPLE, "-format", "%w", "info:"], capture_output=True,
                           check=True).stdout
     return int(size)
 
