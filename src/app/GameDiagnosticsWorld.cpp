@@ -19,6 +19,7 @@
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
 #include "ai/FlightSystem.h"
+#include "objects/ObjectNames.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "physics/PhysicsSystem.h"
@@ -84,7 +85,7 @@ void ReportShip(std::ostringstream& text, const Ship* ship)
     const FleetSystem* fleets = FleetSystem::Get();
     if (const Fleet* fleet = fleets ? fleets->GetShipFleet(ship) : nullptr)
     {
-        text << "Fleet: " << fleet->GetDisplayName();
+        text << "Fleet: " << GetFleetName(*fleet);
         if (ship->IsFleetShip() && fleets->IsFleetLeadShip(fleet->GetId(), ship))
             text << "  --lead--";
         text << "\n";

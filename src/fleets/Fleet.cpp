@@ -6,24 +6,14 @@
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
-#include "core/TextDirectory.h"
 #include "fleets/FleetSystem.h"
 #include "objects/Mobile.h"
-#include "objects/ObjectNames.h"
 #include "objects/Ship.h"
 #include "world/UniverseSystem.h"
 
 Fleet::Fleet() = default;
 
 Fleet::Fleet(unsigned id, MID homeBase) : m_id(id), m_homeBase(homeBase) {}
-
-std::string Fleet::GetDisplayName() const
-{
-    const Mobile* home = UniverseSystem::Get()->GetMobile(m_homeBase);
-    std::string text = TextDirectory::Get()->LookupText("FLEET_NAME");
-    TextDirectory::InsertVar(text, "$HOME_BASE$", home ? GetMobileName(home) : std::string());
-    return text;
-}
 
 template <class Io>
 void Fleet::Fields(Io& io)

@@ -35,9 +35,6 @@ public:
 
     unsigned GetId() const { return m_id; }
     MID GetHomeBase() const { return m_homeBase; }
-    // The fleet's name as the player reads it: the text "FLEET_NAME" with the
-    // home base's name, which is empty once the home base is gone.
-    std::string GetDisplayName() const;
 
     // --- Members --------------------------------------------------------------------------------
     const std::set<MID>& GetShips() const { return m_ships; }

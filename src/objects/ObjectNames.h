@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+class Fleet;
 class Mobile;
 class Scene;
 class Wormhole;
@@ -10,6 +11,8 @@ class Wormhole;
 
 // The object's text, or its own name when it has none; a wormhole's name says where it leads.
 std::string GetMobileName(const Mobile* mobile);
+// The fleet's text with its home base's name, which is empty once the home base is gone.
+std::string GetFleetName(const Fleet& fleet);
 // A stellar's or landscape's text; a station is named after its ship; wormhole space has one name.
 std::string GetSceneName(Scene* scene);
 // "Unstable Wormhole", or the stable wormhole's destination: the planet, or its stellar when that is another.

@@ -105,7 +105,7 @@ void UIFleet::Update(float)
 void UIFleet::Fill(const Fleet* fleet)
 {
     UniverseSystem* universe = UniverseSystem::Get();
-    commandui::SetText(m_name, fleet->GetDisplayName());
+    commandui::SetText(m_name, GetFleetName(*fleet));
     int ships = fleet->GetTotalShips();
     if (FleetSystem::Get()->IsPlayerShipInFleet(fleet->GetId(), false))
         --ships;
