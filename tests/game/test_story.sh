@@ -6,13 +6,38 @@
 # tick; W flies the ship into it, and the dream begins: the player wakes in a
 # spirit creature on Cinder Hollow, shown in black and white. When the dream's
 # time is up the player is back in Velmora, and a save shows he controls his
-# own ship again. The dream lasts 15 s here instead of the sample's 45.
+# own ship again. The dream lasts 15 s here instead of the sample's 45, and
+# the camera moves of the end a second each.
+# Then, in the same game, the end of the story: the sample save
+# "demo_ending" has the player in Cinder Hollow's arena with the battle
+# master beaten, on the path of the sun. E uses the rune; the battle master's
+# death is shown, and the end runs through its places as the player sees
+# them: the home world from space in Phoenix 6, the legion on Jalakar, the
+# lizard on Alaydro, and the credits, after which the main menu comes back.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
 start_display || exit 1
 PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 sed -i 's|<duration>45</duration>|<duration>15</duration>|' "$WORK/media/spreadsheet/story.xml"
+# The camera moves of the end take a second each here instead of up to 12
+# (the game's clock runs slow on a loaded machine, and their length is not
+# what this test looks at).
+python3 - "$WORK/media/spreadsheet/camera_sequence.xml" <<'PY' || fail "the end's camera moves were not shortened"
+import sys, xml.etree.ElementTree as ET
+path = sys.argv[1]
+tree = ET.parse(path)
+ending = {"Battle Master Death", "Ending Space View", "Ending Faction View", "Ending Alaydro View"}
+found = set()
+for sequence in tree.getroot().iter("camera_sequence"):
+    if sequence.findtext("name") in ending:
+        found.add(sequence.findtext("name"))
+        for seconds in sequence.iter("seconds_transition"):
+            seconds.text = str(min(float(seconds.text), 1.0))
+if found != ending:
+    sys.exit("camera_sequence.xml lacks " + ", ".join(sorted(ending - found)))
+tree.write(path, encoding="utf-8", xml_declaration=True)
+PY
 
 start_in_sample_directly demo_story Velmora 120
 
@@ -57,5 +82,58 @@ print(root.findtext("InputSystem/controlled_MID", "").strip())
 PY
 )"
 [ "$controlled" = 1003 ] || stop "after the dream the player controls MID '$controlled', not his ship 1003"
+
+# --- The end of the story, from the arena won ---------------------------------
+cp "$WORK/media/spreadsheet/demo_ending.xml" "$SAVES/"
+hollow="$(log_count "SceneSystem::ActivateScene:  Alien Homeworld")"
+open_menu || stop "no menu for loading the arena save"
+load_game demo_ending || stop "the arena save did not load"
+wait_for_log_count "SceneSystem::ActivateScene:  Alien Homeworld" "$hollow" 120 || stop "the arena save did not enter Cinder Hollow"
+wait_for_assets 120 || stop "Cinder Hollow's assets did not load for the arena"
+# The log from here on tells the end: waits up to $2 seconds (scaled) for a
+# line with $1 among the lines written since.
+ending_start="$(wc -l <"$LOG")"
+wait_in_ending() {
+  local started="$EPOCHSECONDS" end
+  end="$(deadline "$2")"
+  until tail -n +"$((ending_start + 1))" "$LOG" | grep -qF -- "$1"; do
+    in_time "$end" && game_running || { show_awaited "'$1' in the log during the end" "$started"; return 1; }
+    sleep 0.5
+  done
+}
+# The beaten battle master's rune is offered to the player: E uses it, and
+# two seconds later his death is shown. A press while the place still fades
+# in reaches nobody: as a player would, E is pressed again.
+focus_game
+repeat_until_log "StoryCamSystem::BeginStoryCamSequence:  6" 5 15 press e ||
+  stop "using the rune over the beaten battle master began no ending"
+
+# Each place of the end is entered with its assets (a time-line entry over
+# its loading is taken with Return, as a player would), and its view shown.
+ending_step() {
+  wait_in_ending "SceneSystem::ActivateScene:  $1" 240 || stop "the end did not go on to $1"
+  wait_for_assets 240 || stop "the assets of $1 did not load for the end"
+  wait_in_ending "StoryCamSystem::BeginStoryCamSequence:  $2" 120 || stop "no view of the end on $1"
+}
+ending_step "Phoenix 6" 7
+ending_step Jalakar 9
+ending_step Alaydro 8
+wait_in_ending "UICredits: the credits begin" 240 || stop "the end did not run to the credits"
+wait_in_ending "UICredits: caption CREDITS_TITLE" 60 || stop "the credits show no title"
+# On the screen: the credits' first picture, with the game's title in gold
+# below it (shown for four and a half seconds).
+TITLE=0
+PICTURE=0
+while :; do
+  import -window root "$WORK/credits.png" 2>/dev/null
+  TITLE="$($PIXELS count "$WORK/credits.png" 200 170 60 255 215 130)"
+  PICTURE="$($PIXELS count "$WORK/credits.png" 120 220 100 180 255 170)"
+  [ "$TITLE" -ge 20 ] && [ "$PICTURE" -ge 5000 ] && break
+  tail -n +"$((ending_start + 1))" "$LOG" | grep -qF "UICredits: caption CREDITS_DESIGN" && break
+done
+[ "$TITLE" -ge 20 ] && [ "$PICTURE" -ge 5000 ] ||
+  stop "the credits' title and picture were not seen on the screen ($TITLE title and $PICTURE picture pixels)"
+wait_in_ending "UIMainMenu::ShowMenuPage 0" 120 || stop "the main menu did not come back after the credits"
+tail -n +"$((ending_start + 1))" "$LOG" | grep -A1 "\[GAME_ASSERT\]" && stop "the game reported an assertion during the end"
 close_game "$GAME_PID" || fail "the game did not close cleanly"
 echo "PASS"
