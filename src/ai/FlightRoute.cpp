@@ -406,7 +406,7 @@ int FlightSystem::HoldAtStablePoint(Mobile* pilot, Scene* scene, Mobile* ship, f
             world->ResetFleetWaitingMessages(pilot);
         return Status_Done;
     }
-    const float ahead = 0.75f * world->GetBody(ship).speed;
+    const float ahead = 0.75f * world->GetSpeed(ship);
     SteerTowardsPosition(pilot, dt, world->FindPointAlongTunnel(ship, ahead));
     return Status_Running;
 }

@@ -184,7 +184,7 @@ void FlightSystem::SteerScaled(Mobile* ship, float dt, float heading, float pitc
     }
     if (world->IsLanding(ship))
         return;
-    if (world->GetBody(ship).speed < engine.velPosNeededToManeuver)
+    if (world->GetSpeed(ship) < engine.velPosNeededToManeuver)
         world->SetSpeed(ship, engine.velPosNeededToManeuver);
     const float target = -(intensity * headingCommand);
     const PlayerControl* control = PlayerControl::Get();
@@ -230,7 +230,7 @@ void FlightSystem::MatchSpeed(Mobile* pilot, float dt, float speed, float tolera
     if (!ship)
         return;
     const FlightWorld* world = FlightWorld::Get();
-    const float velocity = world->GetBody(ship).speed;
+    const float velocity = world->GetSpeed(ship);
     if (tolerance > std::fabs(velocity - speed))
         return;
     world->ApplyControl(ship, velocity < speed ? FlightCommand_Forward : FlightCommand_Backward, dt);
@@ -281,7 +281,7 @@ void FlightSystem::FlyFullSpeed(Mobile* pilot, float dt, bool boost)
         return;
     const FlightWorld* world = FlightWorld::Get();
     const FlightEngine engine = world->GetEngine(ship);
-    if (engine.topSpeed == 0.0f || world->GetBody(ship).speed / engine.topSpeed < 1.0f)
+    if (engine.topSpeed == 0.0f || world->GetSpeed(ship) / engine.topSpeed < 1.0f)
         world->ApplyControl(ship, FlightCommand_Forward, dt);
     if (boost && world->GetEnergyFraction(ship) > 0.2f)
         world->SetSpeedBoost(ship, true);
@@ -293,7 +293,7 @@ void FlightSystem::Brake(Mobile* pilot, float dt)
     if (!ship)
         return;
     const FlightWorld* world = FlightWorld::Get();
-    if (world->GetBody(ship).speed == 0.0f)
+    if (world->GetSpeed(ship) == 0.0f)
         return;
     if (!world->IsInStellar(ship))
         GAME_ASSERT_FAIL();
@@ -481,7 +481,7 @@ void FlightSystem::Separate(Mobile* pilot, float dt)
     if (push == Ogre::Vector3::ZERO)
         return;
     const float maxSpeed = world->GetEngine(ship).maxSpeed;
-    const float speed = world->GetBody(ship).speed;
+    const float speed = world->GetSpeed(ship);
     const float pace = MathUtil::Clamp(maxSpeed > 0.0f ? speed / maxSpeed : 0.0f, 0.2f, 1.0f);
     world->MoveTo(ship, own.position + push * dt * pace);
 }
@@ -510,7 +510,7 @@ void FlightSystem::StopRolling(Mobile* pilot, float dt)
         return;
     const FlightWorld* world = FlightWorld::Get();
     const FlightEngine engine = world->GetEngine(ship);
-    if (world->GetBody(ship).speed < engine.velPosNeededToManeuver)
+    if (world->GetSpeed(ship) < engine.velPosNeededToManeuver)
         world->SetSpeed(ship, engine.velPosNeededToManeuver);
     const float step = 2.0f * dt;
     float roll = engine.rollRateFraction;

@@ -134,6 +134,9 @@ public:
     // The universe's object of that MID; null when it knows none.
     virtual Mobile* GetMobile(MID mid) const = 0;
     virtual FlightBody GetBody(Mobile* mobile) const = 0;
+    // The body's speed alone (what GetBody gives as speed), for the many
+    // checks that read nothing else.
+    virtual float GetSpeed(Mobile* mobile) const = 0;
     virtual FlightExtent GetExtent(Mobile* mobile) const = 0;
     // The range of the ship's beam; false without a beam.
     virtual bool GetBeamRange(const Mobile* ship, float& range) const = 0;

@@ -146,6 +146,11 @@ FlightBody GameFlightWorld::GetBody(Mobile* mobile) const
     return body;
 }
 
+float GameFlightWorld::GetSpeed(Mobile* mobile) const
+{
+    return mobile ? mobile->Body().GetVelocity() : 0.0f;
+}
+
 namespace
 {
 FlightExtent FlightExtentOf(Mobile* mobile)

@@ -20,6 +20,7 @@ public:
     Mobile* GetMobileInActiveScene(MID mid) const override;
     Mobile* GetMobile(MID mid) const override;
     FlightBody GetBody(Mobile* mobile) const override;
+    float GetSpeed(Mobile* mobile) const override;
     FlightExtent GetExtent(Mobile* mobile) const override;
     bool GetBeamRange(const Mobile* ship, float& range) const override;
     int TestLineOfFire(Mobile* shooter, Mobile* target) const override;
