@@ -49,6 +49,7 @@
 #include "support/DeviceSupport.h"
 #include "support/LandscapeTestTerrain.h"
 #include "support/PersonHudWorld.h"
+#include "support/PlaceSheets.h"
 #include "support/SampleStartUp.h"
 #include "support/SampleStoryGame.h"
 #include "support/SceneSupport.h"
@@ -86,20 +87,11 @@ class AlaydroSwamp : public ::testing::Test
 protected:
     AlaydroSwamp()
     {
-        for (const char* file : {"object_effects.particle", "puzzle_effects.particle"})
-            m_effects.Write(file, ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/" + file));
-        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-        groups.addResourceLocation(m_effects.Path(), "FileSystem", "AlaydroEffects");
-        groups.initialiseResourceGroup("AlaydroEffects");
+        LoadPlaceEffects(m_effects, "AlaydroEffects", {"object_effects.particle", "puzzle_effects.particle"});
         TextDirectory::Get()->LoadXML(XML::OpenDocument(kAlaydroSheets + "english_loc.xml", "text"));
         m_world.LoadGameTemplates();
         ActionDirectory::Get()->LoadXML(XML::OpenDocument(kAlaydroSheets + "action.xml", "action_maps"));
-        UsageDirectory::Get()->LoadXML(XML::OpenDocument(kAlaydroSheets + "usage.xml", "usage"));
-        DeviceFactory::Get()->LoadXML(XML::OpenDocument(kAlaydroSheets + "device.xml", "devices"));
-        ConversationDialogDirectory::Get()->LoadXML(
-            XML::OpenDocument(kAlaydroSheets + "conversation_dialog.xml", "dialog_sets"));
-        ConversationScriptDirectory::Get()->LoadXML(
-            XML::OpenDocument(kAlaydroSheets + "conversation_script.xml", "scripts"));
+        LoadPlaceUsesAndTalk(kAlaydroSheets);
         m_world.StartCamera();
         m_world.GetScene().SetActive(true);
 

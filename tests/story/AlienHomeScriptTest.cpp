@@ -54,13 +54,7 @@ protected:
     ~AlienHome() override
     {
         StoryCamSystem::Get()->ResetState();
-        for (MID mid : m_spawned)
-            if (Mobile* mobile = UniverseSystem::Get()->GetMobile(mid))
-            {
-                mobile->RemoveFromScene();
-                TakeFromScene(m_world.GetScene(), mobile);
-                delete mobile;
-            }
+        DeleteFromScene(m_world.GetScene(), m_spawned);
     }
 
     AlienHomeSceneScript* Script() const

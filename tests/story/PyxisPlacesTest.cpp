@@ -38,6 +38,7 @@
 #include "story/ConversationSystem.h"
 #include "story/GemaSceneScript.h"
 #include "story/MirrorPuzzle.h"
+#include "support/PlaceSheets.h"
 #include "story/PyroclastSceneScript.h"
 #include "story/StoryCamSystem.h"
 #include "support/ConversationAnswers.h"
@@ -98,19 +99,11 @@ class PyxisGround : public ::testing::Test
 protected:
     PyxisGround()
     {
-        for (const char* file : {"object_effects.particle", "puzzle_effects.particle", "story_effects.particle"})
-            m_effects.Write(file, ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/" + file));
-        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-        groups.addResourceLocation(m_effects.Path(), "FileSystem", "PyxisEffects");
-        groups.initialiseResourceGroup("PyxisEffects");
+        LoadPlaceEffects(m_effects, "PyxisEffects",
+                         {"object_effects.particle", "puzzle_effects.particle", "story_effects.particle"});
         TextDirectory::Get()->LoadXML(XML::OpenDocument(kPyxisPlaceSheets + "english_loc.xml", "text"));
         m_world.LoadGameTemplates();
-        UsageDirectory::Get()->LoadXML(XML::OpenDocument(kPyxisPlaceSheets + "usage.xml", "usage"));
-        DeviceFactory::Get()->LoadXML(XML::OpenDocument(kPyxisPlaceSheets + "device.xml", "devices"));
-        ConversationDialogDirectory::Get()->LoadXML(
-            XML::OpenDocument(kPyxisPlaceSheets + "conversation_dialog.xml", "dialog_sets"));
-        ConversationScriptDirectory::Get()->LoadXML(
-            XML::OpenDocument(kPyxisPlaceSheets + "conversation_script.xml", "scripts"));
+        LoadPlaceUsesAndTalk(kPyxisPlaceSheets);
         m_world.StartCamera();
         m_world.GetScene().SetActive(true);
     }

@@ -1,5 +1,8 @@
 #pragma once
+#include <vector>
+
 #include "objects/Mobile.h"
+#include "world/UniverseSystem.h"
 #include "world/Scene.h"
 
 // Puts an object into a scene the way entering it does: the object names the
@@ -16,4 +19,17 @@ inline void TakeFromScene(Scene& scene, Mobile* mobile)
     scene.RemoveMobile(mobile);
     if (mobile->GetOwnScene() == &scene)
         mobile->SetScene(nullptr);
+}
+
+// Takes the objects of those MIDs that the universe still knows out of the
+// scene and deletes them (what a test spawned into it).
+inline void DeleteFromScene(Scene& scene, const std::vector<MID>& mids)
+{
+    for (MID mid : mids)
+        if (Mobile* mobile = UniverseSystem::Get()->GetMobile(mid))
+        {
+            mobile->RemoveFromScene();
+            TakeFromScene(scene, mobile);
+            delete mobile;
+        }
 }

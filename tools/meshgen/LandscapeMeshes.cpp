@@ -252,6 +252,23 @@ std::vector<Ogre::MeshPtr> SunVoidAltar()
 }
 }
 
+// Gema's turning mirrors: a rock stand 1.5 high with its origin at its
+// middle, and the mirror it carries 1.5 above that, a metal plate 1.6 square
+// facing -z, which the puzzle turns about its upright.
+std::vector<Ogre::MeshPtr> MonolithMirror()
+{
+    Ogre::ManualObject stand("MonolithMirrorStandBuilder");
+    AddBoxes(stand, "BaseWhite",
+             Boxes{{{-0.8f, -0.75f, -0.8f}, {0.8f, -0.5f, 0.8f}}, {{-0.15f, -0.5f, -0.15f}, {0.15f, 0.75f, 0.15f}}});
+    Ogre::MeshPtr standMesh = stand.convertToMesh("MonolithMirrorStand.mesh");
+    Name(standMesh->getSubMesh(0), "Landscape/Rock");
+    Ogre::ManualObject plate("MonolithMirrorBuilder");
+    AddBoxes(plate, "BaseWhite", Boxes{{{-0.8f, -0.8f, -0.05f}, {0.8f, 0.8f, 0.05f}}});
+    Ogre::MeshPtr plateMesh = plate.convertToMesh("MonolithMirror.mesh");
+    Name(plateMesh->getSubMesh(0), "Generated/ShipHull");
+    return {standMesh, plateMesh};
+}
+
 std::vector<Ogre::MeshPtr> MakeAll()
 {
     // The builders look their material up (made once per run).
@@ -263,6 +280,8 @@ std::vector<Ogre::MeshPtr> MakeAll()
     for (const Ogre::MeshPtr& mesh : Statues())
         meshes.push_back(mesh);
     for (const Ogre::MeshPtr& mesh : SunVoidAltar())
+        meshes.push_back(mesh);
+    for (const Ogre::MeshPtr& mesh : MonolithMirror())
         meshes.push_back(mesh);
     return meshes;
 }
