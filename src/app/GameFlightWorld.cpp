@@ -422,32 +422,37 @@ void GameFlightWorld::KeepExtentCacheAfterMoving(Mobile* mobile) const
     if (cache.hung)
     {
         // One kept may hang under the one moved: all are read again.
-        std::fill(cache.keys.begin(), cache.keys.end(), nullptr);
-        cache.used = 0;
-        cache.hung = false;
+        ForgetKeptExtents();
         return;
     }
+    if (FlightExtent* kept = FindKeptExtent(mobile))
+        *kept = FlightExtentOf(mobile);
+}
+
+FlightExtent* GameFlightWorld::FindKeptExtent(const Mobile* mobile) const
+{
+    ExtentCache& cache = m_extentCache;
     if (cache.keys.empty())
-        return;
+        return nullptr;
     const size_t mask = cache.keys.size() - 1;
     for (size_t slot = FlightExtentSlot(mobile, mask); cache.keys[slot]; slot = (slot + 1) & mask)
         if (cache.keys[slot] == mobile)
-        {
-            cache.extents[slot] = FlightExtentOf(mobile);
-            return;
-        }
+            return &cache.extents[slot];
+    return nullptr;
+}
+
+void GameFlightWorld::ForgetKeptExtents() const
+{
+    ExtentCache& cache = m_extentCache;
+    std::fill(cache.keys.begin(), cache.keys.end(), nullptr);
+    cache.used = 0;
+    cache.hung = false;
 }
 
 const FlightExtent& GameFlightWorld::CachedExtentOf(Mobile* mobile) const
 {
-    ExtentCache& cache = m_extentCache;
-    if (!cache.keys.empty())
-    {
-        const size_t mask = cache.keys.size() - 1;
-        for (size_t slot = FlightExtentSlot(mobile, mask); cache.keys[slot]; slot = (slot + 1) & mask)
-            if (cache.keys[slot] == mobile)
-                return cache.extents[slot];
-    }
+    if (const FlightExtent* kept = FindKeptExtent(mobile))
+        return *kept;
     return KeepExtentOf(mobile);
 }
 
@@ -498,11 +503,9 @@ void GameFlightWorld::CollectNearbyExtents(const Ogre::Vector3& centre, float ra
     // moved or changed, their extents are what they were at the last call.
     if (!IsExtentCacheCurrent())
     {
+        ForgetKeptExtents();
         ExtentCache& cache = m_extentCache;
         const physics::World* world = PhysicsSystem::GetPhysicsScene();
-        std::fill(cache.keys.begin(), cache.keys.end(), nullptr);
-        cache.used = 0;
-        cache.hung = false;
         cache.world = world;
         cache.version = world ? world->StateVersion() : 0;
         cache.placements = PhysicsSystem::GetPlacementCount();

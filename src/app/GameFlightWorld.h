@@ -109,6 +109,10 @@ private:
         std::vector<FlightExtent> extents;
     };
     const FlightExtent& CachedExtentOf(Mobile* mobile) const;
+    // The kept extent of the object; null when it is not kept.
+    FlightExtent* FindKeptExtent(const Mobile* mobile) const;
+    // Every kept extent dropped (the table keeps its size).
+    void ForgetKeptExtents() const;
     // An object not kept yet: its extent read and kept.
     const FlightExtent& KeepExtentOf(Mobile* mobile) const;
     bool IsExtentCacheCurrent() const;
