@@ -212,8 +212,16 @@ sleep 1
 save_game after || stop "no save after the fight"
 health="$(raider_health after 1008)"
 [ -z "$health" ] || stop "the Hulk is still in the save after its kill (health $health)"
+# A quick kill can come before the Raider's first bolt strikes home: it has
+# turned to the scout and fires, so saves a few seconds apart show its hit.
+hits_end="$(deadline 45)"
 hits="$(hits_by_raider after)"
-[ "${hits:-0}" -gt 0 ] || stop "the Raider never hit the player's ship"
+until [ "${hits:-0}" -gt 0 ]; do
+  in_time "$hits_end" || stop "the Raider never hit the player's ship"
+  sleep 2
+  save_game after || stop "no save after the fight"
+  hits="$(hits_by_raider after)"
+done
 # The wings have fought since the place was entered, the game's clock
 # stopping at each save: a minute more at most.
 wings_end="$(deadline 60)"
