@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr float kSlideTime = 0.2f;
+constexpr float kHintSlideTime = 0.2f;
 // A new hint fades in over two seconds.
 constexpr float kFadeRate = 0.5f;
 
@@ -35,10 +35,10 @@ void UIHint::SetActive(bool show, bool runHooks)
     if (show == m_active)
         return;
     if (show)
-        SlideIn(Slide_Down, kSlideTime);
+        SlideIn(Slide_Down, kHintSlideTime);
     else
     {
-        SlideOut(Slide_Up, kSlideTime);
+        SlideOut(Slide_Up, kHintSlideTime);
         ClearTimer();
     }
     UIScreen::SetActive(show, runHooks);

@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr float kSlideTime = 0.2f;
+constexpr float kHoloSlideTime = 0.2f;
 
 enum StatusIcon
 {
@@ -47,11 +47,11 @@ void UIHoloChallenge::SetActive(bool show, bool runHooks)
                 GAME_ASSERT_FAIL();
                 return;
             }
-            SlideIn(Slide_Down, kSlideTime);
+            SlideIn(Slide_Down, kHoloSlideTime);
         }
         else
         {
-            SlideOut(Slide_Up, kSlideTime);
+            SlideOut(Slide_Up, kHoloSlideTime);
             // The next showing writes all three afresh.
             m_shownSeconds = -1.0f;
             m_shownTargets = -1;

@@ -66,6 +66,7 @@
 #include "screens/UITextMessage.h"
 #include "screens/UITimeLine.h"
 #include "story/StorySystem.h"
+#include "ui/GUISystemShutdown.h"
 #include "ui/NonLogger.h"
 #include "ui/UICentralMenu.h"
 #include "ui/UIChargeUp.h"
@@ -159,7 +160,7 @@ UISystem::~UISystem()
     m_interactiveScreens.clear();
     if (m_ownsGUISystem)
     {
-        CEGUI::System::destroy();
+        DestroyGUISystem();
         CEGUI::OgreRenderer::destroyOgreResourceProvider(*m_resourceProvider);
         CEGUI::OgreRenderer::destroyOgreImageCodec(*m_imageCodec);
         CEGUI::OgreRenderer::destroy(*m_renderer);

@@ -21,6 +21,7 @@
 #include "core/TextDirectory.h"
 #include "support/TestSystems.h"
 #include "core/TimeSystem.h"
+#include "ui/GUISystemShutdown.h"
 #include "ui/UISystem.h"
 
 namespace fs = boost::filesystem;
@@ -194,7 +195,7 @@ NullGUI::NullGUI(const std::vector<std::string>& folders, const std::string& log
 NullGUI::~NullGUI()
 {
     CEGUI::Renderer* renderer = CEGUI::System::getSingleton().getRenderer();
-    CEGUI::System::destroy();
+    DestroyGUISystem();
     CEGUI::NullRenderer::destroy(*static_cast<CEGUI::NullRenderer*>(renderer));
 }
 
