@@ -273,6 +273,12 @@ FlightEngine GameFlightWorld::GetEngine(Mobile* ship) const
     return state;
 }
 
+float GameFlightWorld::GetMaxSpeed(Mobile* ship) const
+{
+    const Engine* engine = FlownEngineOf(ship);
+    return engine ? engine->GetMaxSpeed() : 0.0f;
+}
+
 void GameFlightWorld::ApplyControl(Mobile* ship, int command, float amount) const
 {
     if (Engine* engine = FlownEngineOf(ship))
