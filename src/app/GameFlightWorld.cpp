@@ -435,7 +435,7 @@ void GameFlightWorld::KeepExtentCacheAfterMoving(Mobile* mobile) const
         *kept = FlightExtentOf(mobile);
 }
 
-FlightExtent* GameFlightWorld::FindKeptExtent(const Mobile* mobile) const
+inline FlightExtent* GameFlightWorld::FindKeptExtent(const Mobile* mobile) const
 {
     ExtentCache& cache = m_extentCache;
     if (cache.keys.empty())
@@ -455,7 +455,7 @@ void GameFlightWorld::ForgetKeptExtents() const
     cache.hung = false;
 }
 
-const FlightExtent& GameFlightWorld::CachedExtentOf(Mobile* mobile) const
+inline const FlightExtent& GameFlightWorld::CachedExtentOf(Mobile* mobile) const
 {
     if (const FlightExtent* kept = FindKeptExtent(mobile))
         return *kept;
