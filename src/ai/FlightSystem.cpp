@@ -28,6 +28,16 @@ constexpr size_t kMaxSamples = 6;
 constexpr float kSpeedTolerance = 0.05f;
 constexpr float kLargeObstacleRay = 5000000.0f;
 constexpr float kLargeObstacleRetest = 1.0f;
+
+// The distance between two points, as Ogre's Vector3::distance works it out
+// (the same sums in the same order), written out for the look-round's loops.
+float FlightDistance(const Ogre::Vector3& a, const Ogre::Vector3& b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    const float dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 }
 
 void FlightSystem::Update()
@@ -198,21 +208,33 @@ void FlightSystem::SteerScaled(Mobile* ship, float dt, float heading, float pitc
     world->SetHeadingRate(ship, MathUtil::Clamp(current, -1.0f, 1.0f));
 }
 
+namespace
+{
+// SteerTowardsLocalDirection for the pilot's ship; its orientation, when
+// the caller has read it already, or null.
+void FlightSteerShipTowards(FlightSystem& flight, Mobile* ship, float dt, const Ogre::Vector3& direction,
+                            const Ogre::Quaternion* orientation)
+{
+    const FlightWorld* world = FlightWorld::Get();
+    if (!world->IsInCurrentScene(ship))
+    {
+        // Nobody sees it: the ship faces the way at once.
+        const Ogre::Vector3 worldDirection =
+            (orientation ? *orientation : world->GetBody(ship).orientation) * direction;
+        world->TurnTo(ship, Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(worldDirection, Ogre::Vector3::UNIT_Y));
+        return;
+    }
+    flight.Steer(ship, dt, AngleDegrees(direction.x, -direction.z), AngleDegrees(direction.y, -direction.z),
+                 FlightSystem::kSteeringGain);
+}
+}
+
 void FlightSystem::SteerTowardsLocalDirection(Mobile* pilot, float dt, const Ogre::Vector3& direction)
 {
     Mobile* ship = GetShip(pilot);
     if (!ship)
         return;
-    const FlightWorld* world = FlightWorld::Get();
-    if (!world->IsInCurrentScene(ship))
-    {
-        // Nobody sees it: the ship faces the way at once.
-        const Ogre::Quaternion orientation = world->GetBody(ship).orientation;
-        const Ogre::Vector3 worldDirection = orientation * direction;
-        world->TurnTo(ship, Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(worldDirection, Ogre::Vector3::UNIT_Y));
-        return;
-    }
-    Steer(ship, dt, AngleDegrees(direction.x, -direction.z), AngleDegrees(direction.y, -direction.z), kSteeringGain);
+    FlightSteerShipTowards(*this, ship, dt, direction, nullptr);
 }
 
 void FlightSystem::SteerTowardsPosition(Mobile* pilot, float dt, const Ogre::Vector3& position)
@@ -221,14 +243,18 @@ void FlightSystem::SteerTowardsPosition(Mobile* pilot, float dt, const Ogre::Vec
     if (!ship)
         return;
     const FlightBody body = FlightWorld::Get()->GetBody(ship);
-    SteerTowardsLocalDirection(pilot, dt, (body.orientation.Inverse() * (position - body.position)).normalisedCopy());
+    FlightSteerShipTowards(*this, ship, dt, (body.orientation.Inverse() * (position - body.position)).normalisedCopy(),
+                           &body.orientation);
 }
 
 void FlightSystem::MatchSpeed(Mobile* pilot, float dt, float speed, float tolerance)
 {
-    Mobile* ship = GetShip(pilot);
-    if (!ship)
-        return;
+    if (Mobile* ship = GetShip(pilot))
+        MatchShipSpeed(ship, dt, speed, tolerance);
+}
+
+void FlightSystem::MatchShipSpeed(Mobile* ship, float dt, float speed, float tolerance)
+{
     const FlightWorld* world = FlightWorld::Get();
     const float velocity = world->GetSpeed(ship);
     if (tolerance > std::fabs(velocity - speed))
@@ -238,11 +264,14 @@ void FlightSystem::MatchSpeed(Mobile* pilot, float dt, float speed, float tolera
 
 void FlightSystem::MatchSpeedFraction(Mobile* pilot, float dt, float fraction, float toleranceFraction)
 {
-    Mobile* ship = GetShip(pilot);
-    if (!ship)
-        return;
-    const float maxSpeed = FlightWorld::Get()->GetEngine(ship).maxSpeed;
-    MatchSpeed(pilot, dt, maxSpeed * fraction, maxSpeed * toleranceFraction);
+    if (Mobile* ship = GetShip(pilot))
+        MatchShipSpeedFraction(ship, dt, fraction, toleranceFraction);
+}
+
+void FlightSystem::MatchShipSpeedFraction(Mobile* ship, float dt, float fraction, float toleranceFraction)
+{
+    const float maxSpeed = FlightWorld::Get()->GetMaxSpeed(ship);
+    MatchShipSpeed(ship, dt, maxSpeed * fraction, maxSpeed * toleranceFraction);
 }
 
 void FlightSystem::FlyFraction(Mobile* pilot, float dt, float normal, float speedy, float slow)
@@ -261,7 +290,7 @@ void FlightSystem::FlyFraction(Mobile* pilot, float dt, float normal, float spee
         else if (data->HasTrait(PilotTrait_SlowPokeRodriguez))
             fraction = slow;
     }
-    MatchSpeedFraction(pilot, dt, fraction, kSpeedTolerance);
+    MatchShipSpeedFraction(ship, dt, fraction, kSpeedTolerance);
 }
 
 void FlightSystem::FlyHalfSpeed(Mobile* pilot, float dt)
@@ -330,8 +359,7 @@ bool FlightSystem::DetectObstacles(Mobile* pilot)
     // lower address (the objects come in no order).
     world->CollectNearbyExtents(own.position, own.radius + 2.0f * separation, false, m_nearby);
     bool foundSelf = false;
-    Mobile* nearest = nullptr;
-    FlightExtent nearestBody;
+    const FlightExtent* nearest = nullptr;
     float nearestGap = 0.0f;
     for (const FlightExtent& body : m_nearby)
     {
@@ -340,11 +368,10 @@ bool FlightSystem::DetectObstacles(Mobile* pilot)
             foundSelf = true;
             continue;
         }
-        const float gap = body.position.distance(own.position) - body.reach;
-        if (!nearest || gap < nearestGap || (gap == nearestGap && std::less<Mobile*>()(body.mobile, nearest)))
+        const float gap = FlightDistance(body.position, own.position) - body.reach;
+        if (!nearest || gap < nearestGap || (gap == nearestGap && std::less<Mobile*>()(body.mobile, nearest->mobile)))
         {
-            nearest = body.mobile;
-            nearestBody = body;
+            nearest = &body;
             nearestGap = gap;
         }
     }
@@ -362,8 +389,8 @@ bool FlightSystem::DetectObstacles(Mobile* pilot)
         data->ClearObstacle();
         return false;
     }
-    if (nearestBody.position.distance(own.position) < 1.1f * nearestBody.reach + separation)
-        data->SetObstacle(nearestBody.mid);
+    if (FlightDistance(nearest->position, own.position) < 1.1f * nearest->reach + separation)
+        data->SetObstacle(nearest->mid);
     return true;
 }
 
@@ -380,11 +407,17 @@ bool FlightSystem::AvoidObstacle(Mobile* pilot, float dt, float speedFraction)
     }
     data->GetTargetQuery().SetTarget(data->GetObstacle());
     TurnAwayFromTarget(pilot, dt);
+    // The ship looked up once for the speed and the beam.
+    Mobile* ship = GetShip(pilot);
+    if (!ship)
+        return true;
     if (speedFraction != 1.0f)
-        MatchSpeedFraction(pilot, dt, speedFraction, kSpeedTolerance);
+        MatchShipSpeedFraction(ship, dt, speedFraction, kSpeedTolerance);
     else
         FlyFullSpeed(pilot, dt, true);
-    StopBeam(pilot);
+    // StopBeam's work.
+    world->SetBeamCharging(ship, false);
+    data->SetTimeNextFire(-1.0f);
     return true;
 }
 
@@ -480,7 +513,7 @@ void FlightSystem::Separate(Mobile* pilot, float dt)
     }
     if (push == Ogre::Vector3::ZERO)
         return;
-    const float maxSpeed = world->GetEngine(ship).maxSpeed;
+    const float maxSpeed = world->GetMaxSpeed(ship);
     const float speed = world->GetSpeed(ship);
     const float pace = MathUtil::Clamp(maxSpeed > 0.0f ? speed / maxSpeed : 0.0f, 0.2f, 1.0f);
     world->MoveTo(ship, own.position + push * dt * pace);

@@ -228,6 +228,9 @@ private:
     void SteerScaled(Mobile* ship, float dt, float heading, float pitch, float gain, const FlightEngine& engine,
                      float divisor);
     void FlyFraction(Mobile* pilot, float dt, float normal, float speedy, float slow);
+    // MatchSpeed and MatchSpeedFraction for the ship the pilot sits in.
+    void MatchShipSpeed(Mobile* ship, float dt, float speed, float tolerance);
+    void MatchShipSpeedFraction(Mobile* ship, float dt, float fraction, float toleranceFraction);
 
     struct Sample
     {

@@ -159,6 +159,9 @@ public:
 
     // --- A ship's flight ---------------------------------------------------
     virtual FlightEngine GetEngine(Mobile* ship) const = 0;
+    // The engine's maximum speed now alone (GetEngine's maxSpeed), for the
+    // speed checks each pilot makes every frame; 0 without an engine.
+    virtual float GetMaxSpeed(Mobile* ship) const = 0;
     // Engine commands (FlightCommand values) with their amounts.
     virtual void ApplyControl(Mobile* ship, int command, float amount) const = 0;
     virtual void ApplyControlSmoothed(Mobile* ship, int command, float amount, float dt) const = 0;

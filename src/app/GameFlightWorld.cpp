@@ -273,6 +273,12 @@ FlightEngine GameFlightWorld::GetEngine(Mobile* ship) const
     return state;
 }
 
+float GameFlightWorld::GetMaxSpeed(Mobile* ship) const
+{
+    const Engine* engine = FlownEngineOf(ship);
+    return engine ? engine->GetMaxSpeed() : 0.0f;
+}
+
 void GameFlightWorld::ApplyControl(Mobile* ship, int command, float amount) const
 {
     if (Engine* engine = FlownEngineOf(ship))
@@ -429,7 +435,7 @@ void GameFlightWorld::KeepExtentCacheAfterMoving(Mobile* mobile) const
         *kept = FlightExtentOf(mobile);
 }
 
-FlightExtent* GameFlightWorld::FindKeptExtent(const Mobile* mobile) const
+inline FlightExtent* GameFlightWorld::FindKeptExtent(const Mobile* mobile) const
 {
     ExtentCache& cache = m_extentCache;
     if (cache.keys.empty())
@@ -449,7 +455,7 @@ void GameFlightWorld::ForgetKeptExtents() const
     cache.hung = false;
 }
 
-const FlightExtent& GameFlightWorld::CachedExtentOf(Mobile* mobile) const
+inline const FlightExtent& GameFlightWorld::CachedExtentOf(Mobile* mobile) const
 {
     if (const FlightExtent* kept = FindKeptExtent(mobile))
         return *kept;

@@ -34,6 +34,7 @@ public:
     bool IsInCombat(const Mobile* person) const override;
 
     FlightEngine GetEngine(Mobile* ship) const override;
+    float GetMaxSpeed(Mobile* ship) const override;
     void ApplyControl(Mobile* ship, int command, float amount) const override;
     void ApplyControlSmoothed(Mobile* ship, int command, float amount, float dt) const override;
     void ApplyThrottle(Mobile* ship, int command, float amount) const override;

@@ -658,7 +658,7 @@ void DetectSystem::CollectNearbyMobilesInAnyOrder(const Ogre::Vector3& centre, f
     static thread_local std::vector<physics::Shape*> shapes;
     world->CollectSphereOverlaps(PhysicsSystem::ToPhysics(centre), radius, physics::QueryFilter(), shapes);
     for (physics::Shape* shape : shapes)
-        if (const ActorUserData* data = PhysicsSystem::GetActorUserData(&shape->GetActor()))
+        if (const auto* data = static_cast<const ActorUserData*>(shape->GetActor().UserData()))
         {
             if (data->m_pMobile)
                 mobiles.push_back(data->m_pMobile);

@@ -14,6 +14,10 @@
 #include <type_traits>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/TriangleMesh.h"
 #include "platform/physics/WorldImpl.h"
@@ -1398,13 +1402,17 @@ void World::Impl::CollectAndDeliver(float dt)
 // ---------------------------------------------------------------------------
 // Queries
 
-bool World::Impl::AcceptsForQuery(const Shape& shape, const QueryFilter& filter) const
+inline bool World::Impl::AcceptsForQuery(const Shape& shape, const QueryFilter& filter) const
 {
-    const Actor& actor = *shape.m_actor;
-    const uint32_t kind = actor.IsStatic() ? QueryKind::Static : QueryKind::Dynamic;
-    if (!(filter.kinds & kind))
-        return false;
-    if (filter.ignoreActor == &actor)
+    // A filter of every kind takes static and moving actors alike: the
+    // actor is only read when the kind matters.
+    if ((filter.kinds & QueryKind::All) != QueryKind::All)
+    {
+        const uint32_t kind = shape.m_actor->IsStatic() ? QueryKind::Static : QueryKind::Dynamic;
+        if (!(filter.kinds & kind))
+            return false;
+    }
+    if (filter.ignoreActor == shape.m_actor)
         return false;
     if (shape.m_flags & ShapeFlag::DisableQueries)
         return false;
@@ -1881,6 +1889,26 @@ size_t World::CullShapes(const std::vector<Plane>& planes, const QueryFilter& fi
     }
     return shapes.size();
 }
+namespace
+{
+// The first place of the run whose value fails the test (those that pass
+// come first), found without a branch on the values.
+template <class Passes>
+size_t SphereFirstFailing(const float* values, size_t count, Passes passes)
+{
+    if (count == 0)
+        return 0;
+    const float* base = values;
+    for (size_t n = count; n > 1;)
+    {
+        const size_t half = n / 2;
+        base = passes(base[half]) ? base + half : base;
+        n -= half;
+    }
+    return static_cast<size_t>(base - values) + (passes(*base) ? 1 : 0);
+}
+}
+
 size_t World::CollectSphereOverlaps(const Vec3& centre, float radius, const QueryFilter& filter,
                                     std::vector<Shape*>& shapes) const
 {
@@ -1910,25 +1938,66 @@ size_t World::CollectSphereOverlaps(const Vec3& centre, float radius, const Quer
     const float spare = along * 1e-4f + std::fabs(qx) * 1e-6f + 1e-3f;
     const float lowest = qx - along - spare;
     const float highest = qx + along + spare;
-    size_t k = static_cast<size_t>(std::lower_bound(x, x + count, lowest) - x);
+    size_t k = SphereFirstFailing(x, count, [lowest](float v) { return v < lowest; });
+    // The run ends at the first centre beyond reach (none when the query's
+    // own centre is not a number).
+    const size_t end = k + SphereFirstFailing(x + k, count - k, [highest](float v) { return v <= highest; });
     static thread_local std::vector<uint32_t> near;
     near.resize(count);
     uint32_t* candidates = near.data();
     size_t nearCount = 0;
-    for (; k < count && x[k] <= highest; ++k)
+    // A sphere well within reach (its squared distance under 0.999 of the
+    // reach's square) overlaps however the engine rounds the distance: only
+    // those near the edge are measured again. The mark rides in the top bit.
+    constexpr uint32_t kSureOverlap = 0x80000000u;
+    constexpr float kSureShare = 0.999f;
+#if defined(__SSE2__)
+    // Four spheres at a time, with the same operations in the same order as
+    // one at a time.
+    const __m128 sx = _mm_set1_ps(qx);
+    const __m128 sy = _mm_set1_ps(qy);
+    const __m128 sz = _mm_set1_ps(qz);
+    const __m128 sRadius = _mm_set1_ps(radius);
+    const __m128 sSpare = _mm_set1_ps(1.0001f);
+    const __m128 sBias = _mm_set1_ps(1e-4f);
+    const __m128 sSure = _mm_set1_ps(kSureShare);
+    for (; k + 4 <= end; k += 4)
+    {
+        const __m128 dx = _mm_sub_ps(sx, _mm_loadu_ps(x + k));
+        const __m128 dy = _mm_sub_ps(sy, _mm_loadu_ps(y + k));
+        const __m128 dz = _mm_sub_ps(sz, _mm_loadu_ps(z + k));
+        const __m128 squared = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+        const __m128 reach = _mm_add_ps(sRadius, _mm_loadu_ps(r + k));
+        const __m128 reachSquared = _mm_mul_ps(reach, reach);
+        const int nearMask =
+            _mm_movemask_ps(_mm_cmple_ps(squared, _mm_add_ps(_mm_mul_ps(reachSquared, sSpare), sBias)));
+        const int sureMask = _mm_movemask_ps(_mm_cmple_ps(squared, _mm_mul_ps(reachSquared, sSure)));
+        // Each written, those near kept (no branch on how many are).
+        const uint32_t* at = index.entryAt.data() + k;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            candidates[nearCount] = at[lane] | (static_cast<uint32_t>(sureMask >> lane) & 1u) * kSureOverlap;
+            nearCount += static_cast<size_t>((nearMask >> lane) & 1);
+        }
+    }
+#endif
+    for (; k < end; ++k)
     {
         const float dx = qx - x[k];
         const float dy = qy - y[k];
         const float dz = qz - z[k];
         const float reach = radius + r[k];
-        candidates[nearCount] = index.entryAt[k];
-        nearCount += dx * dx + dy * dy + dz * dz <= reach * reach * 1.0001f + 1e-4f ? 1 : 0;
+        const float squared = dx * dx + dy * dy + dz * dz;
+        const float reachSquared = reach * reach;
+        candidates[nearCount] = index.entryAt[k] | (squared <= reachSquared * kSureShare ? kSureOverlap : 0u);
+        nearCount += squared <= reachSquared * 1.0001f + 1e-4f ? 1 : 0;
     }
     for (size_t n = 0; n < nearCount; ++n)
     {
-        const Impl::SphereEntry& entry = index.spheres[candidates[n]];
-        const btScalar distance = (queryCentre - entry.centre).length() - radius - entry.radius;
-        if (distance <= 0 && m_impl->AcceptsForQuery(*entry.shape, filter))
+        const Impl::SphereEntry& entry = index.spheres[candidates[n] & ~kSureOverlap];
+        if (!(candidates[n] & kSureOverlap) && !((queryCentre - entry.centre).length() - radius - entry.radius <= 0))
+            continue;
+        if (m_impl->AcceptsForQuery(*entry.shape, filter))
             shapes.push_back(entry.shape);
     }
 

@@ -527,3 +527,42 @@ TEST(PhysicsQueries, QuickSphereOverlapFollowsActorsPutMadeAndReleased)
     ASSERT_EQ(world.CollectSphereOverlaps(Vec3(600, 0, 0), 1.0f, QueryFilter(), shapes), 1u);
     EXPECT_EQ(&shapes[0]->GetActor(), moved);
 }
+
+// Spheres at the edge of the quick overlap's reach, in several directions
+// and a run long enough to be taken several at a time: those just within are
+// found and those just beyond are not, as the general overlap decides them.
+TEST(PhysicsQueries, QuickSphereOverlapDecidesSpheresAtTheEdgeOfItsReach)
+{
+    World world{ZeroGravity()};
+    const Vec3 centre(1000.5f, -3.25f, 7.75f);
+    const float radius = 40.0f;
+    const float sphere = 2.5f;
+    struct Edge
+    {
+        float share;  // of the reach (the two radii together)
+        int found;    // 1 found, 0 not, -1 as the general overlap says
+    };
+    const Edge edges[] = {{0.99f, 1}, {0.9989f, 1},   {0.9991f, 1}, {0.99995f, -1},
+                          {1.0f, -1}, {1.00005f, -1}, {1.0009f, 0}, {1.01f, 0}};
+    const Vec3 directions[] = {Vec3(1, 0, 0), Vec3(-0.6f, 0.8f, 0), Vec3(0.48f, -0.6f, 0.64f)};
+    std::vector<std::pair<Actor*, int>> placed;
+    for (const Vec3& direction : directions)
+        for (const Edge& edge : edges)
+            placed.push_back({AddActor(world, ActorType::Dynamic, centre + direction * ((radius + sphere) * edge.share),
+                                       SphereShape(sphere)),
+                              edge.found});
+    std::vector<Shape*> expected, quick;
+    world.OverlapSphere(centre, radius, QueryFilter(), expected);
+    world.CollectSphereOverlaps(centre, radius, QueryFilter(), quick);
+    std::sort(expected.begin(), expected.end());
+    std::sort(quick.begin(), quick.end());
+    EXPECT_EQ(quick, expected);
+    for (size_t i = 0; i < placed.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        if (placed[i].second >= 0)
+        {
+            EXPECT_EQ(Contains(quick, placed[i].first), placed[i].second == 1);
+        }
+    }
+}
