@@ -21,16 +21,15 @@ namespace
 {
 // The arena's summon points, by the creatures summoned so far, and the one
 // used while the summoner or the player's mobile stands on the point. Each
-// is where a creature stands on the home world's ground, its middle a unit
-// up: on the arena's floor (39.5 high) or, for the first and the third, on
-// the basin's slope beyond it.
+// is where a creature stands on the home world's arena, its middle a unit
+// above the floor (40.8 high).
 const Ogre::Vector3 kSummonPoints[] = {
     {389.3f, 41.8f, 1766.8f},
-    {498.4f, 40.5f, 1734.8f},
-    {408.7f, 44.2f, 1827.7f},
-    {483.5f, 40.5f, 1809.6f},
+    {498.4f, 41.8f, 1734.8f},
+    {408.7f, 41.8f, 1827.7f},
+    {483.5f, 41.8f, 1809.6f},
 };
-const Ogre::Vector3 kSummonFallback(434.8f, 40.5f, 1718.5f);
+const Ogre::Vector3 kSummonFallback(434.8f, 41.8f, 1718.5f);
 constexpr float kSummonClearRadius = 5.0f;
 }
 

@@ -147,8 +147,18 @@ void GraphicsSystem::Init()
     Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5);
     if (OptionSystem::Get()->m_enableTextureFiltering)
     {
-        Ogre::MaterialManager::getSingleton().setDefaultTextureFiltering(Ogre::TFO_ANISOTROPIC);
-        Ogre::MaterialManager::getSingleton().setDefaultAnisotropy(4);
+        // Anisotropic sampling costs a software rasteriser many texture
+        // reads a pixel: ground seen at a slant from high up, as the camera
+        // looks over the aliens' wide arena floor, took it seconds a frame.
+        // It filters trilinearly instead.
+        Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+        if (IsSoftwareRasteriser(m_root->getRenderSystem()->getCapabilities()->getDeviceName()))
+            materials.setDefaultTextureFiltering(Ogre::TFO_TRILINEAR);
+        else
+        {
+            materials.setDefaultTextureFiltering(Ogre::TFO_ANISOTROPIC);
+            materials.setDefaultAnisotropy(4);
+        }
     }
     void* display = nullptr;
     m_renderWindow->getCustomAttribute("XDISPLAY", &display);
@@ -420,6 +430,15 @@ void GraphicsSystem::CheckShaderSupport()
         !Ogre::GpuProgramManager::getSingleton().isSyntaxSupported("glsl"))
         ExitWithNonRecoverableErrorMessageBox("Your graphics card, \"" + device +
                                               "\" does not support GLSL 1.20.  The game cannot run.");
+}
+
+bool GraphicsSystem::IsSoftwareRasteriser(const std::string& deviceName)
+{
+    const std::string name = ToLower(deviceName);
+    for (const char* software : {"llvmpipe", "softpipe", "software rasterizer"})
+        if (name.find(software) != std::string::npos)
+            return true;
+    return false;
 }
 
 void GraphicsSystem::LoadIntroResources()

@@ -159,6 +159,9 @@ public:
     // The first-run choice among offered modes: the 32-bit mode of the desktop's
     // aspect whose height is nearest 768, else the nearest of any aspect.
     static std::string PickFirstRunVideoMode(const std::vector<std::string>& offered, float desktopAspect);
+    // Whether the rendering device (its name as the driver gives it) draws
+    // in software on the processor rather than on a graphics card.
+    static bool IsSoftwareRasteriser(const std::string& deviceName);
 
     std::string GetUserOgreConfigPath() const;
 

@@ -245,6 +245,6 @@ TEST_F(SampleTacticPersonsTest, TheWoundedBattleMastersSummonBringsTwoOfHisLegio
     });
     ASSERT_EQ(arrivals.size(), 2u) << "two of the legion for the first summon";
     EXPECT_LT(arrivals[0].distance(Ogre::Vector3(389.3f, 41.8f, 1766.8f)), 0.01f);
-    EXPECT_LT(arrivals[1].distance(Ogre::Vector3(498.4f, 40.5f, 1734.8f)), 0.01f);
+    EXPECT_LT(arrivals[1].distance(Ogre::Vector3(498.4f, 41.8f, 1734.8f)), 0.01f);
     EXPECT_EQ(master->GetTacticData()->m_numExecTacticSummon, 1);
 }

@@ -343,8 +343,8 @@ TEST(TacticTasksTest, ASummonerStandingOnTheArenasNextSummonPointSummonsAtTheFal
     data.m_tacticsDisabled = true;
     // The arena's first two summon points, and the one used instead while
     // the summoner stands on the point it would take.
-    const Ogre::Vector3 first(389.3f, 41.8f, 1766.8f), second(498.4f, 40.5f, 1734.8f);
-    const Ogre::Vector3 fallback(434.8f, 40.5f, 1718.5f);
+    const Ogre::Vector3 first(389.3f, 41.8f, 1766.8f), second(498.4f, 41.8f, 1734.8f);
+    const Ogre::Vector3 fallback(434.8f, 41.8f, 1718.5f);
     PhysicsSystem::Get()->SetMobilePosition(first + Ogre::Vector3(2, 0, 0), summoner);
     ground.Run(TacticGround::kDt);
     struct Case

@@ -1,10 +1,9 @@
 // The aliens' arena on the home world's own ground: the terrain the build
 // generates, on the real physics world. Every place of the fight (the summon
 // points and the one used instead, the player's spot and the battle
-// master's) lies where a person stands on the ground, the player's and the
-// master's on the arena's flat floor; a person of the game's templates set
-// there stands still, and the arena's trigger lies on that floor around
-// where a person stands.
+// master's) lies where a person stands on the arena's flat floor; a person
+// of the game's templates set there stands still, and the arena's trigger
+// lies on that floor around where a person stands.
 #include <gtest/gtest.h>
 
 #include <OgreSceneManager.h>
@@ -151,30 +150,27 @@ TEST_F(AlienArenaFloor, EverySpotOfTheFightLiesWhereAPersonStandsStillOnTheGroun
     {
         std::string name;
         Ogre::Vector3 at;
-        bool onFloor;
         Mobile* stander;
     };
     std::vector<Spot> spots;
     for (int summoned = 0; summoned < 4; ++summoned)
-        spots.push_back({"summon point " + std::to_string(summoned), TaskSummon::GetSummonPoint(summoned),
-                         summoned == 1 || summoned == 3, nullptr});
-    spots.push_back({"fallback summon point", TaskSummon::GetFallbackSummonPoint(), true, nullptr});
-    spots.push_back({"player", player->GetPosition(), true, player});
-    spots.push_back({"battle master", master->GetPosition(), true, master});
+        spots.push_back({"summon point " + std::to_string(summoned), TaskSummon::GetSummonPoint(summoned), nullptr});
+    spots.push_back({"fallback summon point", TaskSummon::GetFallbackSummonPoint(), nullptr});
+    spots.push_back({"player", player->GetPosition(), player});
+    spots.push_back({"battle master", master->GetPosition(), master});
 
-    // Each spot lies a standing height above the ground under it; the
-    // player's, the battle master's and those in the arena's middle on its
-    // flat floor, the first and third summon points on the slope beyond.
+    // Each spot lies a standing height above the arena's flat floor, which
+    // reaches a little way around it.
     float floor = 0.0f;
     ASSERT_TRUE(Ground(455.0f, 1770.0f, floor));
+    EXPECT_NEAR(floor, 40.8f, 0.05f);
     for (const Spot& spot : spots)
     {
         SCOPED_TRACE(spot.name);
         float ground = 0.0f;
         ASSERT_TRUE(Ground(spot.at.x, spot.at.z, ground));
         EXPECT_NEAR(spot.at.y - kArenaStandingHeight, ground, 0.1f);
-        if (!spot.onFloor)
-            continue;
+        EXPECT_NEAR(ground, floor, 0.05f);
         for (const Ogre::Vector2& offset :
              {Ogre::Vector2(2, 0), Ogre::Vector2(-2, 0), Ogre::Vector2(0, 2), Ogre::Vector2(0, -2)})
         {

@@ -72,8 +72,10 @@ bool WriteHeightmap(const fs::path& folder)
 // the north-west corner a ring of ridges closes a sunken plain where the
 // portal and the altar stand (512 units across); a rough plateau stretches
 // from there, and far to the south the aliens' arena lies in a flat basin
-// (its floor 39.5 high, 60 units around (455, 1770)). The terrain shares
-// Velmora Prime's layers and blend maps.
+// (its floor 40.8 high, 85 units around (455, 1770), rising to the plateau
+// over the next 30): the floor reaches past the ring of stones to the
+// farthest point where the battle master calls up his legion, 74 out. The
+// terrain shares Velmora Prime's layers and blend maps.
 constexpr int kAlienHomeSamples = 513;
 constexpr float kAlienHomeWorld = 2048.0f;
 constexpr float kAlienHomeMaxHeight = 60.0f;
@@ -87,8 +89,8 @@ float AlienHomeHeight(float x, float z)
     const float ridge = Smooth(0.3f, 0.45f, d);
     const float ripple = 0.08f * std::sin(u * 2.0f * kPi * 5.0f) * std::sin(v * 2.0f * kPi * 4.0f);
     float h = 0.2f + 0.6f * ridge + ripple * ridge;
-    const float arena = 1.0f - Smooth(60.0f, 90.0f, std::hypot(x - 455.0f, z - 1770.0f));
-    h = h * (1.0f - arena) + (39.5f / kAlienHomeMaxHeight) * arena;
+    const float arena = 1.0f - Smooth(85.0f, 115.0f, std::hypot(x - 455.0f, z - 1770.0f));
+    h = h * (1.0f - arena) + (40.8f / kAlienHomeMaxHeight) * arena;
     return std::clamp(h, 0.0f, 1.0f);
 }
 
