@@ -250,3 +250,56 @@ TEST_F(PlanetInSpace, APlanetWithoutALandscapeKeepsTheShipInSpace)
                                    "): no landscape of that name to land on"),
               std::string::npos);
 }
+
+// A ship left inside the planet's own sphere when the system's physics starts:
+// the player's empty ship (its owner is elsewhere) is set down on the surface
+// at the landing point and the view stays with the player; an AI ship stays
+// in space and is pushed out of the planet. No pose turns to NaN, and the
+// planet stays where it is.
+TEST(PlanetLanding, AShipLeftInsideThePlanetLeavesEveryPoseFinite)
+{
+    const struct
+    {
+        const char* name;
+        bool players;
+        float z;
+    } cases[] = {
+        {"the player's empty ship near the surface", true, -129000.0f},
+        {"the player's empty ship at the centre", true, -100000.0f},
+        {"an AI ship deep inside", false, -110000.0f},
+    };
+    const Ogre::Vector3 centre(0, 0, -100000);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ShipWorld world;
+        Stellar* stellar = world.MakeFlightScene("Velmora");
+        world.LoadUniverse("<universe><landscape><name>Velmora Prime</name>"
+                           "<landing_position>10 250 -30</landing_position></landscape></universe>");
+        Planet* planet = new Planet();
+        planet->LoadXML(ParseElement(PlanetXml()));
+        SceneSystem::Get()->EnterScene(planet, stellar, centre);
+        Ship* ship = world.EnterShip("scout", stellar, Ogre::Vector3(0, 0, c.z));
+        ASSERT_NE(ship, nullptr);
+        // The player's person is elsewhere: neither controlled nor watched
+        // here.
+        IntroSystem::Get()->SetPlayerMIDs(0, c.players ? ship->GetMID() : 0);
+        const float inside = ship->GetPosition().distance(centre);
+        for (int step = 0; step < 10; ++step)
+            PhysicsSystem::Get()->Tick(kPlanetDt);
+        EXPECT_FALSE(planet->GetPosition().isNaN());
+        EXPECT_TRUE(planet->GetPosition().positionEquals(centre, 1.0f));
+        EXPECT_EQ(SceneSystem::Get()->GetRequestedScene(), nullptr);
+        if (c.players)
+        {
+            EXPECT_EQ(ship->GetOwnScene(), UniverseSystem::Get()->GetLandscape("Velmora Prime", false));
+            EXPECT_TRUE(ship->GetStoredPosition().positionEquals(Ogre::Vector3(10, 250, -30), 1e-3f));
+        }
+        else
+        {
+            ASSERT_EQ(ship->GetOwnScene(), stellar);
+            EXPECT_FALSE(ship->GetPosition().isNaN());
+            EXPECT_GT(ship->GetPosition().distance(centre), inside);
+        }
+    }
+}

@@ -2,6 +2,7 @@
 // diplomatic state in the save game.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "objects/PersonFactory.h"
 #include "objects/ShipFactory.h"
 #include "strategy/ColonySystem.h"
+#include "strategy/FactionResources.h"
 #include "strategy/FactionSystem.h"
 #include "support/ObjectWorld.h"
 #include "support/TestSupport.h"
@@ -263,6 +265,46 @@ TEST_F(Factions, ARecordPairsBuildingKindsWithTemplatesAndGuardsItsLookups)
     EXPECT_EQ(record.GetUniqueNameCount(), 0);
     EXPECT_EQ(record.GetUniqueName(0), "");
     EXPECT_EQ(m_log.Asserts(), 3);
+}
+
+// Every sample save, loaded as the game loads a save (a missing section reads
+// as an empty one), gives every faction its stock of resources without an
+// error, and the four main factions something to spend.
+TEST_F(Factions, EverySampleSaveGivesEveryFactionItsResources)
+{
+    System()->LoadFactions(XML::OpenDocument(kSpreadsheets + "faction.xml", "factions"));
+    ASSERT_FALSE(System()->GetFactions().empty());
+    int saves = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kSpreadsheets))
+    {
+        const std::string name = entry.path().filename().string();
+        if ((name.rfind("demo_", 0) != 0 && name != "initial_game.xml") || entry.path().extension() != ".xml")
+            continue;
+        SCOPED_TRACE(name);
+        ++saves;
+        const XmlElement save = XML::OpenDocument(entry.path().string(), "savegame");
+        ASSERT_TRUE(save);
+        const XmlElement section = save.GetChild("FactionSystem");
+        const int errors = m_log.Errors();
+        const int asserts = m_log.Asserts();
+        System()->ResetState();
+        System()->LoadState(section ? section : XmlElement::Create("FactionSystem"));
+        EXPECT_EQ(m_log.Errors(), errors);
+        for (const Faction& faction : System()->GetFactions())
+        {
+            const FactionResources* stock = System()->GetFactionResources(faction.GetId());
+            const bool main = faction.GetId() >= Dade && faction.GetId() <= Zozar;
+            if (!stock)
+                ADD_FAILURE() << faction.GetName() << " has no resources";
+            else if (main)
+                EXPECT_GT(stock->GetResources(), 0) << faction.GetName() << " has nothing to spend";
+            else
+                EXPECT_GE(stock->GetResources(), 0) << faction.GetName();
+        }
+        EXPECT_EQ(m_log.Asserts(), asserts);
+    }
+    EXPECT_GE(saves, 19);
+    EXPECT_EQ(m_log.Text().find("FactionSystem::LoadState"), std::string::npos);
 }
 
 // The sample factions load whole, and each one's new ship and leader can be

@@ -160,6 +160,14 @@ float HullVolume(const std::vector<Vec3>& points)
     return volume;
 }
 
+// The engine's implicit gyroscopic step solves a 3x3 system in a body's
+// inertia. For a body as large as a planet (a moon of 30 km radius already has
+// an inertia of about 1e23) that system's determinant overflows single
+// precision, and the first contact turns the body's motion, and that of what
+// touches it, into NaN. A body that heavy turns too slowly for the term to
+// matter: above this inertia it goes without it.
+constexpr btScalar kWorldMaxGyroscopicInertia = 1e12f;
+
 float ShapeVolume(const Shape& shape, const ShapeDesc& desc)
 {
     constexpr float kPi = 3.14159265358979f;
@@ -1029,6 +1037,8 @@ Actor* World::CreateActor(const ActorDesc& desc, std::string* error)
         if (desc.type == ActorType::Kinematic)
             flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
         body->setCollisionFlags(flags);
+        if (inertia[inertia.maxAxis()] > kWorldMaxGyroscopicInertia)
+            body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
         if (dynamic && (desc.flags & ActorFlag::DisableGravity))
             body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         m.world->addRigidBody(body);

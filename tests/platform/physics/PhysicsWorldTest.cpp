@@ -329,3 +329,48 @@ TEST(PhysicsWorld, ContinuousCollisionStopsFastSmallActors)
     EXPECT_GT(plain->Position().x, 10.0f);
     EXPECT_LT(swept->Position().x, 10.0f);
 }
+
+// A body as large as a moon (30 km, about 1e15 in mass) touched by a small one
+// in empty space: inside it, at its very centre, or meeting its surface at
+// speed. Both keep finite poses and speeds; the moon stays put while the
+// small body is pushed away from it.
+TEST(PhysicsWorld, AMoonSizedBodyTouchedByASmallOneKeepsBothFinite)
+{
+    const struct
+    {
+        const char* name;
+        Vec3 at;
+        Vec3 velocity;
+    } cases[] = {
+        {"deep inside", Vec3(0.0f, 0.0f, 29000.0f), Vec3()},
+        {"at the centre", Vec3(0.0f, 0.0f, 0.0f), Vec3()},
+        {"meeting the surface", Vec3(0.0f, 0.0f, 30015.0f), Vec3(0.0f, 0.0f, -200.0f)},
+    };
+    const auto finite = [](const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        World world(ZeroGravity());
+        Actor* moon = AddActor(world, ActorType::Dynamic, Vec3(), SphereShape(30000.0f));
+        Actor* ship = AddActor(world, ActorType::Dynamic, c.at, SphereShape(20.0f), 1.0f);
+        ASSERT_TRUE(moon && ship);
+        ship->SetLinearVelocity(c.velocity);
+        const float startDistance = ship->Position().Length();
+        StepFor(world, 0.5f);
+        for (const Actor* actor : {moon, ship})
+        {
+            EXPECT_TRUE(finite(actor->Position()));
+            EXPECT_TRUE(finite(actor->LinearVelocity()));
+            EXPECT_TRUE(finite(actor->AngularVelocity()));
+        }
+        EXPECT_LT(moon->Position().Length(), 1.0f);
+        if (c.velocity.LengthSquared() > 0.0f)
+        {
+            EXPECT_GT(ship->LinearVelocity().z, 0.0f) << "the small body bounces off";
+        }
+        else if (startDistance > 0.0f)
+        {
+            EXPECT_GT(ship->Position().Length(), startDistance) << "the small body is pushed out";
+        }
+    }
+}
