@@ -5,6 +5,12 @@
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 
+namespace
+{
+// Types below this are looked up in an array.
+constexpr int kDenseActivityTypes = 1024;
+}
+
 ActivityDirectory::ActivityDirectory() = default;
 
 ActivityDirectory::~ActivityDirectory() = default;
@@ -24,10 +30,20 @@ void ActivityDirectory::LoadXML(const XmlElement& element)
         GAME_ASSERT(m_activities.count(activity.GetType()) == 0);
         m_activities[activity.GetType()] = activity;
     }
+    m_byType.clear();
+    for (const auto& [type, activity] : m_activities)
+        if (type >= 0 && type < kDenseActivityTypes)
+        {
+            if (size_t(type) >= m_byType.size())
+                m_byType.resize(size_t(type) + 1, nullptr);
+            m_byType[size_t(type)] = &activity;
+        }
 }
 
 const Activity* ActivityDirectory::FindActivity(int type) const
 {
+    if (type >= 0 && size_t(type) < m_byType.size() && m_byType[size_t(type)])
+        return m_byType[size_t(type)];
     const auto found = m_activities.find(type);
     if (found == m_activities.end())
     {

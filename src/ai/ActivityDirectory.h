@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <vector>
 
 #include "ai/Activity.h"
 #include "core/Singleton.h"
@@ -21,4 +22,7 @@ public:
 
 private:
     std::map<int, Activity> m_activities;
+    // The same activities by type for the small types (null: none), asked
+    // for every person each frame.
+    std::vector<const Activity*> m_byType;
 };

@@ -64,7 +64,7 @@ void ActivitySystem::UpdateMobile(Mobile* mobile, float dt)
     if (world.IsPlayerControlled(mobile) || world.IsTimeStopped())
         return;
     Mobile* outermost = world.GetOutermost(mobile);
-    if (world.IsPlayerControlled(outermost))
+    if (outermost != mobile && world.IsPlayerControlled(outermost))
         return;
     ActivityData* data = world.GetActivityData(mobile);
     if (!data)
@@ -85,7 +85,9 @@ void ActivitySystem::UpdateMobile(Mobile* mobile, float dt)
     const int sceneKind = world.GetSceneKind(outermost);
     if (sceneKind >= 0 && !activity->AllowsSceneType(sceneKind))
         return;
-    Task* task = TaskDirectory::Get()->GetTask(data->GetCurrentTask());
+    // The current task of the activity already found (GetCurrentTask would
+    // look it up again).
+    Task* task = TaskDirectory::Get()->GetTask(activity->GetTaskType(data->GetTask()));
     if (!task)
         return;
     const int result = inScene ? task->Run(mobile, dt) : task->RunOffScene(mobile, dt);

@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,8 @@ public:
     virtual bool HasAction(const Mobile* mobile, int action) const = 0;
     virtual void RequestAction(Mobile* mobile, int action) const = 0;
     virtual void WithdrawAction(Mobile* mobile, int action) const = 0;
+    // Withdraws each of the actions, the person found once.
+    virtual void WithdrawActions(Mobile* mobile, std::initializer_list<int> actions) const = 0;
     virtual bool IsActionRequested(const Mobile* mobile, int action) const = 0;
     // Withdraws every request of the person.
     virtual void CancelActionRequests(Mobile* mobile) const = 0;

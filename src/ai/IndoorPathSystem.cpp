@@ -90,7 +90,7 @@ const IndoorPathSystem::ReadGraph& IndoorPathSystem::Read() const
     if (m_solver)
     {
         m_solver->Reset();
-        m_solver->Reserve(size_t(count), read.to.size());
+        m_solver->Reserve(size_t(count), read.to.size(), size_t(count));
     }
     return read;
 }

@@ -103,8 +103,24 @@ void PathSystem::OnLandscapeActivated(Landscape* landscape)
         m_solver.reset();
     }
     m_landscape = landscape;
-    m_solver = std::make_unique<pathfind::Solver>(static_cast<pathfind::Graph&>(*this), 250);
+    // A cell's neighbours are quick to list from the step costs, while a
+    // table of every cell's list would be large and, after each obstacle
+    // placed, cold: the solver asks for them afresh each time.
+    m_solver = std::make_unique<pathfind::Solver>(static_cast<pathfind::Graph&>(*this), 250, false);
     m_solverSlopeLimit = -1.0f;
+    m_stepCosts.clear();
+    if (PathMap* map = GetPathMap())
+        PrepareSolver(*map);
+}
+
+void PathSystem::PrepareSolver(const PathMap& map)
+{
+    // Room for the largest search there can be (each expanded cell opens
+    // at most its eight neighbours) and for the cells' step costs, so that
+    // no search allocates.
+    const size_t cells = size_t(map.GetRowCount()) * size_t(map.GetColumnCount());
+    m_solver->Reserve(cells, 0, size_t(kMaxExpandedCells) * 8 + 1);
+    m_stepCosts.assign(cells, -1.0f);
 }
 
 void PathSystem::OnLandscapeDeactivated()
@@ -151,12 +167,15 @@ int PathSystem::Solve(const Mobile* mobile, const Ogre::Vector3& from, const Ogr
     path.clear();
     m_solvingMobile = mobile;
     m_solvingSlopeLimit = limit;
-    // The steps the solver remembers were costed for one walking limit; a
-    // person with another limit starts afresh.
+    // The step costs were worked out for one walking limit and the
+    // obstacles then; a person with another limit, or a changed obstacle,
+    // starts them afresh.
+    if (m_stepCosts.size() != size_t(map->GetRowCount()) * size_t(map->GetColumnCount()))
+        PrepareSolver(*map);
     if (limit != m_solverSlopeLimit || m_solverStale)
     {
         m_solver->Reset();
-        m_stepCosts.assign(size_t(map->GetRowCount()) * size_t(map->GetColumnCount()), -1.0f);
+        std::fill(m_stepCosts.begin(), m_stepCosts.end(), -1.0f);
         m_solverSlopeLimit = limit;
         m_solverStale = false;
     }
@@ -187,10 +206,24 @@ void PathSystem::AdjacentCost(int state, std::vector<pathfind::StateCost>& adjac
         GAME_ASSERT_FAIL();
         return;
     }
-    for (int direction = PathMap::CompassDirection_North; direction <= PathMap::CompassDirection_Last; ++direction)
+    // The neighbours in compass order (as GetNeighbour numbers them), from
+    // the cell's row and column worked out once.
+    static constexpr int kRowStep[] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    static constexpr int kColumnStep[] = {0, 1, 1, 1, 0, -1, -1, -1};
+    const int columns = map->GetColumnCount(), rows = map->GetRowCount();
+    if (state < 0 || columns <= 0 || state >= rows * columns)
     {
-        const int next = map->GetNeighbour(state, direction);
-        if (next < 0 || !IsWalkableForSearch(*map, next))
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const int row = state / columns, column = state % columns;
+    for (int direction = 0; direction < 8; ++direction)
+    {
+        const int r = row + kRowStep[direction], c = column + kColumnStep[direction];
+        if (r < 0 || r >= rows || c < 0 || c >= columns)
+            continue;
+        const int next = r * columns + c;
+        if (!IsWalkableForSearch(*map, next))
             continue;
         // What stepping into a cell costs depends on the cell alone: worked
         // out once for all the cells around it.
@@ -593,7 +626,11 @@ float HorizontalSquaredDistance(const Ogre::Vector3& a, const Ogre::Vector3& b)
 
 void Request(Person& person, int action)
 {
-    person.GetActionData()->RequestAction(action);
+    // A request already standing was found in the person's actions when it
+    // was made: only a new one is looked up.
+    ActionData& actions = *person.GetActionData();
+    if (!actions.IsActionRequested(action))
+        actions.RequestAction(action);
 }
 
 void Cancel(Person& person, int action)
@@ -1203,7 +1240,9 @@ void PathSystem::Wander(Mobile* mobile, float dt)
         return;
     PathData& data = *person->GetPathData();
     const float now = GameNow();
-    person->GetActionData()->GetRequested().clear();
+    // Every other request is withdrawn: the wanderer does one thing at a
+    // time (the one he already does is left standing, below).
+    std::set<int>& requested = person->GetActionData()->GetRequested();
     data.m_progressTime = now;
     data.m_progressPosition = mobile->GetPosition();
 
@@ -1217,6 +1256,7 @@ void PathSystem::Wander(Mobile* mobile, float dt)
             data.m_returningHome = false;
         if (data.m_returningHome)
         {
+            requested.clear();
             MoveToPosition(spawn, mobile, 10.0f, dt, kActionWalk, kActionWalk, 20.0f);
             return;
         }
@@ -1246,7 +1286,11 @@ void PathSystem::Wander(Mobile* mobile, float dt)
         else
             data.m_wanderAction = kActionIdle;
     }
-    Request(*person, data.m_wanderAction);
+    if (requested.size() != 1 || *requested.begin() != data.m_wanderAction)
+    {
+        requested.clear();
+        Request(*person, data.m_wanderAction);
+    }
 }
 
 namespace

@@ -193,6 +193,8 @@ private:
     void PrintStateInfo(int state) override;
 
     PathMap* GetPathMap() const;
+    // Sets the solver's room and the step-cost table aside for the map.
+    void PrepareSolver(const PathMap& map);
     // What stepping into the cell costs the searching person.
     float StepCost(const PathMap& map, int cell) const;
     // The searching person's limit, without the reports of IsCellWalkable.
@@ -203,9 +205,9 @@ private:
     std::unique_ptr<pathfind::Solver> m_solver;
     const Mobile* m_solvingMobile = nullptr;
     float m_solvingSlopeLimit = 0.0f;
-    // The walking limit the solver's remembered steps were worked out for.
+    // The walking limit the step costs were worked out for.
     float m_solverSlopeLimit = -1.0f;
-    // Obstacle cells changed since the solver last worked out its steps.
+    // Obstacle cells changed since the step costs were worked out.
     bool m_solverStale = false;
     // The cost of stepping into each cell for the solver's walking limit;
     // below 0 until worked out.

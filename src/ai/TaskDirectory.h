@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "core/Singleton.h"
 
@@ -24,4 +25,7 @@ public:
 
 private:
     std::map<int, std::unique_ptr<Task>> m_tasks;
+    // The same instances by id for the small ids (null: none), asked for
+    // every person each frame.
+    std::vector<Task*> m_byId;
 };

@@ -44,29 +44,28 @@ constexpr int kEscapeBackward = 12;
 
 void Withdraw(Mobile* person, std::initializer_list<int> actions)
 {
-    for (int action : actions)
-        ActivityWorld::Get()->WithdrawAction(person, action);
+    ActivityWorld::Get()->WithdrawActions(person, actions);
 }
 
-Ogre::Vector3 FeetOf(Mobile* person)
+// The person's feet, from where he stands (a tick's steps turn him but do
+// not move him: his actions and the physics do, after the tick).
+Ogre::Vector3 FeetOf(Mobile* person, const Ogre::Vector3& position)
 {
-    const ActivityWorld& world = *ActivityWorld::Get();
-    return world.GetPosition(person) - Ogre::Vector3(0.0f, 0.5f * world.GetHeight(person), 0.0f);
+    return position - Ogre::Vector3(0.0f, 0.5f * ActivityWorld::Get()->GetHeight(person), 0.0f);
 }
 
 // The way to the point as seen from the person: ahead is -Z.
-Ogre::Vector3 LocalDirection(Mobile* person, const Ogre::Vector3& point)
+Ogre::Vector3 LocalDirection(Mobile* person, const Ogre::Vector3& position, const Ogre::Vector3& point)
 {
-    const ActivityWorld& world = *ActivityWorld::Get();
-    Ogre::Vector3 way = point - world.GetPosition(person);
+    Ogre::Vector3 way = point - position;
     way.y = 0.0f;
-    return (world.GetOrientation(person).Inverse() * way).normalisedCopy();
+    return (ActivityWorld::Get()->GetOrientation(person).Inverse() * way).normalisedCopy();
 }
 
 // Turns toward the point and walks while it lies within the angle ahead.
-void SteerAndWalk(Mobile* person, const Ogre::Vector3& point, float dt, float walkAngle)
+void SteerAndWalk(Mobile* person, const Ogre::Vector3& position, const Ogre::Vector3& point, float dt, float walkAngle)
 {
-    const Ogre::Vector3 local = LocalDirection(person, point);
+    const Ogre::Vector3 local = LocalDirection(person, position, point);
     PathSystem::Get()->Steer(local, dt, false, person);
     if (local.angleBetween(Ogre::Vector3::NEGATIVE_UNIT_Z).valueDegrees() < walkAngle)
         ActivityWorld::Get()->RequestAction(person, TaskAction::kWalk);
@@ -77,19 +76,13 @@ void SteerAndWalk(Mobile* person, const Ogre::Vector3& point, float dt, float wa
 // Whether the person must not walk on now: somebody is in his way. He lets
 // the player pass, keeps a side step a moment, waits for one coming his way
 // when he cannot step aside, and steps aside round one standing.
-bool AvoidPeople(Mobile* person, PathData& path)
+bool AvoidPeople(Mobile* person, const Ogre::Vector3& position, PathData& path)
 {
     const ActivityWorld& world = *ActivityWorld::Get();
-    const Ogre::Vector3 position = world.GetPosition(person);
     const Ogre::Vector3 facing = world.GetOrientation(person) * Ogre::Vector3::NEGATIVE_UNIT_Z;
-    // Only those within 5 can be in the way, so only they are looked for;
-    // the watched object counts as near when its reach comes within 16.
+    // Only those within 5 can be in the way, so only they are looked for.
     static thread_local std::vector<Mobile*> near;
     world.CollectPersonsAround(person, position, kBlockerRadius, near);
-    Mobile* watched = world.GetWatchedMobile();
-    const float watchedReach = watched ? kLookAroundRadius + world.GetBoundingRadius(watched) : 0.0f;
-    const bool watchedNear =
-        watched && world.GetPosition(watched).squaredDistance(position) <= watchedReach * watchedReach;
     Mobile* blocker = nullptr;
     float nearest = std::numeric_limits<float>::max();
     for (Mobile* other : near)
@@ -120,6 +113,11 @@ bool AvoidPeople(Mobile* person, PathData& path)
         Withdraw(person, {TaskAction::kStrafeRight, TaskAction::kStrafeLeft});
         return false;
     }
+    // The watched object counts as near when its reach comes within 16.
+    Mobile* watched = world.GetWatchedMobile();
+    const float watchedReach = watched ? kLookAroundRadius + world.GetBoundingRadius(watched) : 0.0f;
+    const bool watchedNear =
+        watched && world.GetPosition(watched).squaredDistance(position) <= watchedReach * watchedReach;
     if (watchedNear)
     {
         Withdraw(person, {TaskAction::kWalk, TaskAction::kStrafeRight, TaskAction::kTurnLeft, TaskAction::kTurnRight});
@@ -160,7 +158,7 @@ bool AvoidPeople(Mobile* person, PathData& path)
 
 // Whether the person is escaping a jam: walking without getting anywhere
 // for 3 s, he tries left, then right, then backward, each for 3 s.
-bool GetUnstuck(Mobile* person, PathData& path)
+bool GetUnstuck(Mobile* person, const Ogre::Vector3& position, PathData& path)
 {
     const ActivityWorld& world = *ActivityWorld::Get();
     const auto stopEscaping = [&] {
@@ -175,10 +173,10 @@ bool GetUnstuck(Mobile* person, PathData& path)
     // A walker that just set off starts counting now.
     if (path.m_lastMovedTime < 0.0f)
     {
-        path.m_lastMovedPosition = world.GetPosition(person);
+        path.m_lastMovedPosition = position;
         path.m_lastMovedTime = GameNow();
     }
-    path.UpdateStationProgress(world.GetPosition(person));
+    path.UpdateStationProgress(position);
     if (!path.IsStationProgressStale())
     {
         stopEscaping();
@@ -209,7 +207,7 @@ bool GetUnstuck(Mobile* person, PathData& path)
 
 // Walks the planned nodes, to one side of the line between them; done once
 // no step of the way is left.
-int FollowPath(Mobile* person, PathData& path, float dt)
+int FollowPath(Mobile* person, const Ogre::Vector3& position, PathData& path, float dt)
 {
     const ActivityWorld& world = *ActivityWorld::Get();
     IndoorPathSystem& indoor = *IndoorPathSystem::Get();
@@ -217,7 +215,7 @@ int FollowPath(Mobile* person, PathData& path, float dt)
         return TaskResult_Failed;
     if (!path.HasPath())
     {
-        if (!indoor.PathToPosition(path, world.GetPosition(person), path.GetStationDestination().m_position))
+        if (!indoor.PathToPosition(path, position, path.GetStationDestination().m_position))
         {
             GAME_ASSERT_FAIL();
             Withdraw(person, {TaskAction::kWalk, TaskAction::kTurnLeft, TaskAction::kTurnRight});
@@ -228,10 +226,10 @@ int FollowPath(Mobile* person, PathData& path, float dt)
     }
     const Ogre::Vector3 side = Ogre::Quaternion(Ogre::Degree(90.0f), Ogre::Vector3::UNIT_Y) * path.dir_path_node;
     const Ogre::Vector3 goal = indoor.GetNodePosition(path.GetPathNode(0)) + kNodeLineOffset * side;
-    if (AvoidPeople(person, path) || GetUnstuck(person, path))
+    if (AvoidPeople(person, position, path) || GetUnstuck(person, position, path))
         return TaskResult_Ongoing;
-    SteerAndWalk(person, goal, dt, kPathWalkAngle);
-    if (FeetOf(person).squaredDistance(goal) < kNodeReachedSquared)
+    SteerAndWalk(person, position, goal, dt, kPathWalkAngle);
+    if (FeetOf(person, position).squaredDistance(goal) < kNodeReachedSquared)
     {
         path.AdvancePath();
         if (path.GetPathStepsLeft() > 0)
@@ -242,19 +240,19 @@ int FollowPath(Mobile* person, PathData& path, float dt)
 
 // The last stretch straight to the spot; done on it, with the pause there
 // drawn from the destination's own range.
-int FinalApproach(Mobile* person, PathData& path, float dt)
+int FinalApproach(Mobile* person, const Ogre::Vector3& position, PathData& path, float dt)
 {
     const StationPathDestination& destination = path.GetStationDestination();
-    if (FeetOf(person).squaredDistance(destination.m_position) < kArrivedSquared)
+    if (FeetOf(person, position).squaredDistance(destination.m_position) < kArrivedSquared)
     {
         Withdraw(person, {TaskAction::kWalk, TaskAction::kTurnLeft, TaskAction::kTurnRight});
         path.time_depart_station_destination =
             GameNow() + MathUtil::RangeRandom(destination.m_secPauseMin, destination.m_secPauseMax);
         return TaskResult_Complete;
     }
-    if (AvoidPeople(person, path) || GetUnstuck(person, path))
+    if (AvoidPeople(person, position, path) || GetUnstuck(person, position, path))
         return TaskResult_Ongoing;
-    SteerAndWalk(person, destination.m_position, dt, kFinalWalkAngle);
+    SteerAndWalk(person, position, destination.m_position, dt, kFinalWalkAngle);
     return TaskResult_Ongoing;
 }
 }
@@ -279,8 +277,8 @@ int TaskWalkToStationDestination::Run(Mobile* mobile, float dt)
     }
     if (spotPiece == ownPiece && position.squaredDistance(spot) < kFinalApproachSquared &&
         IndoorPathSystem::Get()->IsWayClear(mobile, spot + Ogre::Vector3::UNIT_Y))
-        return FinalApproach(mobile, *path, dt);
-    const int result = FollowPath(mobile, *path, dt);
+        return FinalApproach(mobile, position, *path, dt);
+    const int result = FollowPath(mobile, position, *path, dt);
     if (result != TaskResult_Complete)
         return result;
     // The end of the way but not the spot: on to another destination.

@@ -207,14 +207,26 @@ bool GameActivityWorld::HasAction(const Mobile* mobile, int action) const
 
 void GameActivityWorld::RequestAction(Mobile* mobile, int action) const
 {
+    // A request already standing is left as it is, unlooked-up.
     if (Person* person = PersonOf(mobile))
-        person->GetActionData()->RequestAction(action);
+        if (!person->GetActionData()->IsActionRequested(action))
+            person->GetActionData()->RequestAction(action);
 }
 
 void GameActivityWorld::WithdrawAction(Mobile* mobile, int action) const
 {
     if (Person* person = PersonOf(mobile))
         person->GetActionData()->CancelRequest(action);
+}
+
+void GameActivityWorld::WithdrawActions(Mobile* mobile, std::initializer_list<int> actions) const
+{
+    if (Person* person = PersonOf(mobile))
+    {
+        ActionData& data = *person->GetActionData();
+        for (int action : actions)
+            data.CancelRequest(action);
+    }
 }
 
 bool GameActivityWorld::IsActionRequested(const Mobile* mobile, int action) const

@@ -41,6 +41,7 @@ public:
     bool HasAction(const Mobile* mobile, int action) const override;
     void RequestAction(Mobile* mobile, int action) const override;
     void WithdrawAction(Mobile* mobile, int action) const override;
+    void WithdrawActions(Mobile* mobile, std::initializer_list<int> actions) const override;
     bool IsActionRequested(const Mobile* mobile, int action) const override;
     void CancelActionRequests(Mobile* mobile) const override;
     float GetFinishedActionTime(const Mobile* mobile, int action) const override;

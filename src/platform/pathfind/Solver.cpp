@@ -17,7 +17,8 @@ bool Later(float fa, float ga, float fb, float gb)
 }
 }
 
-Solver::Solver(Graph& graph, size_t blockSize) : m_graph(graph), m_blockSize(blockSize > 0 ? blockSize : 1)
+Solver::Solver(Graph& graph, size_t blockSize, bool remembersNeighbours)
+    : m_graph(graph), m_blockSize(blockSize > 0 ? blockSize : 1), m_remembersNeighbours(remembersNeighbours)
 {
     m_nodes.reserve(m_blockSize);
     m_nodeOfState.reserve(m_blockSize);
@@ -36,17 +37,21 @@ void Solver::Reset()
     m_adjacentStore.clear();
 }
 
-void Solver::Reserve(size_t states, size_t steps)
+void Solver::Reserve(size_t states, size_t steps, size_t searchNodes)
 {
     states = std::min(states, size_t(kDenseStates));
-    if (m_adjacentDense.size() < states)
-        m_adjacentDense.resize(states, Span{kUnknownSpan, 0});
+    if (m_remembersNeighbours)
+    {
+        if (m_adjacentDense.size() < states)
+            m_adjacentDense.resize(states, Span{kUnknownSpan, 0});
+        m_adjacentStore.reserve(steps);
+    }
     if (m_nodeDense.size() < states)
         m_nodeDense.resize(states);
-    m_adjacentStore.reserve(steps);
-    m_scratch.reserve(std::min(steps, size_t(64)));
-    m_nodes.reserve(states);
-    m_open.reserve(states + steps);
+    m_scratch.reserve(64);
+    m_nodes.reserve(searchNodes);
+    // Each expansion pushes at most one entry for each of its neighbours.
+    m_open.reserve(searchNodes + (m_remembersNeighbours ? steps : searchNodes));
 }
 
 const Solver::Span& Solver::Adjacent(int state)
@@ -94,8 +99,11 @@ int Solver::NodeOf(int state, bool& created)
     }
     if (created)
     {
+        // Room grows by a block, or by as much as it holds for a large
+        // search, so that a long search does not copy its nodes over and
+        // over.
         if (m_nodes.size() == m_nodes.capacity())
-            m_nodes.reserve(m_nodes.size() + m_blockSize);
+            m_nodes.reserve(m_nodes.size() + std::max(m_blockSize, m_nodes.size()));
         Node node;
         node.state = state;
         *slot = int(m_nodes.size());
@@ -157,10 +165,26 @@ Solver::Result Solver::Solve(int start, int end, std::vector<int>& path, float& 
         current.closed = true;
         const int currentIndex = top.node;
         const float currentG = current.g;
-        const Span span = Adjacent(current.state);
-        for (size_t i = 0; i < span.count; ++i)
+        // The remembered list, or the graph's answer in the scratch list
+        // (which nothing else touches until the next expansion).
+        const StateCost* steps = nullptr;
+        size_t count = 0;
+        if (m_remembersNeighbours)
         {
-            const StateCost step = m_adjacentStore[span.first + i];
+            const Span span = Adjacent(current.state);
+            steps = m_adjacentStore.data() + span.first;
+            count = span.count;
+        }
+        else
+        {
+            m_scratch.clear();
+            m_graph.AdjacentCost(current.state, m_scratch);
+            steps = m_scratch.data();
+            count = m_scratch.size();
+        }
+        for (size_t i = 0; i < count; ++i)
+        {
+            const StateCost step = steps[i];
             const float g = currentG + step.cost;
             const int next = NodeOf(step.state, created);
             Node& node = m_nodes[size_t(next)];

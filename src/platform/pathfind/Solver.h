@@ -1,10 +1,12 @@
 #pragma once
 // A* over a graph the caller describes: states are whole numbers (cells of a
 // grid, nodes of a walking graph), the graph gives each state's neighbours
-// with the cost of the step and a guess of the cost between two states. The
-// solver remembers the neighbours it has asked for until it is reset, so a
-// graph whose costs change (an obstacle placed, a different walker) must be
-// followed by Reset.
+// with the cost of the step and a guess of the cost between two states. A
+// solver that remembers neighbours keeps each list it has asked for until it
+// is reset, so a graph whose costs change (an obstacle placed, a different
+// walker) must be followed by Reset; one that does not asks the graph again
+// each time a state is expanded (a grid whose neighbours are quick to list,
+// and whose tables would be large).
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -41,14 +43,16 @@ public:
         StartEndSame = 2,
     };
 
-    // blockSize: how many search nodes are set aside at a time.
-    explicit Solver(Graph& graph, size_t blockSize = 250);
+    // blockSize: how many search nodes are set aside at a time (at least).
+    explicit Solver(Graph& graph, size_t blockSize = 250, bool remembersNeighbours = true);
 
     // Forgets every neighbour list asked of the graph.
     void Reset();
     // Sets room aside for a graph of the states 0 up to states - 1 with
-    // about steps neighbours in all, so that no search grows its tables.
-    void Reserve(size_t states, size_t steps);
+    // about steps neighbours in all (remembered ones only), and for
+    // searches that make up to searchNodes search nodes, so that no search
+    // grows its tables.
+    void Reserve(size_t states, size_t steps, size_t searchNodes);
     // Fills path with the states from start to end, both included, and cost
     // with their total cost. A search that expands more than maxExpanded
     // states without reaching the end gives up with NoSolution. The path is
@@ -88,6 +92,7 @@ private:
 
     Graph& m_graph;
     size_t m_blockSize;
+    bool m_remembersNeighbours;
     std::vector<StateCost> m_adjacentStore;
     std::vector<Span> m_adjacentDense;
     std::unordered_map<int, Span> m_adjacent;

@@ -1,7 +1,7 @@
 // The A* solver on small grids: the cheapest path, checked against a plain
 // Dijkstra over the same grid; the cap on expanded states; a start that is
 // the end; a goal that cannot be reached; and the neighbour lists it keeps
-// until it is reset.
+// until it is reset, or asks for afresh.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -128,10 +128,12 @@ TEST(PathfindSolver, FindsTheCheapestPathOfRandomGridsAsDijkstraDoes)
         const int size = 8 + round % 17;
         CostGrid grid(size, RandomCosts(random, size));
         std::uniform_int_distribution<int> cell(0, size * size - 1);
-        pathfind::Solver solver(grid);
+        // Every third solver asks for the neighbours afresh at each
+        // expansion instead of remembering them.
+        pathfind::Solver solver(grid, 250, round % 3 != 2);
         // Every other solver has its room set aside for the whole grid first.
         if (round % 2)
-            solver.Reserve(size_t(size * size), size_t(size * size * 8));
+            solver.Reserve(size_t(size * size), size_t(size * size * 8), size_t(size * size));
         for (int query = 0; query < 10; ++query)
         {
             const int start = cell(random), end = cell(random);
@@ -214,4 +216,20 @@ TEST(PathfindSolver, AStartThatIsTheEndAndNeighbourListsKeptUntilReset)
     EXPECT_FLOAT_EQ(WalkedCost(grid, path), cost);
     EXPECT_GT(cost, 9.0f) << "round the wall's end";
     EXPECT_NE(std::find(path.begin(), path.end(), 9 * size + 5), path.end()) << "through the only gap";
+
+    // A solver that remembers no lists sees the wall without a reset, and
+    // sees it go.
+    CostGrid open(size, std::vector<float>(size_t(size * size), 1.0f));
+    pathfind::Solver fresh(open, 250, false);
+    EXPECT_EQ(fresh.Solve(0, 9, path, cost, 5000), pathfind::Solver::Solved);
+    EXPECT_FLOAT_EQ(cost, 9.0f);
+    for (int row = 0; row < size - 1; ++row)
+        open.costs[size_t(row * size + 5)] = 0.0f;
+    EXPECT_EQ(fresh.Solve(0, 9, path, cost, 5000), pathfind::Solver::Solved);
+    EXPECT_FLOAT_EQ(WalkedCost(open, path), cost);
+    EXPECT_NE(std::find(path.begin(), path.end(), 9 * size + 5), path.end()) << "round the new wall";
+    for (int row = 0; row < size - 1; ++row)
+        open.costs[size_t(row * size + 5)] = 1.0f;
+    EXPECT_EQ(fresh.Solve(0, 9, path, cost, 5000), pathfind::Solver::Solved);
+    EXPECT_FLOAT_EQ(cost, 9.0f) << "straight again once the wall is gone";
 }
