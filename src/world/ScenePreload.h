@@ -6,23 +6,28 @@ namespace Ogre
 {
 class Entity;
 class SceneNode;
+class Viewport;
 }
 class Scene;
 
-// Loading a scene's assets after it became current: one mesh or material a
-// frame, shown in front of the camera, then a sweep of the camera around,
-// so that the first frames of play do not stall. Fades keep the screen dark
-// while it runs.
+// Loading a scene's assets after it became current: a few meshes or
+// materials a frame, shown in front of the camera, then a sweep of the
+// camera around, so that the first frames of play do not stall. Fades keep
+// the screen dark while it runs, and while nothing of the scene can be seen
+// it is drawn into a small corner of the window only: the assets load and
+// their programs are made just the same, at a fraction of the drawing.
 class ScenePreload
 {
 public:
     explicit ScenePreload(Scene& scene);
+    ~ScenePreload();
     ScenePreload(const ScenePreload&) = delete;
     ScenePreload& operator=(const ScenePreload&) = delete;
 
     // Lists the assets of the scene's objects (none for a scene that never
     // ticks; Scene::CollectMobileAssets adds them).
     void StartPreloadSceneAssets();
+    // Each asset is listed once, however many objects use it.
     void AddMesh(const std::string& mesh);
     void AddMaterial(const std::string& material);
     // One step; true while preloading goes on (the frame does nothing else).
@@ -36,8 +41,13 @@ public:
     const std::list<std::string>& GetPreloadMaterials() const { return m_preloadMaterials; }
 
 private:
-    // Places the preloading node on the camera's line of sight.
-    void PlacePreloadEntity(Ogre::Entity* entity, Ogre::SceneNode* node);
+    // Places the preloading node on the camera's line of sight, far enough
+    // for the largest of its entities to be seen whole.
+    void PlacePreloadNode(Ogre::SceneNode* node, float radius);
+    // Draws the scene into a small viewport in the window's corner while
+    // the screen is covered, and through the window's own otherwise.
+    void FitViewport();
+    void RestoreViewport();
 
     Scene& m_scene;
     bool m_preloading = false;
@@ -46,4 +56,8 @@ private:
     float m_timePreloadDone = -1.0f;
     std::list<std::string> m_preloadMeshes;
     std::list<std::string> m_preloadMaterials;
+    // While the scene is drawn small: the small viewport, and the window's
+    // own that is not drawn meanwhile.
+    Ogre::Viewport* m_smallViewport = nullptr;
+    Ogre::Viewport* m_windowViewport = nullptr;
 };
