@@ -4,14 +4,10 @@
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
-#include <OgreRenderTarget.h>
 #include <OgreSceneNode.h>
-#include <OgreViewport.h>
 
-#include "core/GameScreens.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
-#include "core/UIScreenType.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
 #include "world/Scene.h"
@@ -32,24 +28,6 @@ const char* const kPreloadCube = "Cube100x100x100.mesh";
 // entity is made, and drawing them side by side makes their programs as
 // well as one at a time would, in fewer frames.
 constexpr int kPreloadAssetsPerFrame = 8;
-// While the screen is covered, the scene is drawn into this share of the
-// window's width and height (the same shape, so the camera's view is the
-// same).
-constexpr float kPreloadViewportShare = 0.125f;
-// The small viewport is drawn instead of the window's own, which keeps its
-// size and its effects untouched.
-constexpr int kPreloadViewportZOrder = 90;
-
-// Whether nothing of the scene shows: the screen is faded to black and no
-// menu is over it (the menu's own fade goes on while a scene loads).
-bool PreloadScreenCovered()
-{
-    const GameScreens* screens = GameScreens::Get();
-    if (!screens || !screens->HasScreens() || !screens->IsFadedOut())
-        return false;
-    return !screens->IsScreenActive(UIScreen_MainMenu);
-}
-
 void PreloadAddOnce(std::list<std::string>& assets, const std::string& asset)
 {
     if (std::find(assets.begin(), assets.end(), asset) == assets.end())
@@ -58,11 +36,6 @@ void PreloadAddOnce(std::list<std::string>& assets, const std::string& asset)
 }
 
 ScenePreload::ScenePreload(Scene& scene) : m_scene(scene) {}
-
-ScenePreload::~ScenePreload()
-{
-    RestoreViewport();
-}
 
 void ScenePreload::StartPreloadSceneAssets()
 {
@@ -88,64 +61,6 @@ void ScenePreload::PlacePreloadNode(Ogre::SceneNode* node, float radius)
     node->setPosition(camera->getDerivedPosition() + camera->getDerivedDirection() * distance);
 }
 
-void ScenePreload::FitViewport()
-{
-    const CameraSystem* cameras = CameraSystem::Get();
-    Ogre::Viewport* full = cameras->GetViewport();
-    Ogre::Camera* camera = cameras->GetCamera();
-    if (m_smallViewport && (m_windowViewport != full || m_smallViewport->getCamera() != camera))
-        // The camera or the window's viewport was made anew meanwhile.
-        RestoreViewport();
-    const bool covered = full && camera && PreloadScreenCovered();
-    if (covered == (m_smallViewport != nullptr))
-        return;
-    if (!covered)
-    {
-        RestoreViewport();
-        return;
-    }
-    Ogre::RenderTarget* target = full->getTarget();
-    if (!target || target->hasViewportWithZOrder(kPreloadViewportZOrder))
-        return;
-    Ogre::Viewport* small =
-        target->addViewport(camera, kPreloadViewportZOrder, full->getLeft(), full->getTop(),
-                            full->getWidth() * kPreloadViewportShare, full->getHeight() * kPreloadViewportShare);
-    small->setBackgroundColour(full->getBackgroundColour());
-    small->setClearEveryFrame(full->getClearEveryFrame(), full->getClearBuffers());
-    small->setMaterialScheme(full->getMaterialScheme());
-    small->setShadowsEnabled(full->getShadowsEnabled());
-    small->setSkiesEnabled(full->getSkiesEnabled());
-    small->setOverlaysEnabled(full->getOverlaysEnabled());
-    small->setVisibilityMask(full->getVisibilityMask());
-    full->setAutoUpdated(false);
-    m_smallViewport = small;
-    m_windowViewport = full;
-    LogMsg("ScenePreload: " + m_scene.GetName() + " is drawn small while the screen is dark", 2);
-}
-
-void ScenePreload::RestoreViewport()
-{
-    if (!m_smallViewport)
-        return;
-    const CameraSystem* cameras = CameraSystem::Get();
-    Ogre::Viewport* full = cameras ? cameras->GetViewport() : nullptr;
-    if (full && full == m_windowViewport)
-    {
-        Ogre::RenderTarget* target = full->getTarget();
-        if (target && target->hasViewportWithZOrder(kPreloadViewportZOrder) &&
-            target->getViewportByZOrder(kPreloadViewportZOrder) == m_smallViewport)
-            target->removeViewport(kPreloadViewportZOrder);
-        full->setAutoUpdated(true);
-        // The camera's viewport is the window's own again.
-        if (Ogre::Camera* camera = full->getCamera())
-            camera->_notifyViewport(full);
-    }
-    // Otherwise the window's viewports were made anew, with the small one
-    // gone and the new one drawn.
-    m_smallViewport = nullptr;
-    m_windowViewport = nullptr;
-}
-
 bool ScenePreload::PreloadSceneAssets()
 {
     if (!m_preloading)
@@ -164,7 +79,6 @@ bool ScenePreload::PreloadSceneAssets()
         GAME_ASSERT_FAIL();
         return true;
     }
-    FitViewport();
     m_scene.Graph().DestroyAllAttachedObjects(node);
     Ogre::SceneNode* cameraNode = camera->getParentSceneNode();
     if (!m_preloadMeshes.empty() || !m_preloadMaterials.empty())
@@ -214,7 +128,6 @@ bool ScenePreload::PreloadSceneAssets()
     }
     if (cameraNode)
         cameraNode->setOrientation(Ogre::Quaternion::IDENTITY);
-    RestoreViewport();
     m_preloading = false;
     m_timePreloadDone = TimeSystem::Get()->GetRealTime();
     SoundSystem::Get()->MuteChannelGroup(false, kPreloadGroup3D);
@@ -234,6 +147,5 @@ void ScenePreload::AddMaterial(const std::string& material)
 
 void ScenePreload::Reset()
 {
-    RestoreViewport();
     m_timePreloadDone = -1.0f;
 }

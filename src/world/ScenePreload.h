@@ -6,21 +6,17 @@ namespace Ogre
 {
 class Entity;
 class SceneNode;
-class Viewport;
 }
 class Scene;
 
 // Loading a scene's assets after it became current: a few meshes or
 // materials a frame, shown in front of the camera, then a sweep of the
 // camera around, so that the first frames of play do not stall. Fades keep
-// the screen dark while it runs, and while nothing of the scene can be seen
-// it is drawn into a small corner of the window only: the assets load and
-// their programs are made just the same, at a fraction of the drawing.
+// the screen dark while it runs.
 class ScenePreload
 {
 public:
     explicit ScenePreload(Scene& scene);
-    ~ScenePreload();
     ScenePreload(const ScenePreload&) = delete;
     ScenePreload& operator=(const ScenePreload&) = delete;
 
@@ -44,10 +40,6 @@ private:
     // Places the preloading node on the camera's line of sight, far enough
     // for the largest of its entities to be seen whole.
     void PlacePreloadNode(Ogre::SceneNode* node, float radius);
-    // Draws the scene into a small viewport in the window's corner while
-    // the screen is covered, and through the window's own otherwise.
-    void FitViewport();
-    void RestoreViewport();
 
     Scene& m_scene;
     bool m_preloading = false;
@@ -56,8 +48,4 @@ private:
     float m_timePreloadDone = -1.0f;
     std::list<std::string> m_preloadMeshes;
     std::list<std::string> m_preloadMaterials;
-    // While the scene is drawn small: the small viewport, and the window's
-    // own that is not drawn meanwhile.
-    Ogre::Viewport* m_smallViewport = nullptr;
-    Ogre::Viewport* m_windowViewport = nullptr;
 };
