@@ -1,5 +1,7 @@
 #include "world/ScenePreload.h"
 
+#include <algorithm>
+
 #include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreSceneNode.h>
@@ -15,11 +17,22 @@ namespace
 // The 3D group that preloading unmutes.
 constexpr int kPreloadGroup3D = 1;
 
-// Preloading sweeps the camera around in steps of this many degrees.
-constexpr float kPreloadStep = 20.0f;
+// Preloading sweeps the camera around, turning it by this many degrees a
+// frame: less than the camera's field of view (50 degrees high, wider
+// across), so that every direction is seen once.
+constexpr float kPreloadStep = 45.0f;
 constexpr float kPreloadSweepEnd = 359.0f;
 const char* const kPreloadNode = "PreloadSceneAssets";
 const char* const kPreloadCube = "Cube100x100x100.mesh";
+// Meshes and materials shown together in one frame: each is loaded as its
+// entity is made, and drawing them side by side makes their programs as
+// well as one at a time would, in fewer frames.
+constexpr int kPreloadAssetsPerFrame = 8;
+void PreloadAddOnce(std::list<std::string>& assets, const std::string& asset)
+{
+    if (std::find(assets.begin(), assets.end(), asset) == assets.end())
+        assets.push_back(asset);
+}
 }
 
 ScenePreload::ScenePreload(Scene& scene) : m_scene(scene) {}
@@ -41,10 +54,10 @@ void ScenePreload::StartPreloadSceneAssets()
         m_scene.CollectMobileAssets(entry.second);
 }
 
-void ScenePreload::PlacePreloadEntity(Ogre::Entity* entity, Ogre::SceneNode* node)
+void ScenePreload::PlacePreloadNode(Ogre::SceneNode* node, float radius)
 {
     Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
-    const float distance = 3.0f * entity->getBoundingRadius() + camera->getNearClipDistance();
+    const float distance = 3.0f * radius + camera->getNearClipDistance();
     node->setPosition(camera->getDerivedPosition() + camera->getDerivedDirection() * distance);
 }
 
@@ -68,39 +81,49 @@ bool ScenePreload::PreloadSceneAssets()
     }
     m_scene.Graph().DestroyAllAttachedObjects(node);
     Ogre::SceneNode* cameraNode = camera->getParentSceneNode();
-    if (!m_preloadMeshes.empty())
+    if (!m_preloadMeshes.empty() || !m_preloadMaterials.empty())
     {
-        const std::string mesh = m_preloadMeshes.front();
-        m_preloadMeshes.pop_front();
-        if (Ogre::Entity* entity =
-                m_scene.Graph().CreateEntity(node, std::string(kPreloadNode) + " Mesh: " + mesh, mesh))
-            PlacePreloadEntity(entity, node);
-        return true;
-    }
-    if (!m_preloadMaterials.empty())
-    {
-        const std::string material = m_preloadMaterials.front();
-        m_preloadMaterials.pop_front();
-        if (Ogre::Entity* entity =
-                m_scene.Graph().CreateEntity(node, std::string(kPreloadNode) + " Material: " + material, kPreloadCube))
+        float radius = 0.0f;
+        for (int shown = 0; shown < kPreloadAssetsPerFrame; ++shown)
         {
-            entity->setMaterialName(material, Ogre::RGN_AUTODETECT);
-            PlacePreloadEntity(entity, node);
+            Ogre::Entity* entity = nullptr;
+            if (!m_preloadMeshes.empty())
+            {
+                const std::string mesh = m_preloadMeshes.front();
+                m_preloadMeshes.pop_front();
+                entity = m_scene.Graph().CreateEntity(node, std::string(kPreloadNode) + " Mesh: " + mesh, mesh);
+            }
+            else if (!m_preloadMaterials.empty())
+            {
+                const std::string material = m_preloadMaterials.front();
+                m_preloadMaterials.pop_front();
+                entity = m_scene.Graph().CreateEntity(node, std::string(kPreloadNode) + " Material: " + material,
+                                                      kPreloadCube);
+                if (entity)
+                    entity->setMaterialName(material, Ogre::RGN_AUTODETECT);
+            }
+            else
+            {
+                break;
+            }
+            if (entity)
+                radius = std::max(radius, entity->getBoundingRadius());
         }
+        PlacePreloadNode(node, radius);
         return true;
     }
     if (m_preloadHeading < kPreloadSweepEnd)
     {
         m_preloadHeading += kPreloadStep;
         if (cameraNode)
-            cameraNode->yaw(Ogre::Degree(m_preloadHeading));
+            cameraNode->yaw(Ogre::Degree(kPreloadStep));
         return true;
     }
     if (m_preloadPitch < kPreloadSweepEnd)
     {
         m_preloadPitch += kPreloadStep;
         if (cameraNode)
-            cameraNode->pitch(Ogre::Degree(m_preloadPitch));
+            cameraNode->pitch(Ogre::Degree(kPreloadStep));
         return true;
     }
     if (cameraNode)
@@ -114,12 +137,12 @@ bool ScenePreload::PreloadSceneAssets()
 
 void ScenePreload::AddMesh(const std::string& mesh)
 {
-    m_preloadMeshes.push_back(mesh);
+    PreloadAddOnce(m_preloadMeshes, mesh);
 }
 
 void ScenePreload::AddMaterial(const std::string& material)
 {
-    m_preloadMaterials.push_back(material);
+    PreloadAddOnce(m_preloadMaterials, material);
 }
 
 void ScenePreload::Reset()

@@ -9,10 +9,10 @@ class SceneNode;
 }
 class Scene;
 
-// Loading a scene's assets after it became current: one mesh or material a
-// frame, shown in front of the camera, then a sweep of the camera around,
-// so that the first frames of play do not stall. Fades keep the screen dark
-// while it runs.
+// Loading a scene's assets after it became current: a few meshes or
+// materials a frame, shown in front of the camera, then a sweep of the
+// camera around, so that the first frames of play do not stall. Fades keep
+// the screen dark while it runs.
 class ScenePreload
 {
 public:
@@ -23,6 +23,7 @@ public:
     // Lists the assets of the scene's objects (none for a scene that never
     // ticks; Scene::CollectMobileAssets adds them).
     void StartPreloadSceneAssets();
+    // Each asset is listed once, however many objects use it.
     void AddMesh(const std::string& mesh);
     void AddMaterial(const std::string& material);
     // One step; true while preloading goes on (the frame does nothing else).
@@ -36,8 +37,9 @@ public:
     const std::list<std::string>& GetPreloadMaterials() const { return m_preloadMaterials; }
 
 private:
-    // Places the preloading node on the camera's line of sight.
-    void PlacePreloadEntity(Ogre::Entity* entity, Ogre::SceneNode* node);
+    // Places the preloading node on the camera's line of sight, far enough
+    // for the largest of its entities to be seen whole.
+    void PlacePreloadNode(Ogre::SceneNode* node, float radius);
 
     Scene& m_scene;
     bool m_preloading = false;
