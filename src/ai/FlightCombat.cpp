@@ -109,9 +109,13 @@ void FlightSystem::TurnAwayFromTarget(Mobile* pilot, float dt)
 {
     Mobile* ship = GetShip(pilot);
     PilotData* data = FlightWorld::Get()->GetPilotData(pilot);
-    if (!ship || !data)
-        return;
-    TargetQuery& query = data->GetTargetQuery();
+    if (ship && data)
+        TurnShipAwayFromTarget(ship, *data, dt);
+}
+
+void FlightSystem::TurnShipAwayFromTarget(Mobile* ship, PilotData& data, float dt)
+{
+    TargetQuery& query = data.GetTargetQuery();
     Steer(ship, dt, Reversed(query.GetHeadingAngle()), Reversed(query.GetPitchAngle()), kSteeringGain);
 }
 

@@ -126,17 +126,22 @@ int FlightSystem::ChooseNavigationStage(Scene* scene, Mobile* destination, Mobil
 
 bool FlightSystem::PauseBeforeJump(Mobile* pilot, float dt)
 {
-    const FlightWorld* world = FlightWorld::Get();
-    ActivityData* data = pilot ? ActivityWorld::Get()->GetActivityData(pilot) : nullptr;
     Mobile* ship = GetShip(pilot);
-    if (!data || !ship)
+    return ship && PauseShipBeforeJump(pilot, ship, dt);
+}
+
+bool FlightSystem::PauseShipBeforeJump(Mobile* pilot, Mobile* ship, float dt)
+{
+    const FlightWorld* world = FlightWorld::Get();
+    ActivityData* data = ActivityWorld::Get()->GetActivityData(pilot);
+    if (!data)
         return false;
     const float now = GameNow();
     if (data->IsTimeDelayTaskUntilSet())
     {
         if (now < data->GetTimeDelayTaskUntil())
         {
-            Brake(pilot, dt);
+            BrakeShip(ship, dt);
             return true;
         }
         data->ClearTimeDelayTaskUntil();
@@ -146,22 +151,18 @@ bool FlightSystem::PauseBeforeJump(Mobile* pilot, float dt)
     const float wait =
         world->IsFleetLeadShip(ship) ? kLeadJumpPause : MathUtil::RangeRandom(kJumpPauseMin, kJumpPauseMax);
     data->SetTimeDelayTaskUntil(now + wait);
-    Brake(pilot, dt);
+    BrakeShip(ship, dt);
     return true;
 }
 
-namespace
+void FlightSystem::SteerShipToJumpGoal(Mobile* pilot, Mobile* ship, Mobile* goal, float dt)
 {
-// Toward the goal object, round anything big in the way, apart from the
-// ships around.
-void SteerToJumpGoal(FlightSystem* flight, Mobile* pilot, Mobile* goal, float dt)
-{
-    if (!flight->AvoidLargeObstacleToward(pilot, dt, goal))
+    const Ogre::Vector3 position = FlightWorld::Get()->GetPose(goal).position;
+    if (!AvoidLargeObstacleOfShip(pilot, ship, dt, position, goal))
     {
-        flight->SteerTowardsPosition(pilot, dt, FlightWorld::Get()->GetBody(goal).position);
-        flight->Separate(pilot, dt);
+        SteerShipTowardsPosition(ship, dt, position);
+        SeparateShip(ship, dt);
     }
-}
 }
 
 int FlightSystem::FlyToRouteWormhole(Mobile* pilot, Mobile* ship, Scene* scene, float dt)
@@ -194,20 +195,36 @@ int FlightSystem::FlyToTargetOrJump(Mobile* destination, Scene* scene, Mobile* s
     }
     if (world->IsJumpEngaged(ship))
         return Status_Done;
+    // The pilot's ship is looked up once for all the steps; without one each
+    // step finds none, as on its own.
     if (world->IsJumpPending(ship))
     {
         if (world->IsCurrentScene(scene))
         {
-            SteerToJumpGoal(this, pilot, destination, dt);
-            FlyHalfSpeed(pilot, dt);
+            if (Mobile* own = FindShip(pilot))
+            {
+                SteerShipToJumpGoal(pilot, own, destination, dt);
+                FlyShipHalfSpeed(pilot, own, dt);
+            }
+            else
+            {
+                if (!AvoidLargeObstacleToward(pilot, dt, destination))
+                {
+                    SteerTowardsPosition(pilot, dt, world->GetPose(destination).position);
+                    Separate(pilot, dt);
+                }
+                FlyHalfSpeed(pilot, dt);
+            }
         }
     }
     else
     {
-        if (!PauseBeforeJump(pilot, dt))
+        // Without a ship there is no pause.
+        Mobile* own = FindShip(pilot);
+        if (own ? !PauseShipBeforeJump(pilot, own, dt) : !PauseBeforeJump(pilot, dt))
             return world->RequestJump(destination, ship) ? Status_Running : Status_Failed;
-        SteerToJumpGoal(this, pilot, destination, dt);
-        FlyQuarterSpeed(pilot, dt);
+        SteerShipToJumpGoal(pilot, own, destination, dt);
+        FlyShipQuarterSpeed(pilot, own, dt);
     }
     world->SendEngageJumpMessage(destination, pilot);
     return Status_Running;
@@ -439,11 +456,14 @@ int FlightSystem::FlyToMobile(Mobile* destination, Scene* scene, Mobile* pilot, 
     }
     if (!world->IsInScene(destination, scene))
         return Status_Failed;
-    const FlightBody own = world->GetBody(ship);
-    const FlightBody goal = world->GetBody(destination);
-    if (own.position.squaredDistance(goal.position) <= radius * radius)
+    const FlightPose own = world->GetPose(ship);
+    const Ogre::Vector3 goal = world->GetPose(destination).position;
+    if (own.position.squaredDistance(goal) <= radius * radius)
         return Status_Done;
-    SteerTowardsLocalDirection(pilot, dt,
-                               (own.orientation.Inverse() * (goal.position - own.position)).normalisedCopy());
+    // The pilot's own ship turns; the orientation read above is its own
+    // when it is the ship measured.
+    if (Mobile* flown = GetShip(pilot))
+        SteerShipTowardsLocalDirection(flown, dt, (own.orientation.Inverse() * (goal - own.position)).normalisedCopy(),
+                                       flown == ship ? &own.orientation : nullptr);
     return Status_Running;
 }

@@ -156,9 +156,14 @@ void FlightSystem::AssignRandomPilotTraits(Mobile* person) const
         pilot->AddTrait(PilotTrait_LivinOnTheEdge);
 }
 
+Mobile* FlightSystem::FindShip(Mobile* pilot) const
+{
+    return pilot ? FlightWorld::Get()->GetShipOfPerson(pilot, true) : nullptr;
+}
+
 Mobile* FlightSystem::GetShip(Mobile* pilot) const
 {
-    Mobile* ship = pilot ? GetShipOfPilot(pilot, true) : nullptr;
+    Mobile* ship = FindShip(pilot);
     if (!ship)
         GAME_ASSERT_FAIL();
     return ship;
@@ -220,7 +225,7 @@ void FlightSteerShipTowards(FlightSystem& flight, Mobile* ship, float dt, const 
     {
         // Nobody sees it: the ship faces the way at once.
         const Ogre::Vector3 worldDirection =
-            (orientation ? *orientation : world->GetBody(ship).orientation) * direction;
+            (orientation ? *orientation : world->GetPose(ship).orientation) * direction;
         world->TurnTo(ship, Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(worldDirection, Ogre::Vector3::UNIT_Y));
         return;
     }
@@ -231,20 +236,27 @@ void FlightSteerShipTowards(FlightSystem& flight, Mobile* ship, float dt, const 
 
 void FlightSystem::SteerTowardsLocalDirection(Mobile* pilot, float dt, const Ogre::Vector3& direction)
 {
-    Mobile* ship = GetShip(pilot);
-    if (!ship)
-        return;
-    FlightSteerShipTowards(*this, ship, dt, direction, nullptr);
+    if (Mobile* ship = GetShip(pilot))
+        SteerShipTowardsLocalDirection(ship, dt, direction, nullptr);
+}
+
+void FlightSystem::SteerShipTowardsLocalDirection(Mobile* ship, float dt, const Ogre::Vector3& direction,
+                                                  const Ogre::Quaternion* orientation)
+{
+    FlightSteerShipTowards(*this, ship, dt, direction, orientation);
 }
 
 void FlightSystem::SteerTowardsPosition(Mobile* pilot, float dt, const Ogre::Vector3& position)
 {
-    Mobile* ship = GetShip(pilot);
-    if (!ship)
-        return;
-    const FlightBody body = FlightWorld::Get()->GetBody(ship);
-    FlightSteerShipTowards(*this, ship, dt, (body.orientation.Inverse() * (position - body.position)).normalisedCopy(),
-                           &body.orientation);
+    if (Mobile* ship = GetShip(pilot))
+        SteerShipTowardsPosition(ship, dt, position);
+}
+
+void FlightSystem::SteerShipTowardsPosition(Mobile* ship, float dt, const Ogre::Vector3& position)
+{
+    const FlightPose pose = FlightWorld::Get()->GetPose(ship);
+    FlightSteerShipTowards(*this, ship, dt, (pose.orientation.Inverse() * (position - pose.position)).normalisedCopy(),
+                           &pose.orientation);
 }
 
 void FlightSystem::MatchSpeed(Mobile* pilot, float dt, float speed, float tolerance)
@@ -276,9 +288,12 @@ void FlightSystem::MatchShipSpeedFraction(Mobile* ship, float dt, float fraction
 
 void FlightSystem::FlyFraction(Mobile* pilot, float dt, float normal, float speedy, float slow)
 {
-    Mobile* ship = GetShip(pilot);
-    if (!ship)
-        return;
+    if (Mobile* ship = GetShip(pilot))
+        FlyShipFraction(pilot, ship, dt, normal, speedy, slow);
+}
+
+void FlightSystem::FlyShipFraction(Mobile* pilot, Mobile* ship, float dt, float normal, float speedy, float slow)
+{
     const FlightWorld* world = FlightWorld::Get();
     world->SetSpeedBoost(ship, false);
     float fraction = normal;
@@ -293,24 +308,45 @@ void FlightSystem::FlyFraction(Mobile* pilot, float dt, float normal, float spee
     MatchShipSpeedFraction(ship, dt, fraction, kSpeedTolerance);
 }
 
+namespace
+{
+// Cruise and slow speeds as fractions of the maximum: as most pilots fly
+// them, and the fast and the slow pilots in a fight.
+constexpr float kHalfSpeed[] = {0.5f, 0.75f, 0.35f};
+constexpr float kQuarterSpeed[] = {0.25f, 0.375f, 0.175f};
+}
+
 void FlightSystem::FlyHalfSpeed(Mobile* pilot, float dt)
 {
-    FlyFraction(pilot, dt, 0.5f, 0.75f, 0.35f);
+    FlyFraction(pilot, dt, kHalfSpeed[0], kHalfSpeed[1], kHalfSpeed[2]);
 }
 
 void FlightSystem::FlyQuarterSpeed(Mobile* pilot, float dt)
 {
-    FlyFraction(pilot, dt, 0.25f, 0.375f, 0.175f);
+    FlyFraction(pilot, dt, kQuarterSpeed[0], kQuarterSpeed[1], kQuarterSpeed[2]);
+}
+
+void FlightSystem::FlyShipHalfSpeed(Mobile* pilot, Mobile* ship, float dt)
+{
+    FlyShipFraction(pilot, ship, dt, kHalfSpeed[0], kHalfSpeed[1], kHalfSpeed[2]);
+}
+
+void FlightSystem::FlyShipQuarterSpeed(Mobile* pilot, Mobile* ship, float dt)
+{
+    FlyShipFraction(pilot, ship, dt, kQuarterSpeed[0], kQuarterSpeed[1], kQuarterSpeed[2]);
 }
 
 void FlightSystem::FlyFullSpeed(Mobile* pilot, float dt, bool boost)
 {
-    Mobile* ship = GetShip(pilot);
-    if (!ship)
-        return;
+    if (Mobile* ship = GetShip(pilot))
+        FlyShipFullSpeed(ship, dt, boost);
+}
+
+void FlightSystem::FlyShipFullSpeed(Mobile* ship, float dt, bool boost)
+{
     const FlightWorld* world = FlightWorld::Get();
-    const FlightEngine engine = world->GetEngine(ship);
-    if (engine.topSpeed == 0.0f || world->GetSpeed(ship) / engine.topSpeed < 1.0f)
+    const float topSpeed = world->GetTopSpeed(ship);
+    if (topSpeed == 0.0f || world->GetSpeed(ship) / topSpeed < 1.0f)
         world->ApplyControl(ship, FlightCommand_Forward, dt);
     if (boost && world->GetEnergyFraction(ship) > 0.2f)
         world->SetSpeedBoost(ship, true);
@@ -318,9 +354,12 @@ void FlightSystem::FlyFullSpeed(Mobile* pilot, float dt, bool boost)
 
 void FlightSystem::Brake(Mobile* pilot, float dt)
 {
-    Mobile* ship = GetShip(pilot);
-    if (!ship)
-        return;
+    if (Mobile* ship = GetShip(pilot))
+        BrakeShip(ship, dt);
+}
+
+void FlightSystem::BrakeShip(Mobile* ship, float dt)
+{
     const FlightWorld* world = FlightWorld::Get();
     if (world->GetSpeed(ship) == 0.0f)
         return;
@@ -406,15 +445,20 @@ bool FlightSystem::AvoidObstacle(Mobile* pilot, float dt, float speedFraction)
         return false;
     }
     data->GetTargetQuery().SetTarget(data->GetObstacle());
-    TurnAwayFromTarget(pilot, dt);
-    // The ship looked up once for the speed and the beam.
-    Mobile* ship = GetShip(pilot);
+    Mobile* ship = FindShip(pilot);
     if (!ship)
+    {
+        // The steps' own way, each finding no ship.
+        TurnAwayFromTarget(pilot, dt);
+        GetShip(pilot);
         return true;
+    }
+    // The ship looked up once for the turn, the speed and the beam.
+    TurnShipAwayFromTarget(ship, *data, dt);
     if (speedFraction != 1.0f)
         MatchShipSpeedFraction(ship, dt, speedFraction, kSpeedTolerance);
     else
-        FlyFullSpeed(pilot, dt, true);
+        FlyShipFullSpeed(ship, dt, true);
     // StopBeam's work.
     world->SetBeamCharging(ship, false);
     data->SetTimeNextFire(-1.0f);
@@ -424,11 +468,17 @@ bool FlightSystem::AvoidObstacle(Mobile* pilot, float dt, float speedFraction)
 bool FlightSystem::AvoidLargeObstacle(Mobile* pilot, float dt, const Ogre::Vector3& goal, Mobile* destination)
 {
     Mobile* ship = GetShip(pilot);
+    return ship && AvoidLargeObstacleOfShip(pilot, ship, dt, goal, destination);
+}
+
+bool FlightSystem::AvoidLargeObstacleOfShip(Mobile* pilot, Mobile* ship, float dt, const Ogre::Vector3& goal,
+                                            Mobile* destination)
+{
     const FlightWorld* world = FlightWorld::Get();
     PilotData* data = world->GetPilotData(pilot);
-    if (!ship || !data)
+    if (!data)
         return false;
-    const FlightBody own = world->GetBody(ship);
+    const FlightPose own = world->GetPose(ship);
     if (own.position.squaredDistance(goal) < 0.001f * 0.001f)
     {
         GAME_ASSERT_FAIL();
@@ -438,18 +488,19 @@ bool FlightSystem::AvoidLargeObstacle(Mobile* pilot, float dt, const Ogre::Vecto
     if (!world->IsInCurrentScene(ship) || now < data->GetTimeLargeObstacleRaycastClear() + kLargeObstacleRetest)
         return false;
     const Ogre::Vector3 direction = (goal - own.position).normalisedCopy();
-    Mobile* hit = world->RayCast(own.position + direction * own.radius * 1.5f, direction, kLargeObstacleRay);
+    Mobile* hit =
+        world->RayCast(own.position + direction * world->GetExtent(ship).radius * 1.5f, direction, kLargeObstacleRay);
     if (!hit)
     {
         data->SetTimeLargeObstacleRaycastClear(now);
         return false;
     }
     GAME_ASSERT(hit != ship);
-    const FlightBody body = world->GetBody(hit);
-    const float hitDistance = body.position.squaredDistance(own.position);
+    const Ogre::Vector3 hitPosition = world->GetPose(hit).position;
+    const float hitDistance = hitPosition.squaredDistance(own.position);
     if (destination)
     {
-        if (world->GetBody(destination).position.squaredDistance(own.position) < hitDistance)
+        if (world->GetPose(destination).position.squaredDistance(own.position) < hitDistance)
             return false;
         if (hit == destination)
         {
@@ -463,26 +514,29 @@ bool FlightSystem::AvoidLargeObstacle(Mobile* pilot, float dt, const Ogre::Vecto
         data->SetTimeLargeObstacleRaycastClear(now);
         return false;
     }
-    const float reach = radius + 3.0f * own.speed;
+    const float reach = radius + 3.0f * world->GetSpeed(ship);
     if (reach * reach < hitDistance)
     {
         data->SetTimeLargeObstacleRaycastClear(now);
         return false;
     }
-    Ogre::Vector3 away = direction - (body.position - own.position).normalisedCopy();
+    Ogre::Vector3 away = direction - (hitPosition - own.position).normalisedCopy();
     if (away.length() < 0.001f)
         away = direction.randomDeviant(Ogre::Degree(90));
     else
         away.normalise();
-    SteerTowardsLocalDirection(pilot, dt, own.orientation.Inverse() * away);
+    SteerShipTowardsLocalDirection(ship, dt, own.orientation.Inverse() * away, &own.orientation);
     return true;
 }
 
 void FlightSystem::Separate(Mobile* pilot, float dt)
 {
-    Mobile* ship = GetShip(pilot);
-    if (!ship)
-        return;
+    if (Mobile* ship = GetShip(pilot))
+        SeparateShip(ship, dt);
+}
+
+void FlightSystem::SeparateShip(Mobile* ship, float dt)
+{
     const FlightWorld* world = FlightWorld::Get();
     if (!world->IsInStellar(ship))
     {
@@ -610,7 +664,7 @@ bool FlightSystem::AvoidLargeObstacleToward(Mobile* pilot, float dt, Mobile* des
         GAME_ASSERT_FAIL();
         return false;
     }
-    return AvoidLargeObstacle(pilot, dt, FlightWorld::Get()->GetBody(destination).position, destination);
+    return AvoidLargeObstacle(pilot, dt, FlightWorld::Get()->GetPose(destination).position, destination);
 }
 
 bool FlightSystem::StrafeAwayFromNearest(Mobile* pilot, float amount)

@@ -222,6 +222,28 @@ public:
 
 private:
     Mobile* GetShip(Mobile* pilot) const;
+    // The ship the pilot sits in, without the assertion GetShip makes when
+    // there is none: the operations that run several steps look the ship up
+    // once and hand it down, and without one take the steps' own way.
+    Mobile* FindShip(Mobile* pilot) const;
+    // The steps for the ship the caller has looked up already (never null).
+    // The orientation, when the caller has read it already, or null.
+    void SteerShipTowardsLocalDirection(Mobile* ship, float dt, const Ogre::Vector3& direction,
+                                        const Ogre::Quaternion* orientation);
+    void SteerShipTowardsPosition(Mobile* ship, float dt, const Ogre::Vector3& position);
+    void BrakeShip(Mobile* ship, float dt);
+    void FlyShipFullSpeed(Mobile* ship, float dt, bool boost);
+    void FlyShipFraction(Mobile* pilot, Mobile* ship, float dt, float normal, float speedy, float slow);
+    void FlyShipHalfSpeed(Mobile* pilot, Mobile* ship, float dt);
+    void FlyShipQuarterSpeed(Mobile* pilot, Mobile* ship, float dt);
+    void TurnShipAwayFromTarget(Mobile* ship, PilotData& data, float dt);
+    void SeparateShip(Mobile* ship, float dt);
+    bool AvoidLargeObstacleOfShip(Mobile* pilot, Mobile* ship, float dt, const Ogre::Vector3& goal,
+                                  Mobile* destination);
+    // Toward the goal object, round anything big in the way, apart from the
+    // ships around.
+    void SteerShipToJumpGoal(Mobile* pilot, Mobile* ship, Mobile* goal, float dt);
+    bool PauseShipBeforeJump(Mobile* pilot, Mobile* ship, float dt);
     // The ship the pilot sits in and his pilot data; false without either.
     bool GetShipAndData(Mobile* pilot, Mobile*& ship, PilotData*& data) const;
     // The steering with the commands divided by the divisor.

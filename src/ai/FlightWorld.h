@@ -39,6 +39,14 @@ struct FlightBody
     float Reach() const { return shieldRadius > 0.0f ? shieldRadius : radius; }
 };
 
+// Where an object stands and which way it faces (FlightBody's position and
+// orientation), for the steering that reads nothing else of it.
+struct FlightPose
+{
+    Ogre::Vector3 position = Ogre::Vector3::ZERO;
+    Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
+};
+
 // What a pilot reads of each object around him: where it stands and how far
 // it reaches (FlightBody's position and Reach()), without the rest of the
 // body.
@@ -137,6 +145,9 @@ public:
     // The body's speed alone (what GetBody gives as speed), for the many
     // checks that read nothing else.
     virtual float GetSpeed(Mobile* mobile) const = 0;
+    // The body's position and orientation alone (GetBody's), for the
+    // steering each pilot does every frame.
+    virtual FlightPose GetPose(Mobile* mobile) const = 0;
     virtual FlightExtent GetExtent(Mobile* mobile) const = 0;
     // The range of the ship's beam; false without a beam.
     virtual bool GetBeamRange(const Mobile* ship, float& range) const = 0;
@@ -162,6 +173,9 @@ public:
     // The engine's maximum speed now alone (GetEngine's maxSpeed), for the
     // speed checks each pilot makes every frame; 0 without an engine.
     virtual float GetMaxSpeed(Mobile* ship) const = 0;
+    // The engine's "max_speed" alone (GetEngine's topSpeed); 0 without an
+    // engine.
+    virtual float GetTopSpeed(Mobile* ship) const = 0;
     // Engine commands (FlightCommand values) with their amounts.
     virtual void ApplyControl(Mobile* ship, int command, float amount) const = 0;
     virtual void ApplyControlSmoothed(Mobile* ship, int command, float amount, float dt) const = 0;

@@ -151,6 +151,16 @@ float GameFlightWorld::GetSpeed(Mobile* mobile) const
     return mobile ? mobile->Body().GetVelocity() : 0.0f;
 }
 
+FlightPose GameFlightWorld::GetPose(Mobile* mobile) const
+{
+    FlightPose pose;
+    if (!mobile)
+        return pose;
+    pose.position = mobile->GetPosition();
+    pose.orientation = mobile->GetOrientation();
+    return pose;
+}
+
 namespace
 {
 FlightExtent FlightExtentOf(Mobile* mobile)
@@ -277,6 +287,12 @@ float GameFlightWorld::GetMaxSpeed(Mobile* ship) const
 {
     const Engine* engine = FlownEngineOf(ship);
     return engine ? engine->GetMaxSpeed() : 0.0f;
+}
+
+float GameFlightWorld::GetTopSpeed(Mobile* ship) const
+{
+    const Engine* engine = FlownEngineOf(ship);
+    return engine ? engine->GetTopSpeed() : 0.0f;
 }
 
 void GameFlightWorld::ApplyControl(Mobile* ship, int command, float amount) const

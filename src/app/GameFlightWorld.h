@@ -21,6 +21,7 @@ public:
     Mobile* GetMobile(MID mid) const override;
     FlightBody GetBody(Mobile* mobile) const override;
     float GetSpeed(Mobile* mobile) const override;
+    FlightPose GetPose(Mobile* mobile) const override;
     FlightExtent GetExtent(Mobile* mobile) const override;
     bool GetBeamRange(const Mobile* ship, float& range) const override;
     int TestLineOfFire(Mobile* shooter, Mobile* target) const override;
@@ -35,6 +36,7 @@ public:
 
     FlightEngine GetEngine(Mobile* ship) const override;
     float GetMaxSpeed(Mobile* ship) const override;
+    float GetTopSpeed(Mobile* ship) const override;
     void ApplyControl(Mobile* ship, int command, float amount) const override;
     void ApplyControlSmoothed(Mobile* ship, int command, float amount, float dt) const override;
     void ApplyThrottle(Mobile* ship, int command, float amount) const override;
