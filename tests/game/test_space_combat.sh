@@ -16,7 +16,7 @@
 # the clock runs) they seldom do, so the kill is the Hulk's.
 # The Raider has a pirate pilot: without any input from the player it turns
 # from the way it was set down to the player's ship (in a save) and fires, so
-# that the scout's damage record names it (in the save after the fight). Two wings, Ostravine scouts and
+# that the scout's damage record names it (in a save before the player fires). Two wings, Ostravine scouts and
 # pirate fighters, meet far behind the Raider and fight until one of them is
 # shot down (the log tells of the kill).
 set -uo pipefail
@@ -129,6 +129,18 @@ while in_time "$turn_end"; do
 done
 echo "the Raider's bow came within $best degrees of the way to the player (about 30 as it was set down)"
 [ "$best" -lt 15 ] || stop "the Raider did not turn to the player (its bow at best $best degrees off)"
+# Turned onto the idle scout, the Raider fires: saves a few seconds apart
+# show its hit in the scout's damage record. Waited for before the player
+# fights: once the Hulk is shot down the pirates' odds are worse, and the
+# Raider may hold its fire.
+hits_end="$(deadline 45)"
+hits="$(hits_by_raider turned)"
+until [ "${hits:-0}" -gt 0 ]; do
+  in_time "$hits_end" || stop "the Raider never hit the player's ship"
+  sleep 2
+  save_game turned || stop "no save while the Raider fires"
+  hits="$(hits_by_raider turned)"
+done
 
 # The Hulk is picked as the target (Select, Tab: the best target on the
 # screen, near and close to the crosshair), which the bolts home in on. Not T
@@ -212,16 +224,6 @@ sleep 1
 save_game after || stop "no save after the fight"
 health="$(raider_health after 1008)"
 [ -z "$health" ] || stop "the Hulk is still in the save after its kill (health $health)"
-# A quick kill can come before the Raider's first bolt strikes home: it has
-# turned to the scout and fires, so saves a few seconds apart show its hit.
-hits_end="$(deadline 45)"
-hits="$(hits_by_raider after)"
-until [ "${hits:-0}" -gt 0 ]; do
-  in_time "$hits_end" || stop "the Raider never hit the player's ship"
-  sleep 2
-  save_game after || stop "no save after the fight"
-  hits="$(hits_by_raider after)"
-done
 # The wings have fought since the place was entered, the game's clock
 # stopping at each save: a minute more at most.
 wings_end="$(deadline 60)"
