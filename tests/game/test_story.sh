@@ -122,14 +122,22 @@ wait_in_ending "UICredits: the credits begin" 240 || stop "the end did not run t
 wait_in_ending "UICredits: caption CREDITS_TITLE" 60 || stop "the credits show no title"
 # On the screen: the credits' first picture, with the game's title in gold
 # below it (shown for four and a half seconds).
+# Pictures are taken as fast as the screen can be read until the next
+# caption, and looked at afterwards: on a loaded machine, counting between
+# pictures left too few of them within the title's time.
+shots=0
+while :; do
+  shots=$((shots + 1))
+  import -window root "$WORK/credits_$shots.png" 2>/dev/null
+  [ "$shots" -ge 40 ] && break
+  tail -n +"$((ending_start + 1))" "$LOG" | grep -qF "UICredits: caption CREDITS_DESIGN" && break
+done
 TITLE=0
 PICTURE=0
-while :; do
-  import -window root "$WORK/credits.png" 2>/dev/null
-  TITLE="$($PIXELS count "$WORK/credits.png" 200 170 60 255 215 130)"
-  PICTURE="$($PIXELS count "$WORK/credits.png" 120 220 100 180 255 170)"
+for shot in $(seq 1 "$shots"); do
+  TITLE="$($PIXELS count "$WORK/credits_$shot.png" 200 170 60 255 215 130)"
+  PICTURE="$($PIXELS count "$WORK/credits_$shot.png" 120 220 100 180 255 170)"
   [ "$TITLE" -ge 20 ] && [ "$PICTURE" -ge 5000 ] && break
-  tail -n +"$((ending_start + 1))" "$LOG" | grep -qF "UICredits: caption CREDITS_DESIGN" && break
 done
 [ "$TITLE" -ge 20 ] && [ "$PICTURE" -ge 5000 ] ||
   stop "the credits' title and picture were not seen on the screen ($TITLE title and $PICTURE picture pixels)"
