@@ -411,6 +411,17 @@ bool GameStoryWorld::GetPlacement(MID mid, Ogre::Vector3& position, Ogre::Quater
     return true;
 }
 
+bool GameStoryWorld::GetPersonPlacement(MID mid, Ogre::Vector3& position, Ogre::Quaternion& orientation) const
+{
+    const Person* person =
+        SceneSystem::Get()->GetCurrentScene() ? UniverseSystem::Get()->GetPersonInActiveScene(mid) : nullptr;
+    if (!person)
+        return false;
+    position = person->GetPosition();
+    orientation = person->GetOrientation();
+    return true;
+}
+
 bool GameStoryWorld::ProjectOntoTerrain(Scene* scene, Ogre::Vector3& position) const
 {
     const Landscape* landscape = scene && scene->IsLandscape() ? scene->AsLandscape() : nullptr;

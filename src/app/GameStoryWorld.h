@@ -42,6 +42,7 @@ public:
                      const Ogre::Vector3& at) override;
     float GetHealth(MID mid) const override;
     bool GetPlacement(MID mid, Ogre::Vector3& position, Ogre::Quaternion& orientation) const override;
+    bool GetPersonPlacement(MID mid, Ogre::Vector3& position, Ogre::Quaternion& orientation) const override;
     bool ProjectOntoTerrain(Scene* scene, Ogre::Vector3& position) const override;
     MID SpawnDevice(const std::string& templateName, Scene* scene, const Ogre::Vector3& position) override;
     MissionData* GetMissionData(MID mid) const override;

@@ -69,8 +69,7 @@ void SpaceTurretAutoControl::Update()
 
 Ship* SpaceTurretAutoControl::GetMountingShip() const
 {
-    Mobile* ship = UniverseSystem::Get()->GetMobileInActiveScene(m_turret->GetMountedToShip());
-    return ship && ship->IsMobileType(MobileType_Ship) ? ship->AsShip() : nullptr;
+    return UniverseSystem::Get()->GetShipInActiveScene(m_turret->GetMountedToShip());
 }
 
 bool SpaceTurretAutoControl::UpdateTarget()

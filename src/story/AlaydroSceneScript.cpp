@@ -213,7 +213,7 @@ void AlaydroSceneScript::RaiseRiddleStatues()
     {
         Ogre::Vector3 position;
         Ogre::Quaternion orientation;
-        if (!world->GetPlacement(statue, position, orientation))
+        if (!world->GetPersonPlacement(statue, position, orientation))
         {
             GAME_ASSERT_FAIL();
             continue;

@@ -206,7 +206,7 @@ void PyroclastSceneScript::ActivatePillar(MID pillar)
     StoryWorld* world = StoryWorld::Get();
     Ogre::Vector3 position;
     Ogre::Quaternion orientation;
-    if (!world->IsPerson(pillar) || !world->GetPlacement(pillar, position, orientation))
+    if (!world->GetPersonPlacement(pillar, position, orientation))
     {
         GAME_ASSERT_FAIL();
         return;

@@ -117,6 +117,9 @@ public:
     // Where an object of the current scene stands and how it is turned;
     // false when it is not there.
     virtual bool GetPlacement(MID mid, Ogre::Vector3& position, Ogre::Quaternion& orientation) const = 0;
+    // The same for a person of the current scene only: false for an object of
+    // another kind.
+    virtual bool GetPersonPlacement(MID mid, Ogre::Vector3& position, Ogre::Quaternion& orientation) const = 0;
     // The position put on a landscape's terrain (left as it is off the
     // terrain); false for another scene or a point off the terrain.
     virtual bool ProjectOntoTerrain(Scene* scene, Ogre::Vector3& position) const = 0;

@@ -240,8 +240,7 @@ bool UIShipSlots::ShouldEMPGlow(Ship* ship)
     if (!ship || !ship->HasExperimentalTech(ShipTech_ShieldGenDisruptor))
         return false;
     const UISelection* selection = UISystem::Get()->GetScreen<UISelection>();
-    Mobile* mobile = selection ? UniverseSystem::Get()->GetMobileInActiveScene(selection->GetTarget()) : nullptr;
-    Ship* target = mobile ? mobile->AsShip() : nullptr;
+    Ship* target = selection ? UniverseSystem::Get()->GetShipInActiveScene(selection->GetTarget()) : nullptr;
     if (!target || !target->HasComponent(ShipComponent_ShieldGen))
         return false;
     const float gap = ship->GetPosition().distance(target->GetPosition()) - 0.9f * target->GetBoundingRadius();

@@ -245,8 +245,11 @@ void UIUsage::Refresh()
     }
     if (!textOverride.empty())
     {
+        // Not every use's own text names its target ("Place an essence in the
+        // bowl"): the name goes in only where the text has room for it.
         text = texts->LookupText(textOverride);
-        TextDirectory::InsertVar(text, "$NAME$", GetMobileName(mobile));
+        if (text.find("$NAME$") != std::string::npos)
+            TextDirectory::InsertVar(text, "$NAME$", GetMobileName(mobile));
     }
     if (m_text && ToUTF8(m_text->getText()) != text)
         m_text->setText(ToCEGUIString(text));

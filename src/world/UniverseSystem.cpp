@@ -179,6 +179,18 @@ Mobile* UniverseSystem::GetMobileInActiveScene(MID mid) const
     return scene->GetMobile(mid);
 }
 
+Person* UniverseSystem::GetPersonInActiveScene(MID mid) const
+{
+    Mobile* mobile = GetMobileInActiveScene(mid);
+    return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
+}
+
+Ship* UniverseSystem::GetShipInActiveScene(MID mid) const
+{
+    Mobile* mobile = GetMobileInActiveScene(mid);
+    return mobile && mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
+}
+
 Mobile* UniverseSystem::FindMobileByTypeAndName(int type, const std::string& name) const
 {
     const bool searchable = type == MobileType_Person || type == MobileType_Planet || type == MobileType_Ship ||

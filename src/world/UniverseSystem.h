@@ -47,7 +47,12 @@ public:
     Wormhole* GetWormhole(MID mid) const;
     Person* GetPlayerPerson() const;
     Ship* GetPlayerShip() const;
+    // The current scene's object with this MID, or null (also for MID 0); the
+    // typed forms give null for an object of another kind. Without a current
+    // scene they report an assertion.
     Mobile* GetMobileInActiveScene(MID mid) const;
+    Person* GetPersonInActiveScene(MID mid) const;
+    Ship* GetShipInActiveScene(MID mid) const;
     Mobile* FindMobileByTypeAndName(int type, const std::string& name) const;
     Planet* GetPlanetByName(const std::string& name) const;
     std::vector<Planet*> GetPlanets() const;

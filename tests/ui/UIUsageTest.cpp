@@ -116,6 +116,16 @@ TEST_F(UsagePrompt, ShowsTheKindsNotificationAndTheTargetAndKeepsOutOfTheWayOfPa
     Usages()->AddEntry(UsageType_Hail, m_ship->GetMID(), -1.0f, "HAIL_OLD_FRIEND");
     Tick();
     EXPECT_EQ(Shown(), "Greet " + GetMobileName(m_ship));
+
+    // One that does not name its target is shown as it is, unreported.
+    Usages()->RemoveUsage(UsageType_Hail, m_ship->GetMID());
+    Tick();
+    TextDirectory::Get()->LoadXML(ParseElement("<text><ID>HAIL_QUIETLY</ID><english>Hail quietly</english></text>"));
+    const int asserts = m_world.Asserts();
+    Usages()->AddEntry(UsageType_Hail, m_ship->GetMID(), -1.0f, "HAIL_QUIETLY");
+    Tick();
+    EXPECT_EQ(Shown(), "Hail quietly");
+    EXPECT_EQ(m_world.Asserts(), asserts);
 }
 
 TEST_F(UsagePrompt, TheSoundPlaysAtMostOnceInFiveSecondsForOneUseAndTarget)

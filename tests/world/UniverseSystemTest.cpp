@@ -2,6 +2,7 @@
 
 #include "support/ObjectWorld.h"
 #include "support/SceneSupport.h"
+#include "support/ShipWorld.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
@@ -43,6 +44,34 @@ TEST_F(UniverseSystemTest, TypedLookupsCheckTheKind)
     EXPECT_EQ(UniverseSystem::Get()->GetShip(4242), nullptr);
     EXPECT_EQ(UniverseSystem::Get()->GetPerson(1100), &person);
     EXPECT_EQ(world.Asserts(), before + 1);
+}
+
+// The active scene's look-ups by kind: a person, a ship, another kind, one of
+// another scene, MID 0, and no current scene at all (reported).
+TEST(UniverseActiveScene, TypedLookupsFindOnlyThatKindInTheCurrentScene)
+{
+    shiptest::ShipWorld world;
+    Stellar* here = world.MakeScene<Stellar>("Here", true);
+    Stellar* there = world.MakeScene<Stellar>("There", false);
+    Ship* ship = world.MakeShip("zid scout", here);
+    Ship* away = world.MakeShip("zid scout", there);
+    Person person;
+    person.LoadXML(ParseElement("<person><MID>1190</MID></person>"));
+    PutInScene(*here, &person);
+    ASSERT_TRUE(ship && away);
+    UniverseSystem* universe = UniverseSystem::Get();
+    const int before = world.Asserts();
+    EXPECT_EQ(universe->GetPersonInActiveScene(person.GetMID()), &person);
+    EXPECT_EQ(universe->GetShipInActiveScene(ship->GetMID()), ship);
+    EXPECT_EQ(universe->GetShipInActiveScene(person.GetMID()), nullptr);
+    EXPECT_EQ(universe->GetPersonInActiveScene(ship->GetMID()), nullptr);
+    EXPECT_EQ(universe->GetShipInActiveScene(away->GetMID()), nullptr);
+    EXPECT_EQ(universe->GetPersonInActiveScene(0), nullptr);
+    EXPECT_EQ(world.Asserts(), before);
+    SceneSystem::Get()->SetCurrentScene(nullptr);
+    EXPECT_EQ(universe->GetShipInActiveScene(ship->GetMID()), nullptr);
+    EXPECT_EQ(world.Asserts(), before + 1);
+    TakeFromScene(*here, &person);
 }
 
 TEST_F(UniverseSystemTest, ScenesAreFoundByPatternAndQuietMissesStaySilent)
