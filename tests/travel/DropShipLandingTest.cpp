@@ -2,8 +2,9 @@
 // pilot's tasks on Ogre and Bullet: the drop spot it takes (the player's is
 // the fourth), the jump to its spot from afar, the descent, the legs and the
 // troops stepping out one per delay (the player, a recruit, last) onto the
-// ground, the turn to the departure heading and the climb, and a home
-// without a free berth.
+// ground, the turn to the departure heading and the climb, a home without
+// a free berth, and a departure its pilot ends in his own update, which
+// takes the ship to its home station's pad.
 #include <gtest/gtest.h>
 
 #include <memory>
