@@ -611,7 +611,14 @@ void Mobile::Update(float dt)
         PhysicsSystem::Get()->UpdateMobileMotion(this);
     if (m_usageData)
         m_usageData->ExpireUsages();
-    UpdatePassengers(dt, inCurrentScene);
+    if (!GetPassengers().empty())
+    {
+        UpdatePassengers(dt, inCurrentScene);
+        // A passenger may have taken the object out of the scene (a pilot
+        // flying his drop ship home): its Ogre parts are gone with it.
+        if (inCurrentScene)
+            FindRoot(inCurrentScene);
+    }
     if (!inCurrentScene || m_parent)
         return;
     if (m_customScript)

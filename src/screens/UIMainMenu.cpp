@@ -639,7 +639,17 @@ void UIMainMenu::CloseBackdrop()
     StopMenuMusic();
     m_rootPage = Page_None;
     m_currentPage = Page_None;
-    UISystem::Get()->ClearFade();
+    // A place still loading its assets stays behind the fade, which clears
+    // once the load is done; otherwise the menu's fade goes with it.
+    UISystem* ui = UISystem::Get();
+    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (scene && scene->Preload().IsPreloading())
+    {
+        if (!ui->IsFadingOut())
+            ui->StartFadeIn(SceneSystem::kFadeInSeconds, Ogre::ColourValue::Black);
+    }
+    else
+        ui->ClearFade();
     // Back to the game: its camera takes the window again, unless the game
     // ends or another one is about to load.
     if (!SceneSystem::Get()->GetCurrentScene() || GraphicsSystem::Get()->IsWindowClosed() ||

@@ -1127,7 +1127,17 @@ void Scene::CollectMobileAssets(Mobile* mobile)
         for (const std::string& mesh : explosions->GetExplosionMeshes(mobile->Look().GetExplosion()))
             m_preload->AddMesh(mesh);
         for (const std::string& material : explosions->GetExplosionMaterials(mobile->Look().GetExplosion()))
+        {
+            // Debris that names no material wears the exploding object's
+            // own, which comes with its mesh.
+            if (material.empty())
+            {
+                LogMsg("Scene::CollectMobileAssets: the debris of " + mobile->GetDebugName() + " wears its material",
+                       1);
+                continue;
+            }
             m_preload->AddMaterial(material);
+        }
     }
     for (Mobile* passenger : mobile->GetPassengers())
         CollectMobileAssets(passenger);

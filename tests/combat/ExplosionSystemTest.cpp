@@ -14,6 +14,10 @@
 #include <OgreTechnique.h>
 #include <OgreTextureManager.h>
 
+#include <list>
+#include <string>
+#include <vector>
+
 #include "combat/ExplosionSystem.h"
 #include "objects/Ship.h"
 #include "platform/particles/ExplosionEmitters.h"
@@ -22,6 +26,7 @@
 #include "support/ObjectWorld.h"
 #include "support/RenderTestFiles.h"
 #include "support/SceneSupport.h"
+#include "world/ScenePreload.h"
 #include "world/Stellar.h"
 
 namespace
@@ -296,4 +301,33 @@ TEST_F(ExplosionSystemTest, AnExplosionNamesTheMaterialsAndMeshesItNeedsBeforeha
     EXPECT_EQ(explosions->GetExplosionMeshes("rubble"), Names{"Debris.mesh"});
     EXPECT_EQ(explosions->GetExplosionMaterials("nothing such"), Names{});
     EXPECT_EQ(explosions->GetExplosionMeshes("nothing such"), Names{});
+}
+
+// A place about to show objects that explode lists what their explosions
+// need, every material by its name: debris of the exploding object's own
+// material adds none.
+TEST_F(ExplosionSystemTest, APlaceListsItsObjectsExplosionMaterialsByNameAndDebrisMeshesBeforehand)
+{
+    std::vector<Ship*> ships;
+    for (const char* explosion : {"rubble", "big"})
+    {
+        auto* ship = new Ship();
+        ship->LoadXML(ParseElement("<ship><MID>" + std::to_string(7100 + ships.size()) +
+                                   "</MID><name>Exploding</name><mesh>Beacon.mesh</mesh><explosion>" + explosion +
+                                   "</explosion></ship>"));
+        ASSERT_EQ(ship->Look().GetExplosion(), explosion);
+        PutInScene(m_scene, ship);
+        ships.push_back(ship);
+    }
+    ScenePreload& preload = m_scene.Preload();
+    preload.StartPreloadSceneAssets();
+    using Names = std::list<std::string>;
+    EXPECT_EQ(preload.GetPreloadMaterials(), (Names{"Generated/LightFlare", "Test/Frames"}));
+    EXPECT_EQ(preload.GetPreloadMeshes(), (Names{"Beacon.mesh", "Debris.mesh"}));
+    preload.SetPreloading(false);
+    for (Ship* ship : ships)
+    {
+        TakeFromScene(m_scene, ship);
+        delete ship;
+    }
 }

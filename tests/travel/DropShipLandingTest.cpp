@@ -2,16 +2,21 @@
 // pilot's tasks on Ogre and Bullet: the drop spot it takes (the player's is
 // the fourth), the jump to its spot from afar, the descent, the legs and the
 // troops stepping out one per delay (the player, a recruit, last) onto the
-// ground, the turn to the departure heading and the climb, and a home
-// without a free berth.
+// ground, the turn to the departure heading and the climb, a home without
+// a free berth, and a departure its pilot ends in his own update, which
+// takes the ship to its home station's pad.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ai/ActivityData.h"
+#include "ai/ActivityDirectory.h"
+#include "ai/TaskDirectory.h"
 #include "ai/TaskDropShip.h"
 #include "app/GameInvasionWorld.h"
+#include "objects/Dock.h"
 #include "objects/DropShip.h"
 #include "objects/DropShipCustomScript.h"
 #include "objects/DropShipFactory.h"
@@ -23,6 +28,8 @@
 #include "support/PersonTestWorld.h"
 #include "travel/DropShipSystem.h"
 #include "world/Landscape.h"
+#include "world/Station.h"
+#include "world/UniverseSystem.h"
 
 namespace
 {
@@ -32,6 +39,14 @@ const char* const kLanders = "<drop_ships><drop_ship><template>lander</template>
                              "<mesh>Beacon.mesh</mesh><custom_script>DropShip</custom_script>"
                              "<max_forward_speed>40</max_forward_speed><max_ascend_speed>10</max_ascend_speed>"
                              "<max_descend_speed>8</max_descend_speed><disembark_delay>2</disembark_delay>"
+                             "</drop_ship>"
+                             "<drop_ship><template>rotor lander</template><name>Rotor Lander</name>"
+                             "<mesh>Beacon.mesh</mesh><custom_script>DropShip</custom_script>"
+                             "<child_entity><child_name>rotor front</child_name><mesh>TurretBarrel.mesh</mesh>"
+                             "<offset>0 4 -3</offset></child_entity>"
+                             "<child_entity><child_name>rotor back</child_name><mesh>TurretBarrel.mesh</mesh>"
+                             "<offset>0 4 3</offset></child_entity>"
+                             "<max_forward_speed>40</max_forward_speed><max_ascend_speed>10</max_ascend_speed>"
                              "</drop_ship></drop_ships>";
 
 std::string LandingSpot(const std::string& enter, const std::string& drop, const std::string& heading)
@@ -80,9 +95,9 @@ protected:
         }
     }
 
-    DropShip* Lander(const Ogre::Vector3& at)
+    DropShip* Lander(const Ogre::Vector3& at, const char* templateName = "lander")
     {
-        DropShip* ship = DropShipFactory::Get()->InstantiateNamed("lander", "Lander");
+        DropShip* ship = DropShipFactory::Get()->InstantiateNamed(templateName, "Lander");
         ship->SetStoredPosition(at);
         PutInScene(world.GetScene(), ship);
         EXPECT_TRUE(ship->AddToScene(&world.GetScene()));
@@ -281,4 +296,59 @@ TEST_F(Landing, APilotInNoDropShipFailsEveryTaskThatNeedsOne)
     TaskDropShipPathToStation home;
     EXPECT_EQ(load.Run(walker, kLandingDt), TaskResult_Complete);
     EXPECT_EQ(home.Run(walker, kLandingDt), TaskResult_Complete);
+}
+
+TEST_F(Landing, ADropShipWhosePilotEndsTheDepartureInItsOwnUpdateGoesHomeLeavingNoPartBehind)
+{
+    // Home: a station ship with a dock, and its station with a pad for drop
+    // ships; the pilot's activity is the climb away.
+    auto home = std::make_unique<Ship>();
+    home->LoadXML(ParseElement("<ship><MID>700</MID><name>Home</name><mesh>Beacon.mesh</mesh></ship>"));
+    home->SetStation(true);
+    auto* dock = new Dock();
+    ASSERT_TRUE(home->AddComponent(dock));
+    auto* station = new Station("Home", "outpost");
+    station->LoadXML(ParseElement(
+        "<station><name>Home</name><dock_spot><name>pad</name><type>DropShip</type><ship_position>8 1 10"
+        "</ship_position><ship_orientation>1 0 0 0</ship_orientation><person_exit_position>8 0 6"
+        "</person_exit_position><person_exit_orientation>1 0 0 0</person_exit_orientation><launch_position>20 3 0"
+        "</launch_position><launch_orientation>1 0 0 0</launch_orientation></dock_spot></station>"));
+    UniverseSystem::Get()->AddDynamicStation(station);
+    station->SetAssociatedShip(home.get());
+    TaskDirectory::Get()->RegisterTasks();
+    ActivityDirectory::Get()->LoadXML(
+        ParseElement("<activities><activity><type>DropShipDeliver</type><task>DropShipDepart</task>"
+                     "<active_scene_only>false</active_scene_only><perform_while_contained>true"
+                     "</perform_while_contained></activity></activities>"));
+
+    // Just below the height where the departure completes, climbing.
+    DropShip* ship = Lander(Ogre::Vector3(0, 999.9f, 0), "rotor lander");
+    ship->SetHomeBase(700, "test scene");
+    Person* pilot = Aboard(ship, "marine");
+    pilot->GetActivityData()->StartActivity(ActivityData::Activity_DropShipDeliver);
+    ASSERT_TRUE(m_drops->SelectDropSpot(m_landscape, ship));
+    ship->SetLandingDirection(m_drops->GetDepartHeading(ship));
+    PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(0, 999.9f, 0), ship);
+    ASSERT_NE(ship->SceneParts().GetChildEntity("rotor front"), nullptr);
+    const int asserts = world.Asserts();
+
+    for (int i = 0; i < 300 && ship->GetOwnScene() == &world.GetScene(); ++i)
+    {
+        TimeSystem::Get()->AddGameTime(kLandingDt);
+        ship->Update(kLandingDt);
+        PhysicsSystem::Get()->Tick(kLandingDt);
+    }
+    EXPECT_EQ(ship->GetOwnScene(), station);
+    EXPECT_EQ(station->GetDockSpotOccupant("pad"), ship->GetMID());
+    EXPECT_EQ(ship->GetEntity(), nullptr) << "its Ogre parts stay behind in no scene";
+    EXPECT_EQ(world.Asserts(), asserts) << world.LogText();
+
+    // Out of the station again before the test's worlds go.
+    if (ship->GetOwnScene() == station)
+    {
+        TakeFromScene(*station, ship);
+        PutInScene(world.GetScene(), ship);
+    }
+    UniverseSystem::Get()->RemoveDynamicStation(station);
+    delete station;
 }

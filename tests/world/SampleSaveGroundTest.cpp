@@ -1,0 +1,137 @@
+// The sample galaxy's saves over the planets' generated height maps: every
+// person and vehicle a save puts on a planet's surface stands on or above
+// the ground under it (one put below the ground falls through the terrain
+// when the place is entered).
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <OgreStringConverter.h>
+
+#include "support/LandscapeTestTerrain.h"
+#include "support/PersonTestWorld.h"
+
+namespace
+{
+const std::string kGroundSheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+const std::string kGroundPlaces = std::string(TALMIREK_SOURCE_DIR) + "/media/landscape/";
+const std::string kGroundStaged = std::string(TALMIREK_STAGE_DIR) + "/media/landscape/";
+// A standing object's position lies a little above its feet.
+constexpr float kGroundTolerance = 0.1f;
+
+// The keys of a terrain configuration ("key=value" lines).
+std::map<std::string, std::string> GroundConfiguration(const std::string& path)
+{
+    std::map<std::string, std::string> keys;
+    std::ifstream file(path);
+    std::string line;
+    while (std::getline(file, line))
+    {
+        const size_t equals = line.find('=');
+        if (!line.empty() && line[0] != '#' && equals != std::string::npos)
+            keys[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return keys;
+}
+
+struct GroundObject
+{
+    std::string save;
+    std::string what;
+    Ogre::Vector3 position;
+};
+
+// Every landscape element of the document, however deep.
+std::vector<pugi::xml_node> GroundLandscapes(const pugi::xml_node& node)
+{
+    std::vector<pugi::xml_node> found;
+    for (const pugi::xml_node child : node.children())
+    {
+        if (std::string(child.name()) == "landscape")
+            found.push_back(child);
+        const std::vector<pugi::xml_node> deeper = GroundLandscapes(child);
+        found.insert(found.end(), deeper.begin(), deeper.end());
+    }
+    return found;
+}
+
+// The persons and vehicles the sample saves put on the place of that name.
+std::vector<GroundObject> GroundObjectsOn(const std::string& place)
+{
+    std::vector<GroundObject> found;
+    for (const auto& entry : std::filesystem::directory_iterator(kGroundSheets))
+    {
+        if (entry.path().extension() != ".xml")
+            continue;
+        pugi::xml_document document;
+        if (!document.load_file(entry.path().c_str()))
+            continue;
+        for (const pugi::xml_node landscape : GroundLandscapes(document))
+        {
+            if (std::string(landscape.child_value("name")) != place)
+                continue;
+            for (const pugi::xml_node object : landscape.children())
+            {
+                const std::string tag = object.name();
+                if ((tag != "person" && tag != "vehicle") || !object.child("position"))
+                    continue;
+                found.push_back({entry.path().filename().string(),
+                                 tag + " " + object.child_value("name") + " (MID " + object.child_value("MID") + ")",
+                                 Ogre::StringConverter::parseVector3(object.child_value("position"))});
+            }
+        }
+    }
+    return found;
+}
+}
+
+TEST(SampleSaveGround, EveryPersonAndVehicleASaveSetsOnAPlanetStandsOnOrAboveItsGround)
+{
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kGroundPlaces))
+    {
+        pugi::xml_document document;
+        if (entry.path().extension() != ".xml" || !document.load_file(entry.path().c_str()))
+            continue;
+        const pugi::xml_node landscape = document.child("landscape");
+        const std::string config = landscape.child_value("terrain");
+        if (config.empty())
+            continue;
+        const std::string place = landscape.child_value("name");
+        SCOPED_TRACE(place);
+        const std::map<std::string, std::string> keys = GroundConfiguration(kGroundStaged + config);
+        ASSERT_TRUE(keys.count("PageSize") && keys.count("PageWorldX") && keys.count("MaxHeight") &&
+                    keys.count("Heightmap.image"))
+            << config;
+        const int size = std::stoi(keys.at("PageSize"));
+        std::ifstream raw(kGroundStaged + keys.at("Heightmap.image"), std::ios::binary);
+        const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(bytes.size(), size_t(size) * size * 2) << keys.at("Heightmap.image");
+
+        PersonTestWorld world{Scene::KindLandscape};
+        Landscape& land = *world.GetScene().AsLandscape();
+        LandscapeTestTerrain terrain(world.GetSceneManager(), land, size, std::stof(keys.at("PageWorldX")),
+                                     std::stof(keys.at("MaxHeight")), [&](int column, int row) {
+                                         const size_t at = (size_t(row) * size + column) * 2;
+                                         return unsigned(bytes[at]) | unsigned(bytes[at + 1]) << 8;
+                                     });
+        for (const GroundObject& object : GroundObjectsOn(place))
+        {
+            float ground = 0.0f;
+            ASSERT_TRUE(land.InqTerrainHeight(object.position.x, object.position.z, ground))
+                << object.save << ": " << object.what << " off the terrain";
+            EXPECT_GE(object.position.y, ground - kGroundTolerance)
+                << object.save << ": " << object.what << " at " << object.position << " lies under the ground";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 20) << "the saves' objects on planets were not found";
+}
