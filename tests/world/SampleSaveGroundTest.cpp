@@ -1,7 +1,7 @@
 // The sample galaxy's saves over the planets' generated height maps: every
-// person and vehicle a save puts on a planet's surface stands on or above
-// the ground under it (one put below the ground falls through the terrain
-// when the place is entered).
+// person, vehicle and building a save puts on a planet's surface stands on or
+// above the ground under it (a person put below the ground falls through the
+// terrain when the place is entered; a building there is out of sight).
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -63,7 +63,8 @@ std::vector<pugi::xml_node> GroundLandscapes(const pugi::xml_node& node)
     return found;
 }
 
-// The persons and vehicles the sample saves put on the place of that name.
+// The persons, vehicles and buildings the sample saves put on the place of
+// that name.
 std::vector<GroundObject> GroundObjectsOn(const std::string& place)
 {
     std::vector<GroundObject> found;
@@ -81,7 +82,7 @@ std::vector<GroundObject> GroundObjectsOn(const std::string& place)
             for (const pugi::xml_node object : landscape.children())
             {
                 const std::string tag = object.name();
-                if ((tag != "person" && tag != "vehicle") || !object.child("position"))
+                if ((tag != "person" && tag != "vehicle" && tag != "building") || !object.child("position"))
                     continue;
                 found.push_back({entry.path().filename().string(),
                                  tag + " " + object.child_value("name") + " (MID " + object.child_value("MID") + ")",
@@ -93,7 +94,7 @@ std::vector<GroundObject> GroundObjectsOn(const std::string& place)
 }
 }
 
-TEST(SampleSaveGround, EveryPersonAndVehicleASaveSetsOnAPlanetStandsOnOrAboveItsGround)
+TEST(SampleSaveGround, EveryPersonVehicleAndBuildingASaveSetsOnAPlanetStandsOnOrAboveItsGround)
 {
     int checked = 0;
     for (const auto& entry : std::filesystem::directory_iterator(kGroundPlaces))
@@ -129,7 +130,8 @@ TEST(SampleSaveGround, EveryPersonAndVehicleASaveSetsOnAPlanetStandsOnOrAboveIts
             ASSERT_TRUE(land.InqTerrainHeight(object.position.x, object.position.z, ground))
                 << object.save << ": " << object.what << " off the terrain";
             EXPECT_GE(object.position.y, ground - kGroundTolerance)
-                << object.save << ": " << object.what << " at " << object.position << " lies under the ground";
+                << object.save << ": " << object.what << " at " << object.position << " lies under the ground at "
+                << ground;
             ++checked;
         }
     }
