@@ -9,6 +9,9 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreViewport.h>
 
+#include <memory>
+#include <set>
+
 #include "console/DiagnosticsSystem.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
@@ -90,6 +93,7 @@
 #include "ui/UISpeedMeter.h"
 #include "ui/UIStimBelt.h"
 #include "ui/UIStoryText.h"
+#include "ui/UISystemLogger.h"
 #include "ui/UIUsage.h"
 #include "ui/UIWeapon.h"
 
@@ -132,6 +136,61 @@ bool UIResourceExists(const std::string& name)
     return !found.empty();
 }
 
+// CEGUI's logger when the UI made it to write the log file; it outlives
+// CEGUI's system, which logs to it until its end.
+std::unique_ptr<UISystemLogger>& UIFileLogger()
+{
+    static std::unique_ptr<UISystemLogger> logger;
+    return logger;
+}
+
+// Which of several files are in the UI's default resource group, from one
+// listing of the files that end as they do: the resource provider walks every
+// location of the group for each question, and the game's start asks of every
+// screen. A name the listing cannot settle alone (one that is a pattern itself
+// or a path, or that is listed only in another letter case, which some
+// locations match and others not) is asked of the provider as before.
+class UIFileList
+{
+public:
+    explicit UIFileList(const std::string& ending) : m_ending(ending)
+    {
+        CEGUI::System* system = CEGUI::System::getSingletonPtr();
+        if (!system || !system->getResourceProvider())
+            return;
+        std::vector<CEGUI::String> found;
+        system->getResourceProvider()->getResourceGroupFileNames(found, ("*" + ending).c_str(), "");
+        for (const CEGUI::String& listed : found)
+        {
+            std::string name = listed.c_str();
+            const size_t slash = name.find_last_of("/\\");
+            if (slash != std::string::npos)
+                name.erase(0, slash + 1);
+            m_names.insert(name);
+            m_folded.insert(ToLower(name));
+        }
+    }
+
+    bool Exists(const std::string& name) const
+    {
+        const bool plain = name.size() > m_ending.size() &&
+                           name.compare(name.size() - m_ending.size(), m_ending.size(), m_ending) == 0 &&
+                           name.find_first_of("*?[]/\\") == std::string::npos;
+        if (!plain)
+            return UIResourceExists(name);
+        if (m_names.count(name))
+            return true;
+        if (!m_folded.count(ToLower(name)))
+            return false;
+        return UIResourceExists(name);
+    }
+
+private:
+    std::string m_ending;
+    std::set<std::string> m_names;
+    std::set<std::string> m_folded;
+};
+
 // Runs one CEGUI load; a missing or broken file is reported, not fatal.
 template <class Load>
 bool LoadUIFile(const std::string& file, Load load)
@@ -169,6 +228,7 @@ UISystem::~UISystem()
     m_guiSystem = nullptr;
     delete m_logger;
     m_logger = nullptr;
+    UIFileLogger().reset();
     if (m_listenedTarget)
         m_listenedTarget->removeListener(this);
     if (m_listenedRenderSystem)
@@ -252,6 +312,12 @@ void UISystem::BootstrapCEGUI()
     m_renderer->setFrameControlExecutionEnabled(false);
     m_resourceProvider = &CEGUI::OgreRenderer::createOgreResourceProvider();
     m_imageCodec = &CEGUI::OgreRenderer::createOgreImageCodec();
+    // CEGUI names the log file only of a logger it made itself.
+    if (!CEGUI::Logger::getSingletonPtr())
+    {
+        UIFileLogger() = std::make_unique<UISystemLogger>();
+        UIFileLogger()->setLogFilename(logPath.c_str());
+    }
     CEGUI::System::create(*m_renderer, m_resourceProvider, nullptr, m_imageCodec, nullptr, "", logPath.c_str());
     m_ownsGUISystem = true;
 }
@@ -307,10 +373,11 @@ void UISystem::LoadScreenLayouts()
     std::vector<CEGUI::Window*> screens;
     for (size_t i = 0; i < root->getChildCount(); ++i)
         screens.push_back(root->getChildAtIdx(i));
+    const UIFileList layouts(".layout");
     for (CEGUI::Window* screen : screens)
     {
         const std::string file = std::string(screen->getName().c_str()) + ".layout";
-        if (!UIResourceExists(file))
+        if (!layouts.Exists(file))
             continue;
         LoadUIFile(file, [&] {
             CEGUI::Window* loaded = CEGUI::WindowManager::getSingleton().loadLayoutFromFile(file.c_str());

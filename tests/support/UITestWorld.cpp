@@ -23,6 +23,7 @@
 #include "core/TimeSystem.h"
 #include "ui/GUISystemShutdown.h"
 #include "ui/UISystem.h"
+#include "ui/UISystemLogger.h"
 
 namespace fs = boost::filesystem;
 
@@ -182,11 +183,18 @@ private:
 struct NullGUI::Impl
 {
     std::unique_ptr<SearchPathProvider> provider;
+    // The game's logger, made here as the game makes it before CEGUI starts.
+    std::unique_ptr<UISystemLogger> logger;
 };
 
 NullGUI::NullGUI(const std::vector<std::string>& folders, const std::string& logFile) : m_impl(new Impl)
 {
     m_impl->provider = std::make_unique<SearchPathProvider>(folders);
+    if (!CEGUI::Logger::getSingletonPtr())
+    {
+        m_impl->logger = std::make_unique<UISystemLogger>();
+        m_impl->logger->setLogFilename(logFile.c_str());
+    }
     CEGUI::NullRenderer& renderer = CEGUI::NullRenderer::create();
     renderer.setDisplaySize(CEGUI::Sizef(1024.0f, 768.0f));
     CEGUI::System::create(renderer, m_impl->provider.get(), nullptr, nullptr, nullptr, "", logFile.c_str());
@@ -197,6 +205,7 @@ NullGUI::~NullGUI()
     CEGUI::Renderer* renderer = CEGUI::System::getSingleton().getRenderer();
     DestroyGUISystem();
     CEGUI::NullRenderer::destroy(*static_cast<CEGUI::NullRenderer*>(renderer));
+    m_impl->logger.reset();
 }
 
 std::vector<std::string> NullGUI::GameFolders()
