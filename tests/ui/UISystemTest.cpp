@@ -10,10 +10,12 @@
 #include "screens/UISlideShow.h"
 #include "screens/UITextMessage.h"
 #include "story/StorySystem.h"
+#include "support/TestSupport.h"
 #include "support/UITestWorld.h"
 #include "ui/UIScreen.h"
 #include "core/UIScreenType.h"
 #include "ui/UISystem.h"
+#include "ui/UISystemLogger.h"
 
 namespace
 {
@@ -26,6 +28,32 @@ bool RootVisible()
 {
     return UISystem::FindWindow("root")->isVisible();
 }
+}
+
+// The UI's log keeps what CEGUI's own logger keeps: the events within its
+// level, those told before the file was named included, and nothing above.
+TEST(UISystemLog, KeepsTheEventsWithinItsLevelAndThoseToldBeforeTheFileWasNamed)
+{
+    TempDir dir;
+    const std::string file = dir.Path() + "/CEGUI.log";
+    {
+        UISystemLogger logger;
+        logger.setLoggingLevel(CEGUI::Standard);
+        logger.logEvent("early standard", CEGUI::Standard);
+        logger.logEvent("early detail", CEGUI::Informative);
+        logger.setLogFilename(file.c_str(), false);
+        logger.logEvent("an error", CEGUI::Errors);
+        logger.logEvent("a window made", CEGUI::Informative);
+        logger.logEvent("a scheme loaded", CEGUI::Standard);
+        logger.setLoggingLevel(CEGUI::Informative);
+        logger.logEvent("in detail now", CEGUI::Informative);
+        logger.logEvent("too fine", CEGUI::Insane);
+    }
+    const std::string text = ReadTextFile(file);
+    for (const char* kept : {"early standard", "(Error)\tan error", "a scheme loaded", "in detail now"})
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << " in:\n" << text;
+    for (const char* dropped : {"early detail", "a window made", "too fine"})
+        EXPECT_EQ(text.find(dropped), std::string::npos) << dropped << " in:\n" << text;
 }
 
 TEST(UISystem, EveryScreenExistsOnceUnderItsTypeWithItsWindow)
