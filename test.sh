@@ -11,8 +11,13 @@ JOBS="$(nproc)"
 # Tests never need a sound card: OpenAL Soft mixes into nothing.
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 # Each whole-game test runs the real game, which keeps about one core busy with
-# its Xvfb: they run half as many at once as there are cores.
-GAME_JOBS=$(( JOBS > 1 ? JOBS / 2 : 1 ))
+# its Xvfb: they run half as many at once as there are cores, but at least two
+# on two cores or more. One game alone leaves much of a second core idle (it
+# waits on its loads, the screenshots and the script's own waits): on two
+# cores six scripts one at a time kept 1.4 cores busy and took 393 s, two at
+# once 1.9 cores and 277 s (on the 640x512 screen, 1.5 cores and 212 s against
+# 1.9 cores and 142 s). The scripts that must run alone say so (RUN_SERIAL).
+GAME_JOBS=$(( JOBS > 3 ? JOBS / 2 : (JOBS > 1 ? 2 : 1) ))
 run_ctest() {
   local jobs="$1"
   shift

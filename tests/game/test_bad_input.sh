@@ -96,9 +96,14 @@ PY
   done
   [ -n "$asserted" ] || { kill "$GAME_PID"; fail "$key: no assertion line"; }
   grep -q "CreatePlayerAndShip: " "$LOG" && { kill "$GAME_PID"; fail "$key: a player was made"; }
-  sleep 3
-  import -window root "$WORK/menu_$key.png"
-  buttons=$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/menu_$key.png" 90 90 90 255 255 255)
+  # The buttons slide in again: pictures until the column holds their light
+  # faces (a slow machine draws them late), or the time is up.
+  end="$(deadline 5)"
+  while import -window root "$WORK/menu_$key.png"
+    buttons=$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/menu_$key.png" 90 90 90 255 255 255)
+    [ "$buttons" -le 200 ] && in_time "$end"; do
+    sleep 0.5
+  done
   [ "$buttons" -gt 200 ] || { kill "$GAME_PID"; fail "$key: the menu's buttons are not drawn ($buttons pixels)"; }
   close_game "$GAME_PID"
   PASSED=$((PASSED + 1))

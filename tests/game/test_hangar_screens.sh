@@ -49,19 +49,22 @@ print(sum(1 for i in range(0, len(a) - 2, 3) if sum(abs(a[i + k] - b[i + k]) for
 }
 # Takes pictures of the screen as $1 until the layout window $2 (its screen
 # keeping side $3) looks different from the picture $4 there (more than $6
-# of its pixels changed, default 20), for up to $5 seconds (scaled).
+# of its pixels changed, default FEW_PIXELS), for up to $5 seconds (scaled).
 until_window_changes() {
   local end
   end="$(deadline "$5")"
   while :; do
     import -window root "$1"
-    [ "$(window_changed_pixels "$4" "$1" "$2" "$3")" -gt "${6:-20}" ] && return 0
+    [ "$(window_changed_pixels "$4" "$1" "$2" "$3")" -gt "${6:-$FEW_PIXELS}" ] && return 0
     in_time "$end" || return 1
     sleep 0.3
   done
 }
 
 start_in_sample_directly demo_hangar "Velmora Station" 120
+# A few pixels' change: 20 pixels of a 1280x1024 window, as much of a
+# smaller one (the layout windows grow and shrink with it).
+FEW_PIXELS=$((20 * WIN_WIDTH * WIN_HEIGHT / (1280 * 1024)))
 wait_for_assets 120 || { kill "$GAME_PID"; exit 1; }
 
 # Aboard at the berth: both panels slide in by themselves and are drawn
@@ -81,7 +84,7 @@ while :; do
   landing="$(window_brightness "$WORK/panels_next.png" Landing/Launch/Button centre)"
   moved="$(window_changed_pixels "$WORK/panels.png" "$WORK/panels_next.png" ShipRepair/EMPCharges left)"
   mv "$WORK/panels_next.png" "$WORK/panels.png"
-  [ "$repair" -gt 20 ] && [ "$landing" -gt 20 ] && [ "$moved" -le 20 ] && break
+  [ "$repair" -gt 20 ] && [ "$landing" -gt 20 ] && [ "$moved" -le "$FEW_PIXELS" ] && break
   in_time "$end" || stop "the panels are not drawn (brightness: repair $repair, launch button $landing)"
 done
 

@@ -72,14 +72,18 @@ import subprocess
 import sys
 
 # The middle of the screen (0.2 to 0.8 of its width and height), every
-# second pixel: enough for the bracket's lines, quick enough to poll.
+# second pixel of a screen 1280 pixels wide (on a smaller one, as many
+# pixels as there: every pixel of one 640 wide): enough for the bracket's
+# lines, quick enough to poll.
 def rgb(path):
     size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, check=True).stdout
     width, height = map(int, size.split())
     crop = "%dx%d+%d+%d" % (width * 0.6, height * 0.6, width * 0.2, height * 0.2)
-    data = subprocess.run(["convert", path, "-crop", crop, "+repage", "-sample", "50%", "-depth", "8", "rgb:-"],
-                          capture_output=True, check=True).stdout
-    return data, int(width * 0.6) // 2, int(height * 0.6) // 2
+    scale = min(1.0, 640.0 / width)
+    sampled = (int(int(width * 0.6) * scale), int(int(height * 0.6) * scale))
+    data = subprocess.run(["convert", path, "-crop", crop, "+repage", "-sample", "%dx%d!" % sampled, "-depth", "8",
+                           "rgb:-"], capture_output=True, check=True).stdout
+    return data, sampled[0], sampled[1]
 
 before, width, height = rgb(sys.argv[1])
 after, _, _ = rgb(sys.argv[2])
