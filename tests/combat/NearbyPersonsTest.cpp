@@ -2,6 +2,7 @@
 // found from where they stand as the physics moves or places them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -75,4 +76,44 @@ TEST(NearbyPersonsTest, ThePersonsWithinTheRadiusComeInIdOrderWhereverTheyWereLa
     detect.CollectNearbyPersons(centre, 5.0f, found);
     EXPECT_EQ(found, (std::vector<Mobile*>{far}));
     EXPECT_EQ(PersonsByTheSphere(centre, 5.0f), (std::set<Mobile*>{far}));
+}
+
+TEST(NearbyPersonsTest, PersonsCloseTogetherOrFarApartAreFoundAsTheSphereFindsThem)
+{
+    struct Layout
+    {
+        const char* name;
+        // Where the persons stand, about the first.
+        std::vector<Ogre::Vector3> offsets;
+    };
+    const Layout layouts[] = {
+        {"a crowd", {{0, 0, 0}, {1.5f, 0, 0}, {-3, 0, 2}, {0, 0, -7.9f}, {8, 0, 8}, {-8.1f, 0, -0.5f}, {20, 0, -20}}},
+        {"a line along x", {{0, 0, 0}, {4, 0, 0}, {9, 0, 0}, {17, 0, 0}, {33, 0, 0}, {150, 0, 0}}},
+        // Cells far apart, and look-ups wider than a few cells.
+        {"far apart", {{0, 0, 0}, {3, 0, -1}, {9000, 0, 0}, {9002, 0, 4}, {0, 0, 9000}, {-9000, 0, -9000}}},
+    };
+    for (const Layout& layout : layouts)
+    {
+        PersonTestWorld world;
+        world.AddGround(0.0f, 10000.0f);
+        const std::unique_ptr<Person> tmpl = PersonTestWorld::CapsuleTemplate(0.5f, 1.0f);
+        std::vector<Person*> persons;
+        for (const Ogre::Vector3& offset : layout.offsets)
+            persons.push_back(world.AddPerson(*tmpl, Ogre::Vector3(0, 1, 0) + offset));
+        world.Run(0.2f);
+        DetectSystem& detect = *DetectSystem::Get();
+        std::vector<Mobile*> found;
+        for (Person* person : persons)
+            for (float radius : {0.5f, 4.0f, 10.0f, 40.0f, 300.0f})
+            {
+                const Ogre::Vector3 at = person->GetPosition() + Ogre::Vector3(0.3f, 0, -0.2f);
+                detect.CollectNearbyPersons(at, radius, found);
+                EXPECT_TRUE(std::is_sorted(found.begin(), found.end(), [](const Mobile* a, const Mobile* b) {
+                    return a->GetMID() < b->GetMID();
+                })) << layout.name;
+                EXPECT_EQ(std::set<Mobile*>(found.begin(), found.end()), PersonsByTheSphere(at, radius))
+                    << layout.name << " at " << at << " within " << radius;
+                EXPECT_EQ(std::count(found.begin(), found.end(), person), 1) << layout.name;
+            }
+    }
 }
