@@ -17,6 +17,7 @@
 #include "physics/ActorUserData.h"
 #include "strategy/FactionSystem.h"
 #include "world/Scene.h"
+#include "world/SceneShipIndex.h"
 #include "world/SceneSystem.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
@@ -311,12 +312,13 @@ void DetectSystem::UpdatePersonCells(const Scene& scene, const void* world) cons
 {
     PersonCells& cells = m_personCells;
     const uint64_t placements = PhysicsSystem::GetPlacementCount();
-    if (cells.built && cells.scene == &scene && cells.world == world &&
-        cells.mobileCount == scene.GetMobiles().size() && cells.placements == placements)
+    const uint64_t objectChanges = SceneShipIndex::GetObjectChangeCount();
+    if (cells.built && cells.scene == &scene && cells.world == world && cells.objectChanges == objectChanges &&
+        cells.placements == placements)
         return;
     cells.scene = &scene;
     cells.world = world;
-    cells.mobileCount = scene.GetMobiles().size();
+    cells.objectChanges = objectChanges;
     cells.placements = placements;
     cells.built = true;
     cells.entries.clear();

@@ -160,7 +160,7 @@ private:
         };
         const Scene* scene = nullptr;
         const void* world = nullptr;
-        size_t mobileCount = 0;
+        uint64_t objectChanges = 0;
         uint64_t placements = 0;
         bool built = false;
         std::vector<Entry> entries;

@@ -480,8 +480,19 @@ const std::vector<Ship*>& SceneShipIndex::GetShips(const Scene* scene)
     return entry->second;
 }
 
+namespace
+{
+uint64_t gSceneObjectChanges = 0;
+}
+
+uint64_t SceneShipIndex::GetObjectChangeCount()
+{
+    return gSceneObjectChanges;
+}
+
 void SceneShipIndex::OnObjectsChanged(const Scene* scene)
 {
+    ++gSceneObjectChanges;
     SceneShipIndexLists().erase(scene);
 }
 

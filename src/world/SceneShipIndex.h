@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 class Scene;
@@ -14,4 +15,7 @@ namespace SceneShipIndex
 const std::vector<Ship*>& GetShips(const Scene* scene);
 // The scene's objects changed, or the scene goes: its list is dropped.
 void OnObjectsChanged(const Scene* scene);
+// How many changes of any scene's objects were reported so far: a list made
+// of a scene's objects is whole while this stays the same.
+uint64_t GetObjectChangeCount();
 }

@@ -117,3 +117,31 @@ TEST(NearbyPersonsTest, PersonsCloseTogetherOrFarApartAreFoundAsTheSphereFindsTh
             }
     }
 }
+
+TEST(NearbyPersonsTest, OneGoneAndAnotherComeWithNoTickBetweenAreSeenAtOnce)
+{
+    PersonTestWorld world;
+    world.AddGround();
+    const std::unique_ptr<Person> tmpl = PersonTestWorld::CapsuleTemplate(0.5f, 1.0f);
+    Person* leaving = world.AddPerson(*tmpl, Ogre::Vector3(1, 1, 0));
+    Person* staying = world.AddPerson(*tmpl, Ogre::Vector3(-1, 1, 0));
+    world.Run(0.1f);
+    const Ogre::Vector3 centre(0, staying->GetPosition().y, 0);
+    DetectSystem& detect = *DetectSystem::Get();
+    std::vector<Mobile*> found;
+    detect.CollectNearbyPersons(centre, 5.0f, found);
+    ASSERT_EQ(found, (std::vector<Mobile*>{leaving, staying}));
+
+    // In one frame, no tick or placement between: one leaves the scene (his
+    // body still stands there) and another comes, so the scene holds as
+    // many objects as before.
+    TakeFromScene(world.GetScene(), leaving);
+    Person* come = world.AddPerson(*tmpl, Ogre::Vector3(0, 1, 2));
+    ASSERT_EQ(world.GetScene().GetMobiles().size(), 2u);
+    detect.CollectNearbyPersons(centre, 5.0f, found);
+    EXPECT_EQ(found, (std::vector<Mobile*>{staying, come}));
+    // Back in the scene: found again.
+    PutInScene(world.GetScene(), leaving);
+    detect.CollectNearbyPersons(centre, 5.0f, found);
+    EXPECT_EQ(found, (std::vector<Mobile*>{leaving, staying, come}));
+}
