@@ -339,6 +339,20 @@ click_slot_until_log() {
 
 # Runs the command $4 ... up to $2 times until the log holds one more line
 # with $1, waiting up to $3 seconds after each try.
+# Takes pictures of the screen into $1 until the menu's column holds its light
+# button faces (a slow machine draws them late), at most 5 seconds (scaled);
+# BUTTONS is the last count of those pixels. Fails when they never came.
+wait_for_menu_buttons() {
+  local shot="$1" end
+  end="$(deadline 5)"
+  while import -window root "$shot"
+    BUTTONS=$(python3 "$TESTS_DIR/screen_pixels.py" count "$shot" 90 90 90 255 255 255)
+    [ "$BUTTONS" -le 200 ] && in_time "$end"; do
+    sleep 0.5
+  done
+  [ "$BUTTONS" -gt 200 ]
+}
+
 repeat_until_log() {
   local pattern="$1" tries="$2" seconds="$3" before
   shift 3

@@ -98,13 +98,8 @@ PY
   grep -q "CreatePlayerAndShip: " "$LOG" && { kill "$GAME_PID"; fail "$key: a player was made"; }
   # The buttons slide in again: pictures until the column holds their light
   # faces (a slow machine draws them late), or the time is up.
-  end="$(deadline 5)"
-  while import -window root "$WORK/menu_$key.png"
-    buttons=$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/menu_$key.png" 90 90 90 255 255 255)
-    [ "$buttons" -le 200 ] && in_time "$end"; do
-    sleep 0.5
-  done
-  [ "$buttons" -gt 200 ] || { kill "$GAME_PID"; fail "$key: the menu's buttons are not drawn ($buttons pixels)"; }
+  wait_for_menu_buttons "$WORK/menu_$key.png" ||
+    { kill "$GAME_PID"; fail "$key: the menu's buttons are not drawn ($BUTTONS pixels)"; }
   close_game "$GAME_PID"
   PASSED=$((PASSED + 1))
 done

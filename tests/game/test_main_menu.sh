@@ -27,13 +27,7 @@ fi
 # faces (a slow machine draws them late: pictures until then, or the time is
 # up).
 sleep 3
-end="$(deadline 5)"
-while import -window root "$WORK/menu.png"
-  buttons=$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/menu.png" 90 90 90 255 255 255)
-  [ "$buttons" -le 200 ] && in_time "$end"; do
-  sleep 0.5
-done
-[ "$buttons" -gt 200 ] || { kill "$GAME_PID"; fail "the menu's buttons are not drawn ($buttons pixels)"; }
+wait_for_menu_buttons "$WORK/menu.png" || { kill "$GAME_PID"; fail "the menu's buttons are not drawn ($BUTTONS pixels)"; }
 
 # Escape on the start page asks whether to quit; the confirm key answers
 # Yes (Return alone on the menu does nothing), and the game ends.
