@@ -35,9 +35,13 @@ wait_for_log "SceneSystem::ActivateScene:  Velmora Prime" 60 || stop "the surfac
 
 # The place fades in: the median colours of 4 x 4 tiles of the sky (the top
 # 2-12 %, above the far hills once the camera has settled behind him) and of
-# the ground below the middle, until the sky is blue and the ground lit.
+# the ground below the middle, until the sky is blue and the ground lit; and
+# the HUD on foot: the radar's dark blue disc and the green dots of the
+# player's health. The HUD may come in a moment after the place (the place's
+# fade-in ends with its load): pictures until both are there, or the time is
+# up.
 seen=""
-SKY_DARK=0 SKY_BLUE=0 GROUND_KINDS=0 GROUND_DARK=0 GROUND_BLUE=0
+SKY_DARK=0 SKY_BLUE=0 GROUND_KINDS=0 GROUND_DARK=0 GROUND_BLUE=0 radar=0 dots=0
 for _ in $(seq 1 120); do
   import -window root "$WORK/surface.png" 2>/dev/null
   read -r _ SKY_DARK _ SKY_BLUE <<<"$($PIXELS tiles "$WORK/surface.png" 0.2 0.02 0.8 0.12 4)"
@@ -47,17 +51,15 @@ for _ in $(seq 1 120); do
   if awk -v sb="$SKY_BLUE" -v sd="$SKY_DARK" -v gb="$GROUND_BLUE" -v gd="$GROUND_DARK" \
       'BEGIN { exit !(sb >= 50 && sd >= 100 && gb <= 25 && gd >= 15) }'; then
     seen=1
-    break
+    radar="$($PIXELS count "$WORK/surface.png" 30 50 80 80 100 130)"
+    dots="$($PIXELS count "$WORK/surface.png" 40 200 80 120 255 150)"
+    [ "$radar" -gt 1000 ] && [ "$dots" -gt 150 ] && break
   fi
   sleep 0.5
 done
 echo "sky: darkest $SKY_DARK, blue above red by $SKY_BLUE; ground: $GROUND_KINDS colours, darkest $GROUND_DARK, blue above red by $GROUND_BLUE"
 [ -n "$seen" ] || stop "no blue sky above lit ground on the screen"
 [ "$GROUND_KINDS" -ge 3 ] || stop "the ground is one flat colour ($GROUND_KINDS colours)"
-# The HUD on foot: the radar's dark blue disc and the green dots of the
-# player's health.
-radar="$($PIXELS count "$WORK/surface.png" 30 50 80 80 100 130)"
-dots="$($PIXELS count "$WORK/surface.png" 40 200 80 120 255 150)"
 echo "HUD: $radar pixels of the radar, $dots of the health dots"
 [ "$radar" -gt 1000 ] && [ "$dots" -gt 150 ] || stop "no HUD ($radar pixels of the radar, $dots of the health dots)"
 
