@@ -9,7 +9,6 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreViewport.h>
 
-#include <memory>
 #include <set>
 
 #include "console/DiagnosticsSystem.h"
@@ -136,14 +135,6 @@ bool UIResourceExists(const std::string& name)
     return !found.empty();
 }
 
-// CEGUI's logger when the UI made it to write the log file; it outlives
-// CEGUI's system, which logs to it until its end.
-std::unique_ptr<UISystemLogger>& UIFileLogger()
-{
-    static std::unique_ptr<UISystemLogger> logger;
-    return logger;
-}
-
 // Which of several files are in the UI's default resource group, from one
 // listing of the files that end as they do: the resource provider walks every
 // location of the group for each question, and the game's start asks of every
@@ -228,7 +219,6 @@ UISystem::~UISystem()
     m_guiSystem = nullptr;
     delete m_logger;
     m_logger = nullptr;
-    UIFileLogger().reset();
     if (m_listenedTarget)
         m_listenedTarget->removeListener(this);
     if (m_listenedRenderSystem)
@@ -315,8 +305,8 @@ void UISystem::BootstrapCEGUI()
     // CEGUI names the log file only of a logger it made itself.
     if (!CEGUI::Logger::getSingletonPtr())
     {
-        UIFileLogger() = std::make_unique<UISystemLogger>();
-        UIFileLogger()->setLogFilename(logPath.c_str());
+        m_logger = new UISystemLogger();
+        m_logger->setLogFilename(logPath.c_str());
     }
     CEGUI::System::create(*m_renderer, m_resourceProvider, nullptr, m_imageCodec, nullptr, "", logPath.c_str());
     m_ownsGUISystem = true;

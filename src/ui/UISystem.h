@@ -20,6 +20,7 @@ namespace CEGUI
 {
 class ColourRect;
 class Listbox;
+class Logger;
 class MultiColumnList;
 class OgreImageCodec;
 class OgreRenderer;
@@ -296,7 +297,10 @@ private:
     CEGUI::System* m_guiSystem = nullptr;
     CEGUI::OgreResourceProvider* m_resourceProvider = nullptr;
     CEGUI::OgreImageCodec* m_imageCodec = nullptr;
-    NonLogger* m_logger = nullptr;
+    // The logger the UI made for CEGUI (none when one was there before):
+    // the silent one, or the one writing CEGUI.log. It outlives CEGUI's
+    // system, which logs to it until its end.
+    CEGUI::Logger* m_logger = nullptr;
     float m_aspectRatio = kReferenceAspectRatio;
     float m_fadeStartTime = -1.0f;
     float m_fadeDuration = 0.0f;
