@@ -299,7 +299,8 @@ int64_t DetectSystem::PersonCellOf(float x, float z)
 
 int64_t DetectSystem::PersonAxis(float value)
 {
-    return int64_t(std::floor(std::clamp(value / kPersonCellSize, -kPersonCellLimit, kPersonCellLimit)));
+    // The cell size is a power of two: scaling by its inverse is exact.
+    return int64_t(std::floor(std::clamp(value * (1.0f / kPersonCellSize), -kPersonCellLimit, kPersonCellLimit)));
 }
 
 int64_t DetectSystem::PersonCell(int64_t x, int64_t z)
@@ -313,14 +314,37 @@ void DetectSystem::UpdatePersonCells(const Scene& scene, const void* world) cons
     PersonCells& cells = m_personCells;
     const uint64_t placements = PhysicsSystem::GetPlacementCount();
     const uint64_t objectChanges = SceneShipIndex::GetObjectChangeCount();
-    if (cells.built && cells.scene == &scene && cells.world == world && cells.objectChanges == objectChanges &&
-        cells.placements == placements)
+    const bool sameObjects =
+        cells.built && cells.scene == &scene && cells.world == world && cells.objectChanges == objectChanges;
+    if (sameObjects && cells.placements == placements)
         return;
+    cells.placements = placements;
+    const auto before = [](const PersonCells::Entry& a, const PersonCells::Entry& b) {
+        return a.cell != b.cell ? a.cell < b.cell : a.mid < b.mid;
+    };
+    // The same persons as when the list was made (no object came or went
+    // since, and none stood nowhere): only where they stand is read again,
+    // and the order, nearly kept from one tick to the next, is mended.
+    if (sameObjects && cells.complete && RefreshPersonCells())
+    {
+        std::vector<PersonCells::Entry>& entries = cells.entries;
+        for (size_t i = 1; i < entries.size(); ++i)
+        {
+            if (!before(entries[i], entries[i - 1]))
+                continue;
+            PersonCells::Entry moved = entries[i];
+            size_t j = i;
+            for (; j > 0 && before(moved, entries[j - 1]); --j)
+                entries[j] = entries[j - 1];
+            entries[j] = moved;
+        }
+        return;
+    }
     cells.scene = &scene;
     cells.world = world;
     cells.objectChanges = objectChanges;
-    cells.placements = placements;
     cells.built = true;
+    cells.complete = true;
     cells.entries.clear();
     for (const auto& [mid, mobile] : scene.GetMobiles())
     {
@@ -329,10 +353,25 @@ void DetectSystem::UpdatePersonCells(const Scene& scene, const void* world) cons
         const Ogre::Vector3 at = mobile->GetPosition();
         if (std::isfinite(at.x) && std::isfinite(at.z))
             cells.entries.push_back({PersonCellOf(at.x, at.z), mid, mobile, at});
+        else
+            cells.complete = false;
     }
-    std::sort(cells.entries.begin(), cells.entries.end(), [](const PersonCells::Entry& a, const PersonCells::Entry& b) {
-        return a.cell != b.cell ? a.cell < b.cell : a.mid < b.mid;
-    });
+    std::sort(cells.entries.begin(), cells.entries.end(), before);
+}
+
+bool DetectSystem::RefreshPersonCells() const
+{
+    for (PersonCells::Entry& entry : m_personCells.entries)
+    {
+        const Ogre::Vector3 at = entry.person->GetPosition();
+        if (at == entry.position)
+            continue;
+        if (!std::isfinite(at.x) || !std::isfinite(at.z))
+            return false;
+        entry.position = at;
+        entry.cell = PersonCellOf(at.x, at.z);
+    }
+    return true;
 }
 
 void DetectSystem::CollectNearbyPersons(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& persons,
@@ -375,13 +414,28 @@ void DetectSystem::CollectNearbyPersons(const Ogre::Vector3& centre, float radiu
     }
     else
     {
+        const auto below = [](const PersonCells::Entry& entry, int64_t cell) { return entry.cell < cell; };
+        auto at = entries.begin();
         for (int64_t x = x0; x <= x1; ++x)
         {
-            // One row of cells along z is one run of the sorted entries.
+            // One row of cells along z is one run of the sorted entries; the
+            // next row's run starts after this one's, mostly soon after, so it
+            // is looked for in steps growing from here.
             const int64_t first = PersonCell(x, z0);
             const int64_t last = PersonCell(x, z1);
-            auto at = std::lower_bound(entries.begin(), entries.end(), first,
-                                       [](const PersonCells::Entry& entry, int64_t cell) { return entry.cell < cell; });
+            if (x == x0)
+                at = std::lower_bound(entries.begin(), entries.end(), first, below);
+            else if (at != entries.end() && at->cell < first)
+            {
+                auto low = at;
+                ptrdiff_t step = 1;
+                while (entries.end() - low > step && (low + step)->cell < first)
+                {
+                    low += step;
+                    step *= 2;
+                }
+                at = std::lower_bound(low + 1, low + std::min(step, ptrdiff_t(entries.end() - low)), first, below);
+            }
             for (; at != entries.end() && at->cell <= last; ++at)
                 consider(*at);
         }

@@ -145,8 +145,9 @@ public:
 
 private:
     // The persons of the current scene by the ground cell they stood in
-    // when it was made, sorted by cell; made again when the scene, its
-    // objects or the physics placements change.
+    // at the last tick or placement, sorted by cell: made again when the
+    // scene or its objects change, brought up to where they stand after
+    // a tick or placement.
     struct PersonCells
     {
         struct Entry
@@ -163,12 +164,17 @@ private:
         uint64_t objectChanges = 0;
         uint64_t placements = 0;
         bool built = false;
+        // Every person of the scene is listed (none stood nowhere).
+        bool complete = false;
         std::vector<Entry> entries;
     };
     static int64_t PersonCellOf(float x, float z);
     static int64_t PersonAxis(float value);
     static int64_t PersonCell(int64_t x, int64_t z);
     void UpdatePersonCells(const Scene& scene, const void* world) const;
+    // Reads again where the listed persons stand; false, with the list
+    // half read, when one of them stands nowhere.
+    bool RefreshPersonCells() const;
     mutable PersonCells m_personCells;
 
     // The objects of the shapes (their owner through a hit shape when the

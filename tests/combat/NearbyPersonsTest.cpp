@@ -145,3 +145,49 @@ TEST(NearbyPersonsTest, OneGoneAndAnotherComeWithNoTickBetweenAreSeenAtOnce)
     detect.CollectNearbyPersons(centre, 5.0f, found);
     EXPECT_EQ(found, (std::vector<Mobile*>{leaving, staying, come}));
 }
+
+TEST(NearbyPersonsTest, PersonsMovedFarBetweenLookUpsAreFoundWhereTheyAreNowAndNotWhereTheyWere)
+{
+    PersonTestWorld world;
+    world.AddGround(0.0f, 10000.0f);
+    const std::unique_ptr<Person> tmpl = PersonTestWorld::CapsuleTemplate(0.5f, 1.0f);
+    // A row along x, a cell or more apart, looked round once so the list
+    // of where they stand is made.
+    std::vector<Person*> persons;
+    for (int i = 0; i < 6; ++i)
+        persons.push_back(world.AddPerson(*tmpl, Ogre::Vector3(float(i) * 12.0f, 1, 0)));
+    world.Run(0.1f);
+    DetectSystem& detect = *DetectSystem::Get();
+    std::vector<Mobile*> found;
+    detect.CollectNearbyPersons(persons[0]->GetPosition(), 3.0f, found);
+    ASSERT_EQ(found, (std::vector<Mobile*>{persons[0]}));
+
+    // Each round they swap ends of the row and go far along z (or across
+    // the origin), with ticks of the physics after the placement; each is
+    // found at his new place alone, and nobody where he stood before.
+    const Ogre::Vector3 shifts[] = {{0, 0, 500}, {-3000, 0, -40}, {7.9f, 0, 0.1f}};
+    for (const Ogre::Vector3& shift : shifts)
+    {
+        std::vector<Ogre::Vector3> before;
+        for (Person* person : persons)
+            before.push_back(person->GetPosition());
+        for (size_t i = 0; i < persons.size(); ++i)
+            SceneSystem::PlaceMobile(persons[i], before[persons.size() - 1 - i] + shift, Ogre::Quaternion::IDENTITY);
+        world.Run(0.1f);
+        for (size_t i = 0; i < persons.size(); ++i)
+        {
+            detect.CollectNearbyPersons(persons[i]->GetPosition(), 3.0f, found);
+            EXPECT_EQ(found, (std::vector<Mobile*>{persons[i]})) << shift << " person " << i;
+            detect.CollectNearbyPersons(before[i], 3.0f, found);
+            EXPECT_EQ(std::set<Mobile*>(found.begin(), found.end()), PersonsByTheSphere(before[i], 3.0f))
+                << shift << " old place of " << i;
+            if (shift.squaredLength() > 100.0f)
+            {
+                EXPECT_TRUE(found.empty()) << shift << " old place of " << i;
+            }
+        }
+        // A look-up over the whole row finds them all, in the order of their ids.
+        detect.CollectNearbyPersons(persons[0]->GetPosition(), 200.0f, found);
+        EXPECT_EQ(found, std::vector<Mobile*>(persons.begin(), persons.end())) << shift;
+    }
+}
