@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -136,4 +137,46 @@ TEST(SampleSaveGround, EveryPersonVehicleAndBuildingASaveSetsOnAPlanetStandsOnOr
         }
     }
     EXPECT_GT(checked, 20) << "the saves' objects on planets were not found";
+}
+
+// A colony's buildings and troops live on its planet's surface: every colony a
+// sample save holds lies on a planet of that save, by its MID and name, and
+// the universe has a landscape of that name.
+TEST(SampleSaveGround, EveryColonyASaveHoldsLiesOnAPlanetWithALandscape)
+{
+    std::vector<std::string> landscapes;
+    pugi::xml_document universe;
+    ASSERT_TRUE(universe.load_file((kGroundSheets + "universe.xml").c_str()));
+    for (const pugi::xml_node entry : universe.child("universe").children("landscape"))
+    {
+        pugi::xml_document place;
+        const std::string file = entry.child_value("filename");
+        ASSERT_TRUE(place.load_file((kGroundPlaces + file).c_str())) << file;
+        landscapes.push_back(place.child("landscape").child_value("name"));
+    }
+
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kGroundSheets))
+    {
+        pugi::xml_document document;
+        if (entry.path().extension() != ".xml" || !document.load_file(entry.path().c_str()))
+            continue;
+        const pugi::xml_node save = document.child("savegame");
+        for (const pugi::xml_node colony : save.child("ColonySystem").children("colony"))
+        {
+            const std::string planet = colony.child_value("planet_name");
+            SCOPED_TRACE(entry.path().filename().string() + ": colony " + colony.child_value("colony_id") + " on " +
+                         planet);
+            bool inSave = false;
+            for (const pugi::xml_node stellar : save.children("stellar"))
+                for (const pugi::xml_node body : stellar.children("planet"))
+                    inSave = inSave || (planet == body.child_value("name") &&
+                                        std::string(colony.child_value("planet_mid")) == body.child_value("MID"));
+            EXPECT_TRUE(inSave) << "the save has no such planet";
+            EXPECT_NE(std::find(landscapes.begin(), landscapes.end(), planet), landscapes.end())
+                << "the planet has no landscape";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 3) << "the saves' colonies were not found";
 }
