@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <OgreStringConverter.h>
@@ -64,19 +65,27 @@ std::vector<pugi::xml_node> GroundLandscapes(const pugi::xml_node& node)
     return found;
 }
 
+// The XML files of a folder that load, by file name.
+std::vector<std::pair<std::string, std::unique_ptr<pugi::xml_document>>> GroundDocuments(const std::string& folder)
+{
+    std::vector<std::pair<std::string, std::unique_ptr<pugi::xml_document>>> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        auto document = std::make_unique<pugi::xml_document>();
+        if (entry.path().extension() == ".xml" && document->load_file(entry.path().c_str()))
+            found.emplace_back(entry.path().filename().string(), std::move(document));
+    }
+    return found;
+}
+
 // The persons, vehicles and buildings the sample saves put on the place of
 // that name.
 std::vector<GroundObject> GroundObjectsOn(const std::string& place)
 {
     std::vector<GroundObject> found;
-    for (const auto& entry : std::filesystem::directory_iterator(kGroundSheets))
+    for (const auto& [file, document] : GroundDocuments(kGroundSheets))
     {
-        if (entry.path().extension() != ".xml")
-            continue;
-        pugi::xml_document document;
-        if (!document.load_file(entry.path().c_str()))
-            continue;
-        for (const pugi::xml_node landscape : GroundLandscapes(document))
+        for (const pugi::xml_node landscape : GroundLandscapes(*document))
         {
             if (std::string(landscape.child_value("name")) != place)
                 continue;
@@ -85,7 +94,7 @@ std::vector<GroundObject> GroundObjectsOn(const std::string& place)
                 const std::string tag = object.name();
                 if ((tag != "person" && tag != "vehicle" && tag != "building") || !object.child("position"))
                     continue;
-                found.push_back({entry.path().filename().string(),
+                found.push_back({file,
                                  tag + " " + object.child_value("name") + " (MID " + object.child_value("MID") + ")",
                                  Ogre::StringConverter::parseVector3(object.child_value("position"))});
             }
@@ -98,12 +107,9 @@ std::vector<GroundObject> GroundObjectsOn(const std::string& place)
 TEST(SampleSaveGround, EveryPersonVehicleAndBuildingASaveSetsOnAPlanetStandsOnOrAboveItsGround)
 {
     int checked = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(kGroundPlaces))
+    for (const auto& [file, document] : GroundDocuments(kGroundPlaces))
     {
-        pugi::xml_document document;
-        if (entry.path().extension() != ".xml" || !document.load_file(entry.path().c_str()))
-            continue;
-        const pugi::xml_node landscape = document.child("landscape");
+        const pugi::xml_node landscape = document->child("landscape");
         const std::string config = landscape.child_value("terrain");
         if (config.empty())
             continue;
@@ -156,17 +162,13 @@ TEST(SampleSaveGround, EveryColonyASaveHoldsLiesOnAPlanetWithALandscape)
     }
 
     int checked = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(kGroundSheets))
+    for (const auto& [file, document] : GroundDocuments(kGroundSheets))
     {
-        pugi::xml_document document;
-        if (entry.path().extension() != ".xml" || !document.load_file(entry.path().c_str()))
-            continue;
-        const pugi::xml_node save = document.child("savegame");
+        const pugi::xml_node save = document->child("savegame");
         for (const pugi::xml_node colony : save.child("ColonySystem").children("colony"))
         {
             const std::string planet = colony.child_value("planet_name");
-            SCOPED_TRACE(entry.path().filename().string() + ": colony " + colony.child_value("colony_id") + " on " +
-                         planet);
+            SCOPED_TRACE(file + ": colony " + colony.child_value("colony_id") + " on " + planet);
             bool inSave = false;
             for (const pugi::xml_node stellar : save.children("stellar"))
                 for (const pugi::xml_node body : stellar.children("planet"))
