@@ -99,6 +99,7 @@ void UniverseSystem::AddMobile(Mobile* mobile)
     Mobile*& entry = m_mapMobileUniversal[mobile->GetMID()];
     GAME_ASSERT(!entry || entry == mobile);
     entry = mobile;
+    m_mobileByMID[mobile->GetMID()] = mobile;
     ++s_registryVersion;
 }
 
@@ -116,13 +117,14 @@ void UniverseSystem::RemoveMobile(Mobile* mobile)
         return;
     }
     m_mapMobileUniversal.erase(found);
+    m_mobileByMID.erase(mobile->GetMID());
     ++s_registryVersion;
 }
 
 Mobile* UniverseSystem::GetMobile(MID mid) const
 {
-    auto found = m_mapMobileUniversal.find(mid);
-    return found == m_mapMobileUniversal.end() ? nullptr : found->second;
+    auto found = m_mobileByMID.find(mid);
+    return found == m_mobileByMID.end() ? nullptr : found->second;
 }
 
 template <class T>

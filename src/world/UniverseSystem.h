@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Singleton.h"
@@ -115,6 +116,9 @@ private:
     std::vector<Scene*> m_allScenes;
     int m_rotationIndex = 0;
     std::map<MID, Mobile*> m_mapMobileUniversal;
+    // The same objects by MID for the look-ups of every frame (the map above
+    // keeps them in MID order for whoever goes through them all).
+    std::unordered_map<MID, Mobile*> m_mobileByMID;
     static inline uint64_t s_registryVersion = 0;
     bool m_loadingUniverse = false;
 };
