@@ -116,7 +116,11 @@ cp "$LAST" "$WORK/right_turn.png"
 # no longer off it as far as in a turn. Not to the pixel: at speed the camera
 # trails a little otherwise than at rest, and the HUD's lens flare rings and
 # the gates in view, lit like the hull, come and go with the new heading.
-mouse -15 0 15
+# The stick is brought back to its middle as at the start, far over to the
+# other side (where it stops) and half the way back, so that a move the game
+# took late in a slow frame cannot leave it a little off the middle.
+mouse -60 0 10
+mouse 15 0 15
 wait_for_ship "x > $REST_X - 0.04 && x < $REST_X + 0.04" 30 ||
   stop "after the turn the ship stays at $SHIP_X (straight: $REST_X)"
 
