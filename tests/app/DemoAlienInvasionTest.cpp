@@ -5,32 +5,18 @@
 // invasion is the same.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "app/GameSystem.h"
 #include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "fleets/AlienInvasionSystem.h"
-#include "objects/ActionDirectory.h"
-#include "objects/AsteroidFactory.h"
-#include "objects/ComponentFactory.h"
-#include "objects/DeviceFactory.h"
 #include "objects/Mobile.h"
 #include "objects/Person.h"
-#include "objects/PersonFactory.h"
-#include "objects/ShipFactory.h"
-#include "objects/WormholeFactory.h"
-#include "items/ItemFactory.h"
 #include "strategy/Colony.h"
 #include "strategy/ColonySystem.h"
 #include "strategy/FactionSystem.h"
 #include "support/SampleSaveGame.h"
-#include "support/TestSupport.h"
 #include "world/Scene.h"
 #include "world/UniverseSystem.h"
 

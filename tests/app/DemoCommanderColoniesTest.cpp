@@ -5,30 +5,15 @@
 // keeps its extractor and barracks; the observatory on Tessun stands alone.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
-#include "app/GameSystem.h"
-#include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
-#include "items/ItemFactory.h"
-#include "objects/ActionDirectory.h"
-#include "objects/AsteroidFactory.h"
-#include "objects/ComponentFactory.h"
-#include "objects/DeviceFactory.h"
-#include "objects/PersonFactory.h"
-#include "objects/ShipFactory.h"
-#include "objects/WormholeFactory.h"
 #include "strategy/Colony.h"
 #include "strategy/ColonySystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
 #include "support/SampleSaveGame.h"
-#include "support/TestSupport.h"
 #include "world/UniverseSystem.h"
 
 TEST(DemoCommanderColonies, EachColonyFindsItsBuildingsOnItsPlanetsSurface)

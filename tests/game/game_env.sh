@@ -337,8 +337,6 @@ click_slot_until_log() {
   return 1
 }
 
-# Runs the command $4 ... up to $2 times until the log holds one more line
-# with $1, waiting up to $3 seconds after each try.
 # Takes pictures of the screen into $1 until the menu's column holds its light
 # button faces (a slow machine draws them late), at most 5 seconds (scaled);
 # BUTTONS is the last count of those pixels. Fails when they never came.
@@ -353,6 +351,8 @@ wait_for_menu_buttons() {
   [ "$BUTTONS" -gt 200 ]
 }
 
+# Runs the command $4 ... up to $2 times until the log holds one more line
+# with $1, waiting up to $3 seconds after each try.
 repeat_until_log() {
   local pattern="$1" tries="$2" seconds="$3" before
   shift 3
