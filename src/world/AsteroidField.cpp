@@ -633,6 +633,12 @@ void Stellar::RemoveMobile(Mobile* mobile)
         ForgetAsteroid(static_cast<Asteroid*>(mobile));
 }
 
+void Stellar::OnMobileDeleted(Mobile* mobile)
+{
+    if (mobile->IsMobileType(MobileType_Asteroid))
+        ForgetAsteroid(static_cast<Asteroid*>(mobile));
+}
+
 void Stellar::ForgetAsteroid(Asteroid* asteroid)
 {
     if (m_asteroidField)

@@ -594,6 +594,7 @@ void Scene::ProcessDeleteQueue(float dt, bool force)
         m_mobiles.erase(mid);
         SceneShipIndex::OnObjectsChanged(this);
         m_pendingAdds.remove(mid);
+        OnMobileDeleted(mobile);
         if (mobile->GetOwnScene() == this)
             mobile->SetScene(nullptr);
         delete mobile;

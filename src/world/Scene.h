@@ -119,6 +119,9 @@ public:
     // Gives every registered object its Ogre and physics presence.
     virtual void AddMobilesToScene();
     virtual void OnMobileAdded(Mobile* mobile) {}
+    // An object of the scene is about to be deleted from its delete queue;
+    // it no longer belongs to the scene.
+    virtual void OnMobileDeleted(Mobile* mobile) {}
     void AddStaticGeometryEntity(Ogre::Entity* entity, const Ogre::Vector3& position,
                                  const Ogre::Quaternion& orientation, const Ogre::Vector3& scale);
     virtual void CreateLights();

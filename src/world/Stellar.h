@@ -58,6 +58,8 @@ public:
     void AddMobilesToScene() override;
     // An asteroid that leaves the star system leaves its field too.
     void RemoveMobile(Mobile* mobile) override;
+    // A destroyed asteroid leaves its field.
+    void OnMobileDeleted(Mobile* mobile) override;
     // Drops a destroyed asteroid from both fields.
     void ForgetAsteroid(Asteroid* asteroid);
 

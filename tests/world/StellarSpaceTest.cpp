@@ -358,6 +358,38 @@ TEST_F(StellarSpace, AsteroidsBeyondOnePointTwoRadiiArePooledAndPlacedAgain)
     EXPECT_EQ(Asteroids().size(), 2u);
 }
 
+TEST_F(StellarSpace, ADestroyedAsteroidLeavesTheStellarsFieldWhetherPlacedOrPooled)
+{
+    Load("<asteroid>A</asteroid><asteroid_density>3</asteroid_density><asteroid_radius>1000</asteroid_radius>");
+    stellar->CreateEnvironment();
+    Ship* viewer = Viewer();
+    AsteroidField* field = stellar->GetAsteroidField();
+    ASSERT_NE(field, nullptr);
+    stellar->Update(kDt);
+    ASSERT_EQ(field->GetActiveAsteroids().size(), 3u);
+    // One rock drifts out of the field into its pool; another stays placed.
+    Asteroid* pooled = field->GetActiveAsteroids().back();
+    Asteroid* placed = field->GetActiveAsteroids().front();
+    PhysicsSystem::Get()->SetMobilePosition(viewer->GetPosition() + Ogre::Vector3(0, 1300.0f, 0), pooled);
+    field->GetSettings().m_asteroidCount = 2;
+    stellar->Update(kDt);
+    ASSERT_EQ(field->GetAsteroidPool(), std::list<Asteroid*>{pooled});
+
+    // Both are shot to pieces, and the scene deletes them from its queue.
+    for (Asteroid* rock : {pooled, placed})
+        stellar->QueueDelete(rock, 0.0f);
+    stellar->ProcessDeleteQueue(kDt, false);
+    EXPECT_EQ(Asteroids().size(), 1u);
+    EXPECT_EQ(field->GetActiveAsteroids().size(), 1u);
+    EXPECT_TRUE(field->GetAsteroidPool().empty());
+
+    // The field fills up again with new rocks only.
+    field->GetSettings().m_asteroidCount = 3;
+    stellar->Update(kDt);
+    EXPECT_EQ(field->GetActiveAsteroids().size(), 3u);
+    EXPECT_EQ(Asteroids().size(), 3u);
+}
+
 TEST_F(StellarSpace, AFieldWithACountButNoTemplatesMakesNoAsteroid)
 {
     Ship* viewer = Viewer();
