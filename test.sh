@@ -16,7 +16,8 @@ export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 # waits on its loads, the screenshots and the script's own waits): on two
 # cores six scripts one at a time kept 1.4 cores busy and took 393 s, two at
 # once 1.9 cores and 277 s (on the 640x512 screen, 1.5 cores and 212 s against
-# 1.9 cores and 142 s). The scripts that must run alone say so (RUN_SERIAL).
+# 1.9 cores and 142 s). The scripts that a second game on two cores has made
+# fail take two places (PROCESSORS 2 in CMakeLists.txt): there they run alone.
 GAME_JOBS=$(( JOBS > 3 ? JOBS / 2 : (JOBS > 1 ? 2 : 1) ))
 run_ctest() {
   local jobs="$1"
