@@ -81,6 +81,25 @@ for ship in ET.parse(sys.argv[1]).getroot().iter():
         print(sum(e.findtext("m_midDamager") == "1006" for e in ship.iter("damage_record_entry")))
 EOF
 }
+# What the Raider's pilot (in save $1) is after and how far off the player's
+# scout is, as "target MID, N units from the scout": told when it never hits.
+raider_state() {
+  python3 - "$SAVES/$1.xml" <<'EOF'
+import math
+import sys
+import xml.etree.ElementTree as ET
+ships = {}
+for ship in ET.parse(sys.argv[1]).getroot().iter():
+    if ship.tag.lower() == "ship" and ship.findtext("MID") in ("1003", "1006"):
+        ships[ship.findtext("MID")] = ship
+if "1006" not in ships:
+    print("no Raider")
+elif "1003" in ships:
+    a, b = ([float(v) for v in ships[m].findtext("position").split()] for m in ("1006", "1003"))
+    target = ships["1006"].findtext(".//target_query/target_mid") or "none"
+    print("target %s, %d units from the scout" % (target, round(math.dist(a, b))))
+EOF
+}
 game_time() { grep -o '<game_time>[^<]*' "$SAVES/$1.xml" | head -1 | cut -d'>' -f2; }
 # Where the Hulk (MID 1008) lies off the bow of the player's scout (MID 1003)
 # in save $1: "right up distance" (degrees, negative: left, down); empty
@@ -94,7 +113,8 @@ ahead() { $PIXELS boxdiff "$1" "$2" 0.3 0.4 0.7 0.64; }
 for _ in $(seq 1 100); do
   save_game idle || stop "no save before the fight"
   awk -v t="$(game_time idle)" 'BEGIN { exit !(t > 3.5) }' && break
-  sleep 0.5
+  # The clock stops while a save is made: it runs on between them.
+  sleep 1.5
 done
 awk -v h="$(raider_health idle)" 'BEGIN { exit !(h >= 60) }' ||
   stop "the Raider is hurt before any shot ($(raider_health idle))"
@@ -132,12 +152,20 @@ echo "the Raider's bow came within $best degrees of the way to the player (about
 # Turned onto the idle scout, the Raider fires: saves a few seconds apart
 # show its hit in the scout's damage record. Waited for before the player
 # fights: once the Hulk is shot down the pirates' odds are worse, and the
-# Raider may hold its fire.
-hits_end="$(deadline 45)"
+# Raider may hold its fire. A pass whose bolts all miss ends when the Raider
+# comes too close: it swoops away for up to 20 s and comes round again, so
+# the wait is for 75 s of game time, two passes (the game's clock stops while
+# a save is made, and on a loaded machine it runs slow between them).
+turned_time="$(game_time turned)"
+hits_end="$(deadline 100)"
 hits="$(hits_by_raider turned)"
 until [ "${hits:-0}" -gt 0 ]; do
-  in_time "$hits_end" || stop "the Raider never hit the player's ship"
-  sleep 2
+  if ! in_time "$hits_end" ||
+    awk -v t="$(game_time turned)" -v t0="$turned_time" 'BEGIN { exit !(t > t0 + 75) }'; then
+    stop "the Raider never hit the player's ship (game time $turned_time to $(game_time turned);" \
+      "the Raider's $(raider_state turned))"
+  fi
+  sleep 3
   save_game turned || stop "no save while the Raider fires"
   hits="$(hits_by_raider turned)"
 done
