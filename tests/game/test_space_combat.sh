@@ -16,9 +16,10 @@
 # the clock runs) they seldom do, so the kill is the Hulk's.
 # The Raider has a pirate pilot: without any input from the player it turns
 # from the way it was set down to the player's ship (in a save) and fires, so
-# that the scout's damage record names it (in a save before the player fires). Two wings, Ostravine scouts and
-# pirate fighters, meet far behind the Raider and fight until one of them is
-# shot down (the log tells of the kill).
+# that the scout's damage record names it (in a save before the player fires,
+# or failing that after the fight). Two wings, Ostravine scouts and pirate
+# fighters, meet far behind the Raider and fight until one of them is shot
+# down (the log tells of the kill).
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -152,18 +153,22 @@ echo "the Raider's bow came within $best degrees of the way to the player (about
 # Turned onto the idle scout, the Raider fires: saves a few seconds apart
 # show its hit in the scout's damage record. Waited for before the player
 # fights: once the Hulk is shot down the pirates' odds are worse, and the
-# Raider may hold its fire. A pass whose bolts all miss ends when the Raider
-# comes too close: it swoops away for up to 20 s and comes round again, so
-# the wait is for 75 s of game time, two passes (the game's clock stops while
-# a save is made, and on a loaded machine it runs slow between them).
+# Raider may hold its fire. A pilot opens fire only with a full energy bank:
+# after a burst whose bolts all miss, the Raider comes too close, swoops away
+# for up to 20 s on its boost and comes round again, mostly without the
+# energy to fire. So the wait is for 75 s of game time (the game's clock
+# stops while a save is made, and on a loaded machine it runs slow between
+# them), and the Raider has the fight with the Hulk as a last chance: its
+# hit is looked for again in the save after it.
 turned_time="$(game_time turned)"
 hits_end="$(deadline 100)"
 hits="$(hits_by_raider turned)"
 until [ "${hits:-0}" -gt 0 ]; do
   if ! in_time "$hits_end" ||
     awk -v t="$(game_time turned)" -v t0="$turned_time" 'BEGIN { exit !(t > t0 + 75) }'; then
-    stop "the Raider never hit the player's ship (game time $turned_time to $(game_time turned);" \
-      "the Raider's $(raider_state turned))"
+    raider_missed="game time $turned_time to $(game_time turned); the Raider's $(raider_state turned)"
+    echo "no hit by the Raider yet ($raider_missed): looked for again after the fight"
+    break
   fi
   sleep 3
   save_game turned || stop "no save while the Raider fires"
@@ -252,6 +257,10 @@ sleep 1
 save_game after || stop "no save after the fight"
 health="$(raider_health after 1008)"
 [ -z "$health" ] || stop "the Hulk is still in the save after its kill (health $health)"
+if [ "${hits:-0}" -eq 0 ]; then
+  hits="$(hits_by_raider after)"
+  [ "${hits:-0}" -gt 0 ] || stop "the Raider never hit the player's ship ($raider_missed, then through the fight)"
+fi
 # The wings have fought since the place was entered, the game's clock
 # stopping at each save: a minute more at most.
 wings_end="$(deadline 60)"
