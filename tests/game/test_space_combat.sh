@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A fight in space as the player has it (the real game under Xvfb): the
 # sample save "combat_velmora" puts the player's scout in Velmora with a
-# pirate Raider 600 units off to the side and a pilotless pirate fighter, the
+# pirate Raider 300 units off to the side and a pilotless pirate fighter, the
 # Hulk, adrift 150 ahead of its bow. Holding the Fire button (the left mouse
 # button, through XTest as a mouse's) fires pairs of beam bolts from the two
 # beam hooks at the bow: the pictures taken while it is held show the bolts
