@@ -396,6 +396,11 @@ Scene* GameInvasionWorld::GetShipStation(MID stationShip) const
     return UniverseSystem::Get()->GetShipStation(stationShip, true);
 }
 
+bool GameInvasionWorld::IsStationShip(const Mobile* ship) const
+{
+    return ship && ship->IsMobileType(MobileType_Ship) && static_cast<const Ship*>(ship)->IsStation();
+}
+
 Mobile* GameInvasionWorld::GetStationShip(const Scene* station) const
 {
     const Station* s = InvasionStationOf(station);

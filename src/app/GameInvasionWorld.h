@@ -55,6 +55,7 @@ public:
     Landscape* GetPlanetLandscape(const Mobile* planet) const override;
     Landscape* GetLandscape(const std::string& name) const override;
     Scene* GetShipStation(MID stationShip) const override;
+    bool IsStationShip(const Mobile* ship) const override;
     Mobile* GetStationShip(const Scene* station) const override;
     MID GetOrbitPlanet(const Scene* station) const override;
     std::vector<Ogre::Vector3> GetPathDestinations(const Scene* station) const override;

@@ -475,7 +475,10 @@ void DropShipSystem::RemoveDropShipFromItsForce(Mobile* dropShip)
 
 void DropShipSystem::OnStationDestroyed(Mobile* ship)
 {
-    TroopInvasionForce* force = ship ? FindTroopInvasionForceByHomeBase(ship->GetMID(), false) : nullptr;
+    // Every ship that dies comes here; only a station has troops based at it.
+    if (!ship || !InvasionWorld::Get()->IsStationShip(ship))
+        return;
+    TroopInvasionForce* force = FindTroopInvasionForceByHomeBase(ship->GetMID(), false);
     if (force)
         DeleteTroopInvasionForce(force->GetId());
 }

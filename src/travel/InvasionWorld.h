@@ -96,6 +96,8 @@ public:
     virtual Landscape* GetLandscape(const std::string& name) const = 0;
     // The station named after the station ship; null when none.
     virtual Scene* GetShipStation(MID stationShip) const = 0;
+    // Whether the object is a station's ship.
+    virtual bool IsStationShip(const Mobile* ship) const = 0;
     virtual Mobile* GetStationShip(const Scene* station) const = 0;
     virtual MID GetOrbitPlanet(const Scene* station) const = 0;
     virtual std::vector<Ogre::Vector3> GetPathDestinations(const Scene* station) const = 0;

@@ -181,6 +181,41 @@ TEST_F(Forces, MembershipIsHeldByBothSidesAndDeletingAForceFreesItsUnits)
     EXPECT_FALSE(first->HasTroop(other->GetMID()));
 }
 
+TEST_F(Forces, ADestroyedStationTakesItsForceWithItAndAnyOtherShipLeavesTheForcesAlone)
+{
+    struct Case
+    {
+        const char* what;
+        bool station;
+        bool withForce;
+        size_t forcesLeft;
+        int asserts;
+    };
+    const Case cases[] = {
+        {"a station with its troops", true, true, 1, 0},
+        {"a station without troops", true, false, 1, 1},
+        {"a fighter", false, false, 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_drops->ResetState();
+        m_drops->CreateTroopInvasionForce(kHomeBase + 1, 2);
+        if (c.withForce)
+            m_drops->CreateTroopInvasionForce(kHomeBase, 2);
+        Ship ship;
+        ship.LoadXML(ParseElement("<ship><MID>" + std::to_string(kHomeBase) +
+                                  "</MID><name>Home</name><mesh>Beacon.mesh</mesh></ship>"));
+        ship.SetStation(c.station);
+        const int asserts = world.Asserts();
+        m_drops->OnStationDestroyed(&ship);
+        EXPECT_EQ(world.Asserts() - asserts, c.asserts);
+        EXPECT_EQ(m_drops->GetForces().size(), c.forcesLeft);
+        EXPECT_EQ(m_drops->FindTroopInvasionForceByHomeBase(kHomeBase, true), nullptr);
+        EXPECT_NE(m_drops->FindTroopInvasionForceByHomeBase(kHomeBase + 1, true), nullptr);
+    }
+}
+
 TEST(ForceLosses, ALandedForceCountsTheTroopsAndMechsThatFallWhereItFightsButNeverTheWild)
 {
     PersonTestWorld ground{Scene::KindLandscape};
