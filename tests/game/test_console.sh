@@ -5,6 +5,8 @@
 # top of the screen; typed lines run their commands ("help" lists them,
 # "addcred" pays the pilot, "divide" by nothing is refused, "tofile" writes
 # console.txt), each submitted line is logged; Escape stays in the console;
+# "strategy debug" shows the faction strategy's overlay, each of its texts
+# found, and hides it again;
 # "stellar" and "landscape" take the ship to the comets' star system Pyxis
 # and down on the entombed souls' planet Vevudav, which load without a
 # fault; "quit" ends the game at once with exit code 0 and no crash report.
@@ -58,6 +60,14 @@ submit "divide 7 0"
 press Escape
 submit "divide 9 3"
 grep -q "UIMainMenu::ShowMenuPage\|CentralMenu slid in" "$LOG" && stop "Escape reached the menu"
+# "strategy debug" shows the faction strategy's overlay below the console,
+# which writes its texts every frame while shown (each text it does not find
+# is an assertion), and a second one hides it.
+submit "strategy debug"
+sleep 1
+submit "strategy debug"
+grep -q "no overlay StrategyDebugOverlay" "$LOG" && stop "the game found no strategy overlay"
+grep "GAME_ASSERT.*src/strategy/StrategySystem" "$LOG" && stop "the strategy overlay lacks a text"
 submit "tofile"
 OUT="$GAME_DIR/console.txt"
 [ -f "$OUT" ] || stop "tofile wrote no console.txt"
