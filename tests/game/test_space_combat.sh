@@ -50,26 +50,34 @@ for ship in ET.parse(sys.argv[1]).getroot().iter():
         print(ship.findtext("health_data/health") or "200")
 EOF
 }
-# The angle in degrees between the Raider's bow and the way to the player's
-# scout (MID 1003) in save $1; empty without the Raider. It was set down
-# about 30 degrees off that way.
-raider_bearing() {
-  python3 - "$SAVES/$1.xml" <<'EOF'
+# The Raider (MID 1006) and the player's scout (MID 1003) in save $2, as $1
+# asks: "bearing", the angle in degrees between the Raider's bow and the way
+# to the scout (it was set down about 30 degrees off that way; empty without
+# the Raider); "state", what the Raider's pilot is after and how far off the
+# scout is, as "target MID, N units from the scout" (told when it never
+# hits).
+raider() {
+  python3 - "$1" "$SAVES/$2.xml" <<'EOF'
 import math
 import sys
 import xml.etree.ElementTree as ET
 ships = {}
-for ship in ET.parse(sys.argv[1]).getroot().iter():
+for ship in ET.parse(sys.argv[2]).getroot().iter():
     if ship.tag.lower() == "ship" and ship.findtext("MID") in ("1003", "1006"):
         ships[ship.findtext("MID")] = ship
-if "1003" in ships and "1006" in ships:
-    w, x, y, z = map(float, ships["1006"].findtext("rotation").split())
-    bow = (-2 * (x * z + w * y), -2 * (y * z - w * x), -(1 - 2 * (x * x + y * y)))
-    a = list(map(float, ships["1006"].findtext("position").split()))
-    b = list(map(float, ships["1003"].findtext("position").split()))
-    way = [q - p for p, q in zip(a, b)]
-    cos = sum(u * v for u, v in zip(bow, way)) / math.sqrt(sum(v * v for v in way))
-    print(round(math.degrees(math.acos(max(-1.0, min(1.0, cos))))))
+if "1006" not in ships:
+    print("" if sys.argv[1] == "bearing" else "no Raider")
+elif "1003" in ships:
+    a, b = ([float(v) for v in ships[m].findtext("position").split()] for m in ("1006", "1003"))
+    if sys.argv[1] == "bearing":
+        w, x, y, z = map(float, ships["1006"].findtext("rotation").split())
+        bow = (-2 * (x * z + w * y), -2 * (y * z - w * x), -(1 - 2 * (x * x + y * y)))
+        way = [q - p for p, q in zip(a, b)]
+        cos = sum(u * v for u, v in zip(bow, way)) / math.sqrt(sum(v * v for v in way))
+        print(round(math.degrees(math.acos(max(-1.0, min(1.0, cos))))))
+    else:
+        target = ships["1006"].findtext(".//target_query/target_mid") or "none"
+        print("target %s, %d units from the scout" % (target, round(math.dist(a, b))))
 EOF
 }
 # The hits by the Raider in the Kestrel's (MID 1003) damage record in save $1.
@@ -80,25 +88,6 @@ import xml.etree.ElementTree as ET
 for ship in ET.parse(sys.argv[1]).getroot().iter():
     if ship.tag.lower() == "ship" and ship.findtext("MID") == "1003":
         print(sum(e.findtext("m_midDamager") == "1006" for e in ship.iter("damage_record_entry")))
-EOF
-}
-# What the Raider's pilot (in save $1) is after and how far off the player's
-# scout is, as "target MID, N units from the scout": told when it never hits.
-raider_state() {
-  python3 - "$SAVES/$1.xml" <<'EOF'
-import math
-import sys
-import xml.etree.ElementTree as ET
-ships = {}
-for ship in ET.parse(sys.argv[1]).getroot().iter():
-    if ship.tag.lower() == "ship" and ship.findtext("MID") in ("1003", "1006"):
-        ships[ship.findtext("MID")] = ship
-if "1006" not in ships:
-    print("no Raider")
-elif "1003" in ships:
-    a, b = ([float(v) for v in ships[m].findtext("position").split()] for m in ("1006", "1003"))
-    target = ships["1006"].findtext(".//target_query/target_mid") or "none"
-    print("target %s, %d units from the scout" % (target, round(math.dist(a, b))))
 EOF
 }
 game_time() { grep -o '<game_time>[^<]*' "$SAVES/$1.xml" | head -1 | cut -d'>' -f2; }
@@ -143,7 +132,7 @@ best=180
 while in_time "$turn_end"; do
   sleep 1
   save_game turned || stop "no save while the Raider turns"
-  bearing="$(raider_bearing turned)"
+  bearing="$(raider bearing turned)"
   [ -n "$bearing" ] && [ "$bearing" -lt "$best" ] && best=$bearing
   [ "$best" -lt 15 ] && break
   awk -v t="$(game_time turned)" -v t0="$idle_time" 'BEGIN { exit !(t > t0 + 30) }' && break
@@ -166,7 +155,7 @@ hits="$(hits_by_raider turned)"
 until [ "${hits:-0}" -gt 0 ]; do
   if ! in_time "$hits_end" ||
     awk -v t="$(game_time turned)" -v t0="$turned_time" 'BEGIN { exit !(t > t0 + 75) }'; then
-    raider_missed="game time $turned_time to $(game_time turned); the Raider's $(raider_state turned)"
+    raider_missed="game time $turned_time to $(game_time turned); the Raider's $(raider state turned)"
     echo "no hit by the Raider yet ($raider_missed): looked for again after the fight"
     break
   fi
