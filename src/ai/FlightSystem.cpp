@@ -1,5 +1,6 @@
 #include "ai/FlightSystem.h"
 
+#include "ai/FlightMath.h"
 #include "ai/FlightWorld.h"
 #include "ai/PilotData.h"
 #include "core/LogSystem.h"
@@ -225,7 +226,7 @@ void FlightSteerShipTowards(FlightSystem& flight, Mobile* ship, float dt, const 
     {
         // Nobody sees it: the ship faces the way at once.
         const Ogre::Vector3 worldDirection =
-            (orientation ? *orientation : world->GetPose(ship).orientation) * direction;
+            FlightRotate(orientation ? *orientation : world->GetPose(ship).orientation, direction);
         world->TurnTo(ship, Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(worldDirection, Ogre::Vector3::UNIT_Y));
         return;
     }
@@ -255,7 +256,8 @@ void FlightSystem::SteerTowardsPosition(Mobile* pilot, float dt, const Ogre::Vec
 void FlightSystem::SteerShipTowardsPosition(Mobile* ship, float dt, const Ogre::Vector3& position)
 {
     const FlightPose pose = FlightWorld::Get()->GetPose(ship);
-    FlightSteerShipTowards(*this, ship, dt, (pose.orientation.Inverse() * (position - pose.position)).normalisedCopy(),
+    FlightSteerShipTowards(*this, ship, dt,
+                           FlightRotate(pose.orientation.Inverse(), position - pose.position).normalisedCopy(),
                            &pose.orientation);
 }
 
@@ -292,19 +294,19 @@ void FlightSystem::FlyFraction(Mobile* pilot, float dt, float normal, float spee
         FlyShipFraction(pilot, ship, dt, normal, speedy, slow);
 }
 
-void FlightSystem::FlyShipFraction(Mobile* pilot, Mobile* ship, float dt, float normal, float speedy, float slow)
+void FlightSystem::FlyShipFraction(Mobile* pilot, Mobile* ship, float dt, float normal, float speedyFraction,
+                                   float slowFraction)
 {
     const FlightWorld* world = FlightWorld::Get();
     world->SetSpeedBoost(ship, false);
     float fraction = normal;
+    // Only the fast and the slow pilots fly otherwise in a fight: the others
+    // need not ask whether they are in one.
     const PilotData* data = world->GetPilotData(pilot);
-    if (data && world->IsInCombat(pilot))
-    {
-        if (data->HasTrait(PilotTrait_SpeedyGonzales))
-            fraction = speedy;
-        else if (data->HasTrait(PilotTrait_SlowPokeRodriguez))
-            fraction = slow;
-    }
+    const bool speedy = data && data->HasTrait(PilotTrait_SpeedyGonzales);
+    const bool slowPoke = !speedy && data && data->HasTrait(PilotTrait_SlowPokeRodriguez);
+    if ((speedy || slowPoke) && world->IsInCombat(pilot))
+        fraction = speedy ? speedyFraction : slowFraction;
     MatchShipSpeedFraction(ship, dt, fraction, kSpeedTolerance);
 }
 

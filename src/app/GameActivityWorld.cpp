@@ -223,9 +223,16 @@ void GameActivityWorld::WithdrawActions(Mobile* mobile, std::initializer_list<in
 {
     if (Person* person = PersonOf(mobile))
     {
-        ActionData& data = *person->GetActionData();
+        // Most ticks there is nothing requested to withdraw.
+        std::set<int>& requested = person->GetActionData()->GetRequested();
+        if (requested.empty())
+            return;
         for (int action : actions)
-            data.CancelRequest(action);
+        {
+            const auto found = requested.find(action);
+            if (found != requested.end())
+                requested.erase(found);
+        }
     }
 }
 
