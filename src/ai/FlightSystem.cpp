@@ -255,7 +255,12 @@ void FlightSystem::SteerTowardsPosition(Mobile* pilot, float dt, const Ogre::Vec
 
 void FlightSystem::SteerShipTowardsPosition(Mobile* ship, float dt, const Ogre::Vector3& position)
 {
-    const FlightPose pose = FlightWorld::Get()->GetPose(ship);
+    SteerShipTowardsPositionFrom(ship, FlightWorld::Get()->GetPose(ship), dt, position);
+}
+
+void FlightSystem::SteerShipTowardsPositionFrom(Mobile* ship, const FlightPose& pose, float dt,
+                                                const Ogre::Vector3& position)
+{
     FlightSteerShipTowards(*this, ship, dt,
                            FlightRotate(pose.orientation.Inverse(), position - pose.position).normalisedCopy(),
                            &pose.orientation);
@@ -476,18 +481,32 @@ bool FlightSystem::AvoidLargeObstacle(Mobile* pilot, float dt, const Ogre::Vecto
 bool FlightSystem::AvoidLargeObstacleOfShip(Mobile* pilot, Mobile* ship, float dt, const Ogre::Vector3& goal,
                                             Mobile* destination)
 {
+    return AvoidLargeObstacleFrom(pilot, ship, FlightWorld::Get()->GetPose(ship), dt, goal, destination);
+}
+
+bool FlightSystem::AvoidLargeObstacleFrom(Mobile* pilot, Mobile* ship, const FlightPose& own, float dt,
+                                          const Ogre::Vector3& goal, Mobile* destination)
+{
     const FlightWorld* world = FlightWorld::Get();
+    const bool atGoal = own.position.squaredDistance(goal) < 0.001f * 0.001f;
+    if (!world->IsInCurrentScene(ship))
+    {
+        // Nobody sees the ship: nothing is looked for in its way, and its
+        // pilot's data is read only to tell of a goal where it stands.
+        if (atGoal && world->GetPilotData(pilot))
+            GAME_ASSERT_FAIL();
+        return false;
+    }
     PilotData* data = world->GetPilotData(pilot);
     if (!data)
         return false;
-    const FlightPose own = world->GetPose(ship);
-    if (own.position.squaredDistance(goal) < 0.001f * 0.001f)
+    if (atGoal)
     {
         GAME_ASSERT_FAIL();
         return false;
     }
     const float now = GameNow();
-    if (!world->IsInCurrentScene(ship) || now < data->GetTimeLargeObstacleRaycastClear() + kLargeObstacleRetest)
+    if (now < data->GetTimeLargeObstacleRaycastClear() + kLargeObstacleRetest)
         return false;
     const Ogre::Vector3 direction = (goal - own.position).normalisedCopy();
     Mobile* hit =
