@@ -230,7 +230,10 @@ int FlightSystem::FlyToTargetOrJump(Mobile* destination, Scene* scene, Mobile* s
         SteerShipToJumpGoal(pilot, ship, destination, dt);
         FlyShipQuarterSpeed(pilot, ship, dt);
     }
-    world->SendEngageJumpMessage(destination, pilot);
+    // Only a fleet's lead calls its ships to jump: a ship of no fleet has
+    // nobody to tell.
+    if (world->HasFleet(ship))
+        world->SendEngageJumpMessage(destination, pilot);
     return Status_Running;
 }
 

@@ -1,8 +1,8 @@
 #include "ai/FlightSystem.h"
 
-#include "ai/FlightMath.h"
 #include "ai/FlightWorld.h"
 #include "ai/PilotData.h"
+#include "ai/TurnVector.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/PlayerControl.h"
@@ -226,7 +226,7 @@ void FlightSteerShipTowards(FlightSystem& flight, Mobile* ship, float dt, const 
     {
         // Nobody sees it: the ship faces the way at once.
         const Ogre::Vector3 worldDirection =
-            FlightRotate(orientation ? *orientation : world->GetPose(ship).orientation, direction);
+            TurnVector(orientation ? *orientation : world->GetPose(ship).orientation, direction);
         world->TurnTo(ship, Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(worldDirection, Ogre::Vector3::UNIT_Y));
         return;
     }
@@ -262,7 +262,7 @@ void FlightSystem::SteerShipTowardsPositionFrom(Mobile* ship, const FlightPose& 
                                                 const Ogre::Vector3& position)
 {
     FlightSteerShipTowards(*this, ship, dt,
-                           FlightRotate(pose.orientation.Inverse(), position - pose.position).normalisedCopy(),
+                           TurnVector(pose.orientation.Inverse(), position - pose.position).normalisedCopy(),
                            &pose.orientation);
 }
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <random>
 
-#include "ai/FlightMath.h"
 #include "ai/FlightSystem.h"
+#include "ai/TurnVector.h"
 #include "objects/Asteroid.h"
 #include "objects/AsteroidFactory.h"
 #include "objects/Engine.h"
@@ -361,7 +361,7 @@ TEST(FlightSteeringTest, TheSteeringsVectorTurnIsOgresToTheBit)
         const Ogre::Vector3 v = i % 3 ? Ogre::Vector3(far(random), far(random), far(random))
                                       : Ogre::Vector3(unit(random), unit(random), unit(random));
         const Ogre::Vector3 expected = q * v;
-        const Ogre::Vector3 turned = FlightRotate(q, v);
+        const Ogre::Vector3 turned = TurnVector(q, v);
         ASSERT_EQ(std::memcmp(&expected, &turned, sizeof(expected)), 0)
             << "q " << q << " v " << v << ": " << expected << " against " << turned;
     }

@@ -4,8 +4,10 @@
 
 // A vector turned by a quaternion: Ogre's Quaternion * Vector3 with the same
 // products and sums in the same order (so the very same result), written out
-// inline for the pilots' steering, which turns a few hundred ships a frame.
-inline Ogre::Vector3 FlightRotate(const Ogre::Quaternion& q, const Ogre::Vector3& v)
+// inline for the pilots' steering and the walkers' look-round, which turn a
+// few hundred ships and people a frame (the library's own goes through loops
+// and the stack).
+inline Ogre::Vector3 TurnVector(const Ogre::Quaternion& q, const Ogre::Vector3& v)
 {
     // uv = (x, y, z) x v, uuv = (x, y, z) x uv; v + uv * 2w + uuv * 2.
     const float uvx = q.y * v.z - q.z * v.y;
