@@ -237,8 +237,7 @@ private:
     // The same from the ship's pose as the caller read it.
     void SteerShipTowardsPositionFrom(Mobile* ship, const FlightPose& pose, float dt, const Ogre::Vector3& position);
     void FlyShipFullSpeed(Mobile* ship, float dt, bool boost);
-    void FlyShipFraction(Mobile* pilot, Mobile* ship, float dt, float normal, float speedyFraction,
-                         float slowFraction);
+    void FlyShipFraction(Mobile* pilot, Mobile* ship, float dt, float normal, float speedyFraction, float slowFraction);
     void FlyShipHalfSpeed(Mobile* pilot, Mobile* ship, float dt);
     void FlyShipQuarterSpeed(Mobile* pilot, Mobile* ship, float dt);
     void TurnShipAwayFromTarget(Mobile* ship, PilotData& data, float dt);
@@ -247,8 +246,8 @@ private:
                                   Mobile* destination);
     // The same from the ship's pose as the caller read it (a ship that
     // steers round nothing keeps it).
-    bool AvoidLargeObstacleFrom(Mobile* pilot, Mobile* ship, const FlightPose& own, float dt,
-                                const Ogre::Vector3& goal, Mobile* destination);
+    bool AvoidLargeObstacleFrom(Mobile* pilot, Mobile* ship, const FlightPose& own, float dt, const Ogre::Vector3& goal,
+                                Mobile* destination);
     // Toward the goal object, round anything big in the way, apart from the
     // ships around.
     void SteerShipToJumpGoal(Mobile* pilot, Mobile* ship, Mobile* goal, float dt);

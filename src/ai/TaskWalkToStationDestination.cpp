@@ -225,7 +225,8 @@ int FollowPath(Mobile* person, const Ogre::Vector3& position, PathData& path, fl
         if (path.GetPathStepsLeft() <= 0)
             return TaskResult_Complete;
     }
-    const Ogre::Vector3 side = TurnVector(Ogre::Quaternion(Ogre::Degree(90.0f), Ogre::Vector3::UNIT_Y), path.dir_path_node);
+    const Ogre::Vector3 side =
+        TurnVector(Ogre::Quaternion(Ogre::Degree(90.0f), Ogre::Vector3::UNIT_Y), path.dir_path_node);
     const Ogre::Vector3 goal = indoor.GetNodePosition(path.GetPathNode(0)) + kNodeLineOffset * side;
     if (AvoidPeople(person, position, path) || GetUnstuck(person, position, path))
         return TaskResult_Ongoing;
