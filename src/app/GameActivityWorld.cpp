@@ -27,7 +27,9 @@ namespace
 {
 Person* PersonOf(const Mobile* mobile)
 {
-    return mobile && mobile->IsMobileType(MobileType_Person) ? const_cast<Mobile*>(mobile)->AsPerson() : nullptr;
+    // The kind just checked: a plain cast (AsPerson would check it again).
+    return mobile && mobile->IsMobileType(MobileType_Person) ? static_cast<Person*>(const_cast<Mobile*>(mobile))
+                                                             : nullptr;
 }
 
 const Scene* SceneOf(const Mobile* mobile)
