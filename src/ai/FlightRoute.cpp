@@ -157,10 +157,14 @@ bool FlightSystem::PauseShipBeforeJump(Mobile* pilot, Mobile* ship, float dt)
 
 void FlightSystem::SteerShipToJumpGoal(Mobile* pilot, Mobile* ship, Mobile* goal, float dt)
 {
-    const Ogre::Vector3 position = FlightWorld::Get()->GetPose(goal).position;
-    if (!AvoidLargeObstacleOfShip(pilot, ship, dt, position, goal))
+    const FlightWorld* world = FlightWorld::Get();
+    const Ogre::Vector3 position = world->GetPose(goal).position;
+    // The ship's pose read once: it stands as it was when nothing is in its
+    // way.
+    const FlightPose own = world->GetPose(ship);
+    if (!AvoidLargeObstacleFrom(pilot, ship, own, dt, position, goal))
     {
-        SteerShipTowardsPosition(ship, dt, position);
+        SteerShipTowardsPositionFrom(ship, own, dt, position);
         SeparateShip(ship, dt);
     }
 }
@@ -219,14 +223,17 @@ int FlightSystem::FlyToTargetOrJump(Mobile* destination, Scene* scene, Mobile* s
     }
     else
     {
-        // Without a ship there is no pause.
-        Mobile* own = FindShip(pilot);
-        if (own ? !PauseShipBeforeJump(pilot, own, dt) : !PauseBeforeJump(pilot, dt))
+        // The ship handed in is the one the pilot is aboard (the route tasks
+        // look it up at the start of the tick): it brakes, turns and flies.
+        if (!PauseShipBeforeJump(pilot, ship, dt))
             return world->RequestJump(destination, ship) ? Status_Running : Status_Failed;
-        SteerShipToJumpGoal(pilot, own, destination, dt);
-        FlyShipQuarterSpeed(pilot, own, dt);
+        SteerShipToJumpGoal(pilot, ship, destination, dt);
+        FlyShipQuarterSpeed(pilot, ship, dt);
     }
-    world->SendEngageJumpMessage(destination, pilot);
+    // Only a fleet's lead calls its ships to jump: a ship of no fleet has
+    // nobody to tell.
+    if (world->HasFleet(ship))
+        world->SendEngageJumpMessage(destination, pilot);
     return Status_Running;
 }
 

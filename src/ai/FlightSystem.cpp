@@ -2,6 +2,7 @@
 
 #include "ai/FlightWorld.h"
 #include "ai/PilotData.h"
+#include "ai/TurnVector.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/PlayerControl.h"
@@ -225,7 +226,7 @@ void FlightSteerShipTowards(FlightSystem& flight, Mobile* ship, float dt, const 
     {
         // Nobody sees it: the ship faces the way at once.
         const Ogre::Vector3 worldDirection =
-            (orientation ? *orientation : world->GetPose(ship).orientation) * direction;
+            TurnVector(orientation ? *orientation : world->GetPose(ship).orientation, direction);
         world->TurnTo(ship, Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(worldDirection, Ogre::Vector3::UNIT_Y));
         return;
     }
@@ -254,8 +255,14 @@ void FlightSystem::SteerTowardsPosition(Mobile* pilot, float dt, const Ogre::Vec
 
 void FlightSystem::SteerShipTowardsPosition(Mobile* ship, float dt, const Ogre::Vector3& position)
 {
-    const FlightPose pose = FlightWorld::Get()->GetPose(ship);
-    FlightSteerShipTowards(*this, ship, dt, (pose.orientation.Inverse() * (position - pose.position)).normalisedCopy(),
+    SteerShipTowardsPositionFrom(ship, FlightWorld::Get()->GetPose(ship), dt, position);
+}
+
+void FlightSystem::SteerShipTowardsPositionFrom(Mobile* ship, const FlightPose& pose, float dt,
+                                                const Ogre::Vector3& position)
+{
+    FlightSteerShipTowards(*this, ship, dt,
+                           TurnVector(pose.orientation.Inverse(), position - pose.position).normalisedCopy(),
                            &pose.orientation);
 }
 
@@ -292,19 +299,19 @@ void FlightSystem::FlyFraction(Mobile* pilot, float dt, float normal, float spee
         FlyShipFraction(pilot, ship, dt, normal, speedy, slow);
 }
 
-void FlightSystem::FlyShipFraction(Mobile* pilot, Mobile* ship, float dt, float normal, float speedy, float slow)
+void FlightSystem::FlyShipFraction(Mobile* pilot, Mobile* ship, float dt, float normal, float speedyFraction,
+                                   float slowFraction)
 {
     const FlightWorld* world = FlightWorld::Get();
     world->SetSpeedBoost(ship, false);
     float fraction = normal;
+    // Only the fast and the slow pilots fly otherwise in a fight: the others
+    // need not ask whether they are in one.
     const PilotData* data = world->GetPilotData(pilot);
-    if (data && world->IsInCombat(pilot))
-    {
-        if (data->HasTrait(PilotTrait_SpeedyGonzales))
-            fraction = speedy;
-        else if (data->HasTrait(PilotTrait_SlowPokeRodriguez))
-            fraction = slow;
-    }
+    const bool speedy = data && data->HasTrait(PilotTrait_SpeedyGonzales);
+    const bool slowPoke = !speedy && data && data->HasTrait(PilotTrait_SlowPokeRodriguez);
+    if ((speedy || slowPoke) && world->IsInCombat(pilot))
+        fraction = speedy ? speedyFraction : slowFraction;
     MatchShipSpeedFraction(ship, dt, fraction, kSpeedTolerance);
 }
 
@@ -474,18 +481,32 @@ bool FlightSystem::AvoidLargeObstacle(Mobile* pilot, float dt, const Ogre::Vecto
 bool FlightSystem::AvoidLargeObstacleOfShip(Mobile* pilot, Mobile* ship, float dt, const Ogre::Vector3& goal,
                                             Mobile* destination)
 {
+    return AvoidLargeObstacleFrom(pilot, ship, FlightWorld::Get()->GetPose(ship), dt, goal, destination);
+}
+
+bool FlightSystem::AvoidLargeObstacleFrom(Mobile* pilot, Mobile* ship, const FlightPose& own, float dt,
+                                          const Ogre::Vector3& goal, Mobile* destination)
+{
     const FlightWorld* world = FlightWorld::Get();
+    const bool atGoal = own.position.squaredDistance(goal) < 0.001f * 0.001f;
+    if (!world->IsInCurrentScene(ship))
+    {
+        // Nobody sees the ship: nothing is looked for in its way, and its
+        // pilot's data is read only to tell of a goal where it stands.
+        if (atGoal && world->GetPilotData(pilot))
+            GAME_ASSERT_FAIL();
+        return false;
+    }
     PilotData* data = world->GetPilotData(pilot);
     if (!data)
         return false;
-    const FlightPose own = world->GetPose(ship);
-    if (own.position.squaredDistance(goal) < 0.001f * 0.001f)
+    if (atGoal)
     {
         GAME_ASSERT_FAIL();
         return false;
     }
     const float now = GameNow();
-    if (!world->IsInCurrentScene(ship) || now < data->GetTimeLargeObstacleRaycastClear() + kLargeObstacleRetest)
+    if (now < data->GetTimeLargeObstacleRaycastClear() + kLargeObstacleRetest)
         return false;
     const Ogre::Vector3 direction = (goal - own.position).normalisedCopy();
     Mobile* hit =

@@ -219,6 +219,9 @@ public:
     static constexpr float kSteeringGain = 1.5f;
     // Heading and pitch in degrees, scaled by the gain, into engine commands.
     void Steer(Mobile* ship, float dt, float heading, float pitch, float gain);
+    // Brake for the ship the caller has looked up already (never null): the
+    // tasks that find their pilot's ship at the start of the tick.
+    void BrakeShip(Mobile* ship, float dt);
 
 private:
     Mobile* GetShip(Mobile* pilot) const;
@@ -231,15 +234,20 @@ private:
     void SteerShipTowardsLocalDirection(Mobile* ship, float dt, const Ogre::Vector3& direction,
                                         const Ogre::Quaternion* orientation);
     void SteerShipTowardsPosition(Mobile* ship, float dt, const Ogre::Vector3& position);
-    void BrakeShip(Mobile* ship, float dt);
+    // The same from the ship's pose as the caller read it.
+    void SteerShipTowardsPositionFrom(Mobile* ship, const FlightPose& pose, float dt, const Ogre::Vector3& position);
     void FlyShipFullSpeed(Mobile* ship, float dt, bool boost);
-    void FlyShipFraction(Mobile* pilot, Mobile* ship, float dt, float normal, float speedy, float slow);
+    void FlyShipFraction(Mobile* pilot, Mobile* ship, float dt, float normal, float speedyFraction, float slowFraction);
     void FlyShipHalfSpeed(Mobile* pilot, Mobile* ship, float dt);
     void FlyShipQuarterSpeed(Mobile* pilot, Mobile* ship, float dt);
     void TurnShipAwayFromTarget(Mobile* ship, PilotData& data, float dt);
     void SeparateShip(Mobile* ship, float dt);
     bool AvoidLargeObstacleOfShip(Mobile* pilot, Mobile* ship, float dt, const Ogre::Vector3& goal,
                                   Mobile* destination);
+    // The same from the ship's pose as the caller read it (a ship that
+    // steers round nothing keeps it).
+    bool AvoidLargeObstacleFrom(Mobile* pilot, Mobile* ship, const FlightPose& own, float dt, const Ogre::Vector3& goal,
+                                Mobile* destination);
     // Toward the goal object, round anything big in the way, apart from the
     // ships around.
     void SteerShipToJumpGoal(Mobile* pilot, Mobile* ship, Mobile* goal, float dt);

@@ -29,6 +29,6 @@ int TaskIdleShip::Run(Mobile* mobile, float dt)
     else if (flightWorld.IsJumpEngaged(ship))
         flight.HoldCourseDuringJump(ship, scene, mobile, dt);
     else
-        flight.Brake(mobile, dt);
+        flight.BrakeShip(ship, dt);
     return TaskResult_Ongoing;
 }

@@ -10,6 +10,7 @@
 #include "ai/StationPathDestination.h"
 #include "ai/TaskDirectory.h"
 #include "ai/TaskSupport.h"
+#include "ai/TurnVector.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/SceneType.h"
@@ -59,7 +60,7 @@ Ogre::Vector3 LocalDirection(Mobile* person, const Ogre::Vector3& position, cons
 {
     Ogre::Vector3 way = point - position;
     way.y = 0.0f;
-    return (ActivityWorld::Get()->GetOrientation(person).Inverse() * way).normalisedCopy();
+    return TurnVector(ActivityWorld::Get()->GetOrientation(person).Inverse(), way).normalisedCopy();
 }
 
 // Turns toward the point and walks while it lies within the angle ahead.
@@ -79,7 +80,7 @@ void SteerAndWalk(Mobile* person, const Ogre::Vector3& position, const Ogre::Vec
 bool AvoidPeople(Mobile* person, const Ogre::Vector3& position, PathData& path)
 {
     const ActivityWorld& world = *ActivityWorld::Get();
-    const Ogre::Vector3 facing = world.GetOrientation(person) * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    const Ogre::Vector3 facing = TurnVector(world.GetOrientation(person), Ogre::Vector3::NEGATIVE_UNIT_Z);
     // Only those within 5 can be in the way, so only they are looked for.
     static thread_local std::vector<Mobile*> near;
     world.CollectPersonsAround(person, position, kBlockerRadius, near);
@@ -97,7 +98,7 @@ bool AvoidPeople(Mobile* person, const Ogre::Vector3& position, PathData& path)
         if (world.IsDiagnosed(person))
         {
             std::ostringstream line;
-            const Ogre::Vector3 local = world.GetOrientation(person).Inverse() * way;
+            const Ogre::Vector3 local = TurnVector(world.GetOrientation(person).Inverse(), way);
             line << "Pathing obstacle " << world.GetName(other) << ": " << local.x << " " << local.y << " " << local.z
                  << " (" << degrees << " degrees)\n";
             world.AddDiagnosis(line.str());
@@ -133,7 +134,7 @@ bool AvoidPeople(Mobile* person, const Ogre::Vector3& position, PathData& path)
     int step = 0;
     if (world.IsActionCurrent(blocker, TaskAction::kWalk) || world.IsActionCurrent(blocker, TaskAction::kRun))
     {
-        const Ogre::Vector3 blockerFacing = world.GetOrientation(blocker) * Ogre::Vector3::NEGATIVE_UNIT_Z;
+        const Ogre::Vector3 blockerFacing = TurnVector(world.GetOrientation(blocker), Ogre::Vector3::NEGATIVE_UNIT_Z);
         if (blockerFacing.angleBetween(facing).valueDegrees() > 90.0f && world.IsSideClear(person, true))
             step = TaskAction::kStrafeRight;
         else
@@ -224,7 +225,8 @@ int FollowPath(Mobile* person, const Ogre::Vector3& position, PathData& path, fl
         if (path.GetPathStepsLeft() <= 0)
             return TaskResult_Complete;
     }
-    const Ogre::Vector3 side = Ogre::Quaternion(Ogre::Degree(90.0f), Ogre::Vector3::UNIT_Y) * path.dir_path_node;
+    const Ogre::Vector3 side =
+        TurnVector(Ogre::Quaternion(Ogre::Degree(90.0f), Ogre::Vector3::UNIT_Y), path.dir_path_node);
     const Ogre::Vector3 goal = indoor.GetNodePosition(path.GetPathNode(0)) + kNodeLineOffset * side;
     if (AvoidPeople(person, position, path) || GetUnstuck(person, position, path))
         return TaskResult_Ongoing;

@@ -27,7 +27,9 @@ namespace
 {
 Person* PersonOf(const Mobile* mobile)
 {
-    return mobile && mobile->IsMobileType(MobileType_Person) ? const_cast<Mobile*>(mobile)->AsPerson() : nullptr;
+    // The kind just checked: a plain cast (AsPerson would check it again).
+    return mobile && mobile->IsMobileType(MobileType_Person) ? static_cast<Person*>(const_cast<Mobile*>(mobile))
+                                                             : nullptr;
 }
 
 const Scene* SceneOf(const Mobile* mobile)
@@ -223,9 +225,16 @@ void GameActivityWorld::WithdrawActions(Mobile* mobile, std::initializer_list<in
 {
     if (Person* person = PersonOf(mobile))
     {
-        ActionData& data = *person->GetActionData();
+        // Most ticks there is nothing requested to withdraw.
+        std::set<int>& requested = person->GetActionData()->GetRequested();
+        if (requested.empty())
+            return;
         for (int action : actions)
-            data.CancelRequest(action);
+        {
+            const auto found = requested.find(action);
+            if (found != requested.end())
+                requested.erase(found);
+        }
     }
 }
 

@@ -39,6 +39,23 @@
 
 namespace
 {
+// The casts of objects whose kind the caller has just checked: Mobile's
+// As... would check it again, out of line, on the pilots' every step.
+Ship* CheckedShip(Mobile* mobile)
+{
+    return static_cast<Ship*>(mobile);
+}
+
+const Ship* CheckedShip(const Mobile* mobile)
+{
+    return static_cast<const Ship*>(mobile);
+}
+
+const Person* CheckedPerson(const Mobile* mobile)
+{
+    return static_cast<const Person*>(mobile);
+}
+
 // The radius of a ship's shield; 0 for a ship without one and for other objects.
 float FlightShieldRadius(Mobile* mobile)
 {
@@ -58,7 +75,7 @@ Mobile* GameFlightWorld::GetShipOfPerson(Mobile* person, bool aboardOnly) const
 {
     if (!person || !person->IsMobileType(MobileType_Person))
         return nullptr;
-    const PossessionData* possessions = person->AsPerson()->GetPossessionData();
+    const PossessionData* possessions = CheckedPerson(person)->GetPossessionData();
     const MID shipMID = possessions ? possessions->GetShipMID() : 0;
     if (shipMID == 0)
         return nullptr;
@@ -72,7 +89,7 @@ Mobile* GameFlightWorld::GetShipOfPerson(Mobile* person, bool aboardOnly) const
             return nullptr;
     }
     // The player's own ship names no pilot: he flies it as its owner.
-    const MID pilot = ship->AsShip()->GetPilotMID();
+    const MID pilot = CheckedShip(ship)->GetPilotMID();
     GAME_ASSERT(pilot == 0 || pilot == person->GetMID());
     return ship;
 }
@@ -207,7 +224,7 @@ int GameFlightWorld::TestLineOfFire(Mobile* shooter, Mobile* target) const
 
 PilotData* GameFlightWorld::GetPilotData(const Mobile* person) const
 {
-    return person && person->IsMobileType(MobileType_Person) ? person->AsPerson()->GetPilotData() : nullptr;
+    return person && person->IsMobileType(MobileType_Person) ? CheckedPerson(person)->GetPilotData() : nullptr;
 }
 
 const PilotData* GameFlightWorld::GetTemplatePilotData(const Mobile* person) const
@@ -247,19 +264,19 @@ int GameFlightWorld::GetSpaceDifficulty() const
 
 bool GameFlightWorld::IsInCombat(const Mobile* person) const
 {
-    return person && person->IsMobileType(MobileType_Person) && person->AsPerson()->GetCombatData()->IsInCombat();
+    return person && person->IsMobileType(MobileType_Person) && CheckedPerson(person)->GetCombatData()->IsInCombat();
 }
 
 namespace
 {
 Engine* FlownEngineOf(Mobile* ship)
 {
-    return ship && ship->IsMobileType(MobileType_Ship) ? ship->AsShip()->GetEngine() : nullptr;
+    return ship && ship->IsMobileType(MobileType_Ship) ? CheckedShip(ship)->GetEngine() : nullptr;
 }
 
 const Ship* FlownShipOf(const Mobile* mobile)
 {
-    return mobile && mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
+    return mobile && mobile->IsMobileType(MobileType_Ship) ? CheckedShip(mobile) : nullptr;
 }
 }
 
@@ -357,7 +374,7 @@ bool GameFlightWorld::IsInCurrentScene(const Mobile* mobile) const
 
 bool GameFlightWorld::IsLanding(Mobile* ship) const
 {
-    return ship && ship->IsMobileType(MobileType_Ship) && ship->AsShip()->IsLanding();
+    return ship && ship->IsMobileType(MobileType_Ship) && CheckedShip(ship)->IsLanding();
 }
 
 bool GameFlightWorld::IsJumpEngaged(const Mobile* ship) const

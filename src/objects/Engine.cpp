@@ -417,7 +417,7 @@ void Engine::ApplyControl(int command, float amount)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (!InCurrentScene() && command != Flight_Forward && command != Flight_Backward && command != Flight_Center)
+    if (command != Flight_Forward && command != Flight_Backward && command != Flight_Center && !InCurrentScene())
     {
         GAME_ASSERT_FAIL();
         return;
@@ -542,11 +542,31 @@ void Engine::ApplyThrottle(int command, float amount)
     }
     else
         GAME_ASSERT_FAIL();
-    m_ship->Body().SetVelocity(m_ship->Body().GetVelocity() + delta);
+    MobileBody& body = m_ship->Body();
+    body.SetVelocity(body.GetVelocity() + delta);
     ClampSpeed();
-    ClampHeadingRate();
-    ClampPitchRate();
-    ClampRollRate();
+    // ClampHeadingRate, ClampPitchRate and ClampRollRate in one: the limits
+    // share the thrust, the jump and the turn-rate factor, read once.
+    const float intensity = GetThrustIntensity();
+    const float multiplier = GetTurnRateMultiplier();
+    float headingMax = m_velHeadingMax * multiplier;
+    float pitchMax = m_velPitchMax * multiplier;
+    if (IsJumpEngaged())
+    {
+        headingMax = m_velHeadingMax / kJumpRateDivisor;
+        pitchMax = m_velPitchMax / kJumpRateDivisor;
+    }
+    else if (IsControlled() && InWormholePassage())
+    {
+        headingMax = m_velHeadingMax * kPassageTurnFactor;
+        pitchMax = m_velPitchMax * kPassageTurnFactor;
+    }
+    const float headingLimit = headingMax * intensity;
+    const float pitchLimit = pitchMax * intensity;
+    const float rollLimit = m_velRollMax * multiplier;
+    body.SetTurnRates(Ogre::Math::Clamp(body.GetHeading(), -headingLimit, headingLimit),
+                      Ogre::Math::Clamp(body.GetPitch(), -pitchLimit, pitchLimit),
+                      Ogre::Math::Clamp(body.GetRoll(), -rollLimit, rollLimit));
 }
 
 void Engine::ApplyControlSmoothed(float amount, float dt, int command)

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <random>
 
 #include "ai/FlightSystem.h"
+#include "ai/TurnVector.h"
 #include "objects/Asteroid.h"
 #include "objects/AsteroidFactory.h"
 #include "objects/Engine.h"
@@ -339,5 +342,27 @@ TEST(FlightSteeringTest, ShipsKeepApartFromShipsWithinFiveRadiiOnly)
             EXPECT_EQ(moved, Ogre::Vector3::ZERO);
         }
         EXPECT_EQ(world.Asserts(), 0);
+    }
+}
+
+// The steering's own vector turn gives Ogre's result to the bit: any
+// difference would let the ships' courses drift from what they were.
+TEST(FlightSteeringTest, TheSteeringsVectorTurnIsOgresToTheBit)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> far(-200000.0f, 200000.0f);
+    for (int i = 0; i < 100000; ++i)
+    {
+        Ogre::Quaternion q(unit(random), unit(random), unit(random), unit(random));
+        // Unit and not: the steering turns by orientations and by their inverses.
+        if (i % 2)
+            q.normalise();
+        const Ogre::Vector3 v = i % 3 ? Ogre::Vector3(far(random), far(random), far(random))
+                                      : Ogre::Vector3(unit(random), unit(random), unit(random));
+        const Ogre::Vector3 expected = q * v;
+        const Ogre::Vector3 turned = TurnVector(q, v);
+        ASSERT_EQ(std::memcmp(&expected, &turned, sizeof(expected)), 0)
+            << "q " << q << " v " << v << ": " << expected << " against " << turned;
     }
 }
