@@ -228,20 +228,36 @@ float Engine::GetTurnAcceleration() const
 
 float Engine::GetMaxHeadingRate() const
 {
-    if (IsJumpEngaged())
-        return m_velHeadingMax / kJumpRateDivisor;
-    if (IsControlled() && InWormholePassage())
-        return m_velHeadingMax * kPassageTurnFactor;
-    return m_velHeadingMax * GetTurnRateMultiplier();
+    float heading = 0.0f, pitch = 0.0f;
+    GetMaxTurnRates(heading, pitch);
+    return heading;
 }
 
 float Engine::GetMaxPitchRate() const
 {
+    float heading = 0.0f, pitch = 0.0f;
+    GetMaxTurnRates(heading, pitch);
+    return pitch;
+}
+
+void Engine::GetMaxTurnRates(float& heading, float& pitch) const
+{
     if (IsJumpEngaged())
-        return m_velPitchMax / kJumpRateDivisor;
-    if (IsControlled() && InWormholePassage())
-        return m_velPitchMax * kPassageTurnFactor;
-    return m_velPitchMax * GetTurnRateMultiplier();
+    {
+        heading = m_velHeadingMax / kJumpRateDivisor;
+        pitch = m_velPitchMax / kJumpRateDivisor;
+    }
+    else if (IsControlled() && InWormholePassage())
+    {
+        heading = m_velHeadingMax * kPassageTurnFactor;
+        pitch = m_velPitchMax * kPassageTurnFactor;
+    }
+    else
+    {
+        const float multiplier = GetTurnRateMultiplier();
+        heading = m_velHeadingMax * multiplier;
+        pitch = m_velPitchMax * multiplier;
+    }
 }
 
 float Engine::GetMaxRollRate() const
@@ -285,6 +301,20 @@ void Engine::ClampRollRate()
     const float limit = GetMaxRollRate();
     m_ship->Body().SetTurnRates(m_ship->Body().GetHeading(), m_ship->Body().GetPitch(),
                                 Ogre::Math::Clamp(m_ship->Body().GetRoll(), -limit, limit));
+}
+
+void Engine::ClampTurnRates()
+{
+    float headingLimit = 0.0f, pitchLimit = 0.0f;
+    GetMaxTurnRates(headingLimit, pitchLimit);
+    const float intensity = GetThrustIntensity();
+    headingLimit *= intensity;
+    pitchLimit *= intensity;
+    const float rollLimit = GetMaxRollRate();
+    MobileBody& body = m_ship->Body();
+    body.SetTurnRates(Ogre::Math::Clamp(body.GetHeading(), -headingLimit, headingLimit),
+                      Ogre::Math::Clamp(body.GetPitch(), -pitchLimit, pitchLimit),
+                      Ogre::Math::Clamp(body.GetRoll(), -rollLimit, rollLimit));
 }
 
 float Engine::GetMaxStrafeSpeed() const
@@ -545,28 +575,7 @@ void Engine::ApplyThrottle(int command, float amount)
     MobileBody& body = m_ship->Body();
     body.SetVelocity(body.GetVelocity() + delta);
     ClampSpeed();
-    // ClampHeadingRate, ClampPitchRate and ClampRollRate in one: the limits
-    // share the thrust, the jump and the turn-rate factor, read once.
-    const float intensity = GetThrustIntensity();
-    const float multiplier = GetTurnRateMultiplier();
-    float headingMax = m_velHeadingMax * multiplier;
-    float pitchMax = m_velPitchMax * multiplier;
-    if (IsJumpEngaged())
-    {
-        headingMax = m_velHeadingMax / kJumpRateDivisor;
-        pitchMax = m_velPitchMax / kJumpRateDivisor;
-    }
-    else if (IsControlled() && InWormholePassage())
-    {
-        headingMax = m_velHeadingMax * kPassageTurnFactor;
-        pitchMax = m_velPitchMax * kPassageTurnFactor;
-    }
-    const float headingLimit = headingMax * intensity;
-    const float pitchLimit = pitchMax * intensity;
-    const float rollLimit = m_velRollMax * multiplier;
-    body.SetTurnRates(Ogre::Math::Clamp(body.GetHeading(), -headingLimit, headingLimit),
-                      Ogre::Math::Clamp(body.GetPitch(), -pitchLimit, pitchLimit),
-                      Ogre::Math::Clamp(body.GetRoll(), -rollLimit, rollLimit));
+    ClampTurnRates();
 }
 
 void Engine::ApplyControlSmoothed(float amount, float dt, int command)

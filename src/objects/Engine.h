@@ -88,6 +88,8 @@ public:
     float GetThrustIntensity() const;
     float GetMaxHeadingRate() const;
     float GetMaxPitchRate() const;
+    // Both of the above at once.
+    void GetMaxTurnRates(float& heading, float& pitch) const;
     float GetMaxRollRate() const;
     float GetHeadingRateFraction() const;
     float GetPitchRateFraction() const;
@@ -102,6 +104,8 @@ public:
     void ClampHeadingRate();
     void ClampPitchRate();
     void ClampRollRate();
+    // The three above in one pass.
+    void ClampTurnRates();
     float GetMaxStrafeSpeed() const;
     float GetStrafeSpeedFraction() const;
     void SetStrafeRate(float fraction);
