@@ -124,13 +124,7 @@ int FlightSystem::ChooseNavigationStage(Scene* scene, Mobile* destination, Mobil
     return world->IsBeyondJumpThreshold(ship, wormhole) ? Stage_InitJumpToWormhole : Stage_FlyingToWormhole;
 }
 
-bool FlightSystem::PauseBeforeJump(Mobile* pilot, float dt)
-{
-    Mobile* ship = GetShip(pilot);
-    return ship && PauseShipBeforeJump(pilot, ship, dt);
-}
-
-bool FlightSystem::PauseShipBeforeJump(Mobile* pilot, Mobile* ship, float dt)
+bool FlightSystem::PauseBeforeJump(Mobile* pilot, Mobile* ship, float dt)
 {
     const FlightWorld* world = FlightWorld::Get();
     ActivityData* data = ActivityWorld::Get()->GetActivityData(pilot);
@@ -225,7 +219,7 @@ int FlightSystem::FlyToTargetOrJump(Mobile* destination, Scene* scene, Mobile* s
     {
         // The ship handed in is the one the pilot is aboard (the route tasks
         // look it up at the start of the tick): it brakes, turns and flies.
-        if (!PauseShipBeforeJump(pilot, ship, dt))
+        if (!PauseBeforeJump(pilot, ship, dt))
             return world->RequestJump(destination, ship) ? Status_Running : Status_Failed;
         SteerShipToJumpGoal(pilot, ship, destination, dt);
         FlyShipQuarterSpeed(pilot, ship, dt);

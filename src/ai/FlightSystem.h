@@ -187,8 +187,9 @@ public:
     // Jump or fly, to the destination when it is in the scene, else to the
     // next wormhole of the route.
     int ChooseNavigationStage(Scene* scene, Mobile* destination, Mobile* pilot, Mobile* ship);
-    // The ship brakes a moment before asking for a jump: true while it waits.
-    bool PauseBeforeJump(Mobile* pilot, float dt);
+    // The pilot's ship brakes a moment before asking for a jump: true while
+    // it waits.
+    bool PauseBeforeJump(Mobile* pilot, Mobile* ship, float dt);
     // Gets the ship to jump to the next wormhole of its route.
     int FlyToRouteWormhole(Mobile* pilot, Mobile* ship, Scene* scene, float dt);
     // Gets the ship to jump to the destination; a jump under way is done.
@@ -251,7 +252,6 @@ private:
     // Toward the goal object, round anything big in the way, apart from the
     // ships around.
     void SteerShipToJumpGoal(Mobile* pilot, Mobile* ship, Mobile* goal, float dt);
-    bool PauseShipBeforeJump(Mobile* pilot, Mobile* ship, float dt);
     // The ship the pilot sits in and his pilot data; false without either.
     bool GetShipAndData(Mobile* pilot, Mobile*& ship, PilotData*& data) const;
     // The steering with the commands divided by the divisor.

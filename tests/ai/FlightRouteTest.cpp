@@ -160,21 +160,21 @@ TEST(FlightRouteTest, AFleetsLeadPausesTwoSecondsBeforeItsJumpAndTheOthersThreeT
     FleetSystem::Get()->ChooseLeadShip(fleet->GetId());
     FlightSystem* flight = FlightSystem::Get();
     const float now = world.GameTime();
-    EXPECT_TRUE(flight->PauseBeforeJump(PilotWorld::PilotOf(lead), 0.1f));
+    EXPECT_TRUE(flight->PauseBeforeJump(PilotWorld::PilotOf(lead), lead, 0.1f));
     EXPECT_FLOAT_EQ(PilotWorld::ActivityOf(lead).GetTimeDelayTaskUntil(), now + 2.0f);
     for (int i = 0; i < 30; ++i)
     {
         PilotWorld::ActivityOf(wing).SetTimeDelayTaskUntil(-1.0f);
-        EXPECT_TRUE(flight->PauseBeforeJump(PilotWorld::PilotOf(wing), 0.1f));
+        EXPECT_TRUE(flight->PauseBeforeJump(PilotWorld::PilotOf(wing), wing, 0.1f));
         const float wait = PilotWorld::ActivityOf(wing).GetTimeDelayTaskUntil() - now;
         EXPECT_GE(wait, 3.0f);
         EXPECT_LE(wait, 20.0f);
     }
     // Still waiting just before the end, done just after, and reset.
     world.SetGameTime(now + 1.9f);
-    EXPECT_TRUE(flight->PauseBeforeJump(PilotWorld::PilotOf(lead), 0.1f));
+    EXPECT_TRUE(flight->PauseBeforeJump(PilotWorld::PilotOf(lead), lead, 0.1f));
     world.SetGameTime(now + 2.1f);
-    EXPECT_FALSE(flight->PauseBeforeJump(PilotWorld::PilotOf(lead), 0.1f));
+    EXPECT_FALSE(flight->PauseBeforeJump(PilotWorld::PilotOf(lead), lead, 0.1f));
     EXPECT_FLOAT_EQ(PilotWorld::ActivityOf(lead).GetTimeDelayTaskUntil(), -1.0f);
     EXPECT_EQ(world.Asserts(), 0);
 }
