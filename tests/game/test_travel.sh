@@ -64,11 +64,13 @@ wait_for_log "JumpSystem::ExitJump Kestrel comes out of jump space" 120 || stop 
 # mouse turns the scout back onto it as a player would (see steer_pulse),
 # with thrust only once the gate lies within 10 degrees of the bow (5 within
 # 2000 units), and then in short bursts: the nearer the gate, the more a few
-# degrees off matter.
+# degrees off matter. Up to 24 such turns: a scout thrown off its line has
+# been seen to pass the gate by and take 16 turns and bursts to come back to
+# it.
 passage="SceneSystem::ActivateScene:  Velmora Ashkar Passage"
 in_passage() { grep -q "$passage" "$LOG"; }
 thrust=1
-for attempt in $(seq 1 16); do
+for attempt in $(seq 1 24); do
   if [ "$thrust" = 1 ]; then
     focus_game
     xdotool keydown shift w
