@@ -226,15 +226,11 @@ void GameActivityWorld::WithdrawActions(Mobile* mobile, std::initializer_list<in
     if (Person* person = PersonOf(mobile))
     {
         // Most ticks there is nothing requested to withdraw.
-        std::set<int>& requested = person->GetActionData()->GetRequested();
-        if (requested.empty())
+        ActionData& data = *person->GetActionData();
+        if (data.GetRequested().empty())
             return;
         for (int action : actions)
-        {
-            const auto found = requested.find(action);
-            if (found != requested.end())
-                requested.erase(found);
-        }
+            data.CancelRequest(action);
     }
 }
 
