@@ -22,8 +22,10 @@ extern const char* const NavigationStageName[];
 // task it is at and that task's timing, and what the tasks share: the
 // destination, the target, the leader, the route's stage and the roars.
 // Templates read it from the person spreadsheet; a person saves what differs
-// from its template.
-class ActivityData : public MobileData
+// from its template. What every tick reads (the activity, the task and its
+// timing, the stage, the target, the roar flag) comes first, on the first
+// cache line of the object.
+class alignas(64) ActivityData : public MobileData
 {
 public:
     // Values of EnumMap::ActivityType.
@@ -114,11 +116,11 @@ private:
     int m_combatActivity = Activity_None;
     float m_timeDelayTaskUntil = -1.0f;
     int m_navigationStage = NavigationStage_None;
-    std::string m_destination;
     MID m_enteringWormhole = 0;
     MID m_target = 0;
     bool m_isBroadcastRoar = false;
     float m_timeLastRoar = -1.0f;
+    std::string m_destination;
     float m_secMinRoarPeriod = 30.0f;
     float m_distRoarBroadcastRadius = 250.0f;
     float m_chanceRepeatRoar = 0.75f;

@@ -59,6 +59,7 @@ void ActivitySystem::UpdateMobile(Mobile* mobile, float dt)
     if (m_aiDisabled)
         return;
     const ActivityWorld& world = *ActivityWorld::Get();
+    world.PrefetchForTick(mobile);
     // Nobody in the object the player steers acts on his own: not the player,
     // not the passengers of his drop ship.
     if (world.IsPlayerControlled(mobile) || world.IsTimeStopped())

@@ -26,6 +26,9 @@ public:
     ActivityWorld& operator=(const ActivityWorld&) = delete;
 
     // --- Persons and their parts ---------------------------------------------
+    // Asks the memory at once for what a tick reads of the person and of
+    // what he is in (it only makes the reads that follow faster).
+    virtual void PrefetchForTick(const Mobile* mobile) const { (void)mobile; }
     // Null for anything but a person.
     virtual ActivityData* GetActivityData(const Mobile* mobile) const = 0;
     virtual PathData* GetPathData(const Mobile* mobile) const = 0;

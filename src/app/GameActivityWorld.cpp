@@ -52,6 +52,12 @@ void GameActivityWorld::Install()
     static GameActivityWorld world;
 }
 
+void GameActivityWorld::PrefetchForTick(const Mobile* mobile) const
+{
+    if (const Person* person = PersonOf(mobile))
+        person->PrefetchTickParts();
+}
+
 ActivityData* GameActivityWorld::GetActivityData(const Mobile* mobile) const
 {
     const Person* person = PersonOf(mobile);

@@ -11,6 +11,7 @@ public:
     ActivityData* GetActivityData(const Mobile* mobile) const override;
     PathData* GetPathData(const Mobile* mobile) const override;
     const ActivityData* GetTemplateActivityData(const Mobile* mobile) const override;
+    void PrefetchForTick(const Mobile* mobile) const override;
     std::string GetName(const Mobile* mobile) const override;
     MID GetMID(const Mobile* mobile) const override;
     int GetFaction(const Mobile* mobile) const override;

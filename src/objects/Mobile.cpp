@@ -103,15 +103,15 @@ bool IsUnitScale(const Ogre::Vector3& scale)
 }
 
 Mobile::Mobile(MobileType type, bool canTakeDamage)
-    : m_mobileType(type), m_look(std::make_shared<MobileLook>()),
-      m_sceneParts(std::make_unique<MobileSceneParts>(*this)), m_body(std::make_unique<MobileBody>(*this)),
-      m_healthData(new HealthData(this)), m_canTakeDamage(canTakeDamage)
+    : m_mobileType(type), m_body(*this), m_healthData(new HealthData(this)),
+      m_sceneParts(std::make_unique<MobileSceneParts>(*this)), m_look(std::make_shared<MobileLook>()),
+      m_canTakeDamage(canTakeDamage)
 {
 }
 
 Mobile::Mobile(const Mobile& tmpl)
-    : XML(), m_mobileType(tmpl.m_mobileType), m_sceneParts(std::make_unique<MobileSceneParts>(*this)),
-      m_body(std::make_unique<MobileBody>(*this)), m_canTakeDamage(tmpl.m_canTakeDamage)
+    : XML(), m_mobileType(tmpl.m_mobileType), m_body(*this), m_sceneParts(std::make_unique<MobileSceneParts>(*this)),
+      m_canTakeDamage(tmpl.m_canTakeDamage)
 {
     GAME_ASSERT(!tmpl.m_parent && tmpl.GetPassengers().empty());
     CopyTemplate(tmpl);
@@ -281,10 +281,10 @@ void Mobile::Fields(Io& io)
     io.Field("attached_particle_max_render_dist", look.m_attachedParticleMaxRenderDist, kDelta);
     io.Field("attached_particle_render_queue", look.m_attachedParticleRenderQueue, kDelta);
     io.Field("cast_shadows", m_castShadows, DeltaOr(true));
-    io.Enum("m_eCollisionGroupOverride", m_body->m_collisionGroupOverride, EnumMap::CollisionGroup, kReadOnly);
+    io.Enum("m_eCollisionGroupOverride", m_body.m_collisionGroupOverride, EnumMap::CollisionGroup, kReadOnly);
     io.Field("scythe", look.m_scythe, DeltaOr(std::string()));
     io.Field("physics_mesh", look.m_physicsMesh, DeltaOr(std::string()));
-    io.Field("physics_scale", m_body->m_physicsScale, DeltaOr(1.0f));
+    io.Field("physics_scale", m_body.m_physicsScale, DeltaOr(1.0f));
     io.Field("time_entered_scene", m_timeEnteredScene, DeltaOr(-1.0f));
     if constexpr (Io::kWriting)
     {
@@ -315,12 +315,12 @@ void Mobile::Fields(Io& io)
     }
     io.Field("dock_spot", berth.dockSpot, DeltaOr(std::string()));
     io.Field("dock_station", berth.dockStation, DeltaOr(std::string()));
-    io.Field("velocity", m_body->m_velocity, Omit(0.0f));
-    io.Field("heading", m_body->m_heading, Omit(0.0f));
-    io.Field("pitch", m_body->m_pitch, Omit(0.0f));
-    io.Field("roll", m_body->m_roll, Omit(0.0f));
-    io.Field("strafe_vert", m_body->m_strafeVert, Omit(0.0f));
-    io.Field("strafe_horz", m_body->m_strafeHorz, Omit(0.0f));
+    io.Field("velocity", m_body.m_velocity, Omit(0.0f));
+    io.Field("heading", m_body.m_heading, Omit(0.0f));
+    io.Field("pitch", m_body.m_pitch, Omit(0.0f));
+    io.Field("roll", m_body.m_roll, Omit(0.0f));
+    io.Field("strafe_vert", m_body.m_strafeVert, Omit(0.0f));
+    io.Field("strafe_horz", m_body.m_strafeHorz, Omit(0.0f));
     if constexpr (Io::kWriting)
     {
         // Over a template: the health when it differs from the template's.
@@ -340,9 +340,9 @@ void Mobile::Fields(Io& io)
     // A copy makes its health from its template's: the health has an owner.
     io.Field("explosion", look.m_explosion, kReadOnly);
     io.Field("allow_outside_landscape_bounds", m_allowOutsideLandscapeBounds, kReadOnly);
-    io.Field("time_last_collision", m_body->m_timeLastCollision, kDelta);
-    io.Field("trigger_radius", m_body->m_triggerRadius, kDelta);
-    io.Field("trigger_box_size", m_body->m_triggerBoxSize, kDelta);
+    io.Field("time_last_collision", m_body.m_timeLastCollision, kDelta);
+    io.Field("trigger_radius", m_body.m_triggerRadius, kDelta);
+    io.Field("trigger_box_size", m_body.m_triggerBoxSize, kDelta);
     if constexpr (Io::kReading)
         ReadPassengers(io.Element());
     else if constexpr (Io::kWriting)
@@ -744,7 +744,7 @@ bool Mobile::AddToScene(Scene* scene)
         node->setOrientation(m_rotation);
     }
     // The trigger volume does not count towards the answer.
-    m_body->CreateTriggerVolume(scene);
+    m_body.CreateTriggerVolume(scene);
     return ok;
 }
 
@@ -766,7 +766,7 @@ void Mobile::RemoveFromScene()
     if (m_usageData)
         m_usageData->OnRemoveFromScene();
     m_sceneParts->DestroyBoneParticles();
-    m_body->ReleaseActors();
+    m_body.ReleaseActors();
     DestroyChildEntities();
     if (m_customScript)
         m_customScript->RemoveFromScene();
@@ -802,7 +802,7 @@ void Mobile::OnSceneCleared()
         parts->boneParticleSystems.clear();
         parts->lightFlare = nullptr;
     }
-    m_body->ReleaseActors();
+    m_body.ReleaseActors();
     m_sceneParts->RestoreMaterials();
     m_healthData->OnSceneCleared();
     if (m_usageData)
@@ -810,6 +810,14 @@ void Mobile::OnSceneCleared()
     if (m_customScript)
         m_customScript->OnSceneCleared();
     m_sceneParts->m_contents.ReleaseIfEmpty();
+}
+
+void Mobile::PrefetchTickLines() const
+{
+    const char* object = reinterpret_cast<const char*>(this);
+    __builtin_prefetch(object);
+    __builtin_prefetch(object + 64);
+    __builtin_prefetch(object + sizeof(Mobile));
 }
 
 Ogre::SceneNode* Mobile::GetSceneNode() const

@@ -93,6 +93,11 @@ public:
     // without entity. A person tilted to the slope hangs its entity one node
     // further down, so this is then the parent of the entity's node.
     virtual Ogre::SceneNode* GetSceneNode() const;
+    // Asks the memory at once for the lines an AI tick reads of the object:
+    // its first two and the first of its kind's own fields (a ship's jump,
+    // pilot and engine, a person's parts), which start right after the
+    // object's fields.
+    void PrefetchTickLines() const;
     virtual float GetBoundingRadius();
     virtual Ogre::AxisAlignedBox GetBoundingBox();
     virtual std::string GetMeshName() const { return m_mesh; }
@@ -155,7 +160,7 @@ public:
     // the triggers it is inside; its physics actors and speeds; the look it
     // shares with its template.
     MobileSceneParts& SceneParts() const { return *m_sceneParts; }
-    MobileBody& Body() const { return *m_body; }
+    MobileBody& Body() const { return m_body; }
     const MobileLook& Look() const { return *m_look; }
 
     MobileType GetMobileType() const { return m_mobileType; }
@@ -303,21 +308,25 @@ protected:
     MID m_MID = 0;
     float m_boundingRadius = -1.0f;  // -1: not computed yet
 
+    // Where the object is held (its parent or its scene), how it is turned
+    // while no node holds it, how fast it goes and how it stands: what an AI
+    // person's tick reads of him and of the ship he flies, the second line.
+    alignas(64) Mobile* m_parent = nullptr;
+    Scene* m_scene = nullptr;
+    Ogre::Quaternion m_rotation = Ogre::Quaternion::IDENTITY;
+    mutable MobileBody m_body;
+    HealthData* m_healthData = nullptr;
+    std::unique_ptr<MobileSceneParts> m_sceneParts;
+    CustomScript* m_customScript = nullptr;
+
     std::string m_name = "unknown";
     std::string m_templateName = "unknown";
     std::string m_mesh;
     std::shared_ptr<MobileLook> m_look;
-    std::unique_ptr<MobileSceneParts> m_sceneParts;
-    std::unique_ptr<MobileBody> m_body;
-    CustomScript* m_customScript = nullptr;
-    Scene* m_scene = nullptr;
-    HealthData* m_healthData = nullptr;
     mutable UsageData* m_usageData = nullptr;
-    Mobile* m_parent = nullptr;
     LazyPart<std::set<Mobile*>> m_passengers;
     LazyPart<Berth> m_berth;
     Ogre::AxisAlignedBox m_boundingBox;  // null: not computed yet
-    Ogre::Quaternion m_rotation = Ogre::Quaternion::IDENTITY;
     Ogre::Quaternion m_rotParentMobileAttach = Ogre::Quaternion::IDENTITY;
     Ogre::Vector3 m_aimOffset = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_posSpawn = Ogre::Vector3::ZERO;

@@ -58,18 +58,20 @@ public:
 private:
     friend class Mobile;
 
-    Mobile& m_owner;
-    physics::Actor* m_actor = nullptr;
-    physics::Actor* m_secondActor = nullptr;
-    Ogre::Vector3 m_triggerBoxSize = Ogre::Vector3::ZERO;
-    int m_collisionGroupOverride = 0;
-    float m_physicsScale = 1.0f;
+    // The speeds and turn rates first: the object holds its body inside
+    // itself, and these share a cache line with where it is (Mobile).
     float m_velocity = 0.0f;
     float m_heading = 0.0f;
     float m_pitch = 0.0f;
     float m_roll = 0.0f;
     float m_strafeVert = 0.0f;
     float m_strafeHorz = 0.0f;
+    Mobile& m_owner;
+    physics::Actor* m_actor = nullptr;
+    physics::Actor* m_secondActor = nullptr;
+    Ogre::Vector3 m_triggerBoxSize = Ogre::Vector3::ZERO;
+    int m_collisionGroupOverride = 0;
+    float m_physicsScale = 1.0f;
     float m_timeLastCollision = -1.0f;
     float m_triggerRadius = 0.0f;
 };

@@ -111,33 +111,46 @@ bool IsCurrent(const Scene* scene)
 }
 
 Person::Person()
-    : Mobile(MobileType_Person, true), m_actionData(new ActionData(this)), m_activityData(new ActivityData(this)),
-      m_animationData(new AnimationData(this)), m_combatData(new CombatData(this)),
+    : Mobile(MobileType_Person, true), m_activityData(new ActivityData(this)),
+      m_possessionData(new PossessionData(this)), m_pilotData(new PilotData(this)), m_actionData(new ActionData(this)),
+      m_pathData(new PathData(this)), m_movementData(new PersonMovementData(this)), m_tacticData(new TacticData(this)),
+      m_combatData(new CombatData(this)), m_animationData(new AnimationData(this)),
       m_conversationData(new ConversationData(this)), m_effectData(new EffectData(this)),
       m_equipmentData(new EquipmentData(this)), m_knowledgeData(new KnowledgeData(this)),
-      m_missionData(new MissionData(this)), m_pathData(new PathData(this)),
-      m_movementData(new PersonMovementData(this)), m_pilotData(new PilotData(this)),
-      m_possessionData(new PossessionData(this)), m_rankData(new RankData(this)), m_shopData(new ShopData(this)),
-      m_skillData(new SkillData(this)), m_tacticData(new TacticData(this))
+      m_missionData(new MissionData(this)), m_rankData(new RankData(this)), m_shopData(new ShopData(this)),
+      m_skillData(new SkillData(this))
 {
 }
 
 Person::Person(const Person& tmpl)
-    : Mobile(tmpl), m_actionData(new ActionData(*tmpl.m_actionData, this)),
-      m_activityData(new ActivityData(*tmpl.m_activityData, this)), m_animationData(new AnimationData(this)),
-      m_combatData(new CombatData(*tmpl.m_combatData, this)),
+    : Mobile(tmpl), m_activityData(new ActivityData(*tmpl.m_activityData, this)),
+      m_possessionData(new PossessionData(*tmpl.m_possessionData, this)),
+      m_pilotData(new PilotData(*tmpl.m_pilotData, this)), m_actionData(new ActionData(*tmpl.m_actionData, this)),
+      m_pathData(new PathData(*tmpl.m_pathData, this)),
+      m_movementData(new PersonMovementData(*tmpl.m_movementData, this)),
+      m_tacticData(new TacticData(*tmpl.m_tacticData, this)), m_combatData(new CombatData(*tmpl.m_combatData, this)),
+      m_animationData(new AnimationData(this)),
       m_conversationData(new ConversationData(*tmpl.m_conversationData, this)),
       m_effectData(new EffectData(*tmpl.m_effectData, this)),
       m_equipmentData(new EquipmentData(*tmpl.m_equipmentData, this)),
       m_knowledgeData(new KnowledgeData(*tmpl.m_knowledgeData, this)),
-      m_missionData(new MissionData(*tmpl.m_missionData, this)), m_pathData(new PathData(*tmpl.m_pathData, this)),
-      m_movementData(new PersonMovementData(*tmpl.m_movementData, this)),
-      m_pilotData(new PilotData(*tmpl.m_pilotData, this)),
-      m_possessionData(new PossessionData(*tmpl.m_possessionData, this)),
-      m_rankData(new RankData(*tmpl.m_rankData, this)), m_shopData(new ShopData(*tmpl.m_shopData, this)),
-      m_skillData(new SkillData(*tmpl.m_skillData, this)), m_tacticData(new TacticData(*tmpl.m_tacticData, this))
+      m_missionData(new MissionData(*tmpl.m_missionData, this)), m_rankData(new RankData(*tmpl.m_rankData, this)),
+      m_shopData(new ShopData(*tmpl.m_shopData, this)), m_skillData(new SkillData(*tmpl.m_skillData, this))
 {
     FieldCopier::Copy(*this, tmpl);
+}
+
+void Person::PrefetchTickParts() const
+{
+    PrefetchTickLines();
+    __builtin_prefetch(m_activityData);
+    __builtin_prefetch(m_possessionData);
+    __builtin_prefetch(m_pilotData);
+    __builtin_prefetch(m_actionData);
+    __builtin_prefetch(m_pathData);
+    __builtin_prefetch(m_movementData);
+    if (const Mobile* parent = GetParent())
+        parent->PrefetchTickLines();
 }
 
 Person& Person::operator=(const Person& tmpl)

@@ -65,6 +65,11 @@ public:
 
     // The template of the person's template name; null when none has it.
     Person* GetTemplate() const;
+    // Asks the memory at once for what an AI tick reads of the person (his
+    // lines, his activity, possession, pilot, action, path and movement
+    // parts) and of the object he is in, rather than line after line as the
+    // tick's look-ups reach them.
+    void PrefetchTickParts() const;
 
     ActionData* GetActionData() const { return m_actionData; }
     ActivityData* GetActivityData() const { return m_activityData; }
@@ -125,23 +130,27 @@ private:
     // node lower.
     float GetNodeScale() const;
 
+    // The parts every AI person's tick reads (what he does, what he flies,
+    // how he flies and walks, what he is asked to do): on a cache line of
+    // their own, the first after the object's fields (Mobile).
+    alignas(64) ActivityData* m_activityData = nullptr;
+    PossessionData* m_possessionData = nullptr;
+    PilotData* m_pilotData = nullptr;
     ActionData* m_actionData = nullptr;
-    ActivityData* m_activityData = nullptr;
-    AnimationData* m_animationData = nullptr;
+    PathData* m_pathData = nullptr;
+    PersonMovementData* m_movementData = nullptr;
+    TacticData* m_tacticData = nullptr;
     CombatData* m_combatData = nullptr;
+
+    AnimationData* m_animationData = nullptr;
     ConversationData* m_conversationData = nullptr;
     EffectData* m_effectData = nullptr;
     EquipmentData* m_equipmentData = nullptr;
     KnowledgeData* m_knowledgeData = nullptr;
     MissionData* m_missionData = nullptr;
-    PathData* m_pathData = nullptr;
-    PersonMovementData* m_movementData = nullptr;
-    PilotData* m_pilotData = nullptr;
-    PossessionData* m_possessionData = nullptr;
     RankData* m_rankData = nullptr;
     ShopData* m_shopData = nullptr;
     SkillData* m_skillData = nullptr;
-    TacticData* m_tacticData = nullptr;
     Ogre::Vector3 m_cameraOffset = Ogre::Vector3(0.0f, 2.0f, 5.0f);
     int m_occupation = 0;
     Trigger* m_talkTrigger = nullptr;

@@ -237,39 +237,42 @@ private:
     void ClearScenePresence();
     bool InCurrentScene() const;
 
-    // What the combat grouping of star systems away from the player reads
-    // of every ship each frame besides its position and faction: on a cache
-    // line of its own, the first after the object's fields (Mobile).
+    // What the combat grouping of star systems away from the player and the
+    // AI pilots' tick read of every ship each frame besides its position and
+    // faction (its jump, pilot, fleet and the first components by kind, the
+    // engine among them): on a cache line of its own, the first after the
+    // object's fields (Mobile).
     alignas(64) bool m_isStation = false;
     bool m_isBattleship = false;
-    float m_timeJumpEngage = -1.0f;
     bool m_useGraphicalMeshForPhysics = false;
     bool m_hostilesDetected = false;
+    float m_timeJumpEngage = -1.0f;
+    float m_timeJumpInit = -1.0f;
     float m_timeLastHostileDetect = -1.0f;
     MID m_pilotMID = 0;
+    unsigned m_fleetId = 0;
+    MID m_dockingStation = 0;
     bool m_landing = false;
+    // The components by kind, for the look-ups the pilots make hundreds of
+    // times a frame; kept with m_components. (Kinds beyond the array are
+    // looked up in the map.)
+    static constexpr int kComponentKinds = 16;
+    std::array<ShipComponent*, kComponentKinds> m_componentOfKind{};
+    ShipComponent* GetComponentOfOtherKind(int kind) const;
+
     Trigger* m_enterShipTrigger = nullptr;
     particles::ParticleEffect* m_enterShipMarker = nullptr;
     Ogre::Entity* m_enterShipBeam = nullptr;
-    MID m_dockingStation = 0;
     Ogre::Entity* m_dockSphere = nullptr;
     particles::ParticleEffect* m_dockBeam = nullptr;
     int m_dockBeamSound = 0;
     std::string m_dockedCameraSequence;
     std::map<int, ShipComponent*> m_components;
-    // The same components by kind, for the look-ups the pilots make hundreds
-    // of times a frame; kept with m_components.
-    // (Kinds beyond the array are looked up in the map.)
-    static constexpr int kComponentKinds = 16;
-    std::array<ShipComponent*, kComponentKinds> m_componentOfKind{};
-    ShipComponent* GetComponentOfOtherKind(int kind) const;
     std::set<int> m_experimentalShipTech;
     int m_upgradeLevel = 1;
     int m_selectedShipSlot = 0;
-    unsigned m_fleetId = 0;
     Ogre::Vector3 m_jumpDestination = Ogre::Vector3::ZERO;
     MID m_jumpDestinationMID = 0;
-    float m_timeJumpInit = -1.0f;
     float m_timeJumpExit = -1.0f;
     float m_jumpSpeed = 0.0f;
     MID m_enteredWormholeMID = 0;
