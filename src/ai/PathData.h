@@ -33,7 +33,7 @@ struct WalkerLimits
 // walking through a station is heading is saved, and only while it is in a
 // station; the limit and the destinations it may choose come from its
 // template or scene file.
-class PathData : public MobileData
+class alignas(64) PathData : public MobileData
 {
 public:
     explicit PathData(Mobile* owner);
@@ -99,16 +99,40 @@ public:
     void UpdateStationProgress(const Ogre::Vector3& position);
     bool IsStationProgressStale() const;
 
+    // What the walking and wandering ticks read each frame, together at the
+    // start of the data (the station destination follows them): the A* path
+    // (cells on the ground, nodes in a station), the steering (0 none, 1
+    // turning left, 2 turning right, 11 walking (wander), 13 facing the goal;
+    // a state holds for its duration before it may change), the side step
+    // or obstacle strafe, wandering and walking through a station.
+    std::vector<int> m_path;
+    int m_pathIndex = 0;
+    int m_steeringState = 0;
+    float m_steeringStateTime = -1.0f;
+    float m_steeringStateDuration = 1.0f;
+    int m_strafeAction = 0;
+    // When the side step recorded as the strafe action was chosen to let
+    // someone pass (-1: none).
+    float m_sideStepTime = -1.0f;
+    int m_wanderAction = 0;
+    float m_wanderTime = -1.0f;
+    bool m_returningHome = false;
+    float time_depart_station_destination = -1.0f;
+    Ogre::Vector3 dir_path_node = Ogre::Vector3::NEGATIVE_UNIT_Z;
+    Ogre::Vector3 m_lastMovedPosition = Ogre::Vector3::ZERO;
+    float m_lastMovedTime = -1.0f;
+    int m_escapeMove = 0;
+    float m_escapeMoveTime = -1.0f;
+
+private:
+    StationPathDestination m_stationDestination;
+
+public:
     float deg_max_walkable_slope = 35.0f;
     // The ground under the person, written by the movement step.
     float m_slope = 0.0f;
     bool m_uphill = false;
 
-    // Steering: 0 none, 1 turning left, 2 turning right, 11 walking (wander),
-    // 13 facing the goal; a state holds for its duration before it may change.
-    int m_steeringState = 0;
-    float m_steeringStateTime = -1.0f;
-    float m_steeringStateDuration = 1.0f;
     // Progress and getting unstuck.
     float m_progressTime = -1.0f;
     Ogre::Vector3 m_progressPosition = Ogre::Vector3::ZERO;
@@ -122,9 +146,6 @@ public:
     Ogre::Vector3 m_straightTarget = Ogre::Vector3::ZERO;
     float m_lastStraightCheck = -1.0f;
     float m_straightStart = -1.0f;
-    // The A* path: cells on the ground, nodes in a station.
-    std::vector<int> m_path;
-    int m_pathIndex = 0;
     float m_lastNoSolution = -1.0f;
     int m_lastSolveResult = 0;
     // The goal point used for a target.
@@ -134,21 +155,6 @@ public:
     // Obstacles.
     float m_lastObstacleCheck = -1.0f;
     Ogre::Vector3 m_avoidPoint = Ogre::Vector3::ZERO;
-    int m_strafeAction = 0;
-    // Wandering.
-    int m_wanderAction = 0;
-    float m_wanderTime = -1.0f;
-    bool m_returningHome = false;
-    // Walking through a station.
-    float time_depart_station_destination = -1.0f;
-    Ogre::Vector3 dir_path_node = Ogre::Vector3::NEGATIVE_UNIT_Z;
-    Ogre::Vector3 m_lastMovedPosition = Ogre::Vector3::ZERO;
-    float m_lastMovedTime = -1.0f;
-    int m_escapeMove = 0;
-    float m_escapeMoveTime = -1.0f;
-    // When the side step recorded as the strafe action was chosen to let
-    // someone pass (-1: none).
-    float m_sideStepTime = -1.0f;
     // The last three-ray clear-way test.
     int m_clearWayResult = 0;
     Ogre::Vector3 m_clearWayPosition = Ogre::Vector3::ZERO;
@@ -168,5 +174,4 @@ private:
     float m_strafeLeftStart = -1.0f;
     float m_strafeRightStart = -1.0f;
     std::set<int> m_destinationPurposes;
-    StationPathDestination m_stationDestination;
 };

@@ -11,7 +11,7 @@ class Action;
 // requested, when each last finished, the charge of a charging weapon
 // action, speed factors, the powered-down state of a machine and the
 // template's damage-reaction settings.
-class ActionData : public MobileData
+class alignas(64) ActionData : public MobileData
 {
 public:
     explicit ActionData(Mobile* owner);
@@ -88,8 +88,11 @@ private:
     // The owner's definition of the type (through the action directory).
     const Action* FindAction(int type) const;
 
-    std::map<int, std::string> m_current;
+    // What the AI ticks read each frame first (the map their requests are
+    // checked against, the requests, the current actions).
+    std::string m_actionMap;
     std::set<int> m_requested;
+    std::map<int, std::string> m_current;
     std::map<int, float> m_finished;
     int m_chargeAction = 0;
     float m_chargeProgress = 0.0f;
@@ -101,6 +104,5 @@ private:
     std::map<int, float> m_speedups;
     float m_attackSpeedMultiplier = 1.0f;
     std::map<std::string, float> m_soundTimes;
-    std::string m_actionMap;
     bool m_bPoweredDown = false;
 };
