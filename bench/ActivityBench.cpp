@@ -33,6 +33,7 @@
 #include "objects/PersonFactory.h"
 #include "objects/Ship.h"
 #include "objects/ShipFactory.h"
+#include "objects/UsageDirectory.h"
 #include "physics/PhysicsSystem.h"
 #include "strategy/FactionSystem.h"
 #include "support/LandscapeTestTerrain.h"
@@ -54,7 +55,7 @@ std::string Spreadsheet(const char* name)
     return std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/" + name;
 }
 
-// The game's action maps, ships and activities, and the tasks.
+// The game's action maps, usages, ships and activities, and the tasks.
 void LoadGameData()
 {
     // The station's world makes only what interiors need.
@@ -67,6 +68,7 @@ void LoadGameData()
     if (!TaskDirectory::Get())
         TaskDirectory::Create();
     ActionDirectory::Get()->LoadXML(XML::OpenDocument(Spreadsheet("action.xml"), "action_maps"));
+    UsageDirectory::Get()->LoadXML(XML::OpenDocument(Spreadsheet("usage.xml"), "usage"));
     FactionSystem::Get()->LoadXML(XML::OpenDocument(Spreadsheet("faction.xml"), "factions"));
     ComponentFactory::Get()->LoadXML(XML::OpenDocument(Spreadsheet("component.xml"), "components"));
     ShipFactory::Get()->LoadXML(XML::OpenDocument(Spreadsheet("ship.xml"), "ships"));
