@@ -65,8 +65,8 @@ wait_for_log "JumpSystem::ExitJump Kestrel comes out of jump space" 120 || stop 
 # with thrust only once the gate lies within 10 degrees of the bow (5 within
 # 2000 units), and then in short bursts: the nearer the gate, the more a few
 # degrees off matter. Up to 24 such turns: a scout thrown off its line has
-# been seen to pass the gate by and take 16 turns and bursts to come back to
-# it.
+# been seen to pass the gate by and still be 1,432 units short of it after
+# 16.
 passage="SceneSystem::ActivateScene:  Velmora Ashkar Passage"
 in_passage() { grep -q "$passage" "$LOG"; }
 thrust=1
