@@ -5,8 +5,13 @@
 set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 RUNS="${1:-3}"
+STAGE="$ROOT/build/run"
+if [ ! -x "$STAGE/bin/game/talmirek" ] || [ ! -d "$STAGE/media" ]; then
+  echo "No built game in $STAGE: build it first (./test.sh or ./play.sh)." >&2
+  exit 1
+fi
 source "$ROOT/tests/game/game_env.sh"
-game_setup "$ROOT/build/run"
+game_setup "$STAGE"
 start_display || exit 1
 for run in $(seq 1 "$RUNS"); do
   rm -rf "$HOME/.local" "$HOME/Documents"
