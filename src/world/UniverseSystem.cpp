@@ -10,6 +10,7 @@
 #include <deque>
 #include <set>
 
+#include "console/DiagnosticsSystem.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/GameScreens.h"
@@ -586,14 +587,25 @@ void UniverseSystem::RemoveDynamicScenes()
 
 void UniverseSystem::Tick(float dt)
 {
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    diagnostics->StartTimer("UniverseSys");
+    TickBackgroundScenes(dt);
+    diagnostics->StopTimer("UniverseSys");
+}
+
+void UniverseSystem::TickBackgroundScenes(float dt)
+{
     SceneSystem* scenes = SceneSystem::Get();
     // Other places stand still while the player is elsewhere in the story
-    // or a switch is under way.
+    // (a dream, the Continuum's stilled world, a story camera sequence
+    // running or about to run, the time line's loading screen) or a switch
+    // is under way.
     const StorySystem* story = StorySystem::Get();
     const StoryCamSystem* storyCam = StoryCamSystem::Get();
     const GameScreens* screens = GameScreens::Get();
     if (!GetPlayerPerson() || scenes->IsDeactivateRequested() || story->IsDreamSequenceActive() ||
-        storyCam->GetCurrentSequence() != 0 || screens->IsScreenActive(UIScreen_TimeLine))
+        story->IsContinuumActive() || storyCam->IsSequenceRunning() || storyCam->HasQueuedSequence() ||
+        screens->IsScreenActive(UIScreen_TimeLine))
         return;
     for (int i = 0; i < kMaxBackgroundScenesPerFrame; ++i)
     {
@@ -606,7 +618,7 @@ void UniverseSystem::Tick(float dt)
 
 void UniverseSystem::UpdateNextScene()
 {
-    if (GameScreens::Get()->IsScreenActive(UIScreen_CharGen) ||
+    if (GameScreens::Get()->IsScreenActive(UIScreen_CharGen) || IntroSystem::Get()->IsCreatingPlayer() ||
         SceneSystem::Get()->IsDeactivateCurrentSceneRequested() ||
         WormholeSystem::Get()->IsPlayerOnPathToFinalBattle() || m_allScenes.empty())
         return;

@@ -102,6 +102,8 @@ public:
     void RemoveDynamicScenes();
 
     void UpdateNextScene();
+    // The background scenes of one tick, unless the story holds them still.
+    void TickBackgroundScenes(float dt);
     void UpdateStablePointStellars(float dt);
 
 private:

@@ -8,6 +8,11 @@
 #include "objects/Ship.h"
 #include "objects/Wormhole.h"
 #include "world/Stellar.h"
+#include "console/DiagnosticsSystem.h"
+#include "story/StoryCamSystem.h"
+#include "story/StorySystem.h"
+
+#include <functional>
 
 namespace
 {
@@ -180,11 +185,38 @@ TEST_F(UniverseSystemTest, AtMostEightBackgroundScenesAFrameWithTheTimeClamped)
     ASSERT_EQ(watcher.steps.size(), 2u);
     EXPECT_NEAR(watcher.steps[1], 0.2f, 1e-5f);
 
-    // On the path to the final battle the galaxy stands still.
-    WormholeSystem::Get()->SetPlayerOnPathToFinalBattle(true);
-    universe->Tick(0.1f);
-    universe->Tick(0.1f);
-    EXPECT_EQ(watcher.steps.size(), 2u);
+    // The galaxy stands still while the story holds the player elsewhere:
+    // the Continuum, a story camera sequence waiting to begin, the making of
+    // the player's person, the path to the final battle.
+    const auto standsStill = [&](const char* what, const std::function<void(bool)>& hold) {
+        hold(true);
+        const size_t before = watcher.steps.size();
+        for (int i = 0; i < 3; ++i)
+            universe->Tick(0.1f);
+        EXPECT_EQ(watcher.steps.size(), before) << what;
+        hold(false);
+    };
+    standsStill("the Continuum", [](bool on) { StorySystem::Get()->SetContinuum(on); });
+    standsStill("a queued camera sequence", [](bool on) {
+        if (on)
+            StoryCamSystem::Get()->QueueStoryCamSequence(3, 60.0f);
+        else
+            StoryCamSystem::Get()->ResetState();
+    });
+    standsStill("making the player", [](bool on) { IntroSystem::Get()->SetCreatingPlayer(on); });
+    standsStill("the final battle", [](bool on) { WormholeSystem::Get()->SetPlayerOnPathToFinalBattle(on); });
     TakeFromScene(*watcher.GetOwnScene(), &watcher);
+}
+
+TEST_F(UniverseSystemTest, TheUniverseTickIsTimedWhileTimersAreOn)
+{
+    world.LoadUniverse("<universe><stellar><name>Timed</name></stellar></universe>");
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    diagnostics->SetTimersOn(true);
+    // Timed even when nothing runs in the background (no player yet).
+    UniverseSystem::Get()->Tick(0.1f);
+    ASSERT_EQ(diagnostics->GetTimers().count("UniverseSys"), 1u);
+    EXPECT_FALSE(diagnostics->IsTimerRunning("UniverseSys"));
+    diagnostics->SetTimersOn(false);
 }
 }
