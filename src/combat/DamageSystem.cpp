@@ -99,13 +99,14 @@ void PlayDamageSound(const Mobile* target, MID attackerMID, const Ogre::Vector3&
         return;
     }
     const HealthData& health = *target->GetHealthData();
-    // An object without damage sounds takes its hits in silence.
-    if (!health.HasDamageSounds())
-        return;
     const float now = GameNow();
     if (now < timer + health.GetDamageSoundMinDelay())
         return;
+    // A hit on an object without damage sounds is silent, but it still takes
+    // its turn: the next hit of the same timer waits out the delay.
     timer = now;
+    if (!health.HasDamageSounds())
+        return;
     const bool inSpace = scene->GetKind() == Scene::KindStellar;
     float minDistance =
         std::min(std::max(const_cast<Mobile*>(target)->GetBoundingRadius(), 0.0f), inSpace ? 750.0f : 75.0f);

@@ -153,3 +153,34 @@ TEST_F(StationVoiceTest, AShotFriendSaysItsLineAtMostOneLineEveryTwoSeconds)
     Shoot(mute);
     EXPECT_LT(Level(kLineHz) + Level(kOtherLineHz), 0.01) << "no lines, no sound";
 }
+
+TEST_F(StationVoiceTest, AHitOnAnObjectWithoutDamageSoundsStillHoldsBackTheNextDamageSound)
+{
+    constexpr double kHitHz = 1900.0;
+    const std::vector<char> bytes = audiotest::MakeToneFile(kHitHz, 0.5, 0.5f);
+    m_files.Write("media/sound/hit/grunt.wav", std::string(bytes.begin(), bytes.end()));
+    std::unique_ptr<Person> grunter = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
+    grunter->GetHealthData()->SetDamageSounds({"hit/grunt.wav"});
+    const auto pirate = [&](const Person& tmpl, float x) {
+        Person* person = Add(tmpl, Ogre::Vector3(x, 0.0f, 0.0f));
+        person->SetFaction(Faction_Pirate);
+        return person;
+    };
+    Person* silent = pirate(*m_walker, 3.0f);
+    Person* loud = pirate(*grunter, -3.0f);
+
+    Shoot(loud);
+    EXPECT_GT(Level(kHitHz), 0.01) << "a hit on the grunter is heard";
+    Quiet();
+    // Just after a hit on the silent pirate, the grunter's hit waits out the
+    // delay (0.3 s) that hit began, and is heard once the delay is over.
+    ASSERT_FLOAT_EQ(loud->GetHealthData()->GetDamageSoundMinDelay(), 0.3f);
+    TimeSystem::Get()->SetGameTime(55.0f);
+    Shoot(silent);
+    TimeSystem::Get()->SetGameTime(55.2f);
+    Shoot(loud);
+    EXPECT_LT(Level(kHitHz), 0.005) << "within the delay the silent hit began";
+    TimeSystem::Get()->SetGameTime(55.4f);
+    Shoot(loud);
+    EXPECT_GT(Level(kHitHz), 0.01) << "after the delay";
+}
