@@ -60,6 +60,7 @@
 #include "world/UniverseSystem.h"
 
 #include <OgreBillboardSet.h>
+#include <OgreResourceGroupManager.h>
 #include <OgreRibbonTrail.h>
 #include <OgreOverlay.h>
 #include <OgreOverlayElement.h>
@@ -343,6 +344,14 @@ TEST_F(ConsoleCommands, CreatedMeshesAreNumberedFromOneAndMovedByTheirNumber)
     EXPECT_EQ(First(Run("create pos 0 5 6 7")), "Failed lookup on that created mesh.");
     EXPECT_EQ(First(Run("create NoSuch.mesh")), "That mesh doesn't exist");
     EXPECT_EQ(First(Run("create pos 1")), "Bad format.");
+    // A file that Ogre cannot read as a mesh is refused, and nothing is made.
+    TempDir broken;
+    broken.Write("Broken.mesh", "not a mesh at all");
+    Ogre::ResourceGroupManager::getSingleton().addResourceLocation(broken.Path(), "FileSystem", "General");
+    EXPECT_EQ(First(Run("create Broken.mesh")).rfind("That mesh could not be loaded", 0), 0u);
+    EXPECT_FALSE(manager->hasSceneNode("Created mesh 2 node"));
+    EXPECT_TRUE(ConsoleSystem::Get()->IsVisible());
+    Ogre::ResourceGroupManager::getSingleton().removeResourceLocation(broken.Path(), "General");
 
     Run("asteroids 400");
     int asteroids = 0;

@@ -405,7 +405,18 @@ void Create(const ConsoleArgs& words)
     Ogre::SceneManager* manager = scene->GetSceneManager();
     const int number = ConsoleSystem::Get()->NextCounter("created mesh", 1);
     const std::string name = "Created mesh " + std::to_string(number);
-    Ogre::Entity* entity = manager->createEntity(name, mesh);
+    Ogre::Entity* entity = nullptr;
+    try
+    {
+        entity = manager->createEntity(name, mesh);
+    }
+    catch (const Ogre::Exception& e)
+    {
+        // A file by that name that Ogre cannot read as a mesh: refused here,
+        // the game goes on.
+        Print("That mesh could not be loaded: " + e.getDescription());
+        return;
+    }
     if (noShadow)
     {
         entity->setCastShadows(false);
