@@ -58,6 +58,7 @@
 #include "support/PilotWorld.h"
 #include "support/SceneSupport.h"
 #include "world/UniverseSystem.h"
+#include "app/console/ConsoleCommands.h"
 
 #include <OgreBillboardSet.h>
 #include <OgreResourceGroupManager.h>
@@ -376,6 +377,20 @@ TEST_F(ConsoleCommands, ShadowPanelsShownTwiceAreReused)
     EXPECT_TRUE(overlays.getByName("Core/DebugOverlay")->isVisible());
     EXPECT_FLOAT_EQ(overlays.getOverlayElement("Ogre/DebugTexPanel1")->getTop(), 0.25f);
     manager->setShadowTechnique(Ogre::SHADOWTYPE_NONE);
+
+    // The test plane lies under the camera target, lowered by four tenths of
+    // its height; typed again it is hidden, not made twice.
+    EXPECT_EQ(First(Run("shadows plane")), "Creating shadow plane (PSSM material not enabled).");
+    const std::string plane = m_world.Scene().GetName() + "Test Plane";
+    ASSERT_TRUE(manager->hasSceneNode(plane));
+    Mobile* target = console::CameraTarget();
+    ASSERT_TRUE(target);
+    const Ogre::Vector3 below = target->GetPosition() - Ogre::Vector3(0.0f, 0.4f * target->GetHeight(), 0.0f);
+    EXPECT_TRUE(manager->getSceneNode(plane)->getPosition().positionEquals(below, 1e-3f));
+    EXPECT_TRUE(manager->getEntity(plane)->isVisible());
+    EXPECT_EQ(First(Run("shadows plane")), "Flipping visibility of test plane.");
+    EXPECT_FALSE(manager->getEntity(plane)->isVisible());
+    EXPECT_TRUE(manager->hasEntity(plane));
 }
 
 TEST_F(ConsoleCommands, SceneAndStoryCommandsChangeTheSceneAndTheClock)

@@ -15,7 +15,12 @@
 #include <OgreMaterialManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreMeshManager.h>
+#include <OgreShadowCameraSetupPSSM.h>
+#include <OgreSubEntity.h>
+#include <OgreTechnique.h>
 #include <Terrain/OgreTerrain.h>
+#include <Terrain/OgreTerrainGroup.h>
 
 #include "app/console/ConsoleCommands.h"
 #include "console/DiagnosticsSystem.h"
@@ -152,6 +157,23 @@ Ogre::Light* FirstDirectionalLight(Scene* scene)
     return nullptr;
 }
 
+// On a landscape the terrain's light map follows the sun: it is lit from the
+// sun's direction again and rebuilt by the terrain's next update.
+void MarkTerrainLightMapDirty(Scene* scene, const Ogre::Light& sun)
+{
+    if (!scene->IsLandscape())
+        return;
+    Ogre::TerrainGroup* group = static_cast<Landscape*>(scene)->GetTerrainGroup();
+    if (!group)
+        return;
+    if (Ogre::TerrainGlobalOptions* options = Ogre::TerrainGlobalOptions::getSingletonPtr())
+        options->setLightMapDirection(sun.getDirection());
+    Ogre::TerrainGroup::TerrainIterator it = group->getTerrainIterator();
+    while (it.hasMoreElements())
+        if (Ogre::Terrain* terrain = it.getNext()->instance)
+            terrain->dirtyLightmap();
+}
+
 void LightCommand(const ConsoleArgs& words)
 {
     Scene* scene = LoadedScene();
@@ -196,6 +218,7 @@ void LightCommand(const ConsoleArgs& words)
             sun->setSpecularColour(colourAt(2));
             Print("Setting specular sun light color.");
         }
+        MarkTerrainLightMapDirty(scene, *sun);
     }
     else if (MatchesWord("sundir", word))
     {
@@ -212,6 +235,7 @@ void LightCommand(const ConsoleArgs& words)
             return;
         }
         sun->setDirection(direction.normalisedCopy());
+        MarkTerrainLightMapDirty(scene, *sun);
     }
     else if (MatchesWord("ambient", word))
     {
@@ -344,6 +368,53 @@ void MotionBlur(const ConsoleArgs& words)
         Print("Do you want motion blur on or off?");
 }
 
+// A wide plane under the camera target that shows the shadows cast on it:
+// made once per scene, and shown or hidden by each later call.
+void ShowShadowTestPlane(Scene* scene)
+{
+    Ogre::SceneManager* manager = scene->GetSceneManager();
+    const std::string name = scene->GetName() + "Test Plane";
+    if (manager->hasSceneNode(name))
+    {
+        Print("Flipping visibility of test plane.");
+        manager->getSceneNode(name)->flipVisibility(true);
+        return;
+    }
+    const std::string& group = Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME;
+    Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
+    // The mesh is shared by the planes of every scene.
+    if (!meshes.resourceExists("TestPlaneForPSSM", group))
+        meshes.createPlane("TestPlaneForPSSM", group, Ogre::Plane(Ogre::Vector3::UNIT_Y, 0.0f), 4500.0f, 4500.0f, 100,
+                           100, true, 1, 5.0f, 5.0f, Ogre::Vector3::UNIT_Z);
+    Ogre::Vector3 at(0.0f, 0.1f, 0.0f);
+    if (Mobile* target = console::CameraTarget())
+        at = target->GetPosition() - Ogre::Vector3(0.0f, 0.4f * target->GetHeight(), 0.0f);
+    Ogre::Entity* entity = manager->createEntity(name, "TestPlaneForPSSM");
+    manager->getRootSceneNode()->createChildSceneNode(name, at)->attachObject(entity);
+    if (manager->getShadowTechnique() != Ogre::SHADOWTYPE_TEXTURE_MODULATIVE_INTEGRATED)
+    {
+        entity->setMaterialName("p8material");
+        Print("Creating shadow plane (PSSM material not enabled).");
+        return;
+    }
+    entity->setMaterialName("PSSM/Plane");
+    const auto* pssm = dynamic_cast<const Ogre::PSSMShadowCameraSetup*>(manager->getShadowCameraSetup().get());
+    if (!pssm || pssm->getSplitPoints().size() < 3)
+    {
+        Print("Can't get shadow cam.");
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const Ogre::PSSMShadowCameraSetup::SplitPointList& points = pssm->getSplitPoints();
+    Ogre::MaterialPtr material = entity->getSubEntity(0)->getMaterial();
+    material->load();
+    Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
+    if (pass->hasFragmentProgram())
+        pass->getFragmentProgramParameters()->setNamedConstant("pssmSplitPoints",
+                                                               Ogre::Vector4(points[0], points[1], points[2], 0.0f));
+    Print("Creating shadow plane (for testing PSSM).");
+}
+
 void Shadows(const ConsoleArgs& words)
 {
     Scene* scene = LoadedScene();
@@ -356,6 +427,8 @@ void Shadows(const ConsoleArgs& words)
         for (Ogre::Light* light : scene->GetCreatedLights())
             light->setCastShadows(IsOnWord(word));
     }
+    else if (word == "plane")
+        ShowShadowTestPlane(scene);
     else if (word == "debug" || word == "overlay")
     {
         Print("Enabling shadow debug overlay.");
