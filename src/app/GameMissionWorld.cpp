@@ -498,16 +498,8 @@ int GameMissionWorld::GiveMissionItems(MID person, const std::string& item, int 
 
 void GameMissionWorld::TakeMissionItems(MID person, int missionId)
 {
-    Person* holder = FindPerson(person);
-    EquipmentData* data = holder ? holder->GetEquipmentData() : nullptr;
-    if (!data)
-        return;
-    std::vector<std::pair<int, Item*>> taken;
-    for (const auto& [slot, item] : data->GetItems())
-        if (item && item->GetAssociatedMission() == static_cast<uint32_t>(missionId))
-            taken.emplace_back(slot, item.get());
-    for (auto& [slot, item] : taken)
-        EquipmentSystem::Get()->DeleteItem(holder, item, slot);
+    if (Person* holder = FindPerson(person))
+        EquipmentSystem::Get()->DeleteMissionItems(holder, static_cast<uint32_t>(missionId));
 }
 
 int GameMissionWorld::CountItems(MID person, const std::string& item) const

@@ -455,7 +455,7 @@ void EquipmentSystem::DeleteMissionItems(Person* person, uint32_t missionId)
         return;
     std::vector<std::pair<int, Item*>> found;
     for (const auto& entry : data->GetItems())
-        if (entry.second->GetAssociatedMission() == missionId)
+        if (entry.second && entry.second->GetAssociatedMission() == missionId)
             found.emplace_back(entry.first, entry.second.get());
     for (auto& entry : found)
         DeleteItem(person, entry.second, entry.first);
