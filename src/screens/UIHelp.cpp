@@ -16,6 +16,7 @@
 #include "sound/UISoundType.h"
 #include "story/HelpTopic.h"
 #include "story/TutorialSystem.h"
+#include "ui/UIHint.h"
 #include "ui/UIImageName.h"
 #include "ui/UISystem.h"
 
@@ -256,7 +257,8 @@ void UIHelp::SelectTopic(int index)
     }
     if (shown)
     {
-        text += texts->LookupText(topic->GetHelpText());
+        // The help names the keys the player has bound, as he has bound them.
+        text += UIHint::InsertBoundKeys(texts->LookupText(topic->GetHelpText()));
         m_helpText->setText(ToCEGUIString(text));
     }
     m_currentTopic = index;

@@ -640,10 +640,18 @@ void UIMainMenu::CloseBackdrop()
     m_rootPage = Page_None;
     m_currentPage = Page_None;
     // A place still loading its assets stays behind the fade, which clears
-    // once the load is done; otherwise the menu's fade goes with it.
+    // once the load is done; a place being left for another (a new game or
+    // a load started from the menu) stays black, for the switch to go on
+    // behind it; otherwise the menu's fade goes with it.
     UISystem* ui = UISystem::Get();
-    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    if (scene && scene->Preload().IsPreloading())
+    SceneSystem* scenes = SceneSystem::Get();
+    const Scene* scene = scenes->GetCurrentScene();
+    if (scene && (scenes->IsDeactivateCurrentSceneRequested() || LoadSaveSystem::Get()->IsLoadPending()))
+    {
+        if (!ui->IsFadedOut() && !ui->IsFadingOut())
+            ui->StartFadeOut(Ogre::ColourValue::Black, SceneSystem::kFadeOutSeconds);
+    }
+    else if (scene && scene->Preload().IsPreloading())
     {
         if (!ui->IsFadingOut())
             ui->StartFadeIn(SceneSystem::kFadeInSeconds, Ogre::ColourValue::Black);

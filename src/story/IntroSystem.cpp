@@ -1,5 +1,7 @@
 #include "story/IntroSystem.h"
 
+#include "core/TextDirectory.h"
+
 #include "combat/HealthData.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
@@ -257,7 +259,10 @@ Person* IntroSystem::CreatePlayerPerson(const CharacterOption& option, int face)
 {
     const std::string& startPerson = OptionSystem::Get()->m_startPerson;
     const std::string& templateName = startPerson.empty() ? option.GetPersonTemplate() : startPerson;
-    Person* person = PersonFactory::Get()->InstantiateNamed(templateName, option.GetName(), face);
+    // The option names its character by a text: the player is called what
+    // the character-creation screen showed him, in his saves and log too.
+    const std::string name = TextDirectory::Get()->LookupTextOrSame(option.GetName());
+    Person* person = PersonFactory::Get()->InstantiateNamed(templateName, name, face);
     if (!person)
         return nullptr;
     m_playerMID = person->GetMID();

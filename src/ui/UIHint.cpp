@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/EnumMap.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "input/InputControl.h"
@@ -99,6 +100,48 @@ std::string UIHint::InsertControlNames(const std::string& text, int control)
         TextDirectory::InsertVar(result, "$PREV_SLOT$", input->GetBindingText(scheme, Control_PreviousSlot, 0));
     if (result.find("$NEXT_SLOT$") != std::string::npos)
         TextDirectory::InsertVar(result, "$NEXT_SLOT$", input->GetBindingText(scheme, Control_NextSlot, 0));
+    return result;
+}
+
+std::string UIHint::InsertBoundKeys(const std::string& text)
+{
+    const struct
+    {
+        const char* opening;
+        bool ship;
+    } kinds[] = {{"$KEY:", false}, {"$SHIP_KEY:", true}};
+    InputSystem* input = InputSystem::Get();
+    std::string result;
+    size_t at = 0;
+    while (at < text.size())
+    {
+        size_t open = std::string::npos;
+        bool ship = false;
+        size_t length = 0;
+        for (const auto& kind : kinds)
+        {
+            const size_t found = text.find(kind.opening, at);
+            if (found < open)
+            {
+                open = found;
+                ship = kind.ship;
+                length = std::char_traits<char>::length(kind.opening);
+            }
+        }
+        const size_t close = open == std::string::npos ? open : text.find('$', open + length);
+        if (close == std::string::npos)
+            break;
+        result.append(text, at, open - at);
+        const int control = GetEnum(EnumMap::InputControl, text.substr(open + length, close - open - length));
+        ControlScheme* scheme =
+            input->GetControlScheme(ship ? input->GetShipSchemeType() : input->GetPersonSchemeType());
+        std::string name = scheme ? input->GetBindingText(scheme, control, 0) : std::string();
+        if (name.empty() && scheme)
+            name = input->GetBindingText(scheme, control, 1);
+        result += name.empty() ? TextDirectory::Get()->LookupText("UNMAPPED_KEY") : name;
+        at = close + 1;
+    }
+    result.append(text, std::min(at, text.size()), std::string::npos);
     return result;
 }
 

@@ -39,6 +39,12 @@ public:
     // text when none is), and "$PREV_SLOT$" and "$NEXT_SLOT$" by the slot
     // keys.
     static std::string InsertControlNames(const std::string& text, int control);
+    // The text with every "$KEY:<control>$" replaced by the name of the key
+    // or button bound to that control (named as in the control files, "Items
+    // Panel") in the player's scheme on foot, and every "$SHIP_KEY:<control>$"
+    // in his scheme in a ship: the first binding, else the second, else
+    // "UNMAPPED_KEY"'s text.
+    static std::string InsertBoundKeys(const std::string& text);
     // Ends the timed hint when it shows that text; false when another is
     // shown.
     static bool CancelHint(const std::string& text);

@@ -7,7 +7,9 @@
 # from its load screen and saved again, gives the same player; the window
 # then closes cleanly. The new game's set-up founds its station at Velmora
 # Reach with its fleet's ships ordered and its drop ships in reserve, and the
-# first save holds it.
+# first save holds it. Then, from the running game, the menu's New Game
+# starts another new game; its Return to game closes it, and its Quit ends
+# the game.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -60,5 +62,48 @@ sleep 3
 save_game reloaded || { kill "$GAME_PID"; fail "the save after loading"; }
 $RECORD same "$SAVES/before.xml" "$SAVES/reloaded.xml" || { kill "$GAME_PID"; fail "the loaded player differs from the saved one"; }
 
-close_game "$GAME_PID"
+# New Game from the running game: the in-game menu's New Game, Yes to its
+# question and Start on the character-creation screen leave the place for
+# the new game, whose ship flies with the HUD up.
+open_menu || { kill "$GAME_PID"; exit 1; }
+created="$(log_count "CreatePlayerAndShip: ")"
+entered="$(log_count "SceneSystem::ActivateScene:")"
+slid="$(log_count "UIScreen: CharGen slid in")"
+point_at_slot 1 || { kill "$GAME_PID"; fail "no pointer on the in-game menu's New Game"; }
+xdotool click 1
+sleep 1
+# Return answers Yes.
+repeat_until_log "UIScreen: CharGen slid in" 3 5 press Return ||
+  { kill "$GAME_PID"; fail "Yes to the new game's question showed no character creation"; }
+click_until_log "LoadSaveSystem::LoadGame: " 0.5 0.89 || { kill "$GAME_PID"; fail "Start did not start the new game"; }
+wait_for_log_count "CreatePlayerAndShip: " "$created" 60 ||
+  { kill "$GAME_PID"; fail "New Game from the running game made no new player"; }
+wait_for_log_count "SceneSystem::ActivateScene:" "$entered" 60 ||
+  { kill "$GAME_PID"; fail "New Game from the running game entered no place"; }
+for _ in $(seq 1 30); do
+  import -window root "$WORK/new_over_running.png"
+  hud=$($PIXELS count "$WORK/new_over_running.png" 200 160 0 255 230 90)
+  [ "$hud" -gt 150 ] && break
+  sleep 1
+done
+[ "$hud" -gt 150 ] || { kill "$GAME_PID"; fail "no HUD in the new game started from the running one ($hud pixels)"; }
+
+# The in-game menu's Return to game closes it (its backdrop goes), and its
+# Quit, answered Yes, ends the game cleanly.
+closed_menu="DestroySceneManager]  name=UIMainMenu Scene Manager"
+open_menu || { kill "$GAME_PID"; exit 1; }
+point_at_slot 7 || { kill "$GAME_PID"; fail "no pointer on the in-game menu's Quit"; }
+import -window root "$WORK/in_game_menu.png"
+repeat_until_log "$closed_menu" 3 3 click_menu 0.16 0.24 || { kill "$GAME_PID"; fail "Return to game did not close the menu"; }
+open_menu || { kill "$GAME_PID"; exit 1; }
+point_at_slot 7 || { kill "$GAME_PID"; fail "no pointer on the in-game menu's Quit"; }
+xdotool click 1
+sleep 1
+press Return
+for _ in $(seq 1 300); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID"; fail "Quit in the in-game menu, answered Yes, did not end the game"; fi
+wait "$GAME_PID"
+code=$?
+[ "$code" -eq 0 ] || fail "exit code $code after Quit"
+grep -q "GameSystem::RequestShutdown" "$LOG" || fail "no shutdown request after Quit"
 echo "1 passed, 0 failed"

@@ -13,6 +13,11 @@
 #include "core/UIScreenType.h"
 #include "core/UIText.h"
 #include "core/XML.h"
+#include "input/ControlMapEntry.h"
+#include "input/ControlScheme.h"
+#include "input/DeviceInput.h"
+#include "input/InputControl.h"
+#include "input/InputSystem.h"
 #include "screens/UICredits.h"
 #include "screens/UIHelp.h"
 #include "screens/UIMainMenu.h"
@@ -21,6 +26,7 @@
 #include "support/LoopbackSound.h"
 #include "support/TestSupport.h"
 #include "support/UITestWorld.h"
+#include "ui/UIHint.h"
 #include "ui/UISystem.h"
 
 namespace
@@ -216,6 +222,19 @@ void ClickHelp(const char* button)
     window->fireEvent(CEGUI::PushButton::EventClicked, args);
 }
 
+// The player's control schemes, as the game starts with them.
+void LoadControlSchemes()
+{
+    InputSystem::Get()->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+    InputSystem::Get()->LoadControlSchemes();
+}
+
+// A topic's text as the screen shows it, its keys named.
+std::string ShownHelpText(const char* id)
+{
+    return UIHint::InsertBoundKeys(TextDirectory::Get()->LookupText(id));
+}
+
 int SelectedTopic()
 {
     auto* list = static_cast<CEGUI::Listbox*>(CreditsWindow("Help/TopicList"));
@@ -227,6 +246,7 @@ int SelectedTopic()
 TEST(UIHelp, StepsThroughTheTopicsInARingAndReopensOnTheLastOne)
 {
     UITestWorld world;
+    LoadControlSchemes();
     TutorialSystem::Get()->LoadHelpTopics(ParsedXml(kHelpTopics));
     CreditsWindow("Help/HelpText")->setWidth(CEGUI::UDim(0.0f, 415.0f));
     ClickMenuAction(world, UIMainMenu::Action_Help);
@@ -238,14 +258,14 @@ TEST(UIHelp, StepsThroughTheTopicsInARingAndReopensOnTheLastOne)
     EXPECT_EQ(HelpText().find("[image-width='200'][image-height='100'][colour='FFFFFFFF'][image='HelpImages/Moving']"),
               0u)
         << HelpText();
-    EXPECT_NE(HelpText().find(TextDirectory::Get()->LookupText("HELP_TEXT_MOVING")), std::string::npos);
+    EXPECT_NE(HelpText().find(ShownHelpText("HELP_TEXT_MOVING")), std::string::npos);
 
     ClickHelp("PreviousTopic");
     EXPECT_EQ(SelectedTopic(), 3) << "before the first comes the last";
     ClickHelp("NextTopic");
     EXPECT_EQ(SelectedTopic(), 0) << "after the last comes the first";
     ClickHelp("NextTopic");
-    EXPECT_EQ(HelpText(), TextDirectory::Get()->LookupText("HELP_TEXT_EQUIPMENT")) << "no picture, only text";
+    EXPECT_EQ(HelpText(), ShownHelpText("HELP_TEXT_EQUIPMENT")) << "no picture, only text";
     ClickHelp("NextTopic");
     ClickHelp("NextTopic");
     EXPECT_EQ(help->GetCurrentTopic(), 3);
@@ -256,6 +276,35 @@ TEST(UIHelp, StepsThroughTheTopicsInARingAndReopensOnTheLastOne)
     ClickMenuAction(world, UIMainMenu::Action_Help);
     EXPECT_EQ(SelectedTopic(), 3) << "reopened on the topic read last";
     EXPECT_EQ(help->GetCurrentTopic(), 3);
+}
+
+// The help names the keys as the player has bound them: those on foot, and
+// those of his ship's scheme where the text speaks of flying.
+TEST(UIHelp, TheTextsNameTheKeysThePlayerHasBound)
+{
+    UITestWorld world;
+    LoadControlSchemes();
+    TutorialSystem::Get()->LoadHelpTopics(ParsedXml("<tutorials><help><help_topic>HELP_TOPIC_PANELS</help_topic>"
+                                                    "<help_text>HELP_TEXT_PANELS</help_text></help></tutorials>"));
+    InputSystem* input = InputSystem::Get();
+    const auto key = [input](int code) { return input->GetKeyName(code); };
+    ClickMenuAction(world, UIMainMenu::Action_Help);
+    const std::string text = HelpText();
+    EXPECT_EQ(text.find('$'), std::string::npos) << text;
+    // On foot J shows the missions; in a ship L does.
+    for (const std::string& part : {key(46) + " opens the central menu", key(36) + " your missions",
+                                    key(35) + " your ship", key(23) + " your equipment", key(37) + " your skills",
+                                    key(22) + " your bio", key(49) + " the scanner", "In a ship: " + key(38)})
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in: " << text;
+    ClickHelp("CloseButton");
+
+    // Items moved to O: the help says O.
+    ControlScheme* onFoot = input->GetControlScheme(input->GetPersonSchemeType());
+    ControlMapEntry items(Control_ItemsPanel);
+    items.m_inputs[0] = DeviceInput::Key(24);
+    onFoot->SetControlMapEntry(items);
+    ClickMenuAction(world, UIMainMenu::Action_Help);
+    EXPECT_NE(HelpText().find(key(24) + " your equipment"), std::string::npos) << HelpText();
 }
 
 TEST(UIHelp, ImagesetNamesFromTheDataArePlainNamesOnly)

@@ -1,7 +1,8 @@
 // The main menu closing over a place in the game's window (Xvfb, the game's
 // layouts): over a place still loading its assets the screen stays dark
-// until the load is done and then clears; over a loaded place the menu's
-// fade goes at once.
+// until the load is done and then clears; over a place being left for
+// another the screen stays black for the switch; over a loaded place the
+// menu's fade goes at once.
 #include <gtest/gtest.h>
 
 #include "render/GraphicsSystem.h"
@@ -21,7 +22,10 @@ TEST(UIMainMenuBackdrop, ClosedOverAPlaceStillLoadingTheScreenStaysDarkUntilTheL
     {
         const char* what;
         bool loading;
-    } cases[] = {{"a place still loading", true}, {"a loaded place", false}};
+        bool leaving;
+    } cases[] = {{"a place still loading", true, false},
+                 {"a loaded place", false, false},
+                 {"a place being left for a new game", false, true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -38,10 +42,32 @@ TEST(UIMainMenuBackdrop, ClosedOverAPlaceStillLoadingTheScreenStaysDarkUntilTheL
         place.Preload().SetPreloading(c.loading);
         ui->StartFadeIn(SceneSystem::kFadeInSeconds, Ogre::ColourValue::Black);
         menutest::MenuWindow::Frames(20, 0.25f);
+        if (c.leaving)
+        {
+            // Start on the character-creation screen: the screen went black
+            // and the game asked to leave the place, under the menu.
+            ui->StartFadeOut(Ogre::ColourValue::Black, 0.5f);
+            menutest::MenuWindow::Frames(4, 0.25f);
+            ASSERT_TRUE(ui->IsFadedOut());
+            SceneSystem::Get()->RequestDeactivateCurrentScene();
+        }
         ui->SetScreenActive(UIScreen_MainMenu, false, true);
         EXPECT_FALSE(window.Menu()->IsActive());
         ui->PostRender();
 
+        if (c.leaving)
+        {
+            // The switch runs behind the black screen: cleared, the game
+            // would play on in the place it asked to leave, never switching.
+            menutest::MenuWindow::Frames(8, 0.25f);
+            EXPECT_TRUE(ui->IsFadedOut()) << "the place is being left";
+            SceneSystem::Get()->ProcessSceneRequests();
+            EXPECT_EQ(SceneSystem::Get()->GetCurrentScene(), nullptr) << "the place was left";
+            GraphicsSystem::Get()->DestroySceneManager(place.GetSceneManager());
+            place.SetSceneManager(nullptr);
+            ui->ClearFade();
+            continue;
+        }
         if (c.loading)
         {
             EXPECT_TRUE(ui->IsFadedOut()) << "the menu closed";

@@ -9,6 +9,7 @@
 #include "combat/HealthData.h"
 #include "app/GameSystem.h"
 #include "core/OptionSystem.h"
+#include "core/TextDirectory.h"
 #include "input/InputSystem.h"
 #include "items/EquipmentData.h"
 #include "items/ItemFactory.h"
@@ -147,6 +148,21 @@ TEST_F(NewGame, LoadingTheInitialGameMakesTheFirstOptionsPlayerAboardItsShip)
     EXPECT_EQ(ship->GetComponent(ShipComponent_Shield)->GetName(), "Diffusion Shield");
     EXPECT_EQ(player->GetPossessionData()->GetCredits(), 500);
     EXPECT_NE(world.LogText().find("CreatePlayerAndShip: Brannoc, Emberwake"), std::string::npos);
+}
+
+// The option names its character by a text: the player is called by that
+// text in the game, the log and the save (a name that is no text stays, as
+// the first option's "Brannoc" above).
+TEST_F(NewGame, ThePlayerIsCalledWhatTheOptionsNameTextSays)
+{
+    TextDirectory::Get()->LoadXML(scenetest::Parse("<text><ID>Isolde</ID><english>Isolde Marrak</english></text>"));
+    ASSERT_TRUE(Intro()->CreatePlayerAndShip(1, 0));
+    EXPECT_EQ(Player()->GetName(), "Isolde Marrak");
+    EXPECT_NE(world.LogText().find("CreatePlayerAndShip: Isolde Marrak, Lantern Moth"), std::string::npos);
+    ASSERT_EQ(LoadSaveSystem::Get()->SaveGame("named"), 0);
+    Load("named");
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_EQ(Player()->GetName(), "Isolde Marrak");
 }
 
 TEST_F(NewGame, ThePlayersFactionIsKnownOnceThereIsAPlayerAndThenKept)
