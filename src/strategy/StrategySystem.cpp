@@ -391,7 +391,7 @@ void StrategySystem::UpdateDebugOverlay()
         text->setCaption(GetFactionDebugText(kOverlayFactions[i]));
     }
     if (Ogre::OverlayElement* events = FindOverlayElement("StrategyDebugEventText"))
-        events->setCaption("Time=" + std::to_string(static_cast<int>(TimeSystem::Get()->GetGameTime())) +
+        events->setCaption("Time=" + std::to_string(ToIntChecked(TimeSystem::Get()->GetGameTime())) +
                            "\nNum Planet Battles: 0\nNum Space Battles: 0\n");
     else
         GAME_ASSERT_FAIL();
