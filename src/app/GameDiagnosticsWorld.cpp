@@ -15,6 +15,7 @@
 #include "combat/CombatData.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
+#include "core/Numbers.h"
 #include "core/TimeSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
@@ -65,7 +66,7 @@ void ReportPerson(std::ostringstream& text, const Person* person)
             if (end == -1.0f)
                 text << " timeout=never";
             else
-                text << " timeout=" << static_cast<int>(end - TimeSystem::Get()->GetGameTime()) << "sec";
+                text << " timeout=" << ToIntChecked(end - TimeSystem::Get()->GetGameTime()) << "sec";
             text << "\n";
         }
         if (const Mobile* target = combat->GetTarget())

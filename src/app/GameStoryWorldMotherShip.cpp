@@ -10,6 +10,7 @@
 #include "combat/HealthData.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
+#include "core/Numbers.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "core/UIText.h"
@@ -197,7 +198,7 @@ MID GameStoryWorld::LaunchAlienFighter(Scene* scene, MID motherShip)
         flight->SetDesperateOverride();
     }
     if (HealthData* health = fighter->GetHealthData())
-        health->SetMaxHealth(static_cast<float>(static_cast<int>(health->GetMaxHealth()) / 2));
+        health->SetMaxHealth(static_cast<float>(ToIntChecked(health->GetMaxHealth()) / 2));
     return fighter->GetMID();
 }
 

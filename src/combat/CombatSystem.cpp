@@ -162,6 +162,7 @@ void CombatSystem::LoadDifficultySettings()
         LogErr(error, 3);
         return;
     }
+    const XML::ReadingFile reading(path);
     FieldReader io(root);
     Fields(io);
 }

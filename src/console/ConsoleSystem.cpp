@@ -18,6 +18,7 @@
 #include <OgreStringConverter.h>
 #include <OgreTextAreaOverlayElement.h>
 
+#include "core/Numbers.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 
@@ -405,5 +406,7 @@ int ConsoleSystem::NextCounter(const std::string& counter, int first)
     auto it = m_counters.find(counter);
     if (it == m_counters.end())
         it = m_counters.emplace(counter, first).first;
-    return it->second++;
+    const int next = it->second;
+    it->second = AddSaturated(next, 1);
+    return next;
 }

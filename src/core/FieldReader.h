@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/FieldRule.h"
@@ -10,7 +11,9 @@
 // Reads a record from its element by walking the record's field list
 // (Fields(Io&), see core/FieldRule.h). A missing key leaves its member as it
 // is; a required one reports an assertion too. Malformed values follow the
-// XML readers.
+// XML readers: a float that is not finite, or an int outside its type or
+// the bounds of its rule (Within, AsCount, AsId), is reported as bad data of
+// the file and leaves the member as it is.
 class FieldReader
 {
 public:
@@ -35,7 +38,10 @@ public:
     template <class T>
     bool Field(std::string_view key, T& value, const FieldRuleOf<T>& rule = {})
     {
-        return Read(key, value, rule.flags.required);
+        if constexpr (std::is_same_v<T, int>)
+            return XML::ReadInt(m_element, key, value, rule.flags.required, rule.flags.bounds);
+        else
+            return Read(key, value, rule.flags.required);
     }
     // An object id, written as the unsigned decimal of its 32 bits.
     bool Mid(std::string_view key, MID& value, const FieldRuleOf<MID>& rule = {})
@@ -109,7 +115,6 @@ private:
     {
         return XML::ReadBool(m_element, key, value, required);
     }
-    bool Read(std::string_view key, int& value, bool required) { return XML::ReadInt(m_element, key, value, required); }
     bool Read(std::string_view key, uint32_t& value, bool required)
     {
         return XML::ReadUInt(m_element, key, value, required);

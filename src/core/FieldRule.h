@@ -12,6 +12,9 @@
 //     io.Mid("MID", m_MID, kNotCopied);                              // a copy keeps its own
 //     io.Copied("bounding_radius", m_boundingRadius);                // not read nor written, but copied
 //     io.Records("entry", m_entries, kNonEmpty);                     // records that write nothing are left out
+//     io.Field("built_ships", m_builtShips, AsCount(kRequired));     // an int that is never negative
+//     io.Field("mission_id", m_missionId, AsId(kRequired));          // a positive id with room for the next
+//     io.Field("resources", m_resources, Within({0, 9999}));         // an int within its own bounds
 //
 // A field is optional unless required: a missing key leaves the member as it
 // is. Whether a key is written depends on whether the record is saved as the
@@ -20,6 +23,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "core/Numbers.h"
 
 // When a key is written.
 enum class FieldWhen
@@ -38,6 +43,7 @@ struct FieldFlags
     FieldWhen withTemplate = FieldWhen::Always;  // saved as differences from a template
     bool copied = true;                          // taken by a copy from its template (core/FieldCopier.h)
     bool dropEmpty = false;                      // a list of records leaves out the records that write nothing
+    IntBounds bounds = kAnyInt;                  // the values an int field takes; others are refused on reading
 };
 
 inline constexpr FieldFlags kRequired{true, FieldWhen::Always, FieldWhen::Always};
@@ -55,6 +61,25 @@ constexpr FieldFlags NotCopied(FieldFlags flags)
 {
     flags.copied = false;
     return flags;
+}
+
+// Another rule, for an int field that accepts only the values within the
+// bounds: one outside them is bad data on reading, and the member keeps
+// its value.
+constexpr FieldFlags Within(IntBounds bounds, FieldFlags flags = {})
+{
+    flags.bounds = bounds;
+    return flags;
+}
+// A count: never negative.
+constexpr FieldFlags AsCount(FieldFlags flags = {})
+{
+    return Within(kCountBounds, flags);
+}
+// An id handed out by a counter: positive, with room for the next one.
+constexpr FieldFlags AsId(FieldFlags flags = {})
+{
+    return Within(kIdBounds, flags);
 }
 
 // A rule with the default value a field is compared with.
@@ -92,6 +117,23 @@ FieldDefault<T> NotCopied(FieldDefault<T> rule)
 {
     rule.flags.copied = false;
     return rule;
+}
+
+template <class T>
+FieldDefault<T> Within(IntBounds bounds, FieldDefault<T> rule)
+{
+    rule.flags.bounds = bounds;
+    return rule;
+}
+template <class T>
+FieldDefault<T> AsCount(FieldDefault<T> rule)
+{
+    return Within(kCountBounds, std::move(rule));
+}
+template <class T>
+FieldDefault<T> AsId(FieldDefault<T> rule)
+{
+    return Within(kIdBounds, std::move(rule));
 }
 
 // Whether two values of T compare with ==.

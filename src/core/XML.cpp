@@ -35,15 +35,26 @@ const char* FindText(const XmlElement& e, std::string_view child, bool emptyChil
     return found;
 }
 
+// How a text of numbers reads.
+enum class NumbersRead
+{
+    Read,
+    Malformed,  // not count numbers
+    NotFinite,  // count numbers, one of them not a finite float
+};
+
 // Reads count numbers the way the engine's string converter reads a vector:
 // tokens separated by spaces, tabs or line feeds, each read in the C locale
-// as a double and narrowed to float. False unless there are exactly count
-// tokens and each starts with a number (out may then be partly written).
-bool ParseFloats(const char* text, float* out, size_t count)
+// as a double and narrowed to float. Malformed unless there are exactly
+// count tokens and each starts with a number; NotFinite when one of them is
+// not-a-number, an infinity or beyond the float's range (out may then be
+// partly written).
+NumbersRead ParseFloats(const char* text, float* out, size_t count)
 {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     const auto delimiter = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
     size_t tokens = 0;
+    bool finite = true;
     const char* at = text;
     for (;;)
     {
@@ -61,13 +72,18 @@ bool ParseFloats(const char* text, float* out, size_t count)
             char* stop = nullptr;
             const double value = strtod_l(at, &stop, cLocale);
             if (stop == at || stop > end)
-                return false;
-            out[tokens] = static_cast<float>(value);
+                return NumbersRead::Malformed;
+            if (FitsFiniteFloat(value))
+                out[tokens] = static_cast<float>(value);
+            else
+                finite = false;
         }
         ++tokens;
         at = end;
     }
-    return tokens == count;
+    if (tokens != count)
+        return NumbersRead::Malformed;
+    return finite ? NumbersRead::Read : NumbersRead::NotFinite;
 }
 
 std::string& ReadingFileName()
@@ -86,6 +102,25 @@ bool Missing(const XmlElement& e, std::string_view child, bool required)
     if (!ReadingFileName().empty())
         LogErr(ReadingFileName() + ": \"" + e.GetName() + "\" lacks the required \"" + std::string(child) + "\"", 2);
     return false;
+}
+
+// A number the field cannot take: bad data of the file being read, naming
+// the key (the element's own name for the own-text form) and the text. The
+// output stays as it was; answers false, as for a value not found.
+bool RefuseNumber(const XmlElement& e, std::string_view child, const char* text, const std::string& why)
+{
+    const std::string key = child.empty() ? e.GetName() : std::string(child);
+    std::string shown(text);
+    if (shown.size() > 40)
+        shown = shown.substr(0, 40) + "...";
+    XML::ReportBadData(__FILE__, __LINE__,
+                       "\"" + key + "\" holds \"" + ValidUtf8(shown) + "\", " + why + "; the value is not taken");
+    return false;
+}
+
+bool RefuseNonFinite(const XmlElement& e, std::string_view child, const char* text)
+{
+    return RefuseNumber(e, child, text, "not a finite number");
 }
 
 // Room for any number text these writers make, with its terminating NUL.
@@ -206,9 +241,22 @@ void AddValue(XmlElement& parent, const std::string& child, const char* text)
     parent.AddTextChild(child.c_str(), text);
 }
 
-uint32_t ParseUnsigned(const char* text)
+// Reads the leading decimal integer of a text as strtoll does (blanks
+// before it, a sign, digits; 0 without any), saturated at the long long's
+// limits, so that the caller can check it against its own range.
+long long ParseInteger(const char* text)
 {
-    return static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
+    return std::strtoll(text, nullptr, 10);
+}
+
+// Whether a vector's, rotation's or colour's numbers are all finite.
+template <class Value>
+bool AllFinite(const Value& value, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(value[i]))
+            return false;
+    return true;
 }
 
 // Reads each child of that name in its own-text form into a collection.
@@ -252,7 +300,7 @@ bool XML::ReadBool(const XmlElement& e, std::string_view child, bool& value, boo
     return true;
 }
 
-bool XML::ReadInt(const XmlElement& e, std::string_view child, int& value, bool required)
+bool XML::ReadInt(const XmlElement& e, std::string_view child, int& value, bool required, IntBounds bounds)
 {
     const char* text = FindText(e, child);
     if (!text)
@@ -268,7 +316,11 @@ bool XML::ReadInt(const XmlElement& e, std::string_view child, int& value, bool 
             log->LogError("Expecting integer value for node <" + node + "> but got value of \"" + text + "\"", 2);
         }
     }
-    value = std::atoi(text);
+    const long long read = ParseInteger(text);
+    if (!bounds.Holds(read))
+        return RefuseNumber(e, child, text,
+                            "outside " + std::to_string(bounds.low) + " to " + std::to_string(bounds.high));
+    value = static_cast<int>(read);
     return true;
 }
 
@@ -277,7 +329,10 @@ bool XML::ReadUInt(const XmlElement& e, std::string_view child, uint32_t& value,
     const char* text = FindText(e, child);
     if (!text)
         return Missing(e, child, required);
-    value = ParseUnsigned(text);
+    const long long read = ParseInteger(text);
+    if (read < 0 || read > static_cast<long long>(UINT32_MAX))
+        return RefuseNumber(e, child, text, "outside 0 to " + std::to_string(UINT32_MAX));
+    value = static_cast<uint32_t>(read);
     return true;
 }
 
@@ -286,7 +341,11 @@ bool XML::ReadMID(const XmlElement& e, std::string_view child, MID& value, bool 
     const char* text = FindText(e, child);
     if (!text)
         return Missing(e, child, required);
-    value = static_cast<MID>(ParseUnsigned(text));
+    // Its 32 bits as unsigned decimal, or as signed (the -1 of templates).
+    const long long read = ParseInteger(text);
+    if (read < static_cast<long long>(INT32_MIN) || read > static_cast<long long>(UINT32_MAX))
+        return RefuseNumber(e, child, text, "not a 32-bit id");
+    value = static_cast<MID>(static_cast<uint32_t>(read));
     return true;
 }
 
@@ -295,7 +354,11 @@ bool XML::ReadFloat(const XmlElement& e, std::string_view child, float& value, b
     const char* text = FindText(e, child);
     if (!text)
         return Missing(e, child, required);
-    value = static_cast<float>(std::atof(text));
+    // As atof reads it (leading number, 0 for none), but only a finite float.
+    const double read = std::strtod(text, nullptr);
+    if (!FitsFiniteFloat(read))
+        return RefuseNonFinite(e, child, text);
+    value = static_cast<float>(read);
     return true;
 }
 
@@ -336,7 +399,10 @@ bool XML::ReadVector2(const XmlElement& e, std::string_view child, Ogre::Vector2
     const char* text = FindText(e, child);
     if (!text)
         return Missing(e, child, required);
-    value = Ogre::StringConverter::parseVector2(std::string(text));
+    const Ogre::Vector2 read = Ogre::StringConverter::parseVector2(std::string(text));
+    if (!AllFinite(read, 2))
+        return RefuseNonFinite(e, child, text);
+    value = read;
     return true;
 }
 
@@ -346,7 +412,10 @@ bool XML::ReadVector3(const XmlElement& e, std::string_view child, Ogre::Vector3
     if (!text)
         return Missing(e, child, required);
     float xyz[3];
-    value = ParseFloats(text, xyz, 3) ? Ogre::Vector3(xyz[0], xyz[1], xyz[2]) : Ogre::Vector3::ZERO;
+    const NumbersRead read = ParseFloats(text, xyz, 3);
+    if (read == NumbersRead::NotFinite)
+        return RefuseNonFinite(e, child, text);
+    value = read == NumbersRead::Read ? Ogre::Vector3(xyz[0], xyz[1], xyz[2]) : Ogre::Vector3::ZERO;
     return true;
 }
 
@@ -356,8 +425,11 @@ bool XML::ReadQuaternion(const XmlElement& e, std::string_view child, Ogre::Quat
     if (!text)
         return Missing(e, child, required);
     float wxyz[4];
+    const NumbersRead read = ParseFloats(text, wxyz, 4);
+    if (read == NumbersRead::NotFinite)
+        return RefuseNonFinite(e, child, text);
     value =
-        ParseFloats(text, wxyz, 4) ? Ogre::Quaternion(wxyz[0], wxyz[1], wxyz[2], wxyz[3]) : Ogre::Quaternion::IDENTITY;
+        read == NumbersRead::Read ? Ogre::Quaternion(wxyz[0], wxyz[1], wxyz[2], wxyz[3]) : Ogre::Quaternion::IDENTITY;
     return true;
 }
 
@@ -366,7 +438,10 @@ bool XML::ReadColourValue(const XmlElement& e, std::string_view child, Ogre::Col
     const char* text = FindText(e, child);
     if (!text)
         return Missing(e, child, required);
-    value = Ogre::StringConverter::parseColourValue(std::string(text));
+    const Ogre::ColourValue read = Ogre::StringConverter::parseColourValue(std::string(text));
+    if (!AllFinite(read.ptr(), 4))
+        return RefuseNonFinite(e, child, text);
+    value = read;
     return true;
 }
 
@@ -560,7 +635,13 @@ void XML::ReadColourValueVector(const XmlElement& e, const std::string& child, s
         const char* text = node.Text();
         if (!text)
             Missing(node, "", required);
-        out.push_back(text ? Ogre::StringConverter::parseColourValue(text, unreadable) : unreadable);
+        Ogre::ColourValue read = text ? Ogre::StringConverter::parseColourValue(text, unreadable) : unreadable;
+        if (!AllFinite(read.ptr(), 4))
+        {
+            RefuseNonFinite(node, "", text);
+            read = unreadable;
+        }
+        out.push_back(read);
     });
 }
 

@@ -11,6 +11,7 @@
 #include <OgreVector.h>
 
 #include "core/LogSystem.h"
+#include "core/Numbers.h"
 #include "platform/xml/XmlDocument.h"
 
 namespace CEGUI
@@ -35,6 +36,14 @@ using EnumTable = const char* const*;
 // unchanged and an assertion is reported only when required (the two string
 // readers instead read a present child without text as the empty string).
 // The readers answer true when they found a value to convert.
+//
+// Numbers are hostile input: a float must be finite (text that reads as
+// not-a-number, an infinity or beyond the float's range, such as "1e400"),
+// and an integer must fit its type and the field's bounds. A number that
+// does not is bad data: reported with the file being read, the key and the
+// text, and the output is left as it was (the field's default); the reader
+// then answers false. Vectors, rotations and colours are refused whole when
+// one of their numbers is.
 class XML
 {
 public:
@@ -43,7 +52,8 @@ public:
     virtual XmlElement SaveXML(const std::string& name);
 
     static bool ReadBool(const XmlElement& e, std::string_view child, bool& value, bool required);
-    static bool ReadInt(const XmlElement& e, std::string_view child, int& value, bool required);
+    static bool ReadInt(const XmlElement& e, std::string_view child, int& value, bool required,
+                        IntBounds bounds = kAnyInt);
     static bool ReadUInt(const XmlElement& e, std::string_view child, uint32_t& value, bool required);
     static bool ReadMID(const XmlElement& e, std::string_view child, MID& value, bool required);
     static bool ReadFloat(const XmlElement& e, std::string_view child, float& value, bool required);

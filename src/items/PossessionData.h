@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Numbers.h"
 #include "objects/MobileData.h"
 
 // What a person owns besides what it carries: its ship, its vehicle and its
@@ -23,9 +24,10 @@ public:
     MID GetVehicleMID() const { return m_vehicleMid; }
     void SetVehicleMID(MID mid) { m_vehicleMid = mid; }
     int GetCredits() const { return m_cred; }
-    void AddCredits(int amount) { m_cred += amount; }
-    // Subtracts without a check; the caller tests the balance.
-    void SpendCredits(int amount) { m_cred -= amount; }
+    // The balance stops at the int's limits rather than wrapping.
+    void AddCredits(int amount) { m_cred = AddSaturated(m_cred, amount); }
+    // Subtracts without a check of the balance (the caller tests it).
+    void SpendCredits(int amount) { m_cred = SubtractSaturated(m_cred, amount); }
 
 private:
     MID m_shipMid = 0;

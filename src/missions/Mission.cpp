@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/EnumMap.h"
+#include "core/Numbers.h"
 #include "core/MobileType.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
@@ -179,7 +180,11 @@ XmlElement MissionInfo::SaveXML(const std::string& name)
     return e;
 }
 
-Mission::Mission() : m_missionId(g_nextMissionId++) {}
+// The counter stops at the largest id rather than wrapping into ids in use.
+Mission::Mission() : m_missionId(g_nextMissionId)
+{
+    g_nextMissionId = std::min(AddSaturated(g_nextMissionId, 1), kIdBounds.high);
+}
 
 Mission::Mission(int type, int faction) : Mission()
 {
@@ -562,7 +567,7 @@ XmlElement Mission::SaveXML(const std::string& name)
 
 void Mission::LoadXML(const XmlElement& e)
 {
-    ReadInt(e, "mission_id", m_missionId, true);
+    ReadInt(e, "mission_id", m_missionId, true, kIdBounds);
     ReadStdString(e, "title", m_title, true);
     ReadEnum(e, "mission_type", m_missionType, MissionNames::Type, true);
     ReadEnum(e, "faction", m_faction, EnumMap::Faction, true);

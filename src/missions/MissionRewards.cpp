@@ -6,6 +6,7 @@
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/MobileType.h"
+#include "core/Numbers.h"
 #include "core/TextDirectory.h"
 #include "missions/CareerWorld.h"
 #include "missions/Mission.h"
@@ -356,7 +357,7 @@ void MissionSystem::GiveReward(Mobile* person, Mission* mission)
     }
     const MID mid = world->GetMID(person);
     const int credits = mission->GetCredits();
-    const int bonus = static_cast<int>(GetBadgeBonus(mission) * static_cast<float>(credits));
+    const int bonus = ToIntChecked(GetBadgeBonus(mission) * static_cast<float>(credits));
     world->AddCredits(mid, credits + bonus);
     const std::vector<Mission::Badge> badges = mission->GetBadges();
     if (badges.size() > kMostBadges)

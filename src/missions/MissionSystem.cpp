@@ -403,7 +403,7 @@ void MissionSystem::LoadState(const XmlElement& e)
         m_missions[id] = std::move(mission);
     }
     int allocator = Mission::GetNextMissionId();
-    ReadInt(e, "mission_id_allocator", allocator, true);
+    ReadInt(e, "mission_id_allocator", allocator, true, kIdBounds);
     if (allocator <= highestId)
     {
         LogErr("MissionSystem::LoadState: mission_id_allocator " + std::to_string(allocator) +

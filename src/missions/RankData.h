@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Numbers.h"
 #include "objects/MobileData.h"
 
 // A person's military rank in its faction, 1 upwards, and the rank points
@@ -22,7 +23,8 @@ public:
     void SetRank(int rank) { m_rank = rank; }
     int GetRankPoints() const { return m_rankPoints; }
     void SetRankPoints(int points) { m_rankPoints = points; }
-    void AddRankPoints(int points) { m_rankPoints += points; }
+    // The points stop at the int's limits rather than wrapping.
+    void AddRankPoints(int points) { m_rankPoints = AddSaturated(m_rankPoints, points); }
 
 private:
     int m_rank = 1;

@@ -1,6 +1,7 @@
 #include "missions/SkillData.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <vector>
 
 #include "core/FieldReader.h"
@@ -195,7 +196,8 @@ void SkillData::AddCombatSkillPoints(float points)
 {
     if (points <= 0.0f)
         GAME_ASSERT_FAIL();
-    m_combatSkillPoints += points;
+    // Held at the largest float rather than running to infinity.
+    m_combatSkillPoints = std::min(m_combatSkillPoints + points, FLT_MAX);
 }
 
 void SkillData::SpendCombatSkillPoints(float points)

@@ -4,6 +4,7 @@
 
 #include "core/GameTitle.h"
 #include "core/LogSystem.h"
+#include "core/Numbers.h"
 #include "missions/AccomplishmentsSystem.h"
 #include "platform/os/Os.h"
 #include "platform/stats/UserStats.h"
@@ -174,7 +175,8 @@ void SteamworksSystem::Add(int stat)
 {
     if (!m_statsReceived)
         return;
-    ++m_stats[stat];
+    // A count edited up to the int's largest value stays there.
+    m_stats[stat] = AddSaturated(m_stats[stat], 1);
     m_statsChanged = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
+#include "core/Numbers.h"
 #include "core/OptionSystem.h"
 #include "objects/Beam.h"
 #include "objects/Dock.h"
@@ -93,7 +94,7 @@ void ComponentFactory::LoadXML(const XmlElement& e)
     const OptionSystem* options = OptionSystem::Get();
     const float multiplier = options->m_shipHealthMultiplier;
     for (Shield* shield : m_shields.templates)
-        shield->SetMaxHealth(static_cast<int>(static_cast<float>(shield->GetMaxHealth()) * multiplier));
+        shield->SetMaxHealth(ToIntChecked(static_cast<float>(shield->GetMaxHealth()) * multiplier));
 }
 
 Beam* ComponentFactory::CreateBeam(const std::string& name) const

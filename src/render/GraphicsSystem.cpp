@@ -289,6 +289,7 @@ void GraphicsSystem::LoadSettings()
         LogErr(error, 3);
         return;
     }
+    XML::ReadingFile reading(path);
     FieldReader io(settings);
     Fields(io);
 }

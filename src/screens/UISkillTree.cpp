@@ -6,6 +6,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include "core/LogSystem.h"
+#include "core/Numbers.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "core/UIText.h"
@@ -200,7 +201,7 @@ void UISkillTree::UpdatePoints()
     }
     const float points = data->GetCombatSkillPoints();
     GAME_ASSERT(points >= 0.0f);
-    const int whole = static_cast<int>(std::floor(points));
+    const int whole = ToIntChecked(std::floor(points));
     const float fraction = std::clamp(points - static_cast<float>(whole), 0.0f, 1.0f);
     text->setText(ToCEGUIString(std::to_string(whole)));
     std::string tip = SkillText("SKILL_POINTS_TOOLTIP");

@@ -349,7 +349,10 @@ void SoundSystem::LoadSettings()
 
     LogMsg("SoundSystem::LoadSettings calling LoadDataMember", 3);
     VolumeFile volumes;
-    FieldReader::Load(volumes, root);
+    {
+        XML::ReadingFile reading(path);
+        FieldReader::Load(volumes, root);
+    }
     LogMsg("SoundSystem::LoadSettings calling SetUserVolume", 3);
     volumes.ApplyGroups([this](int group, float value) { SetGroupVolume(group, value); });
 

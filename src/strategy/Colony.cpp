@@ -1,6 +1,7 @@
 #include "strategy/Colony.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
@@ -15,14 +16,15 @@
 int Colony::s_idAllocator = 1;
 
 Colony::Colony(MID planet, int faction, const std::string& planetName)
-    : m_id(s_idAllocator++), m_faction(faction), m_planetMID(planet), m_planetName(planetName)
+    : m_id(std::exchange(s_idAllocator, std::min(AddSaturated(s_idAllocator, 1), kIdBounds.high))), m_faction(faction),
+      m_planetMID(planet), m_planetName(planetName)
 {
 }
 
 template <class Io>
 void Colony::Fields(Io& io)
 {
-    io.Field("colony_id", m_id, kRequired);
+    io.Field("colony_id", m_id, AsId(kRequired));
     io.Enum("faction", m_faction, EnumMap::Faction, kRequired);
     io.Mid("planet_mid", m_planetMID, kRequired);
     io.Field("planet_name", m_planetName, kRequired);

@@ -7,6 +7,7 @@
 
 #include "ai/TacticSystem.h"
 #include "core/EnumMap.h"
+#include "core/Numbers.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/GameRun.h"
@@ -347,7 +348,8 @@ void ColonySystem::UpdateFactionResources(int faction, float elapsed)
     const float amount = income * elapsed;
     // So small a payment means the period went wrong.
     GAME_ASSERT(amount == 0.0f || amount > 2.0f);
-    resources->AddResources(static_cast<int>(amount));
+    // A saved extraction rate or time can make the payment any float.
+    resources->AddResources(ToIntChecked(amount));
 }
 
 float ColonySystem::GetFactionIncome(int faction) const
@@ -969,7 +971,7 @@ void ColonySystem::Fields(Io& io)
             io.Record("colony", *entry.second);
     // A save of a galaxy without colonies may leave the next id out.
     int allocator = Colony::GetIdAllocator();
-    io.Field("colony_id_allocator", allocator);
+    io.Field("colony_id_allocator", allocator, AsId());
     if constexpr (Io::kReading)
         Colony::SetIdAllocator(allocator);
     io.Field("m_tmLastUpdateResources", m_timeLastUpdateResources);

@@ -6,6 +6,7 @@
 #include "ai/FlightSystem.h"
 #include "ai/PilotData.h"
 #include "core/EnumMap.h"
+#include "core/Numbers.h"
 #include "core/GameScreens.h"
 #include "core/Hud.h"
 #include "core/PlayerControl.h"
@@ -387,7 +388,7 @@ void CommandSystem::LogCommand(int command, const Mobile* unit, int faction, con
     StrategySystem::Get()->RecordCommand(unit, faction, command, detail);
     if (!m_commandLogging)
         return;
-    const int seconds = static_cast<int>(TimeSystem::Get()->GetGameTime());
+    const int seconds = ToIntChecked(TimeSystem::Get()->GetGameTime());
     const std::string line = "t=" + LeftAligned(std::to_string(seconds), 6) +
                              LeftAligned(EnumMap::GetEnumName(EnumMap::Faction, faction), 14) +
                              LeftAligned(unit ? unit->GetName() : std::string(), 20) +

@@ -10,16 +10,16 @@ template <class Io>
 void FactionResources::Fields(Io& io)
 {
     io.Enum("name", m_faction, EnumMap::Faction, kRequired);
-    io.Field("resources", m_resources, kRequired);
-    io.Field("built_troops", m_builtTroops, kRequired);
-    io.Field("built_ships", m_builtShips, kRequired);
-    io.Field("built_battleships", m_builtBattleships, kRequired);
-    io.Field("built_stations", m_builtStations, kRequired);
-    io.Field("built_buildings", m_builtBuildings, kRequired);
-    io.Field("built_turrets", m_builtTurrets, kRequired);
-    io.Field("built_fliers", m_builtFliers, kRequired);
-    io.Field("built_mechs", m_builtMechs, kRequired);
-    io.Field("next_unique_name_index", m_nextUniqueNameIndex, kRequired);
+    io.Field("resources", m_resources, Within({0, kMaxResources}, kRequired));
+    io.Field("built_troops", m_builtTroops, AsCount(kRequired));
+    io.Field("built_ships", m_builtShips, AsCount(kRequired));
+    io.Field("built_battleships", m_builtBattleships, AsCount(kRequired));
+    io.Field("built_stations", m_builtStations, AsCount(kRequired));
+    io.Field("built_buildings", m_builtBuildings, AsCount(kRequired));
+    io.Field("built_turrets", m_builtTurrets, AsCount(kRequired));
+    io.Field("built_fliers", m_builtFliers, AsCount(kRequired));
+    io.Field("built_mechs", m_builtMechs, AsCount(kRequired));
+    io.Field("next_unique_name_index", m_nextUniqueNameIndex, AsCount(kRequired));
 }
 
 void FactionResources::LoadXML(const XmlElement& element)
@@ -34,7 +34,7 @@ XmlElement FactionResources::SaveXML(const std::string& name)
 
 void FactionResources::AddResources(int amount)
 {
-    m_resources += amount;
+    m_resources = AddSaturated(m_resources, amount);
     if (m_resources < 0)
     {
         GAME_ASSERT_FAIL();

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/Numbers.h"
 #include "core/XML.h"
 
 // The changing economic state of one faction: its resource stock, how many
@@ -23,23 +24,24 @@ public:
     static constexpr int kMaxResources = 9999;
     static constexpr int kStartingResources = 500;
 
-    // The units of each kind the faction has built.
+    // The units of each kind the faction has built (each count stops at
+    // the int's largest value).
     int GetBuiltTroops() const { return m_builtTroops; }
-    void AddBuiltTroop() { ++m_builtTroops; }
+    void AddBuiltTroop() { m_builtTroops = AddSaturated(m_builtTroops, 1); }
     int GetBuiltShips() const { return m_builtShips; }
-    void AddBuiltShip() { ++m_builtShips; }
+    void AddBuiltShip() { m_builtShips = AddSaturated(m_builtShips, 1); }
     int GetBuiltBattleships() const { return m_builtBattleships; }
-    void AddBuiltBattleship() { ++m_builtBattleships; }
+    void AddBuiltBattleship() { m_builtBattleships = AddSaturated(m_builtBattleships, 1); }
     int GetBuiltStations() const { return m_builtStations; }
-    void AddBuiltStation() { ++m_builtStations; }
+    void AddBuiltStation() { m_builtStations = AddSaturated(m_builtStations, 1); }
     int GetBuiltBuildings() const { return m_builtBuildings; }
-    void AddBuiltBuilding() { ++m_builtBuildings; }
+    void AddBuiltBuilding() { m_builtBuildings = AddSaturated(m_builtBuildings, 1); }
     int GetBuiltTurrets() const { return m_builtTurrets; }
-    void AddBuiltTurret() { ++m_builtTurrets; }
+    void AddBuiltTurret() { m_builtTurrets = AddSaturated(m_builtTurrets, 1); }
     int GetBuiltFliers() const { return m_builtFliers; }
-    void AddBuiltFlier() { ++m_builtFliers; }
+    void AddBuiltFlier() { m_builtFliers = AddSaturated(m_builtFliers, 1); }
     int GetBuiltMechs() const { return m_builtMechs; }
-    void AddBuiltMech() { ++m_builtMechs; }
+    void AddBuiltMech() { m_builtMechs = AddSaturated(m_builtMechs, 1); }
     int GetNextUniqueNameIndex() const { return m_nextUniqueNameIndex; }
     // Moves on to the faction's next station name, back to the first after
     // the last.

@@ -11,6 +11,7 @@
 
 #include "ai/ActivitySystem.h"
 #include "core/EnumMap.h"
+#include "core/Numbers.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/GameRun.h"
@@ -390,7 +391,7 @@ void StrategySystem::UpdateDebugOverlay()
         text->setCaption(GetFactionDebugText(kOverlayFactions[i]));
     }
     if (Ogre::OverlayElement* events = FindOverlayElement("StrategyDebugEventText"))
-        events->setCaption("Time=" + std::to_string(static_cast<int>(TimeSystem::Get()->GetGameTime())) +
+        events->setCaption("Time=" + std::to_string(ToIntChecked(TimeSystem::Get()->GetGameTime())) +
                            "\nNum Planet Battles: 0\nNum Space Battles: 0\n");
     else
         GAME_ASSERT_FAIL();
@@ -640,7 +641,7 @@ void StrategySystem::Update()
 
 int StrategySystem::TimeBonus(float last)
 {
-    const int since = static_cast<int>(Now() - last - 600.0f) / 10;
+    const int since = ToIntChecked(Now() - last - 600.0f) / 10;
     return std::clamp(since, -40, 40);
 }
 
@@ -737,7 +738,7 @@ int StrategySystem::GetPlayerIdleBonus(int faction) const
     if (!player || missions->HasMissionOfType(player, MissionType_None) || fleets->IsPlayerShipInAnyFleet())
         return 0;
     const float since = std::max(missions->GetTimeLastFactionMissionFinished(), fleets->GetTimePlayerLeftFleet());
-    return static_cast<int>((Now() - since) * 0.25f);
+    return ToIntChecked((Now() - since) * 0.25f);
 }
 
 int StrategySystem::GetGoalCost(int goalType) const

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "ai/ActivityData.h"
@@ -140,7 +141,7 @@ void DropShipSystem::Init()
 template <class Io>
 void DropShipSystem::Fields(Io& io)
 {
-    io.Field("troop_invasion_force_id_allocator", m_forceIdAllocator, kRequired);
+    io.Field("troop_invasion_force_id_allocator", m_forceIdAllocator, AsId(kRequired));
     io.Field("m_idMissionRequestRetreat", m_idMissionRequestRetreat, Omit(0));
     io.Field("m_tmRetreatRequest", m_tmRetreatRequest, Omit(-1.0f));
     io.Field("time_last_update_invasion_force", m_timeLastUpdateInvasionForce, Omit(-1.0f));
@@ -193,7 +194,8 @@ void DropShipSystem::ResetState()
 
 int DropShipSystem::CreateTroopInvasionForce(MID homeBase, int faction)
 {
-    const int id = m_forceIdAllocator++;
+    // The counter stops at the largest id rather than wrapping into ids in use.
+    const int id = std::exchange(m_forceIdAllocator, std::min(AddSaturated(m_forceIdAllocator, 1), kIdBounds.high));
     GAME_ASSERT(m_forces.count(id) == 0);
     m_forces[id] = std::make_unique<TroopInvasionForce>(id, homeBase, faction);
     LogMsg("DropShipSystem::CreateTroopInvasionForce fid:" + std::to_string(id) +

@@ -15,7 +15,7 @@ TroopInvasionForce::TroopInvasionForce(int id, MID homeBase, int faction)
 template <class Io>
 void TroopInvasionForce::Fields(Io& io)
 {
-    io.Field("tid", m_id, kRequired);
+    io.Field("tid", m_id, AsId(kRequired));
     io.Mid("home_base", m_homeBase, kRequired);
     io.Enum("faction", m_faction, EnumMap::Faction, kRequired);
     std::vector<MID> troops(m_troops.begin(), m_troops.end());

@@ -8,6 +8,7 @@
 
 #include "combat/Bullet.h"
 #include "combat/BulletSystem.h"
+#include "core/Numbers.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "objects/EMP.h"
@@ -137,7 +138,7 @@ void UIIncomingMissile::Rebuild()
         {
             m_distances[row]->setVisible(true);
             m_distances[row]->setProperty("TextColours", colour);
-            m_distances[row]->setText(ToCEGUIString(std::to_string(static_cast<int>(distance / 100.0f)) + km));
+            m_distances[row]->setText(ToCEGUIString(std::to_string(ToIntChecked(distance / 100.0f)) + km));
         }
         ++row;
         ++filled;

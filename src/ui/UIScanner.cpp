@@ -6,6 +6,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include "core/LogSystem.h"
+#include "core/Numbers.h"
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "objects/ObjectNames.h"
@@ -264,7 +265,7 @@ void UIScanner::AddMobile(Mobile* mobile, Mobile* viewer)
     TextDirectory* texts = TextDirectory::Get();
     auto* type = new CEGUI::ListboxTextItem(ToCEGUIString(texts->LookupTextOrSame(mobile->GetShortDescription())));
     auto* name = new CEGUI::ListboxTextItem(ToCEGUIString(GetMobileName(mobile)));
-    auto* band = new ListboxNumberItem(static_cast<int>(distance));
+    auto* band = new ListboxNumberItem(ToIntChecked(distance));
     band->setText(ToCEGUIString(BandText(distance)));
     CEGUI::ListboxTextItem* items[3] = {type, name, band};
     const auto id = static_cast<CEGUI::uint>(mobile->GetMID());
@@ -347,7 +348,7 @@ void UIScanner::Update(float dt)
     const CEGUI::String band = ToCEGUIString(BandText(distance));
     if (band == item->getText())
         return;
-    item->SetNumber(static_cast<int>(distance));
+    item->SetNumber(ToIntChecked(distance));
     item->setText(band);
     if (m_list->getSortColumn() == Column_Distance && m_list->getSortDirection() != CEGUI::ListHeaderSegment::None)
     {

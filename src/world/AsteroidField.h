@@ -28,6 +28,8 @@ class AsteroidField
 {
 public:
     // What a field is made of, from the stellar's file.
+    // The most mist billboards a field takes (the billboards are made at once).
+    static constexpr int kMaxMistCount = 10000;
     struct Settings
     {
         float m_radius = 0.0f;
@@ -41,7 +43,7 @@ public:
         std::string m_junkMaterial;
         std::string m_mistMaterial;
         float m_mistDimensions = 0.0f;
-        int m_mistCount = 0;
+        int m_mistCount = 0;  // 0 to kMaxMistCount
         float m_mistBounds = 0.0f;
         std::vector<std::string> m_templates;
         Ogre::ColourValue m_junkColour = Ogre::ColourValue::White;

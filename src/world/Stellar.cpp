@@ -24,6 +24,7 @@
 #include "physics/PhysicsSystem.h"
 #include "render/CameraSystem.h"
 #include "travel/WormholeSystem.h"
+#include "world/AsteroidField.h"
 #include "world/SceneFile.h"
 #include "world/SceneSystem.h"
 
@@ -101,7 +102,7 @@ void Stellar::Fields(Io& io)
     io.Field("space_mist_material", m_spaceMistMaterial);
     io.Field("space_mist_colour", m_spaceMistColour);
     io.Field("space_mist_dimensions", m_spaceMistDimensions);
-    io.Field("space_mist_density", m_spaceMistDensity);
+    io.Field("space_mist_density", m_spaceMistDensity, Within({0, AsteroidField::kMaxMistCount}));
     io.Field("space_mist_bounds", m_spaceMistBounds);
     io.Field("twinkly_stars", m_twinklyStars);
     io.Field("jump_cylinder_material", m_jumpCylinderMaterial);

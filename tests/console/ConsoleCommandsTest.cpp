@@ -52,6 +52,7 @@
 #include "core/TimeSystem.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/Faction.h"
+#include "strategy/FactionResources.h"
 #include "strategy/FactionSystem.h"
 #include "support/FlightWindow.h"
 #include "support/ObjectWorld.h"
@@ -156,6 +157,36 @@ TEST_F(ConsoleCommands, CheatsChangeThePlayerAndHisShip)
     EXPECT_EQ(First(Run("firerate 0")), "Bad format.");
     EXPECT_EQ(First(Run("item \"No Such Thing\"")), "That item does not exist.");
     m_world.AcceptAsserts();
+}
+
+TEST_F(ConsoleCommands, TypedAmountsStopAtTheirLimitsAndTypedCountsAtTheCapsTheirHelpStates)
+{
+    PossessionData* possessions = m_pilot->GetPossessionData();
+    Run("addcred 2147483647");
+    EXPECT_EQ(First(Run("addcred 2147483647")), "Credit added.");
+    EXPECT_EQ(possessions->GetCredits(), 2147483647);
+    EXPECT_EQ(First(Run("addcred 1")), "Credit added.");
+    EXPECT_EQ(possessions->GetCredits(), 2147483647);
+
+    const int asserts = m_world.Asserts();
+    Run("resource lots 2147483647");
+    EXPECT_EQ(First(Run("resource lots 2147483647")), "Lots of resources added.");
+    for (const FactionResources& record : FactionSystem::Get()->GetAllFactionResources())
+        EXPECT_EQ(record.GetResources(), FactionResources::kMaxResources) << record.GetFaction();
+    EXPECT_EQ(m_world.Asserts(), asserts);
+
+    // A radius past the cap is refused with the help that states it.
+    Ogre::SceneManager* manager = m_world.Scene().GetSceneManager();
+    for (const char* line : {"asteroids 3e38", "asteroids 1000001", "asteroids -5", "asteroids abc", "asteroids 1 2"})
+    {
+        const std::vector<std::string> printed = Run(line);
+        ASSERT_EQ(printed.size(), 2u) << line;
+        EXPECT_EQ(printed[0], "Bad format.") << line;
+        EXPECT_EQ(printed[1], "asteroids [radius]  (radius 1 to 1000000, 10000 when left out)") << line;
+        EXPECT_FALSE(manager->hasEntity("Created asteroid 0")) << line;
+    }
+    Run("asteroids 1000000");
+    EXPECT_TRUE(manager->hasEntity("Created asteroid 0"));
 }
 
 TEST_F(ConsoleCommands, WorldCommandsSwitchTheSystemsTheyName)

@@ -5,6 +5,7 @@
 #include <CEGUI/String.h>
 #include <OgreStringConverter.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <list>
@@ -281,7 +282,8 @@ TEST(XmlReaders, OgreTextForms)
 }
 
 // Vectors and rotations are read as the engine's own converter reads them,
-// whatever the spacing, number form or stray text.
+// whatever the spacing, number form or stray text, except that a text with a
+// number that is not a finite float is refused and the value kept.
 TEST(XmlReaders, VectorsReadAsTheEngineConverterReadsThem)
 {
     const char* const texts[] = {
@@ -322,10 +324,22 @@ TEST(XmlReaders, VectorsReadAsTheEngineConverterReadsThem)
             std::memcpy(&out, &value, sizeof out);
             return out;
         };
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(bits(vector[i]), bits(engineVector[i])) << '"' << text << "\" " << i;
-        for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(bits(rotation[i]), bits(engineRotation[i])) << '"' << text << "\" " << i;
+        const auto finite = [](const float* values, int count) {
+            for (int i = 0; i < count; ++i)
+                if (!std::isfinite(values[i]))
+                    return false;
+            return true;
+        };
+        if (!finite(engineVector.ptr(), 3))
+            EXPECT_EQ(vector, Ogre::Vector3(9, 9, 9)) << '"' << text << '"';
+        else
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(bits(vector[i]), bits(engineVector[i])) << '"' << text << "\" " << i;
+        if (!finite(engineRotation.ptr(), 4))
+            EXPECT_EQ(rotation, Ogre::Quaternion(9, 9, 9, 9)) << '"' << text << '"';
+        else
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(bits(rotation[i]), bits(engineRotation[i])) << '"' << text << "\" " << i;
     }
 }
 

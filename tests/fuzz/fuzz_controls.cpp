@@ -1,5 +1,5 @@
 // The player's control files: a scheme file in the user's Controls folder
-// (read as the keyboard and the ship gamepad scheme) and the file of chosen
+// (read as each of the six schemes he keeps) and the file of chosen
 // schemes, loaded beside the game's defaults; then every control's binding
 // texts, the look-ups from each key and button back to its control, and a
 // save and reload of what was read.
@@ -87,9 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // written files is read.
     std::filesystem::remove_all(world.folder);
     LoadSaveSystem::CreateDirectory(world.folder);
-    for (const char* name : {"controls_person_keyboard.xml", "controls_ship_gamepad.xml", "controls.xml"})
-        Write(world.folder + "/" + name, data, size);
+    // The same bytes as each of the six schemes a player keeps, and as his
+    // choice of schemes.
+    for (int type = Scheme_PersonKeyboard; type <= Scheme_ShipJoystick; ++type)
+        Write(input.GetControlSchemeFilePath(type), data, size);
+    Write(world.folder + "/controls.xml", data, size);
     input.LoadControlSchemes();
+    for (int type = Scheme_PersonKeyboard; type <= Scheme_ShipJoystick; ++type)
+        Walk(input, input.GetControlScheme(type));
     Walk(input, input.GetActiveControlScheme());
     input.ActivateShipControlScheme();
     Walk(input, input.GetActiveControlScheme());

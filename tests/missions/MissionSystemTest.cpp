@@ -120,6 +120,32 @@ TEST_F(Missions, ACounterNotAboveTheSavedIdsMovesPastThemSoNoMissionIsReplaced)
     EXPECT_EQ("Saved 30", Sys()->GetMission(30)->GetTitle());
 }
 
+TEST_F(Missions, ASavedIdWithoutRoomForTheNextIsRefusedAndNewMissionsStillGetFreshPositiveIds)
+{
+    const std::string save =
+        "<MissionSystem>" +
+        MissionElement(2147483647, "Bounty", "<bounty_progress><solved>false</solved></bounty_progress>") +
+        MissionElement(6, "Invasion", "<invasion_progress><solved>false</solved></invasion_progress>") +
+        "<mission_id_allocator>2147483647</mission_id_allocator>"
+        "<time_check_mission_throttle>-1</time_check_mission_throttle></MissionSystem>";
+    Sys()->LoadState(Parse(save));
+    EXPECT_NE(std::string::npos, LogText().find("\"mission_id\" holds \"2147483647\""));
+    EXPECT_NE(std::string::npos, LogText().find("\"mission_id_allocator\" holds \"2147483647\""));
+    EXPECT_EQ(nullptr, Sys()->GetMission(2147483647, true));
+    // The refused mission is still loaded, under an id of the counter's.
+    int keptId = 0;
+    for (const auto& [id, mission] : Sys()->GetMissions())
+        if (mission->GetTitle() == "Saved 2147483647")
+            keptId = id;
+    EXPECT_GT(keptId, 0);
+    EXPECT_EQ("Saved 6", Sys()->GetMission(6)->GetTitle());
+    const Mission* made = Make(MissionType_Bounty, Faction_Ostravine);
+    EXPECT_GT(made->GetMissionId(), 0);
+    EXPECT_NE(made->GetMissionId(), keptId);
+    EXPECT_NE(made->GetMissionId(), 6);
+    EXPECT_EQ("Saved 6", Sys()->GetMission(6)->GetTitle());
+}
+
 TEST_F(Missions, ASavedMissionWithoutGoalRulesIsKeptAndNamed)
 {
     const std::string save = "<MissionSystem>" + MissionElement(4, "Scout", "") +

@@ -149,6 +149,22 @@ TEST_F(UserSettingsTest, SettingsSurviveASaveAndAreOptionalOnLoad)
     EXPECT_FLOAT_EQ(Graphics()->GetBrightness(), 0.3f);
     EXPECT_EQ(Graphics()->GetTextureQuality(), GraphicsSystem::TextureHigh);
 
+    // A brightness that is no finite number is refused with the file named.
+    for (const char* brightness : {"nan", "inf", "-inf", "1e400"})
+    {
+        GraphicsSystem::Destroy();
+        GraphicsSystem::Create();
+        std::ofstream(Graphics()->GetSettingsPath(), std::ios::trunc)
+            << "<settings><brightness>" << brightness << "</brightness><shadow_quality>Disabled</shadow_quality>"
+            << "</settings>";
+        Graphics()->LoadSettings();
+        EXPECT_FLOAT_EQ(Graphics()->GetBrightness(), 0.5f) << brightness;
+        EXPECT_EQ(Graphics()->GetShadowQuality(), GraphicsSystem::ShadowDisabled) << brightness;
+        EXPECT_NE(m_log.Text().find(Graphics()->GetSettingsPath() + ": \"brightness\" holds \"" + brightness + "\""),
+                  std::string::npos)
+            << brightness;
+    }
+
     GraphicsSystem::Destroy();
     GraphicsSystem::Create();
     std::ofstream(Graphics()->GetSettingsPath(), std::ios::trunc) << "<settings><brightness>0.3";

@@ -128,6 +128,16 @@ TEST(SoundSystem, MissingSettingsKeysAndFilesLeaveVolumesAtOne)
     EXPECT_FLOAT_EQ(world.Sound()->GetGroupVolume(SoundSystem::GroupVoice), 1.0f);
     EXPECT_FLOAT_EQ(world.Sound()->GetGroupVolume(SoundSystem::GroupVoiceNoPause), 1.0f);
 
+    // A volume that is no finite number keeps its default; the others read.
+    world.Dir().Write("Settings/sound.xml",
+                      "<settings><ui_vol>nan</ui_vol><voice_vol>inf</voice_vol>"
+                      "<master_vol>-inf</master_vol><gameplay_vol>0.25</gameplay_vol></settings>");
+    world.Start();
+    EXPECT_FLOAT_EQ(world.Sound()->GetGroupVolume(SoundSystem::GroupUI), 1.0f);
+    EXPECT_FLOAT_EQ(world.Sound()->GetGroupVolume(SoundSystem::GroupVoice), 1.0f);
+    EXPECT_FLOAT_EQ(world.Sound()->GetMasterVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(world.Sound()->GetGroupVolume(SoundSystem::Group3D), 0.25f);
+
     // A damaged file keeps the defaults instead of ending the game.
     world.Dir().Write("Settings/sound.xml", "<settings><ui_vol>0.5</ui");
     world.Start();

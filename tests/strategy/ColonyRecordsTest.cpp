@@ -25,7 +25,14 @@ TEST(FactionStock, AddingKeepsTheStockWithinNothingAndTheMostAndOnlyAnOverspendA
     {
         int start, amount, stock, asserts;
     } cases[] = {
-        {9990, 20, 9999, 0}, {50, -80, 0, 1}, {0, 0, 0, 0}, {100, -100, 0, 0}, {9999, 1, 9999, 0}, {200, 35, 235, 0},
+        {9990, 20, 9999, 0},
+        {50, -80, 0, 1},
+        {0, 0, 0, 0},
+        {100, -100, 0, 0},
+        {9999, 1, 9999, 0},
+        {200, 35, 235, 0},
+        {9999, 2147483647, 9999, 0},
+        {50, -2147483647 - 1, 0, 1},
     };
     for (const auto& c : cases)
     {
@@ -67,6 +74,27 @@ TEST(FactionStock, ARecordRoundTripsAllElevenMembersThroughItsElement)
     EXPECT_EQ(copy.GetResources(), 321);
     EXPECT_EQ(copy.GetFaction(), Faction_Zid);
     EXPECT_EQ(log.Asserts(), 0);
+}
+
+TEST(FactionStock, ASavedStockOrCountBeyondItsBoundsIsRefusedAndTheOtherKeysRead)
+{
+    InitialisedLog log;
+    FactionResources record;
+    record.AddResources(40);
+    record.LoadXML(ParseElement(
+        "<faction_resource><name>Zid</name><resources>2147483647</resources><built_troops>-1</built_troops>"
+        "<built_ships>2</built_ships><built_battleships>3</built_battleships><built_stations>4</built_stations>"
+        "<built_buildings>5</built_buildings><built_turrets>6</built_turrets><built_fliers>7</built_fliers>"
+        "<built_mechs>8</built_mechs><next_unique_name_index>9</next_unique_name_index></faction_resource>"));
+    EXPECT_EQ(record.GetResources(), 40);
+    EXPECT_EQ(record.GetBuiltTroops(), 0);
+    EXPECT_EQ(record.GetBuiltShips(), 2);
+    EXPECT_NE(log.Text().find("\"resources\" holds \"2147483647\", outside 0 to 9999"), std::string::npos)
+        << log.Text();
+    EXPECT_NE(log.Text().find("\"built_troops\" holds \"-1\""), std::string::npos);
+    // Income on top of the refused stock no longer wraps it.
+    record.AddResources(2147483647);
+    EXPECT_EQ(record.GetResources(), 9999);
 }
 
 // A troop, a mech and an engineer template, as person.xml gives them.

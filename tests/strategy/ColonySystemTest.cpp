@@ -162,6 +162,23 @@ TEST_F(Colonies, IncomeIsPaidEveryTenSecondsFromAFloorAndNothingForAPausedMinute
     EXPECT_EQ(NewAsserts(), 0);
 }
 
+TEST_F(Colonies, AnIncomeBeyondTheIntsRangeFillsTheStockInsteadOfEmptyingIt)
+{
+    // A saved planet may give any finite rate: the payment is then far past
+    // what an int holds.
+    m_planets.push_back(std::make_unique<Planet>());
+    m_planets.back()->LoadXML(ParseElement(ColonyPlanetXml("Rich", Mid(5), "1e30")));
+    Found(5, Faction_Zid, {Building_Extractor, Building_Refinery});
+    StrategySystem::Get()->SetStrategyEnabled(true);
+    AddPlayer(Faction_Ostravine);
+    At(0.0f);
+    At(10.0f);
+    EXPECT_EQ(Stock(Faction_Zid), 9999);
+    At(20.0f);
+    EXPECT_EQ(Stock(Faction_Zid), 9999);
+    EXPECT_EQ(NewAsserts(), 0);
+}
+
 TEST_F(Colonies, TheLastLossRemovesTheColonyClearsThePlanetAndDefeatsTheFaction)
 {
     AddPlayer(Faction_Ostravine);

@@ -161,7 +161,10 @@ void FleetCommand(const ConsoleArgs& words)
     ShowFleet(*fleet);
 }
 
-const char* const kBattleFormat = "Bad format.\nplanetbattle <num troops> <rank> <faction1> <faction2>\n";
+// The most troops a side gets: more than a surface holds in play.
+constexpr int kMaxBattleTroops = 100;
+const char* const kBattleFormat =
+    "Bad format.\nplanetbattle <num troops> <rank> <faction1> <faction2>\n(troops 1 to 100 a side, rank 1 to 7)\n";
 
 // One side's troops on a spiral round its gathering point.
 bool PlaceTroops(Landscape* landscape, const Faction* faction, int count, int rank, const Ogre::Vector3& centre)
@@ -221,7 +224,7 @@ void PlanetBattle(const ConsoleArgs& words)
     const int rank = ConsoleInt(words[2]);
     const int side1 = console::FactionByName(words[3]);
     const int side2 = console::FactionByName(words[4]);
-    if (count < 1 || rank < 1 || rank > 7 || side1 == 0 || side2 == 0)
+    if (count < 1 || count > kMaxBattleTroops || rank < 1 || rank > 7 || side1 == 0 || side2 == 0)
     {
         Print(kBattleFormat);
         return;

@@ -143,6 +143,13 @@ void SkyDome(const ConsoleArgs& words)
     Print("skydome rotation set");
 }
 
+// The largest mist size and reach (a radius beyond them would place the
+// billboards without precision); the count is the field's own limit.
+constexpr float kMaxMistRadius = 1000000.0f;
+const char* const kSpaceMistFormat =
+    "Invalid format.\nspacemist colour <r> <g> <b>\nspacemist dimensions <dimensions>\nspacemist density "
+    "<density>\nspacemist bounds <bounds>\n(density 0 to 10000, dimensions and bounds 0 to 1000000)\n";
+
 void SpaceMist(const ConsoleArgs& words)
 {
     Scene* scene = SceneSystem::Get()->GetCurrentScene();
@@ -157,10 +164,13 @@ void SpaceMist(const ConsoleArgs& words)
     const bool dimensions = MatchesWord("dimensions", sub) && words.size() == 3;
     const bool density = MatchesWord("density", sub) && words.size() == 3;
     const bool bounds = MatchesWord("bounds", sub) && words.size() == 3;
-    if (!field || !(colour || dimensions || density || bounds))
+    const bool countInRange =
+        !density || (ConsoleInt(words[2]) >= 0 && ConsoleInt(words[2]) <= AsteroidField::kMaxMistCount);
+    const float radius = dimensions || bounds ? ConsoleReal(words[2]) : 0.0f;
+    const bool radiusInRange = radius >= 0.0f && radius <= kMaxMistRadius;
+    if (!field || !(colour || dimensions || density || bounds) || !countInRange || !radiusInRange)
     {
-        Print("Invalid format.\nspacemist colour <r> <g> <b>\nspacemist dimensions <dimensions>\nspacemist density "
-              "<density>\nspacemist bounds <bounds>\n");
+        Print(kSpaceMistFormat);
         return;
     }
     AsteroidField::Settings& settings = field->GetSettings();

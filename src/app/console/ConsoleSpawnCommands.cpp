@@ -297,8 +297,19 @@ Ogre::Vector3 RandomAxis(const Ogre::Vector3& base, const Ogre::Vector3& up)
     return base.randomDeviant(Ogre::Degree(RandomReal(0.0f, 360.0f)), up).normalisedCopy();
 }
 
+// The farthest the rocks are strewn; beyond it their places lose all
+// precision and the engine's bounds fail.
+constexpr float kMaxAsteroidRadius = 1000000.0f;
+const char* const kAsteroidsFormat = "Bad format.\nasteroids [radius]  (radius 1 to 1000000, 10000 when left out)";
+
 void Asteroids(const ConsoleArgs& words)
 {
+    const float radius = words.size() == 2 ? ConsoleReal(words[1]) : 10000.0f;
+    if (words.size() > 2 || !(radius >= 1.0f && radius <= kMaxAsteroidRadius))
+    {
+        Print(kAsteroidsFormat);
+        return;
+    }
     Ship* ship = console::ControlledShip();
     if (!ship)
     {
@@ -311,7 +322,6 @@ void Asteroids(const ConsoleArgs& words)
     static const char* const kMeshes[] = {"Asteroid01.mesh", "Asteroid02.mesh", "Asteroid03.mesh",
                                           "Asteroid04.mesh", "Asteroid06.mesh", "Asteroid07.mesh",
                                           "Asteroid08.mesh", "Asteroid09.mesh", "Asteroid10.mesh"};
-    const float radius = words.size() == 2 ? ConsoleReal(words[1]) : 10000.0f;
     Ogre::SceneManager* manager = scene->GetSceneManager();
     for (int i = 0; i < 50; ++i)
     {
