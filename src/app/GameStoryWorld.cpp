@@ -180,6 +180,12 @@ void GameStoryWorld::SetAsteroidFieldsHidden(Scene* scene, bool hidden)
             field->SetDustHidden(hidden);
 }
 
+void GameStoryWorld::ClearEffectAreas(Scene* scene)
+{
+    if (scene)
+        scene->DestroyEffectAreaParticles();
+}
+
 bool GameStoryWorld::IsWatchable(MID mid) const
 {
     const Mobile* mobile = UniverseSystem::Get()->GetMobile(mid);
