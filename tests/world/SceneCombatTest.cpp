@@ -1,7 +1,8 @@
 // What a place's frame makes of the persons in it: which of them put the
 // player in combat (a wild creature only while it hunts something of the
-// place that is not the player's, the player's squad while it fights), and
-// that while the Continuum holds the world still only the player moves on.
+// place that is not the player's, the player's squad while it fights), that
+// while the Continuum holds the world still only the player moves on, and
+// what its areas of effect touch until they end.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,8 +11,11 @@
 
 #include "ai/ActivityData.h"
 #include "ai/TacticSupport.h"
+#include "items/Effect.h"
+#include "items/EffectSystem.h"
 #include "story/StorySystem.h"
 #include "support/PersonWorld.h"
+#include "world/EffectArea.h"
 #include "world/SceneSoundtrack.h"
 
 namespace
@@ -151,4 +155,30 @@ TEST_F(SceneCombat, WhileTheContinuumHoldsTheWorldStillOnlyThePlayerMovesOn)
     world.GetScene().Update(0.02f);
     EXPECT_EQ(4, player->frames);
     EXPECT_EQ(2, other->frames);
+}
+
+TEST_F(SceneCombat, AnAreaOfEffectTouchesTheOtherFactionsInsideItUntilItsEndTime)
+{
+    EffectSystem::Get()->LoadXML(
+        ParseXml("<effects><effect><ID>haste</ID><type>Speed</type><duration>100</duration></effect></effects>"));
+    Counted* inside = Add(kZid, Ogre::Vector3(3.0f, 0.0f, 0.0f));
+    Counted* outside = Add(kZid, Ogre::Vector3(20.0f, 0.0f, 0.0f));
+    Scene& place = world.GetScene();
+    const float now = TimeSystem::Get()->GetGameTime();
+    // The player's own area, around him and the nearer enemy; beside it one
+    // that names no effect.
+    EffectArea::Create(Ogre::Vector3(1.5f, 0.0f, 0.0f), &place, 4.0f, "haste", 0.5f, "", now + 1.0f, now + 2.0f, 0,
+                       kOstravine);
+    EffectArea::Create(Ogre::Vector3(20.0f, 0.0f, 0.0f), &place, 4.0f, "", 0.5f, "", now + 1.0f, now + 2.0f, 0,
+                       kOstravine);
+    place.Update(0.02f);
+    const EffectSystem* effects = EffectSystem::Get();
+    EXPECT_TRUE(effects->HasEffect(inside, EffectType_Speed));
+    EXPECT_FALSE(effects->HasEffect(player, EffectType_Speed)) << "the area's own faction";
+    EXPECT_FALSE(effects->HasEffect(outside, EffectType_Speed)) << "outside, or in the area of no effect";
+    EXPECT_EQ(place.GetEffectAreas().size(), 2u);
+
+    TimeSystem::Get()->SetGameTime(now + 2.0f);
+    place.Update(0.02f);
+    EXPECT_TRUE(place.GetEffectAreas().empty()) << "both ended at their end time";
 }
