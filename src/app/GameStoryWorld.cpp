@@ -180,6 +180,12 @@ void GameStoryWorld::SetAsteroidFieldsHidden(Scene* scene, bool hidden)
             field->SetDustHidden(hidden);
 }
 
+void GameStoryWorld::ClearEffectAreas(Scene* scene)
+{
+    if (scene)
+        scene->DestroyEffectAreaParticles();
+}
+
 bool GameStoryWorld::IsWatchable(MID mid) const
 {
     const Mobile* mobile = UniverseSystem::Get()->GetMobile(mid);
@@ -310,16 +316,10 @@ void GameStoryWorld::LowerMovableDecor(Scene* scene, float drop)
 {
     if (!scene)
         return;
+    // Each goes down from where the decor list put it.
     for (const auto& [id, decor] : scene->GetDecors())
-    {
-        if (!dynamic_cast<DecorMovable*>(decor))
-            continue;
-        const Ogre::Vector3 position = decor->GetPosition() - Ogre::Vector3(0.0f, drop, 0.0f);
-        if (Ogre::SceneNode* node = decor->GetSceneNode())
-            node->setPosition(position);
-        if (physics::Actor* actor = decor->GetActor())
-            actor->SetPosition(PhysicsSystem::ToPhysics(position));
-    }
+        if (auto* movable = dynamic_cast<DecorMovable*>(decor))
+            movable->SetPosition(decor->GetPosition() - Ogre::Vector3(0.0f, drop, 0.0f));
 }
 
 float GameStoryWorld::GetHealth(MID mid) const

@@ -36,6 +36,8 @@
 #include "core/TimeResumeGroups.h"
 #include "input/InputSystem.h"
 #include "missions/SteamworksSystem.h"
+#include "objects/Ship.h"
+#include "objects/ShipFactory.h"
 #include "platform/os/Os.h"
 #include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
@@ -49,6 +51,7 @@
 #include "ui/UISystem.h"
 #include "world/GalaxyHologram.h"
 #include "world/Scene.h"
+#include "world/ScenePreload.h"
 #include "world/SceneSystem.h"
 
 GameSystem::GameSystem() = default;
@@ -163,6 +166,11 @@ void GameSystem::InstallHooks()
     TimeSystem::Get()->SetHooks(hooks);
     particles::ParticleManager::Instance().SetErrorHandler([](const std::string& text) { LogErr(text, 2); });
     GalaxyHologram::SetMaker(GalaxyModel::MakeHologram);
+    // (Tools and tests that make only some systems may have no ships.)
+    ScenePreload::SetShipTemplateFinder([](const std::string& name) -> const Mobile* {
+        const ShipFactory* ships = ShipFactory::Get();
+        return ships ? ships->FindTemplate(name) : nullptr;
+    });
 }
 
 bool GameSystem::Call(const std::string& name, float arg)

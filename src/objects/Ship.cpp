@@ -713,7 +713,8 @@ void Ship::CheckHostiles()
             GAME_ASSERT_FAIL();
             return;
         }
-        station->RaiseHostileAlert();
+        // A new sighting: the station defends itself and orders new ships.
+        station->DefendStation(true);
     }
     m_hostilesDetected = detected;
 }

@@ -211,6 +211,8 @@ void StoryCamSystem::BeginStoryCamSequence(int sequence)
     if (cameras->GetViewport())
         cameras->EnableRadialBlur(false);
     world->SetAsteroidFieldsHidden(scene, true);
+    // No fire of the play before burns on through the cut-scene.
+    world->ClearEffectAreas(scene);
     if (GameScreens* screens = Screens())
         screens->ShowScreen(UIScreen_SceneIntro, false, false);
     // The AI rests with the world (the game runs only the story while a

@@ -76,6 +76,9 @@ public:
     virtual void SetBulletsVisible(bool visible) = 0;
     // A star system's asteroid fields are hidden or shown; other scenes have none.
     virtual void SetAsteroidFieldsHidden(Scene* scene, bool hidden) = 0;
+    // The scene's areas of effect (fire on the ground and the like) go, with
+    // their particles.
+    virtual void ClearEffectAreas(Scene* scene) = 0;
     // Whether the object is in the current scene with a scene node, so that a
     // camera can follow it.
     virtual bool IsWatchable(MID mid) const = 0;

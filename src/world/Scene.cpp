@@ -1,6 +1,7 @@
 #include "world/Scene.h"
 
 #include "ai/ActivityData.h"
+#include "ai/TacticSupport.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -29,6 +30,7 @@
 #include "core/SaveGames.h"
 #include "objects/Mobile.h"
 #include "core/OptionSystem.h"
+#include "core/PlayerControl.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
@@ -1117,7 +1119,7 @@ void Scene::DeleteEffectAreas()
     m_effectAreas.clear();
 }
 
-void Scene::CollectMobileAssets(Mobile* mobile)
+void Scene::CollectMobileAssets(const Mobile* mobile)
 {
     if (!mobile)
     {
@@ -1130,6 +1132,8 @@ void Scene::CollectMobileAssets(Mobile* mobile)
         m_preload->AddMesh(mesh);
     for (const auto& boneMesh : mobile->Look().GetBoneMeshes())
         m_preload->AddMesh(boneMesh.second);
+    // A particle hung on a bone names a bone and a particle template, neither
+    // of them a mesh: loading either as one would only fail, so it is left out.
     if (!mobile->Look().GetMaterialOverride().empty())
         m_preload->AddMaterial(mobile->Look().GetMaterialOverride());
     // An explosion's meshes are meshes and its materials materials.
@@ -1166,14 +1170,23 @@ bool Scene::CountsForCombat(Mobile* mobile, int playerFaction, const Ogre::Vecto
     if (person &&
         (mobile->IsDeleteQueued() || static_cast<Person*>(mobile)->GetActionData()->IsActionCurrent(ActionType_Die)))
         return false;
-    if (faction != FactionSystem::kFactionNeutral && IsHostileTo(faction, playerFaction) &&
-        mobile->GetPosition().squaredDistance(camera) < m_combatRangeSquared)
+    const bool hostile = faction != FactionSystem::kFactionNeutral && IsHostileTo(faction, playerFaction);
+    const MID target = person ? tactic::TargetMIDOf(mobile) : 0;
+    if (hostile && mobile->GetPosition().squaredDistance(camera) < m_combatRangeSquared)
+    {
+        if (!person || faction != kFactionWild)
+            return true;
         // A wild creature counts only while it fights something of this
-        // scene that is not the player's, and creatures pick no combat
-        // targets yet.
-        return !(person && faction == kFactionWild);
-    if (mobile->IsMobileType(MobileType_Ship) && static_cast<Ship*>(mobile)->IsStation() &&
-        faction != FactionSystem::kFactionNeutral && IsHostileTo(faction, playerFaction))
+        // scene that is not the player's.
+        const Mobile* prey = target ? UniverseSystem::Get()->GetMobile(target) : nullptr;
+        if (prey && prey->GetScene() == this && prey->GetFaction() != playerFaction)
+            return true;
+    }
+    // The player's squad fighting puts him in combat wherever the enemy is.
+    const ActivityData* activity = person ? static_cast<Person*>(mobile)->GetActivityData() : nullptr;
+    if (target != 0 && activity && PlayerControl::Get()->IsControlledMID(activity->GetLeader()))
+        return true;
+    if (mobile->IsMobileType(MobileType_Ship) && static_cast<Ship*>(mobile)->IsStation() && hostile)
     {
         const float reach = mobile->GetBoundingRadius() * 0.5f + 20000.0f;
         return mobile->GetPosition().squaredDistance(camera) < reach * reach;
@@ -1209,6 +1222,7 @@ void Scene::Update(float dt)
     const GameScreens* screens = GameScreens::Get();
     // While the time line shows, only ships fly on.
     const bool timeLineShown = screens->HasScreens() && screens->IsScreenActive(UIScreen_TimeLine);
+    const bool worldStill = StorySystem::Get()->IsContinuumActive();
 
     DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
     diagnostics->StartTimer("(mobiles)");
@@ -1217,10 +1231,9 @@ void Scene::Update(float dt)
         Mobile* mobile = entry.second;
         if (timeLineShown && !mobile->IsMobileType(MobileType_Ship) && !mobile->IsMobileType(MobileType_DropShip))
             continue;
-        if (!SkipMobileUpdate(mobile))
+        // While the Continuum holds the world still, only the player moves.
+        if (!SkipMobileUpdate(mobile) && (!worldStill || PlayerControl::Get()->IsControlled(mobile)))
             mobile->Update(dt);
-        // The player's squad fighting would count too, once persons pick
-        // combat targets.
         m_sceneSoundtrack->NoteThreat([&] { return CountsForCombat(mobile, playerFaction, camera); },
                                       [&] { return CountsForSuspense(mobile, playerFaction, camera); });
     }

@@ -216,7 +216,7 @@ public:
     // Loading the scene's assets after it became current.
     ScenePreload& Preload() const { return *m_preload; }
     // Lists what the object and its passengers need loaded.
-    void CollectMobileAssets(Mobile* mobile);
+    void CollectMobileAssets(const Mobile* mobile);
 
     Stellar* AsStellar();
     Landscape* AsLandscape();

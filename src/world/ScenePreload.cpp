@@ -1,15 +1,17 @@
 #include "world/ScenePreload.h"
 
-#include <algorithm>
-
 #include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreSceneNode.h>
+#include <OgreStringConverter.h>
 
+#include "console/DiagnosticsSystem.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
+#include "strategy/Faction.h"
+#include "strategy/FactionSystem.h"
 #include "world/Scene.h"
 
 namespace
@@ -17,23 +19,18 @@ namespace
 // The 3D group that preloading unmutes.
 constexpr int kPreloadGroup3D = 1;
 
-// Preloading sweeps the camera around, turning it by this many degrees a
-// frame: less than the camera's field of view (50 degrees high, wider
-// across), so that every direction is seen once.
-constexpr float kPreloadStep = 45.0f;
+// Preloading sweeps the camera around, then up and over, in steps of this
+// many degrees, one a frame.
+constexpr float kPreloadStep = 20.0f;
 constexpr float kPreloadSweepEnd = 359.0f;
 const char* const kPreloadNode = "PreloadSceneAssets";
 const char* const kPreloadCube = "Cube100x100x100.mesh";
-// Meshes and materials shown together in one frame: each is loaded as its
-// entity is made, and drawing them side by side makes their programs as
-// well as one at a time would, in fewer frames.
-constexpr int kPreloadAssetsPerFrame = 8;
-void PreloadAddOnce(std::list<std::string>& assets, const std::string& asset)
-{
-    if (std::find(assets.begin(), assets.end(), asset) == assets.end())
-        assets.push_back(asset);
+// The factions whose new ships may come to a star system, in the order
+// their ship templates are loaded.
+constexpr int kPreloadShipFactions[] = {4, 1, 2, 3};
 }
-}
+
+ScenePreload::ShipTemplateFinder ScenePreload::s_findShipTemplate = nullptr;
 
 ScenePreload::ScenePreload(Scene& scene) : m_scene(scene) {}
 
@@ -52,6 +49,12 @@ void ScenePreload::StartPreloadSceneAssets()
     m_preloadMaterials.clear();
     for (auto& entry : m_scene.GetMobiles())
         m_scene.CollectMobileAssets(entry.second);
+    // A star system also loads the ships the factions send into it.
+    if (m_scene.IsStellar() && s_findShipTemplate)
+        for (int faction : kPreloadShipFactions)
+            if (const Faction* record = FactionSystem::Get()->GetFaction(faction, false))
+                if (const Mobile* ship = s_findShipTemplate(record->GetNewShipTemplate()))
+                    m_scene.CollectMobileAssets(ship);
 }
 
 void ScenePreload::PlacePreloadNode(Ogre::SceneNode* node, float radius)
@@ -80,43 +83,43 @@ bool ScenePreload::PreloadSceneAssets()
         return true;
     }
     m_scene.Graph().DestroyAllAttachedObjects(node);
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
     Ogre::SceneNode* cameraNode = camera->getParentSceneNode();
-    if (!m_preloadMeshes.empty() || !m_preloadMaterials.empty())
+    // One asset a frame, so that no frame stalls long on loading.
+    if (!m_preloadMeshes.empty())
     {
-        float radius = 0.0f;
-        for (int shown = 0; shown < kPreloadAssetsPerFrame; ++shown)
+        const std::string mesh = m_preloadMeshes.front();
+        m_preloadMeshes.pop_front();
+        const std::string name = std::string(kPreloadNode) + " Mesh: " + mesh;
+        if (Ogre::Entity* entity = m_scene.Graph().CreateEntity(node, name, mesh))
         {
-            Ogre::Entity* entity = nullptr;
-            if (!m_preloadMeshes.empty())
-            {
-                const std::string mesh = m_preloadMeshes.front();
-                m_preloadMeshes.pop_front();
-                entity = m_scene.Graph().CreateEntity(node, std::string(kPreloadNode) + " Mesh: " + mesh, mesh);
-            }
-            else if (!m_preloadMaterials.empty())
-            {
-                const std::string material = m_preloadMaterials.front();
-                m_preloadMaterials.pop_front();
-                entity = m_scene.Graph().CreateEntity(node, std::string(kPreloadNode) + " Material: " + material,
-                                                      kPreloadCube);
-                if (entity)
-                    entity->setMaterialName(material, Ogre::RGN_AUTODETECT);
-            }
-            else
-            {
-                break;
-            }
-            if (entity)
-                radius = std::max(radius, entity->getBoundingRadius());
+            PlacePreloadNode(node, entity->getBoundingRadius());
+            diagnostics->AppendText(name + "\n");
         }
-        PlacePreloadNode(node, radius);
         return true;
     }
+    if (!m_preloadMaterials.empty())
+    {
+        const std::string material = m_preloadMaterials.front();
+        m_preloadMaterials.pop_front();
+        const std::string name = std::string(kPreloadNode) + " Material: " + material;
+        if (Ogre::Entity* entity = m_scene.Graph().CreateEntity(node, name, kPreloadCube))
+        {
+            entity->setMaterialName(material, Ogre::RGN_AUTODETECT);
+            PlacePreloadNode(node, entity->getBoundingRadius());
+            diagnostics->AppendText(name + "\n");
+        }
+        return true;
+    }
+    // The camera turns by the step each frame, so that its heading (then
+    // its pitch) is the counter's value.
     if (m_preloadHeading < kPreloadSweepEnd)
     {
         m_preloadHeading += kPreloadStep;
         if (cameraNode)
             cameraNode->yaw(Ogre::Degree(kPreloadStep));
+        diagnostics->AppendText("PreloadSceneAssets camera circle:  heading=" +
+                                Ogre::StringConverter::toString(m_preloadHeading) + " pitch=0\n");
         return true;
     }
     if (m_preloadPitch < kPreloadSweepEnd)
@@ -124,6 +127,8 @@ bool ScenePreload::PreloadSceneAssets()
         m_preloadPitch += kPreloadStep;
         if (cameraNode)
             cameraNode->pitch(Ogre::Degree(kPreloadStep));
+        diagnostics->AppendText("PreloadSceneAssets camera circle:  heading=0 pitch=" +
+                                Ogre::StringConverter::toString(m_preloadPitch) + "\n");
         return true;
     }
     if (cameraNode)
@@ -137,12 +142,12 @@ bool ScenePreload::PreloadSceneAssets()
 
 void ScenePreload::AddMesh(const std::string& mesh)
 {
-    PreloadAddOnce(m_preloadMeshes, mesh);
+    m_preloadMeshes.push_back(mesh);
 }
 
 void ScenePreload::AddMaterial(const std::string& material)
 {
-    PreloadAddOnce(m_preloadMaterials, material);
+    m_preloadMaterials.push_back(material);
 }
 
 void ScenePreload::Reset()

@@ -593,6 +593,9 @@ void LandShip(Ship* ship, Landscape* landscape, const Ogre::Vector3& position, c
         if (IsPilotedByPlayer(ship))
             AccomplishmentsSystem::Get()->OnPlanetDescent(landscape->GetPlanet() ? landscape->GetPlanet()->GetName()
                                                                                  : "");
+        // Whoever flies a ship down to an alien planet of the story brings
+        // its time line's entry to the next loading screen.
+        StorySystem::Get()->OnEnterLandscape(ship, landscape);
     }
     // Landed ships are repaired, also those of a loaded game.
     if (HealthData* health = ship->GetHealthData())
@@ -693,10 +696,6 @@ void SceneSystem::EnterScene(Mobile* mobile, Scene* scene, const Ogre::Vector3& 
     Ship* ship = mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
     if (ship && scene->IsLandscape())
         LandShip(ship, scene->AsLandscape(), position, orientation);
-    // Whoever reaches an alien planet of the story brings its time line's
-    // entry to the next loading screen.
-    if (scene->IsLandscape() && !SaveGames::Get()->IsLoadingSaveGame())
-        StorySystem::Get()->OnEnterLandscape(mobile, scene->AsLandscape());
     if (ship && scene->IsStellar() && IsPilotedByPlayer(ship))
         AccomplishmentsSystem::Get()->OnStellarVisited(scene->GetName());
     CameraSystem* cameras = CameraSystem::Get();

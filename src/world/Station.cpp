@@ -169,7 +169,6 @@ void Station::Clear()
     m_bountyOfficer = m_cartographer = m_combatTrainer = m_communicationsOfficer = m_missionOfficer = 0;
     m_dockSpotAssignments.clear();
     m_pathDestinationOwners.clear();
-    m_hostileAlert = false;
     m_buildingDefenders = false;
 }
 
@@ -193,20 +192,17 @@ void Station::Update(float dt)
     if (SceneSystem::Get()->IsScenePendingDelete(this))
         return;
     Scene::Update(dt);
-    // A station never tied to a ship only runs its hangars.
-    if (m_associatedShipMID != 0)
-    {
-        Ship* ship = LivingShip();
-        if (!ship)
-            return;
-        if (ship->AreHostilesDetected())
-            DefendStation(false);
-    }
+    Ship* ship = LivingShip();
+    if (!ship)
+        return;
+    if (ship->AreHostilesDetected())
+        DefendStation(false);
+    // (The station ship's dock advances the launch of the ship it sends out
+    // in its own update.)
     UpdateHangars();
     // While the station is on screen its fleet stands on the berths.
-    if (const Ship* ship = m_associatedShipMID != 0 ? GetAssociatedShip() : nullptr)
-        if (const Fleet* fleet = FleetSystem::Get()->FindFleetByHomeBase(ship->GetMID(), true))
-            GAME_ASSERT(fleet->GetReserves().IsEmpty());
+    const Fleet* fleet = FleetSystem::Get()->FindFleetByHomeBase(ship->GetMID(), true);
+    GAME_ASSERT(fleet && fleet->GetReserves().IsEmpty());
 }
 
 void Station::UpdateInactive(float dt)
@@ -214,8 +210,6 @@ void Station::UpdateInactive(float dt)
     if (SceneSystem::Get()->IsScenePendingDelete(this))
         return;
     Scene::UpdateInactive(dt);
-    if (m_associatedShipMID == 0)
-        return;
     Ship* ship = LivingShip();
     if (!ship)
         return;
@@ -227,13 +221,9 @@ void Station::UpdateInactive(float dt)
 
 Ship* Station::LivingShip() const
 {
+    // A missing ship asserts in the look-up.
     Ship* ship = GetAssociatedShip();
-    if (!ship)
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    if (ship->IsDestroyed() || ship->IsDeleteQueued())
+    if (!ship || ship->IsDestroyed() || ship->IsDeleteQueued())
         return nullptr;
     return ship;
 }
@@ -248,9 +238,6 @@ constexpr int kMaxDefenders = 20;
 
 void Station::DefendStation(bool buildDefenders)
 {
-    // A station never tied to its ship has nothing to defend.
-    if (m_associatedShipMID == 0)
-        return;
     Ship* ship = LivingShip();
     if (!ship)
         return;
@@ -280,7 +267,8 @@ void Station::BuildDefenders(Ship* ship)
     const Fleet* fleet = FleetSystem::Get()->FindFleetByHomeBase(ship->GetMID(), false);
     if (!fleet)
     {
-        LogErr("Station::BuildDefenders: the station " + m_name + " has no fleet", 2);
+        GAME_ASSERT_FAIL();
+        LogMsg("Station::BuildDefenders: the station " + m_name + " has no fleet", 2);
         return;
     }
     m_buildingDefenders = true;
@@ -537,8 +525,10 @@ Stellar* Station::GetStellar() const
 Ship* Station::GetAssociatedShip() const
 {
     Mobile* mobile = UniverseSystem::Get()->GetMobile(m_associatedShipMID);
+    GAME_ASSERT(!mobile || mobile->IsMobileType(MobileType_Ship));
     if (!mobile || !mobile->IsMobileType(MobileType_Ship))
     {
+        GAME_ASSERT_FAIL();
         LogMsg("Station::GetAssociatedShip failed for " + m_name, 2);
         return nullptr;
     }
@@ -751,12 +741,4 @@ bool Station::GetDockSpot(const std::string& name, Ogre::Vector3& position, Ogre
     position = spot->m_shipPosition;
     orientation = spot->m_shipOrientation;
     return true;
-}
-
-// The alert's sirens and defenders come with the station interiors; the
-// station remembers that it was raised.
-void Station::RaiseHostileAlert()
-{
-    m_hostileAlert = true;
-    DefendStation(true);
 }

@@ -144,9 +144,6 @@ public:
     // The pose of a ship parked at a dock spot of that name; false (with an
     // assertion) when the station has no such spot.
     bool GetDockSpot(const std::string& name, Ogre::Vector3& position, Ogre::Quaternion& orientation) const;
-    // Hostile ships came near the station ship: the station defends itself
-    // and orders new ships.
-    void RaiseHostileAlert();
     // Calls the fleet of the living station ship home and sends it out
     // against the attackers; when asked to, first takes the fleet off the
     // docking queues and orders defenders.
@@ -157,7 +154,6 @@ public:
     void BuildDefenders(Ship* ship);
     // True while the station orders its own defenders.
     bool IsBuildingDefenders() const { return m_buildingDefenders; }
-    bool IsHostileAlertRaised() const { return m_hostileAlert; }
 
 private:
     // The station ship while it lives; null when it is gone or going (with
@@ -179,7 +175,6 @@ private:
     std::vector<StationPathDestination> m_pathDestinations;
     std::vector<Hangar*> m_hangars;
     std::map<int, MID> m_pathDestinationOwners;
-    bool m_hostileAlert = false;
     bool m_buildingDefenders = false;
     Ogre::Vector3 m_entrancePosition = Ogre::Vector3::ZERO;
     Ogre::Quaternion m_entranceOrientation = Ogre::Quaternion::IDENTITY;

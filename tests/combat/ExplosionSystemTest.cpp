@@ -323,7 +323,8 @@ TEST_F(ExplosionSystemTest, APlaceListsItsObjectsExplosionMaterialsByNameAndDebr
     preload.StartPreloadSceneAssets();
     using Names = std::list<std::string>;
     EXPECT_EQ(preload.GetPreloadMaterials(), (Names{"Generated/LightFlare", "Test/Frames"}));
-    EXPECT_EQ(preload.GetPreloadMeshes(), (Names{"Beacon.mesh", "Debris.mesh"}));
+    // Each object lists its own mesh, the one both wear twice.
+    EXPECT_EQ(preload.GetPreloadMeshes(), (Names{"Beacon.mesh", "Debris.mesh", "Beacon.mesh"}));
     preload.SetPreloading(false);
     for (Ship* ship : ships)
     {

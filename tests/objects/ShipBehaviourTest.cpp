@@ -16,6 +16,10 @@
 
 #include "combat/ExplosionSystem.h"
 #include "combat/HealthData.h"
+#include "fleets/FleetSystem.h"
+#include "strategy/CommandDirectory.h"
+#include "strategy/FactionResources.h"
+#include "strategy/FactionSystem.h"
 #include "core/MathUtil.h"
 #include "items/PossessionData.h"
 #include "objects/Beam.h"
@@ -98,6 +102,17 @@ TEST(ShipBehaviour, AStationLooksForEnemiesEveryThreeSecondsWithinFortyThousand)
     Stellar* stellar = world.MakeScene<Stellar>("Velmora", false);
     Ship* station = world.MakeShip("station", stellar);
     ASSERT_EQ(station->GetName(), "Station");
+    // The interior defends itself with the station's fleet (of none here)
+    // and orders no ship: its faction has no money.
+    interior.SetAssociatedShip(station);
+    FleetSystem::Get()->CreateFleet(station->GetMID());
+    CommandDirectory::Get()->LoadXML(
+        ParseElement("<command_list><command><type>Station_BuildShip</type><command_unit_type>Ship"
+                     "</command_unit_type><resource_cost>100</resource_cost></command></command_list>"));
+    FactionResources poor;
+    poor.SetFaction(station->GetFaction());
+    poor.AddResources(-poor.GetResources());
+    FactionSystem::Get()->GetAllFactionResources().push_back(poor);
     Ship* pirate = world.MakeShip("fighter", stellar, Ogre::Vector3(0.0f, 0.0f, 50000.0f));
 
     struct Step
@@ -110,7 +125,7 @@ TEST(ShipBehaviour, AStationLooksForEnemiesEveryThreeSecondsWithinFortyThousand)
         {100.0f, 50000.0f, false},  // looked: nobody
         {101.0f, 40000.0f, false},  // the pirate came close, but the last look was a second ago
         {102.9f, 40000.0f, false},  // still not
-        {103.0f, 40000.0f, true},   // three seconds on: seen, the interior raises its alert
+        {103.0f, 40000.0f, true},   // three seconds on: seen
         {104.0f, 50000.0f, true},   // gone, but not looked for yet
         {106.0f, 50000.0f, false},  // looked: gone
         {109.0f, 40001.0f, false},  // just outside
@@ -122,7 +137,6 @@ TEST(ShipBehaviour, AStationLooksForEnemiesEveryThreeSecondsWithinFortyThousand)
         pirate->SetStoredPosition(Ogre::Vector3(0.0f, 0.0f, s.pirateDistance));
         station->UpdateInactive(0.1f);
         EXPECT_EQ(station->AreHostilesDetected(), s.detected);
-        EXPECT_EQ(interior.IsHostileAlertRaised(), s.time >= 103.0f);
     }
 
     // A carried station does not look.

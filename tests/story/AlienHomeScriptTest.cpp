@@ -247,7 +247,7 @@ TEST_F(AlienHome, RaisingTheArenaMovesEachStoneAndItsBodyToItsPlaceLoweredByThir
         SCOPED_TRACE(raise.fraction);
         Script()->RaiseArena(raise.fraction);
         EXPECT_NEAR(stone->GetSceneNode()->getPosition().y, home.y - raise.drop, 1e-3f);
-        EXPECT_NEAR(stone->GetPosition().y, home.y, 1e-3f) << "its own place stays";
+        EXPECT_NEAR(stone->Decor::GetPosition().y, home.y, 1e-3f) << "its own place stays";
         float top = 0.0f;
         ASSERT_TRUE(topUnderRay(top));
         EXPECT_NEAR(top, home.y - raise.drop + 0.5f, 0.05f);

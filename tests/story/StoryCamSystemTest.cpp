@@ -1,8 +1,9 @@
 // The story camera sequences' queue and saved state, with the player
 // watched by the game camera: a queued sequence waits for its time, a
 // second sequence never begins over a running
-// one, and a sequence read from a save ends at once, giving the player his
-// control back.
+// one, a sequence read from a save ends at once, giving the player his
+// control back, and a sequence beginning puts out the place's areas of
+// effect.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "render/CameraSystem.h"
 #include "story/StoryCamSystem.h"
 #include "support/PersonHudWorld.h"
+#include "world/EffectArea.h"
 #include "world/SceneCameraWorld.h"
 
 namespace
@@ -129,4 +131,18 @@ TEST_F(StoryCam, TheSaveKeepsTheSequencesByNameAndARestoredSequenceEndsAtOnceGiv
     Cams()->UpdateSequence(0.1f);
     EXPECT_FALSE(Cams()->IsSequenceRunning());
     EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), m_player->GetMID());
+}
+
+TEST_F(StoryCam, ASequenceBeginningPutsOutTheAreasOfEffectOfThePlace)
+{
+    Scene& place = m_world.GetScene();
+    const float now = TimeSystem::Get()->GetGameTime();
+    EffectArea::Create(Ogre::Vector3(3.0f, 0.0f, 0.0f), &place, 2.5f, "Flame", 0.25f, "", now + 4.0f, now + 5.0f, 0,
+                       Faction_Ostravine);
+    EffectArea::Create(Ogre::Vector3(-3.0f, 0.0f, 0.0f), &place, 2.5f, "Flame", 0.25f, "", now + 4.0f, now + 5.0f, 0,
+                       Faction_Ostravine);
+    ASSERT_EQ(place.GetEffectAreas().size(), 2u);
+    Cams()->BeginStoryCamSequence(StoryCamSequence_AlienArena);
+    ASSERT_TRUE(Cams()->IsSequenceRunning());
+    EXPECT_TRUE(place.GetEffectAreas().empty());
 }

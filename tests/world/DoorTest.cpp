@@ -214,7 +214,7 @@ TEST(DoorTest, ADoorWithoutItsAnimationOrBodyIsReportedAndLeftAlone)
 // A movable prop keeps a scene node and a kinematic body of its own where
 // the station batches its other props into static geometry, so that it can
 // be moved.
-TEST(DecorMovableTest, AMovablePropHasItsOwnNodeAndAKinematicBodyAmongBatchedProps)
+TEST(DecorMovableTest, AMovablePropHasItsOwnNodeAndAKinematicBodyAmongBatchedPropsThatMoveAndTurnTogether)
 {
     StationRooms rooms;
     Station* station = rooms.Activate(
@@ -239,4 +239,26 @@ TEST(DecorMovableTest, AMovablePropHasItsOwnNodeAndAKinematicBodyAmongBatchedPro
     ASSERT_NE(batched->GetActor(), nullptr);
     EXPECT_FALSE(batched->GetActor()->IsKinematic());
     EXPECT_EQ(rooms.world.LogText().find("\"movable_decor\" props"), std::string::npos);
+
+    // Moved and turned, node and body go together; the place the list gave
+    // stays.
+    auto* prop = const_cast<DecorMovable*>(dynamic_cast<const DecorMovable*>(movable));
+    const Ogre::Vector3 to(5.0f, 2.0f, -1.0f);
+    const Ogre::Quaternion turned(Ogre::Degree(30.0f), Ogre::Vector3::UNIT_Y);
+    prop->SetPosition(to);
+    prop->SetOrientation(turned);
+    EXPECT_TRUE(prop->GetPosition().positionEquals(to, 1e-4f));
+    EXPECT_TRUE(prop->GetOrientation().equals(turned, Ogre::Degree(0.2f)));
+    const physics::Vec3 body = prop->GetActor()->Position();
+    EXPECT_TRUE(Ogre::Vector3(body.x, body.y, body.z).positionEquals(to, 1e-4f));
+    const physics::Quat spin = prop->GetActor()->Orientation();
+    EXPECT_TRUE(Ogre::Quaternion(spin.w, spin.x, spin.y, spin.z).equals(turned, Ogre::Degree(0.2f)));
+    EXPECT_TRUE(prop->Decor::GetPosition().positionEquals(Ogre::Vector3(5, 0, 0), 1e-4f));
+
+    // Off the scene it has no node to tell where it is.
+    DecorMovable unplaced;
+    const int before = rooms.world.Asserts();
+    EXPECT_EQ(unplaced.GetPosition(), Ogre::Vector3::ZERO);
+    EXPECT_EQ(unplaced.GetOrientation(), Ogre::Quaternion::IDENTITY);
+    EXPECT_EQ(rooms.world.Asserts(), before + 2);
 }

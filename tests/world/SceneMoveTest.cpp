@@ -2,10 +2,12 @@
 // station's dock spot and flying into a star system each leave a ship in the
 // pose, state and steering its new place asks for; leaving a station frees
 // the berth for the next ship; an object entering the current station shows
-// or hides with the rooms the camera sees.
+// or hides with the rooms the camera sees; a ship coming down to an alien
+// planet of the story queues its time line entry.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "combat/HealthData.h"
 #include "items/PossessionData.h"
@@ -13,6 +15,8 @@
 #include "objects/PersonFactory.h"
 #include "objects/Planet.h"
 #include "support/ShipWorld.h"
+#include "story/StorySystem.h"
+#include "strategy/Faction.h"
 #include "travel/DockSpot.h"
 #include "world/StationRooms.h"
 
@@ -261,4 +265,31 @@ TEST(SceneMovesIndoors, AnObjectEnteringTheCurrentStationTakesItsRoomsVisibility
         EXPECT_EQ(person->GetSceneNode()->isInSceneGraph(), c.shown);
         EXPECT_EQ(person->IsVisible(), c.shown);
     }
+}
+
+TEST_F(SceneMoves, OnlyAShipComingDownToAnAlienPlanetQueuesItsTimeLineEntry)
+{
+    std::string story = "<StorySystem><time_line><faction>Alien</faction>";
+    for (int i = 1; i <= 3; ++i)
+        story += "<event><title>A" + std::to_string(i) +
+                 "</title><subtitle>S</subtitle><date>D</date><year>2400</year><details>X</details><planet>"
+                 "Alien Planet " +
+                 std::to_string(i) + "</planet></event>";
+    StorySystem::Get()->LoadXML(ParseElement(story + "</time_line></StorySystem>"));
+    Landscape* alien = world.MakeScene<Landscape>("Alien Planet 2", false);
+    PersonFactory::Get()->LoadXML(ParseElement("<people><person><template>marine</template><name>marine</name>"
+                                               "<mesh>Person.mesh</mesh></person></people>"));
+    Person* walker = PersonFactory::Get()->Instantiate("marine");
+    ASSERT_NE(walker, nullptr);
+    SceneSystem::Get()->EnterScene(walker, alien, Ogre::Vector3(5, 0, 5));
+    EXPECT_FALSE(StorySystem::Get()->HasQueuedTimeLine()) << "a person walking in";
+
+    Ship* ship = FlyingScout();
+    SceneSystem::Get()->EnterScene(ship, alien, Ogre::Vector3(5, 50, 5));
+    int faction = 0, index = -1;
+    bool descent = true;
+    ASSERT_TRUE(StorySystem::Get()->GetQueuedTimeLine(faction, index, descent));
+    EXPECT_EQ(Faction_Alien, faction);
+    EXPECT_EQ(1, index);
+    StorySystem::Get()->Reset();
 }

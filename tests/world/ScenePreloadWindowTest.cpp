@@ -1,7 +1,7 @@
 // A place loading its assets in the game's window (under Xvfb), with the
-// game's own camera: a mesh that many objects share is loaded once, several
-// meshes in a frame, the camera is turned round and looks ahead again at the
-// end.
+// game's own camera: one asset a frame, each as often as objects name it,
+// then the camera is turned round and up in steps of 20 degrees and looks
+// ahead again at the end.
 #include <gtest/gtest.h>
 
 #include <OgreMeshManager.h>
@@ -66,7 +66,7 @@ public:
 };
 }
 
-TEST(ScenePreloadWindow, SharedMeshesLoadOnceSeveralAFrameThenTheCameraLooksRoundAndAheadAgain)
+TEST(ScenePreloadWindow, OneAssetAFrameThenTheCameraLooksRoundAndUpAndAheadAgain)
 {
     PreloadWindow place;
     ASSERT_GT(place.Middle(), 0) << "the ball is not in the window's middle";
@@ -82,14 +82,12 @@ TEST(ScenePreloadWindow, SharedMeshesLoadOnceSeveralAFrameThenTheCameraLooksRoun
         ASSERT_FALSE(MeshLoaded(mesh)) << mesh << " was loaded before";
 
     ASSERT_TRUE(place.Preload().PreloadSceneAssets());
-    int loaded = 0;
-    for (const std::string& mesh : kPreloadMeshes)
-        loaded += MeshLoaded(mesh) ? 1 : 0;
-    EXPECT_GE(loaded, 4) << "one mesh a frame";
+    EXPECT_TRUE(MeshLoaded(kPreloadMeshes.front()));
+    for (size_t later = 1; later < kPreloadMeshes.size(); ++later)
+        EXPECT_FALSE(MeshLoaded(kPreloadMeshes[later])) << kPreloadMeshes[later] << ": more than one asset a frame";
 
-    // The rest: the assets, each once, then the camera's sweep around and
-    // up (eight steps of 45 degrees each) and the last step. One asset a
-    // frame, each as often as it is used, takes 23 frames before the sweep.
+    // The rest: 22 more assets, then 18 steps round and 18 up, then the last
+    // step that ends it.
     int frames = 1;
     int ballAway = 0;
     while (place.Preload().PreloadSceneAssets() && frames < 200)
@@ -102,7 +100,7 @@ TEST(ScenePreloadWindow, SharedMeshesLoadOnceSeveralAFrameThenTheCameraLooksRoun
     EXPECT_FALSE(place.Preload().IsPreloading());
     for (const std::string& mesh : kPreloadMeshes)
         EXPECT_TRUE(MeshLoaded(mesh)) << mesh;
-    EXPECT_LE(frames, 3 + 16 + 1) << "the assets took more frames than a few at a time, each once";
-    EXPECT_GE(ballAway, 8) << "the camera did not look round";
+    EXPECT_EQ(2 * 10 + 3 + 18 + 18 + 1, frames);
+    EXPECT_GE(ballAway, 17 + 17) << "the camera did not look round and up";
     EXPECT_GT(place.Middle(), 0) << "the camera does not look ahead again";
 }

@@ -1011,11 +1011,24 @@ TEST(StationShipTest, AStationUnderAttackOrdersShipsUntilItsFleetHoldsTwentyOrIt
     }
     EXPECT_EQ(defended.world.rooms.world.Asserts(), asserts);
 
-    // Hostiles coming near the station ship raise the alert: it orders too.
+    // Hostiles coming near the station ship: the station orders too, as the
+    // ship first sees them, and only then.
     defended.Reset(0, 0, 2 * kShipCost);
-    defended.world.station->RaiseHostileAlert();
+    MakeShip(1600, "Velmora", "<faction>Zid</faction>");
+    defended.world.rooms.world.SetGameTime(500.0f);
+    defended.world.stationShip->UpdateInactive(0.1f);
+    ASSERT_TRUE(defended.world.stationShip->AreHostilesDetected());
     EXPECT_EQ(defended.Ordered(), 2);
     EXPECT_EQ(defended.resources->GetResources(), 0);
+    defended.resources->AddResources(2 * kShipCost);
+    defended.world.rooms.world.SetGameTime(510.0f);
+    defended.world.stationShip->UpdateInactive(0.1f);
+    EXPECT_EQ(defended.Ordered(), 2) << "ordered again for hostiles seen before";
+    // The hostile gone, the ship no longer sees it.
+    delete UniverseSystem::Get()->GetMobile(1600);
+    defended.world.rooms.world.SetGameTime(520.0f);
+    defended.world.stationShip->UpdateInactive(0.1f);
+    ASSERT_FALSE(defended.world.stationShip->AreHostilesDetected());
     // Checked defence only (hostiles still near, every frame): nothing is
     // ordered and a fleet ship waiting to dock keeps its place in the queue.
     // Ordering defenders takes it out of the queue: it is needed outside.

@@ -6,16 +6,23 @@
 
 #include <OgreStringConverter.h>
 
+#include <list>
+#include <string>
+#include <vector>
+
 #include "combat/CombatSystem.h"
 #include "app/LoadSaveSystem.h"
 #include "core/TimeSystem.h"
 #include "objects/ObjectNames.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
+#include "objects/ShipFactory.h"
 #include "objects/Wormhole.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
+#include "world/Landscape.h"
 #include "world/SceneWorld.h"
+#include "world/ScenePreload.h"
 #include "world/Stellar.h"
 
 using scenetest::MakeObject;
@@ -515,4 +522,23 @@ TEST_F(StellarTest, AnObjectsLocationNamesTheSystemAndTheNearestPlanetOrTheSurfa
     EXPECT_EQ(GetLocationText(ship.get()), "nowhere known");
     EXPECT_EQ(GetLocationText(nullptr), "nowhere known");
     EXPECT_EQ(world.Asserts(), asserts + 2);
+}
+
+TEST_F(StellarSceneTest, ActivationListsTheShipsTheFactionsSendForLoading)
+{
+    TestSystems ships{"ShipFactory"};
+    FactionSystem::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
+    // The new ships of the four great factions, each with a mesh of its own.
+    ShipFactory::Get()->LoadXML(
+        Parse("<ships><ship><template>dade scout</template><name>D</name><mesh>Dade.mesh</mesh></ship>"
+              "<ship><template>scout</template><name>O</name><mesh>Ostravine.mesh</mesh></ship>"
+              "<ship><template>zid scout</template><name>Z</name><mesh>Zid.mesh</mesh></ship>"
+              "<ship><template>zozar scout</template><name>V</name><mesh>Zozar.mesh</mesh></ship></ships>"));
+    Stellar* velmora = Find("Velmora");
+    SceneSystem::Get()->ActivateScene(velmora);
+    ASSERT_TRUE(velmora->Preload().IsPreloading());
+    const std::list<std::string>& meshes = velmora->Preload().GetPreloadMeshes();
+    EXPECT_EQ(std::vector<std::string>(meshes.begin(), meshes.end()),
+              (std::vector<std::string>{"Zozar.mesh", "Dade.mesh", "Ostravine.mesh", "Zid.mesh"}));
 }
