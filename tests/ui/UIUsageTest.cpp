@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
 #include "fleets/NewColonyNewsItem.h"
 #include "fleets/NewsSystem.h"
 #include "missions/RankData.h"
@@ -21,6 +22,7 @@
 #include "objects/Person.h"
 #include "objects/UsageData.h"
 #include "objects/UsageDirectory.h"
+#include "objects/UsageType.h"
 #include "support/HudWorld.h"
 #include "support/SceneSupport.h"
 #include "ui/UIUsage.h"
@@ -219,4 +221,39 @@ TEST_F(UsagePrompt, NewsIsNamedByItsKindBelowTheSeventhRankAndReadInFullFromIt)
     EXPECT_EQ(type, 0) << "the news offer is gone";
     IntroSystem::Get()->SetPlayerMIDs(0, 0);
     EXPECT_EQ(m_world.Asserts(), asserts);
+}
+
+TEST_F(UsagePrompt, WhileTheNewsIsOfferedNoSecondItemIsOffered)
+{
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+    NewsSystem* news = NewsSystem::Get();
+    news->ResetState();
+    TimeSystem::Get()->SetGameTime(1000.0f);
+    news->AddEnergyFluctuationNews();
+    news->AddEnergyFluctuationNews();
+    news->Update();
+    Tick();
+    ASSERT_TRUE(Prompt()->IsActive());
+    EXPECT_EQ(Prompt()->GetUsageType(), UsageType_GalacticNews);
+    const NewsItem* first = news->GetNewsItem(0);
+    EXPECT_EQ(news->GetPendingNewsItem(), first);
+
+    TimeSystem::Get()->SetGameTime(1010.0f);
+    news->Update();
+    EXPECT_EQ(news->GetPendingNewsItem(), first);
+    EXPECT_FALSE(news->GetNewsItem(1)->IsReported()) << "the second waits while the first is offered";
+
+    // The offer runs out: the next check offers the second.
+    Usages()->RemoveUsage(UsageType_GalacticNews, m_player->GetMID());
+    Tick();
+    EXPECT_FALSE(Prompt()->IsActive());
+    TimeSystem::Get()->SetGameTime(1020.0f);
+    news->Update();
+    EXPECT_EQ(news->GetPendingNewsItem(), news->GetNewsItem(1));
+    Tick();
+    EXPECT_TRUE(Prompt()->IsActive());
+
+    Usages()->RemoveUsage(UsageType_GalacticNews, m_player->GetMID());
+    news->ResetState();
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
 }
