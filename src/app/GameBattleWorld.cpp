@@ -211,6 +211,10 @@ void GameBattleWorld::LoseShip(Ship* victim, MID killer, int killerFaction) cons
     LogMsg("BattleSimSystem: " + victim->GetName() + " (MID:" + std::to_string(victim->GetMID()) +
                ") lost to MID:" + std::to_string(killer),
            3);
+    // Booked while the ship is still in its star system, so that the battle
+    // record finds where it fell; the record makes the news and counts the
+    // battle once one side is gone from its box.
+    FleetSystem::Get()->RecordSpaceBattleKill(victim, killer, killerFaction);
     SceneSystem::Get()->QueueDelete(victim, 0.0f);
 }
 

@@ -147,16 +147,18 @@ int BattleSimSystem::SumStrength(const StellarCombatBounds& side)
     return strength;
 }
 
-float BattleSimSystem::StationBonus(const StellarCombatBounds& side)
+float BattleSimSystem::FightBonus(float underdog, const StellarCombatBounds& opponents)
 {
     const BattleWorld* world = BattleWorld::Get();
     bool station = false;
-    for (const Ship* ship : side.GetShips())
+    for (const Ship* ship : opponents.GetShips())
         station = station || world->IsStation(ship);
     if (!station)
-        return 0.0f;
-    float bonus = MathUtil::RangeRandom(kStationBonusLow, kStationBonusHigh);
-    if (world->HoldsStartStation(side.GetShips()))
+        return underdog;
+    float bonus = underdog + MathUtil::RangeRandom(kStationBonusLow, kStationBonusHigh);
+    // The whole bonus, the underdog's share with it, is halved against the
+    // player's start station.
+    if (world->HoldsStartStation(opponents.GetShips()))
         bonus *= 0.5f;
     return bonus;
 }
@@ -204,10 +206,9 @@ bool BattleSimSystem::SimulateSpaceBattle(Stellar* stellar, float began, Stellar
     LogMsg("BattleSimSystem::SimulateSpaceBattle: " + stellarName + ", " + DescribeSide(*a, strengthA) + " -vs- " +
                DescribeSide(*b, strengthB),
            2);
-    float bonusA = world->GetUnderdogBonus(a->GetFaction(), true);
-    float bonusB = world->GetUnderdogBonus(b->GetFaction(), true);
-    bonusB += StationBonus(*a);
-    bonusA += StationBonus(*b);
+    const float underdogA = world->GetUnderdogBonus(a->GetFaction(), true);
+    const float bonusB = FightBonus(world->GetUnderdogBonus(b->GetFaction(), true), *a);
+    const float bonusA = FightBonus(underdogA, *b);
 
     while (!a->GetShips().empty() && !b->GetShips().empty())
     {

@@ -50,6 +50,10 @@ public:
     // The ship a losing side gives up: its last ordinary ship, else its last
     // battleship, else its last station; null for an empty list.
     static Ship* PickVictim(const StellarCombatBounds::ShipList& ships);
+    // A side's bonus in a fight: its underdog share, grown by a random 0.3
+    // to 0.7 against opponents that hold a station, and all of it halved
+    // when that is the player's start station.
+    static float FightBonus(float underdog, const StellarCombatBounds& opponents);
 
     XmlElement SaveState() override;
     void LoadState(const XmlElement& element) override;
@@ -70,7 +74,6 @@ public:
 private:
     bool IsPlayerStationInBattle(const StellarCombatBounds& a, const StellarCombatBounds& b) const;
     static int SumStrength(const StellarCombatBounds& side);
-    static float StationBonus(const StellarCombatBounds& side);
 
     int m_spaceBattlesFought = 0;
     float m_stationAlarmTime = -1.0f;

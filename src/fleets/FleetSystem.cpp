@@ -2296,8 +2296,15 @@ void FleetSystem::SendHurryToLaunchMessage(Mobile* pilot)
         fleet->SetSentLaunchReminder();
         return;
     }
-    // Asked again later while the player is busy or looks elsewhere.
-    if (!World().IsPlayerIdleInSpace())
+    // Asked again later while the player is busy or looks elsewhere: the
+    // camera watches a person, or a ship with its pilot aboard.
+    const FleetWorld& world = World();
+    const MID watchedMID = world.GetWatchedMID();
+    const Mobile* watched = watchedMID != 0 ? UniverseSystem::Get()->GetMobile(watchedMID) : nullptr;
+    const bool watchesPerson =
+        watched && (watched->IsMobileType(MobileType_Person) ||
+                    (watched->IsMobileType(MobileType_Ship) && world.GetPilot(watched->AsShip(), true)));
+    if (!watchesPerson || !world.IsPlayerIdleInSpace())
         return;
     Say(pilot, Lookup("FLEET_HURRY_PLAYER_TO_LAUNCH"), 8);
     fleet->SetSentLaunchReminder();

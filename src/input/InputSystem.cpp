@@ -1192,13 +1192,13 @@ void InputSystem::SetControlledMobile(Mobile* mobile, bool reaimCamera)
     ClearDeviceStates();
 }
 
-void InputSystem::RestoreControlledMobileController(int kind)
+void InputSystem::RestoreControlledMobileController(int kind, bool reaimCamera)
 {
     if (GetActiveControllerKind() != kind)
         return;
     Mobile* mobile = UniverseSystem::Get()->GetMobile(m_controlledMID);
     if (mobile && (mobile->IsMobileType(MobileType_Person) || mobile->IsMobileType(MobileType_Ship)))
-        SetControlledMobile(mobile, false);
+        SetControlledMobile(mobile, reaimCamera);
     else
         RetireController();
 }

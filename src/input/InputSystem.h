@@ -91,8 +91,9 @@ public:
     void SetControlledMobile(Mobile* mobile, bool reaimCamera) override;
     // A screen that took the input with a controller of that kind closes:
     // the controlled mobile's controller takes over again (none without
-    // one). Nothing when another controller is active by then.
-    void RestoreControlledMobileController(int kind);
+    // one), with the camera aimed at it again when asked. Nothing when
+    // another controller is active by then.
+    void RestoreControlledMobileController(int kind, bool reaimCamera = false);
     void ClearControlledMobile() override;
     // Replaces the active controller by one of the kind; the old one lives
     // until the end of the tick, so a handler may hand control away.

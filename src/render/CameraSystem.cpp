@@ -18,6 +18,8 @@
 #include <OgreTechnique.h>
 #include <OgreViewport.h>
 
+#include "ai/FlightSystem.h"
+#include "ai/FlightWorld.h"
 #include "core/GameRun.h"
 #include "core/GameScreens.h"
 #include "core/Hud.h"
@@ -288,6 +290,13 @@ Person* CameraSystem::GetWatchedPerson(bool throughVehicles) const
         return nullptr;
     if (watched->IsMobileType(MobileType_Person))
         return watched->AsPerson();
+    // A watched ship stands for the pilot aboard it (the player flying his
+    // ship, most of all).
+    if (throughVehicles && watched->IsMobileType(MobileType_Ship))
+    {
+        const FlightSystem* flights = FlightSystem::Get();
+        return flights && FlightWorld::Get() ? flights->GetPilotOfShip(watched->AsShip(), true) : nullptr;
+    }
     if (throughVehicles && watched->IsMobileType(MobileType_DropShip))
     {
         Mobile* controlled = universe->GetMobile(PlayerControl::Get()->GetControlledMID());

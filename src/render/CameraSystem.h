@@ -90,9 +90,8 @@ public:
     bool IsWatching(const Mobile* mobile) const;
     // The watched object when it is a ship; null otherwise.
     Ship* GetWatchedShip() const;
-    // The watched person; with throughVehicles also the player's person
-    // inside a watched drop ship (a ship's pilot is found by the flight
-    // system, which does not exist yet).
+    // The watched person; with throughVehicles also the pilot aboard a
+    // watched ship and the player's person inside a watched drop ship.
     Person* GetWatchedPerson(bool throughVehicles) const;
     void StartDeathCam();
 

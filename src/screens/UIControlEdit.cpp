@@ -507,7 +507,8 @@ void UIControlEdit::SetActive(bool show, bool runHooks)
         ClearGamepadSteerItems();
         m_bAutoScroll = false;
         m_bAskAutoAim = false;
-        input->RestoreControlledMobileController(InputSystem::ControllerUIControl);
+        // Back in play the camera watches what the player controls again.
+        input->RestoreControlledMobileController(InputSystem::ControllerUIControl, true);
         if (ui->IsScreenActive(UIScreen_MainMenu))
         {
             SlideOut(Slide_Up, kControlEditSlideTime);

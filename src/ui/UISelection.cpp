@@ -13,6 +13,7 @@
 #include "combat/DetectSystem.h"
 #include "combat/HealthData.h"
 #include "core/EnumMap.h"
+#include "fleets/FleetSystem.h"
 #include "core/LogSystem.h"
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
@@ -213,6 +214,10 @@ bool UISelection::IsTargetable(Mobile* viewer, Mobile* candidate, bool skipCurre
         return false;
     const float d2 = viewer->GetPosition().squaredDistance(candidate->GetPosition());
     if (range != -1.0f && d2 > range * range)
+        return false;
+    // While a fleet attacks here, far pirates are not worth the player's eye.
+    if (candidate->GetFaction() == kFactionPirate && d2 > kFarLimit * kFarLimit &&
+        FleetSystem::Get()->IsFleetAttackInCurrentScene())
         return false;
     if (candidate->IsMobileType(MobileType_SpaceTurret) && d2 > kFarLimit * kFarLimit)
         return false;

@@ -225,6 +225,41 @@ TEST_F(ConsoleCommands, WorldCommandsSwitchTheSystemsTheyName)
     m_world.AcceptAsserts();
 }
 
+TEST_F(ConsoleCommands, TheFactionListNamesWhereTheLastRecentBattleWithEachFactionWasFought)
+{
+    const int player = FactionSystem::Get()->GetPlayerFaction();
+    const int other = player == Faction_Zid ? Faction_Ostravine : Faction_Zid;
+    const std::string otherName = EnumMap::GetEnumName(EnumMap::Faction, other);
+    // The player's faction beat the other faction at one of its stations.
+    TimeSystem::Get()->SetGameTime(500.0f);
+    NewsSystem::Get()->AddSpaceBattleNews("Ashkar", player, "Our Station", {}, other, "Their Station", {7, 7}, 0, other,
+                                          "");
+    // The lines the list prints about the other faction.
+    auto about = [&] {
+        const std::vector<std::string> lines = Run("factionrelation list");
+        std::string text;
+        bool inside = false;
+        for (const std::string& line : lines)
+        {
+            if (!line.empty() && line[0] != ' ')
+                inside = line.rfind(otherName + ": ", 0) == 0;
+            if (inside)
+                text += line + "\n";
+        }
+        return text;
+    };
+    TimeSystem::Get()->SetGameTime(515.0f);
+    std::string text = about();
+    EXPECT_NE(text.find(" - fear="), std::string::npos) << text;
+    EXPECT_NE(text.find(" - recent attack = Their Station\n"), std::string::npos) << text;
+    TimeSystem::Get()->SetGameTime(521.0f);
+    text = about();
+    EXPECT_NE(text.find(" - fear="), std::string::npos) << text;
+    EXPECT_EQ(text.find("recent attack"), std::string::npos) << "older than 20 s: " << text;
+    NewsSystem::Get()->ClearNews();
+    m_world.AcceptAsserts();
+}
+
 TEST_F(ConsoleCommands, DebugCommandsDiagnoseAndListObjects)
 {
     Ship* ship = m_world.PlayersShip();

@@ -351,15 +351,38 @@ TEST_F(AlienInvasion, PortalsOpenOneAfterAnotherInTheHomeGalaxyOnAShorteningSche
     EXPECT_EQ(std::count(where.begin(), where.end(), freed), 1) << "the freed star system";
 }
 
-TEST_F(AlienInvasion, NoPortalOpensWhileTheStrategyIsOff)
+TEST_F(AlienInvasion, NoPortalOpensWhileTheStrategyIsOffOrPaused)
 {
-    invasion()->BeginInvasion();
-    StrategySystem::Get()->SetStrategyEnabled(false);
-    StepAt(1000.0f);
-    EXPECT_TRUE(invasion()->GetAlienSpacePortals().empty());
-    StrategySystem::Get()->SetStrategyEnabled(true);
-    StepAt(1010.0f);
-    EXPECT_EQ(invasion()->GetAlienSpacePortals().size(), 1u);
+    const MID playerMID = player->GetMID();
+    const struct
+    {
+        const char* what;
+        void (*stop)(MID player);
+        void (*resume)(MID player);
+    } cases[] = {
+        {"the strategy off", [](MID) { StrategySystem::Get()->SetStrategyEnabled(false); },
+         [](MID) { StrategySystem::Get()->SetStrategyEnabled(true); }},
+        // Strategic updates pause while the player has no person.
+        {"the strategy paused", [](MID) { IntroSystem::Get()->SetPlayerMIDs(0, 0); },
+         [](MID mid) { IntroSystem::Get()->SetPlayerMIDs(mid, 0); }},
+    };
+    float now = 1000.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        invasion()->Reset();
+        invasion()->BeginInvasion();
+        c.stop(playerMID);
+        StepAt(now);
+        EXPECT_TRUE(invasion()->GetAlienSpacePortals().empty());
+        c.resume(playerMID);
+        StepAt(now + 10.0f);
+        EXPECT_EQ(invasion()->GetAlienSpacePortals().size(), 1u);
+        for (MID portal : invasion()->GetAlienSpacePortals())
+            delete UniverseSystem::Get()->GetMobile(portal);
+        invasion()->Reset();
+        now += 1000.0f;
+    }
 }
 
 TEST_F(AlienInvasion, AFleetForgetsItsLostFightersByTheirHomeBaseAndAPortalsLossIsStamped)

@@ -4,6 +4,7 @@
 // the counters of the save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "core/TimeSystem.h"
 #include "fleets/BattleSimSystem.h"
 #include "fleets/FleetSystem.h"
+#include "fleets/NewsSystem.h"
+#include "fleets/SpaceBattleNewsItem.h"
 #include "fleets/StellarCombatBounds.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
@@ -20,6 +23,7 @@
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
 #include "strategy/ReserveUnit.h"
+#include "story/IntroSystem.h"
 #include "travel/DropShipSystem.h"
 #include "travel/TroopInvasionForce.h"
 #include "world/Landscape.h"
@@ -77,7 +81,8 @@ protected:
     }
     bool InAshkar(MID mid) const { return ashkar->GetMobile(mid) != nullptr; }
 
-    scenetest::SceneWorld world{false};
+    // With the engine: a battle's end is read from the ships' hulls.
+    scenetest::SceneWorld world{true};
     Stellar* ashkar = nullptr;
     Station* station = nullptr;
     MID nextMID = 1200;
@@ -173,6 +178,89 @@ TEST_F(SpaceBattle, AFightIsDecidedAfterItsWaitAndTheLosersLeaveTheStarSystem)
               std::string::npos)
         << world.LogText();
     EXPECT_NE(world.LogText().find("BattleSimSystem::SimulateSpaceBattle result: Ashkar, "), std::string::npos);
+}
+
+TEST_F(SpaceBattle, ADecidedFightIsBookedAsABattleThatMakesTheNewsAndIsCounted)
+{
+    const bool ownNews = !NewsSystem::Get();
+    if (ownNews)
+        NewsSystem::Create();
+    // Each side's ships belong to a home station far from the fight.
+    StellarCombatBounds ours(Faction_Ostravine);
+    StellarCombatBounds theirs(Faction_Zid);
+    std::vector<MID> homes;
+    for (const StellarCombatBounds* side : {&ours, &theirs})
+    {
+        Ship* home = scenetest::MakeNamedShip(nextMID, side == &ours ? "Our Home" : "Their Home", "Beacon.mesh");
+        home->SetFaction(side->GetFaction());
+        SceneSystem::Get()->EnterScene(home, ashkar, Ogre::Vector3(0, 0, side == &ours ? 400000.0f : -400000.0f));
+        homes.push_back(nextMID++);
+    }
+    for (int i = 0; i < 5; ++i)
+        Add(ours, 2)->SetHomeBaseMID(homes[0]);
+    for (int i = 0; i < 5; ++i)
+        Add(theirs, 2)->SetHomeBaseMID(homes[1]);
+    FleetSystem* fleets = FleetSystem::Get();
+    ASSERT_TRUE(BattleSimSystem::Get()->SimulateSpaceBattle(ashkar, GameNow() - 80.0f, &ours, &theirs));
+    const bool oursWon = !ours.GetShips().empty();
+    ASSERT_EQ(fleets->GetSpaceBattleRecords().size(), 1u) << "every loss booked into one battle";
+    EXPECT_EQ(fleets->GetSpaceBattleRecords().front().GetStellarName(), "Ashkar");
+    EXPECT_EQ(BattleSimSystem::Get()->GetNumSpaceBattlesFought(), 0) << "counted once it is over";
+
+    world.SetGameTime(GameNow() + 2.0f);
+    fleets->Update();
+    EXPECT_TRUE(fleets->GetSpaceBattleRecords().empty()) << "one side is gone from the box";
+    EXPECT_EQ(BattleSimSystem::Get()->GetNumSpaceBattlesFought(), 1);
+    const auto* news = static_cast<const SpaceBattleNewsItem*>(NewsSystem::Get()->FindNewsOfType(NewsType_SpaceBattle));
+    ASSERT_NE(news, nullptr) << "five ships lost or more make the news";
+    EXPECT_EQ(news->GetStellarName(), "Ashkar");
+    EXPECT_EQ(news->GetWinner(), oursWon ? Faction_Ostravine : Faction_Zid);
+    EXPECT_EQ(news->GetLoser(), oursWon ? Faction_Zid : Faction_Ostravine);
+    EXPECT_EQ(news->GetLoserLosses().size(), 5u);
+    EXPECT_EQ(news->GetWinnerLosses().size(), 5u - (oursWon ? ours : theirs).GetShips().size());
+    if (ownNews)
+        NewsSystem::Destroy();
+}
+
+TEST_F(SpaceBattle, AStationsDefendersGainARandomBonusHalvedInFullAtThePlayersStartStation)
+{
+    Dock* dock = nullptr;
+    Ship* carrier = scenetest::MakeCarrier(station, ashkar, 900, Ogre::Vector3(0, 0, 5000), dock);
+    carrier->SetFaction(Faction_Ostravine);
+    StellarCombatBounds withStation(Faction_Ostravine);
+    withStation.AddShip(carrier);
+    StellarCombatBounds withoutStation(Faction_Ostravine);
+    Add(withoutStation, 3);
+    struct Case
+    {
+        const char* what;
+        const StellarCombatBounds* opponents;
+        MID startStation;
+        float low;
+        float high;
+    };
+    const Case cases[] = {
+        {"no station: the underdog's share alone", &withoutStation, 0, 0.3f, 0.3f},
+        {"a station: the share and 0.3 to 0.7", &withStation, 0, 0.6f, 1.0f},
+        {"the start station: half of both", &withStation, 900, 0.3f, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        IntroSystem::Get()->SetStartStationMID(c.startStation);
+        float lowest = 2.0f;
+        float highest = -1.0f;
+        for (int i = 0; i < 200; ++i)
+        {
+            const float bonus = BattleSimSystem::FightBonus(0.3f, *c.opponents);
+            lowest = std::min(lowest, bonus);
+            highest = std::max(highest, bonus);
+        }
+        EXPECT_GE(lowest, c.low - 1e-5f);
+        EXPECT_LE(highest, c.high + 1e-5f);
+        EXPECT_GT(highest - lowest, c.low == c.high ? -1.0f : 0.1f) << "a random share";
+    }
+    IntroSystem::Get()->SetStartStationMID(0);
 }
 
 TEST_F(SpaceBattle, ALostStationIsRememberedOnItsPlanetWithItsOwnerAndItsDestroyer)

@@ -22,6 +22,7 @@
 #include "fleets/SpaceBattleNewsItem.h"
 #include "fleets/SpaceBattleRecord.h"
 #include "fleets/StellarCombatBounds.h"
+#include "input/InputSystem.h"
 #include "items/PossessionData.h"
 #include "missions/RankData.h"
 #include "missions/RankSystem.h"
@@ -32,6 +33,7 @@
 #include "objects/Ship.h"
 #include "objects/ShipFactory.h"
 #include "objects/Wormhole.h"
+#include "render/CameraSystem.h"
 #include "story/IntroSystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
@@ -763,6 +765,29 @@ TEST_F(FleetSpace, OnlyTheLeadPilotSpeaksAndEachWordOnceALaunch)
     EXPECT_FALSE(fleet->SentTargetDestroyed());
     EXPECT_EQ(fleet->GetSentJumpTarget(), 0);
     EXPECT_FALSE(fleet->SentWaitForLaunch());
+}
+
+TEST_F(FleetSpace, TheLaunchReminderWaitsUntilTheCameraWatchesThePlayerAboard)
+{
+    FleetSystem* fleets = FleetSystem::Get();
+    Ship* lead = Member(1210);
+    fleets->ChooseLeadShip(fleet->GetId());
+    Mobile* leadPilot = UniverseSystem::Get()->GetMobile(lead->GetPilotMID());
+    Ship* player = Player(1300, 5);
+    fleets->BindToFleet(fleet, player);
+    SceneSystem::Get()->SetCurrentScene(velmora);
+    InputSystem::Get()->SetControlledMID(player->GetMID());
+
+    CameraSystem::Get()->SetWatchedMID(0);
+    fleets->SendHurryToLaunchMessage(leadPilot);
+    EXPECT_FALSE(fleet->SentLaunchReminder()) << "asked again once the camera watches him";
+    CameraSystem::Get()->SetWatchedMID(player->GetMID());
+    fleets->SendHurryToLaunchMessage(leadPilot);
+    EXPECT_TRUE(fleet->SentLaunchReminder()) << "said to the player flying his ship";
+
+    CameraSystem::Get()->SetWatchedMID(0);
+    InputSystem::Get()->SetControlledMID(0);
+    SceneSystem::Get()->SetCurrentScene(nullptr);
 }
 
 TEST(FleetHangarTest, OnlyTheFleetsOwnShipsGoIntoItsReserveAndAShipNobodyCanFlyIsNotKept)

@@ -282,7 +282,7 @@ TEST_F(News, OtherFactionsBattlesAreToldFromTheSeventhRankTwentyFiveSecondsLater
     }
 }
 
-TEST_F(News, OneOfferAtATimeNoneWithoutAWatchedPersonAndNoneInABlackout)
+TEST_F(News, NoOfferWithoutAWatchedPersonInABlackoutOrAtAShow)
 {
     news()->AddEnergyFluctuationNews();
     CheckAt(1000.0f);
@@ -304,6 +304,34 @@ TEST_F(News, OneOfferAtATimeNoneWithoutAWatchedPersonAndNoneInABlackout)
     OptionSystem::Get()->m_gdcMode = false;
     CheckAt(1030.0f);
     EXPECT_TRUE(Offered()) << "the fluctuation is told once the player has left";
+}
+
+TEST_F(News, TheCommandersOwnFactionsBuildingIsNotToldButAnotherFactionsIs)
+{
+    CameraSystem::Get()->SetWatchedMID(player->GetMID());
+    struct Case
+    {
+        const char* what;
+        int rank;
+        int faction;
+        bool told;
+    };
+    const Case cases[] = {
+        {"his own faction's colony before he commands it", 7, Faction_Ostravine, true},
+        {"his own faction's colony on his command", 8, Faction_Ostravine, false},
+        {"another faction's colony while he commands", 8, Faction_Zid, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        news()->ResetState();
+        WithdrawOffer();
+        SetRank(c.rank);
+        TimeSystem::Get()->SetGameTime(3000.0f);
+        news()->AddNewColonyNews(901, c.faction);
+        CheckAt(3026.0f);
+        EXPECT_EQ(Offered(), c.told);
+    }
 }
 
 TEST_F(News, ANewTechnologyIsOfferedUntilItsReportIsOpened)

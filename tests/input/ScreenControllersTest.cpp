@@ -18,6 +18,7 @@
 #include "core/TimeSystem.h"
 #include "core/TextDirectory.h"
 #include "ui/UIHint.h"
+#include "render/CameraSystem.h"
 #include "screens/UIControlEdit.h"
 #include "screens/UIGalaxyView.h"
 #include "screens/UIGalaxyViewControls.h"
@@ -319,6 +320,20 @@ TEST_F(ScreenControllers, LeavingTheEditingScreenKeepsTheChangedBindingsForTheNe
     // The next start reads the files back.
     Input()->LoadControlSchemes();
     EXPECT_EQ(Input()->GetControlScheme(type)->GetControlForKey(OIS::KC_J), Control_Jump);
+}
+
+// Left during play, the editing screen gives the ship its own controller
+// back and the camera watches the ship again, wherever it was looking.
+TEST_F(ScreenControllers, LeavingTheEditingScreenInPlayGivesTheShipItsControllerAndTheCameraBack)
+{
+    Ship* ship = m_world.PlayersShip();
+    OpenEditing();
+    ASSERT_EQ(Input()->GetActiveControllerKind(), InputSystem::ControllerUIControl);
+    CameraSystem::Get()->SetWatchedMID(0);
+    UI()->SetScreenActive(UIScreen_ControlEdit, false, true);
+    EXPECT_EQ(Input()->GetActiveControllerKind(), InputSystem::ControllerShip);
+    EXPECT_TRUE(Input()->IsControlled(ship));
+    EXPECT_TRUE(CameraSystem::Get()->IsWatching(ship)) << "the camera aimed at the ship again";
 }
 
 // A hint names a steering control a stick drives by its axis, in the

@@ -10,6 +10,8 @@
 
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
+#include "fleets/Fleet.h"
+#include "fleets/FleetSystem.h"
 #include "input/InputControl.h"
 #include "input/InputSystem.h"
 #include "input/ShipController.h"
@@ -21,8 +23,10 @@
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/physics/World.h"
+#include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
 #include "core/StringUtil.h"
+#include "core/TimeSystem.h"
 #include "support/HudWorld.h"
 #include "support/SceneSupport.h"
 #include "ui/UISelection.h"
@@ -352,4 +356,31 @@ TEST_F(Selection, TheLookSeesThroughShieldsShotsAndJumpSpaceButNotThroughBodies)
         m_world.Frames(1, 1.5f);     // a new cycle of picks
         EXPECT_EQ(m_selection->SelectBestTarget(), c.seen ? ahead->GetMID() : aside->GetMID()) << c.what;
     }
+}
+
+TEST_F(Selection, AFarPirateStaysSelectedUnlessAFleetAttacksHere)
+{
+    Ship* pirate = Add("fighter", 30000.0f);
+    ASSERT_TRUE(pirate);
+    pirate->SetFaction(Faction_Pirate);
+    m_selection->SetTarget(pirate->GetMID(), false);
+    m_world.Frames(1, kSelectionDt);
+    EXPECT_EQ(Target(), pirate->GetMID()) << "no fleet attack";
+
+    // A fleet whose lead flies at its target in this star system.
+    Ship* lead = Add("fighter", 2000.0f, 30.0f);
+    Ship* target = Add("freighter", 2500.0f, -30.0f);
+    ASSERT_TRUE(lead && target);
+    FleetSystem* fleets = FleetSystem::Get();
+    Fleet* fleet = fleets->FindFleet(fleets->CreateFleet(m_ship->GetMID()));
+    ASSERT_TRUE(fleet);
+    fleet->AddShip(lead->GetMID());
+    fleet->SetLeadShip(lead->GetMID());
+    fleet->SetTarget(target->GetMID());
+    fleet->SetLaunchTime(TimeSystem::Get()->GetGameTime());
+    m_world.Frames(1, kSelectionDt);
+    EXPECT_EQ(Target(), 0) << "a pirate beyond 25000 is dropped while the fleet attacks";
+
+    m_selection->SetTarget(0, false);
+    fleets->ResetState();
 }

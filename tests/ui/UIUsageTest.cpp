@@ -11,8 +11,11 @@
 #include <string>
 
 #include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
 #include "fleets/NewColonyNewsItem.h"
 #include "fleets/NewsSystem.h"
+#include "input/InputSystem.h"
+#include "items/PossessionData.h"
 #include "missions/RankData.h"
 #include "objects/ObjectNames.h"
 #include "objects/Planet.h"
@@ -21,6 +24,8 @@
 #include "objects/Person.h"
 #include "objects/UsageData.h"
 #include "objects/UsageDirectory.h"
+#include "objects/UsageType.h"
+#include "render/CameraSystem.h"
 #include "support/HudWorld.h"
 #include "support/SceneSupport.h"
 #include "ui/UIUsage.h"
@@ -219,4 +224,66 @@ TEST_F(UsagePrompt, NewsIsNamedByItsKindBelowTheSeventhRankAndReadInFullFromIt)
     EXPECT_EQ(type, 0) << "the news offer is gone";
     IntroSystem::Get()->SetPlayerMIDs(0, 0);
     EXPECT_EQ(m_world.Asserts(), asserts);
+}
+
+TEST_F(UsagePrompt, WhileTheNewsIsOfferedNoSecondItemIsOffered)
+{
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+    NewsSystem* news = NewsSystem::Get();
+    news->ResetState();
+    TimeSystem::Get()->SetGameTime(1000.0f);
+    news->AddEnergyFluctuationNews();
+    news->AddEnergyFluctuationNews();
+    news->Update();
+    Tick();
+    ASSERT_TRUE(Prompt()->IsActive());
+    EXPECT_EQ(Prompt()->GetUsageType(), UsageType_GalacticNews);
+    const NewsItem* first = news->GetNewsItem(0);
+    EXPECT_EQ(news->GetPendingNewsItem(), first);
+
+    TimeSystem::Get()->SetGameTime(1010.0f);
+    news->Update();
+    EXPECT_EQ(news->GetPendingNewsItem(), first);
+    EXPECT_FALSE(news->GetNewsItem(1)->IsReported()) << "the second waits while the first is offered";
+
+    // The offer runs out: the next check offers the second.
+    Usages()->RemoveUsage(UsageType_GalacticNews, m_player->GetMID());
+    Tick();
+    EXPECT_FALSE(Prompt()->IsActive());
+    TimeSystem::Get()->SetGameTime(1020.0f);
+    news->Update();
+    EXPECT_EQ(news->GetPendingNewsItem(), news->GetNewsItem(1));
+    Tick();
+    EXPECT_TRUE(Prompt()->IsActive());
+
+    Usages()->RemoveUsage(UsageType_GalacticNews, m_player->GetMID());
+    news->ResetState();
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
+}
+
+TEST_F(UsagePrompt, TheNewsIsOfferedToThePlayerFlyingHisShip)
+{
+    // The player aboard his ship, which the camera watches and he steers.
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), m_ship->GetMID());
+    m_player->GetPossessionData()->SetShipMID(m_ship->GetMID());
+    m_player->SetParent(m_ship);
+    m_ship->AddPassenger(m_player);
+    InputSystem::Get()->SetControlledMID(m_ship->GetMID());
+    CameraSystem::Get()->SetWatchedMID(m_ship->GetMID());
+    NewsSystem* news = NewsSystem::Get();
+    news->ResetState();
+    TimeSystem::Get()->SetGameTime(1000.0f);
+    news->AddEnergyFluctuationNews();
+    news->Update();
+    EXPECT_TRUE(Usages()->HasUsage(UsageType_GalacticNews, m_player->GetMID())) << "offered to the pilot";
+    Tick();
+    EXPECT_TRUE(Prompt()->IsActive());
+    EXPECT_EQ(Prompt()->GetUsageType(), UsageType_GalacticNews);
+
+    Usages()->RemoveUsage(UsageType_GalacticNews, m_player->GetMID());
+    m_ship->RemovePassenger(m_player);
+    m_player->SetParent(nullptr);
+    m_player->GetPossessionData()->SetShipMID(0);
+    news->ResetState();
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
 }

@@ -13,6 +13,7 @@
 #include "combat/CombatSystem.h"
 #include "core/EnumMap.h"
 #include "core/OptionSystem.h"
+#include "fleets/NewsSystem.h"
 #include "input/InputSystem.h"
 #include "objects/Person.h"
 #include "render/CameraSystem.h"
@@ -245,6 +246,9 @@ void Gdc(const ConsoleArgs& words)
 
 // The four great factions in the order the listings use.
 constexpr int kListedFactions[] = {Faction_ZozarOvizo, Faction_DadeRuvizuz, Faction_Ostravine, Faction_Zid};
+// A battle between the player's faction and another this recent (game
+// seconds) is named in the faction list.
+constexpr float kRecentAttackAge = 20.0f;
 
 void FactionCommand(const ConsoleArgs& words)
 {
@@ -328,6 +332,9 @@ void FactionRelationCommand(const ConsoleArgs& words)
                  << " - stations = " << universe->CountStationsOfFaction(faction) << "\n"
                  << " - hostility = " << factions->GetHostility(player, faction) << "\n"
                  << " - fear=" << factions->GetFear(player, faction) << "\n";
+            std::string site;
+            if (NewsSystem::Get()->FindRecentBattle(player, faction, kRecentAttackAge, site))
+                text << " - recent attack = " << site << "\n";
             if (factions->IsPlayerBetrayedFaction(faction))
                 text << " - BETRAYED\n";
         }
