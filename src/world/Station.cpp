@@ -192,6 +192,13 @@ void Station::Update(float dt)
     if (SceneSystem::Get()->IsScenePendingDelete(this))
         return;
     Scene::Update(dt);
+    // A station that the save never tied to a ship (the universe file's
+    // stations in a save that holds only a few ships) runs only its hangars.
+    if (m_associatedShipMID == 0)
+    {
+        UpdateHangars();
+        return;
+    }
     Ship* ship = LivingShip();
     if (!ship)
         return;
@@ -210,6 +217,8 @@ void Station::UpdateInactive(float dt)
     if (SceneSystem::Get()->IsScenePendingDelete(this))
         return;
     Scene::UpdateInactive(dt);
+    if (m_associatedShipMID == 0)
+        return;
     Ship* ship = LivingShip();
     if (!ship)
         return;

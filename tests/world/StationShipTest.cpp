@@ -1111,3 +1111,25 @@ TEST(StationShipTest, CommandsAreRefusedForWantOfMoneyOrAGoodUnitAndCostNothingT
         EXPECT_EQ(defended.resources->GetResources(), c.stock - (c.done && !c.checkOnly ? kShipCost : 0));
     }
 }
+
+TEST(StationShipTest, AStationNeverTiedToAShipRunsQuietlyButOneWhoseShipIsMissingAsserts)
+{
+    // The universe file's stations in a save of a few ships: no ship was ever
+    // named for them, and they run their hangars without a word.
+    StationRooms rooms;
+    Station* station =
+        rooms.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>", ThreeHallways(), "",
+                       "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy></stellar>");
+    ASSERT_NE(station, nullptr);
+    int asserts = rooms.world.Asserts();
+    station->Update(0.1f);
+    station->UpdateInactive(0.1f);
+    EXPECT_EQ(rooms.world.Asserts(), asserts) << "never tied to a ship";
+
+    // A station whose save names a ship that is not there is reported.
+    station->LoadState(Parse("<station><mid_associated_ship>4242</mid_associated_ship><faction>Ostravine</faction>"
+                             "</station>"));
+    asserts = rooms.world.Asserts();
+    station->UpdateInactive(0.1f);
+    EXPECT_GT(rooms.world.Asserts(), asserts) << "its ship is missing";
+}
