@@ -9,11 +9,13 @@
 #include "core/MathUtil.h"
 #include "core/PlayerControl.h"
 #include "core/TimeSystem.h"
+#include "render/CameraOperator.h"
 #include "render/CameraSystem.h"
 #include "travel/DockSpot.h"
 #include "travel/VehicleMoves.h"
 #include "world/UniverseSystem.h"
 #include "objects/Dock.h"
+#include "objects/Engine.h"
 #include "objects/Ship.h"
 #include "world/Station.h"
 
@@ -35,6 +37,7 @@ constexpr float kLaunchWarmUpEndSeconds = 11.5f;
 constexpr float kLaunchLeaveEndSeconds = 13.5f;
 // How far the way out leads, and the least time between two launches.
 constexpr float kLaunchLeaveDistance = 1000.0f;
+constexpr float kLaunchDriftScale = 2.0f;
 constexpr float kLaunchSpacingSeconds = 1.0f;
 // The hangar shakes while a ship warms its engines: up to this many degrees,
 // felt up to this distance from the ship.
@@ -409,17 +412,32 @@ bool DockSystem::UpdateLaunching(Ship* carrier)
     // A launch under way when the game was saved has no start: it is over.
     const float elapsed =
         dock->GetLaunchStartTime() < 0.0f ? kLaunchLeaveEndSeconds + 1.0f : now - dock->GetLaunchStartTime();
+    // The sequence moves the ship's parked pose; its drift goes on, twice as
+    // lively while it slides off the spot.
+    Engine* engine = ship->HasComponent(ShipComponent_Engine) ? ship->GetEngine() : nullptr;
     if (elapsed <= kLaunchSlideSeconds)
     {
         const float t = elapsed / kLaunchSlideSeconds;
-        ship->Park(spot->m_shipPosition * (1.0f - t) + spot->m_launchPosition * t,
-                   Ogre::Quaternion::Slerp(t, spot->m_shipOrientation, spot->m_launchOrientation, true));
+        if (engine)
+        {
+            engine->SetDockSpot(spot->m_shipPosition * (1.0f - t) + spot->m_launchPosition * t,
+                                Ogre::Quaternion::Slerp(t, spot->m_shipOrientation, spot->m_launchOrientation, true));
+            engine->SetDriftScale(kLaunchDriftScale);
+            engine->PlayLaunchSound();
+        }
     }
     else if (elapsed <= kLaunchWarmUpEndSeconds)
     {
-        ship->Park(spot->m_launchPosition, spot->m_launchOrientation);
-        // The hangar trembles with the engines, the less the farther away.
         const float t = (elapsed - kLaunchSlideSeconds) / (kLaunchWarmUpEndSeconds - kLaunchSlideSeconds);
+        if (engine)
+        {
+            engine->SetDockSpot(spot->m_launchPosition, spot->m_launchOrientation);
+            // The exhaust lights up as the engines warm.
+            if (!engine->HasEngineParticles() && ship->GetSceneNode())
+                engine->CreateEngineEffects(station, ship->GetSceneNode(), true);
+            engine->UpdateEngineEffects(t);
+        }
+        // The hangar trembles with the engines, the less the farther away.
         CameraSystem* camera = CameraSystem::Get();
         float degrees = t * kLaunchShakeDegrees;
         if (!camera->IsWatchingMID(ship->GetMID()))
@@ -433,7 +451,14 @@ bool DockSystem::UpdateLaunching(Ship* carrier)
     {
         const float t = (elapsed - kLaunchWarmUpEndSeconds) * 0.5f;
         const Ogre::Vector3 out = spot->m_launchOrientation * Ogre::Vector3::NEGATIVE_UNIT_Z;
-        ship->Park(spot->m_launchPosition + out * kLaunchLeaveDistance * t, spot->m_launchOrientation);
+        if (engine)
+            engine->SetDockSpot(spot->m_launchPosition + out * kLaunchLeaveDistance * t, spot->m_launchOrientation);
+        // The player's eye goes out with his ship. (Its engine's sound rides
+        // on the ship, so it leaves the hangar with it.)
+        CameraSystem* camera = CameraSystem::Get();
+        CameraOperator* op = camera->GetCurrentOperator();
+        if (camera->IsWatchingMID(ship->GetMID()) && op && op->GetType() == CameraOperator_Watch)
+            op->SetTarget(ship->GetMID());
     }
     else
         FinishLaunch(ship, carrier);
