@@ -10,13 +10,13 @@
 #include "ai/FlightWorld.h"
 #include "ai/PathData.h"
 #include "ai/PathMap.h"
-#include "console/DiagnosticsSystem.h"
+#include "ai/ActivityWorld.h"
+#include "ai/TacticWorld.h"
+#include "core/EnumMap.h"
 #include "core/GameRun.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
-#include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
-#include "objects/Action.h"
 #include "objects/Person.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/physics/Actor.h"
@@ -48,15 +48,14 @@ float WalkableSlope(const Mobile* mobile)
 // collect for him.
 bool IsTraced(const Mobile* mover)
 {
-    const DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
-    const OptionSystem* options = OptionSystem::Get();
-    return diagnostics && options && options->m_enableDiagnostics && diagnostics->IsDiagnosedMobile(mover);
+    const ActivityWorld* world = ActivityWorld::Get();
+    return world && world->IsDiagnosed(mover);
 }
 
 void Trace(const Mobile* mover, const std::string& text)
 {
     if (IsTraced(mover))
-        DiagnosticsSystem::Get()->AppendText(text);
+        ActivityWorld::Get()->AddDiagnosis(text);
 }
 }
 
@@ -1093,8 +1092,9 @@ bool PathSystem::AvoidObstacles(int avoidAction, Mobile* mover, Mobile* target, 
     const int action = avoidAction != 0 ? avoidAction : kActionRun;
     Request(*person, action);
     if (IsTraced(mover))
-        Trace(mover, " > AvoidObstacles: posAvoidObstacle=" + Ogre::StringConverter::toString(data.m_avoidPoint) +
-                         " : " + (action >= 0 && action < ActionType_Count ? ActionTypeName[action] : "None"));
+        Trace(mover,
+              " > AvoidObstacles: posAvoidObstacle=" + Ogre::StringConverter::toString(data.m_avoidPoint) + " : " +
+                  (TacticWorld::Get() ? EnumMap::GetEnumName(TacticWorld::Get()->ActionTypeNames(), action) : ""));
     return true;
 }
 

@@ -15,7 +15,6 @@
 #include "travel/VehicleMoves.h"
 #include "world/UniverseSystem.h"
 #include "objects/Dock.h"
-#include "objects/Engine.h"
 #include "objects/Ship.h"
 #include "world/Station.h"
 
@@ -37,7 +36,6 @@ constexpr float kLaunchWarmUpEndSeconds = 11.5f;
 constexpr float kLaunchLeaveEndSeconds = 13.5f;
 // How far the way out leads, and the least time between two launches.
 constexpr float kLaunchLeaveDistance = 1000.0f;
-constexpr float kLaunchDriftScale = 2.0f;
 constexpr float kLaunchSpacingSeconds = 1.0f;
 // The hangar shakes while a ship warms its engines: up to this many degrees,
 // felt up to this distance from the ship.
@@ -412,31 +410,19 @@ bool DockSystem::UpdateLaunching(Ship* carrier)
     // A launch under way when the game was saved has no start: it is over.
     const float elapsed =
         dock->GetLaunchStartTime() < 0.0f ? kLaunchLeaveEndSeconds + 1.0f : now - dock->GetLaunchStartTime();
-    // The sequence moves the ship's parked pose; its drift goes on, twice as
-    // lively while it slides off the spot.
-    Engine* engine = ship->HasComponent(ShipComponent_Engine) ? ship->GetEngine() : nullptr;
+    // The sequence moves the ship's parked pose; its drift goes on.
     if (elapsed <= kLaunchSlideSeconds)
     {
         const float t = elapsed / kLaunchSlideSeconds;
-        if (engine)
-        {
-            engine->SetDockSpot(spot->m_shipPosition * (1.0f - t) + spot->m_launchPosition * t,
-                                Ogre::Quaternion::Slerp(t, spot->m_shipOrientation, spot->m_launchOrientation, true));
-            engine->SetDriftScale(kLaunchDriftScale);
-            engine->PlayLaunchSound();
-        }
+        ship->HoldLaunchPose(spot->m_shipPosition * (1.0f - t) + spot->m_launchPosition * t,
+                             Ogre::Quaternion::Slerp(t, spot->m_shipOrientation, spot->m_launchOrientation, true),
+                             true);
     }
     else if (elapsed <= kLaunchWarmUpEndSeconds)
     {
         const float t = (elapsed - kLaunchSlideSeconds) / (kLaunchWarmUpEndSeconds - kLaunchSlideSeconds);
-        if (engine)
-        {
-            engine->SetDockSpot(spot->m_launchPosition, spot->m_launchOrientation);
-            // The exhaust lights up as the engines warm.
-            if (!engine->HasEngineParticles() && ship->GetSceneNode())
-                engine->CreateEngineEffects(station, ship->GetSceneNode(), true);
-            engine->UpdateEngineEffects(t);
-        }
+        ship->HoldLaunchPose(spot->m_launchPosition, spot->m_launchOrientation, false);
+        ship->WarmUpEngines(t);
         // The hangar trembles with the engines, the less the farther away.
         CameraSystem* camera = CameraSystem::Get();
         float degrees = t * kLaunchShakeDegrees;
@@ -451,8 +437,7 @@ bool DockSystem::UpdateLaunching(Ship* carrier)
     {
         const float t = (elapsed - kLaunchWarmUpEndSeconds) * 0.5f;
         const Ogre::Vector3 out = spot->m_launchOrientation * Ogre::Vector3::NEGATIVE_UNIT_Z;
-        if (engine)
-            engine->SetDockSpot(spot->m_launchPosition + out * kLaunchLeaveDistance * t, spot->m_launchOrientation);
+        ship->HoldLaunchPose(spot->m_launchPosition + out * kLaunchLeaveDistance * t, spot->m_launchOrientation, false);
         // The player's eye goes out with his ship. (Its engine's sound rides
         // on the ship, so it leaves the hangar with it.)
         CameraSystem* camera = CameraSystem::Get();
