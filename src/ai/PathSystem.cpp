@@ -5,10 +5,14 @@
 
 #include <OgreBillboardSet.h>
 #include <OgreSceneManager.h>
+#include <OgreStringConverter.h>
 
 #include "ai/FlightWorld.h"
 #include "ai/PathData.h"
 #include "ai/PathMap.h"
+#include "ai/ActivityWorld.h"
+#include "ai/TacticWorld.h"
+#include "core/EnumMap.h"
 #include "core/GameRun.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
@@ -38,6 +42,20 @@ float WalkableSlope(const Mobile* mobile)
     const Person* person = mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
     const PathData* path = person ? person->GetPathData() : nullptr;
     return path ? path->deg_max_walkable_slope : -1.0f;
+}
+
+// Whether the developer diagnostics follow the mover, and the lines they
+// collect for him.
+bool IsTraced(const Mobile* mover)
+{
+    const ActivityWorld* world = ActivityWorld::Get();
+    return world && world->IsDiagnosed(mover);
+}
+
+void Trace(const Mobile* mover, const std::string& text)
+{
+    if (IsTraced(mover))
+        ActivityWorld::Get()->AddDiagnosis(text);
 }
 }
 
@@ -708,10 +726,16 @@ int PathSystem::MoveToTarget(Mobile* target, Mobile* mover, float arrivalDistanc
         {
             // A creature close by walks straight at its prey.
             if (mover->GetFaction() == kFactionWild && distance < 40.0f)
+            {
                 MoveTowards(mover, target->GetPosition(), dt, moveAction);
+                Trace(mover, " > NoSolution: trying direct MoveTowardsPosition\n");
+            }
+            else
+                Trace(mover, " > NoSolution: complete failure.\n");
             data.MarkTargetUnreachable(target->GetMID());
             return PathResult_Unreachable;
         }
+        Trace(mover, " > NoSolution: Attempting StraightChase Backup\n");
         return PathResult_StraightPath;
     }
     if (result != SolveResult_StartEndSame && result != SolveResult_EndNodeNotWalkable)
@@ -780,9 +804,16 @@ Ogre::Vector3 PathSystem::GetReachableTargetPosition(Mobile* target, Mobile* mov
     }
     data.SetTargetPositionWalkable(false);
     if (SnapToAdjacentWalkable(mover, position))
+    {
+        Trace(mover, "Target pos unwalkable, using adjacent.\n");
         return position;
+    }
     if (data.m_reachableTargetPosition != Ogre::Vector3::ZERO)
+    {
+        Trace(mover, "Target pos unwalkable, using fallback.\n");
         return data.m_reachableTargetPosition;
+    }
+    Trace(mover, "Target pos unwalkable, searching nearby.\n");
     return FindNearbyWalkablePosition(position, mover);
 }
 
@@ -907,6 +938,7 @@ bool PathSystem::StraightChaseToTarget(const Ogre::Vector3& point, float dt, int
         else
             TurnTowards(mover, goal, dt, true);
     }
+    Trace(mover, " > StraightChaseToTarget\n");
     return true;
 }
 
@@ -931,11 +963,20 @@ int PathSystem::FollowPathToTarget(Mobile* mover, const Ogre::Vector3& point, fl
         data.ClearPath();
         const int result = Solve(mover, mover->GetPosition(), point, data.m_path, cost);
         data.m_lastSolveResult = result;
+        if (IsTraced(mover))
+        {
+            DisplayPathNodes(data.m_path);
+            Trace(mover, std::string("Seeking Path to target: ") + SolveResultName(result) + "\n");
+        }
         if (result == SolveResult_NoSolution)
+        {
             data.m_lastNoSolution = now;
+            Trace(mover, " - no solution!\n");
+        }
         if (!data.HasPath())
             return result;
     }
+    Trace(mover, "Num path steps left: " + std::to_string(data.GetPathStepsLeft()) + "\n");
     const Ogre::Vector3 here = mover->GetPosition();
     Ogre::Vector3 goal = GetCellCentreOnGround(data.GetPathNode(0));
     if (HorizontalSquaredDistance(here, goal) < 25.0f)
@@ -966,7 +1007,9 @@ int PathSystem::FollowPathToTarget(Mobile* mover, const Ogre::Vector3& point, fl
         const int strafe = local.x >= 0.0f ? kActionStrafeLeft : kActionStrafeRight;
         data.SetStrafe(strafe);
         Request(*person, strafe);
+        Trace(mover, strafe == kActionStrafeLeft ? "> Strafe Left\n" : "> Strafe Right\n");
     }
+    Trace(mover, " > A* PathToTarget\n");
     return 1;
 }
 
@@ -992,6 +1035,7 @@ bool PathSystem::AvoidObstacles(int avoidAction, Mobile* mover, Mobile* target, 
             const int strafe = local.x >= 0.0f ? kActionStrafeLeft : kActionStrafeRight;
             data.SetStrafe(strafe);
             Request(*person, strafe);
+            Trace(mover, strafe == kActionStrafeLeft ? "> Strafe Left\n" : "> Strafe Right\n");
             return true;
         }
         if (data.m_strafeAction != 0 && data.GetBumpTime() >= 0.0f && now - data.GetBumpTime() <= 0.4f)
@@ -1038,11 +1082,19 @@ bool PathSystem::AvoidObstacles(int avoidAction, Mobile* mover, Mobile* target, 
         }
     }
     if (data.m_avoidPoint == Ogre::Vector3::ZERO)
+    {
+        Trace(mover, " > no obstacles\n");
         return false;
+    }
     TurnTowards(mover, data.m_avoidPoint, dt, false);
     data.m_steeringState = kSteerNone;
     data.m_steeringStateTime = -1.0f;
-    Request(*person, avoidAction != 0 ? avoidAction : kActionRun);
+    const int action = avoidAction != 0 ? avoidAction : kActionRun;
+    Request(*person, action);
+    if (IsTraced(mover))
+        Trace(mover,
+              " > AvoidObstacles: posAvoidObstacle=" + Ogre::StringConverter::toString(data.m_avoidPoint) + " : " +
+                  (TacticWorld::Get() ? EnumMap::GetEnumName(TacticWorld::Get()->ActionTypeNames(), action) : ""));
     return true;
 }
 

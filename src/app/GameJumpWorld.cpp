@@ -32,6 +32,8 @@
 #include "travel/JumpSystem.h"
 #include "travel/WormholeSystem.h"
 #include "ui/UIDistortion.h"
+#include "ui/UIMessage.h"
+#include "ui/UISelection.h"
 #include "ui/UISystem.h"
 
 namespace
@@ -109,6 +111,29 @@ void GameJumpWorld::OnPlayerJumpExit() const
     AccomplishmentsSystem::Get()->AwardAccomplishment(Accomplishment_JumpSpeed);
 }
 
+void GameJumpWorld::OnWatchedShipEntersJumpSpace() const
+{
+    UISystem* ui = UISystem::Get();
+    if (!ui)
+        return;
+    if (UISelection* selection = ui->GetScreen<UISelection>())
+        selection->Reset();
+    if (UIMessage* messages = ui->GetScreen<UIMessage>())
+        messages->RemovePriority8Messages();
+}
+
+void GameJumpWorld::SelectJumpDestination(const Ship* ship, MID destination) const
+{
+    if (!IsPlayerShip(ship) || destination == 0 || !UISystem::Get())
+        return;
+    Mobile* target = UniverseSystem::Get()->GetMobile(destination);
+    if (!target || (target->IsMobileType(MobileType_Ship) && target->AsShip()->IsStation() &&
+                    FactionSystem::Get()->AreMobilesHostile(target, ship)))
+        return;
+    if (UISelection* selection = UISystem::Get()->GetScreen<UISelection>())
+        selection->SetTarget(destination, false);
+}
+
 bool GameJumpWorld::IsPlayerShip(const Ship* ship) const
 {
     return ship && PlayerControl::Get()->GetControlledMID() == ship->GetMID();
@@ -168,7 +193,7 @@ void GameJumpWorld::ClearPilotWormhole(Ship* ship) const
         data->SetEnteringWormhole(0);
 }
 
-void GameJumpWorld::OnWatchedShipJumps(Ship* ship, Mobile* target) const
+void GameJumpWorld::OnWatchedShipArrives(Ship* ship, Mobile* target) const
 {
     FleetSystem* fleets = FleetSystem::Get();
     const Fleet* fleet = ship && ship->GetFleetId() != 0 ? fleets->FindFleet(ship->GetFleetId()) : nullptr;

@@ -20,6 +20,8 @@ public:
     void TurnShipTowards(Ship* ship, const Ogre::Quaternion& orientation, float fraction) const override;
     void SetShipOrientation(Ship* ship, const Ogre::Quaternion& orientation) const override;
     void OnPlayerJumpExit() const override;
+    void OnWatchedShipEntersJumpSpace() const override;
+    void SelectJumpDestination(const Ship* ship, MID destination) const override;
     bool IsPlayerShip(const Ship* ship) const override;
     bool IsInStellar(const Ship* ship) const override;
     void DamageShipInTunnel(Ship* ship, float damage) const override;
@@ -30,7 +32,7 @@ public:
     Mobile* GetPlayerPerson() const override;
     void OnExitWormhole(Stellar* tunnel, Ship* ship) const override;
     void ClearPilotWormhole(Ship* ship) const override;
-    void OnWatchedShipJumps(Ship* ship, Mobile* target) const override;
+    void OnWatchedShipArrives(Ship* ship, Mobile* target) const override;
     bool IsInCurrentScene(const Ship* ship) const override;
     bool IsInTunnelSpace(const Ship* ship) const override;
     float GetShieldRadius(const Ship* ship) const override;

@@ -30,6 +30,9 @@ public:
     // and taking a line (and the one shown) away.
     virtual void AddSpeakerMessage(Mobile* speaker, const std::string& text, int priority, bool sceneBound = false) = 0;
     virtual void RemoveSpeakerMessage(const std::string& text) = 0;
+    // Drops the speaker message of that text, shown or queued; any other
+    // message on screen stays.
+    virtual void DropSpeakerMessage(const std::string& text) = 0;
     // The energy meter flashes from that play time on.
     virtual void FlashLowEnergy(float playTime) = 0;
     // Missiles an EMP blast destroyed, counted on the incoming-missile display.

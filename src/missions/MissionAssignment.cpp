@@ -41,7 +41,7 @@ void MissionSystem::AssignMission(Mission* mission, Mobile* contact, Mobile* ass
         std::string reminder = TextDirectory::Get()->LookupText("MISSION_CONTACT_REMINDER");
         TextDirectory::InsertVar(reminder, "$MISSION$", GetMissionTitle(mission));
         if (Hud* hud = Hud::Get())
-            hud->RemoveSpeakerMessage(reminder);
+            hud->DropSpeakerMessage(reminder);
     }
     const MID assigneeMID = world->GetMID(assignee);
     const MID contactMID = world->GetMID(contact);

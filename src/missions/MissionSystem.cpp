@@ -153,7 +153,7 @@ void MissionSystem::LogProgress(const Mission* mission, const std::string& what)
            2);
 }
 
-void MissionSystem::SayFromContact(const Mission* mission, const std::string& textId) const
+void MissionSystem::SayFromContact(const Mission* mission, const std::string& textId, bool sceneBound) const
 {
     const MissionWorld* world = MissionWorld::Get();
     if (world->GetMobileType(mission->GetContact()) != MobileType_Person)
@@ -161,7 +161,7 @@ void MissionSystem::SayFromContact(const Mission* mission, const std::string& te
     std::string text = TextDirectory::Get()->LookupText(textId);
     TextDirectory::InsertVar(text, "$MISSION$", GetMissionTitle(mission));
     if (Hud* hud = Hud::Get())
-        hud->AddSpeakerMessage(world->GetMobile(mission->GetContact()), text, kContactMessagePriority);
+        hud->AddSpeakerMessage(world->GetMobile(mission->GetContact()), text, kContactMessagePriority, sceneBound);
 }
 
 void MissionSystem::UpdateMissionProgress()
@@ -278,7 +278,8 @@ bool MissionSystem::UpdateMission(Mission* mission)
             world->GetSceneKind(mission->GetAssignedTo()) != SceneType_Landscape &&
             GameNow() - mission->GetTimeStageBegan() > kDropShipReminderSeconds)
         {
-            SayFromContact(mission, "MISSION_ENTER_DROPSHIP_REMINDER");
+            // Said about the hangar he stands in: it goes when he leaves it.
+            SayFromContact(mission, "MISSION_ENTER_DROPSHIP_REMINDER", true);
             mission->SetSentReminder(true);
         }
         return false;

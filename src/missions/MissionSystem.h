@@ -187,7 +187,7 @@ private:
     // Whether the mission leaves the game in this update.
     bool UpdateMission(Mission* mission);
     // The contact's line to the player, "$MISSION$" filled in.
-    void SayFromContact(const Mission* mission, const std::string& textId) const;
+    void SayFromContact(const Mission* mission, const std::string& textId, bool sceneBound = false) const;
     void LogProgress(const Mission* mission, const std::string& what) const;
     // The offer check: the contact of the faction's next mission calls.
     void CheckMissionOffer();

@@ -15,6 +15,12 @@ const char* const kStatNames[SteamworksSystem::Stat_Count] = {
     "Troops Defeated",  "Mechs Destroyed",    "Turrets Destroyed",     "Fliers Destroyed", "Buildings Destroyed",
     "Ships Destroyed",  "Stations Destroyed", "Battleships Destroyed", "Beasts Defeated",  "Aliens Defeated",
     "Runes Discovered", "Stims Consumed",     "Stellars Visited"};
+// How the console's statistics text names the counters.
+const char* const kStatTextNames[SteamworksSystem::Stat_Count] = {
+    "m_nTroopsDefeated = ",     "m_nMechsDestroyed = ", "m_nTurretsDestroyed = ",  "m_nFliersDestroyed = ",
+    "m_nBuildingsDestroyed = ", "m_nShipsDestroyed = ", "m_nStationsDestroyed = ", "m_nBattleshipsDestroyed = ",
+    "m_nBeastsDefeated = ",     "m_nAliensDefeated = ", "m_nRunesDiscovered = ",   "m_nStimsConsumed = ",
+    "m_nStellarsVisited = "};
 }  // namespace
 
 const char* SteamworksSystem::GetStatName(int stat)
@@ -167,7 +173,7 @@ std::string SteamworksSystem::LogStats() const
 {
     std::string text;
     for (int stat = 0; stat < Stat_Count; ++stat)
-        text += std::string(GetStatName(stat)) + ": " + std::to_string(m_stats[stat]) + "\n";
+        text += std::string(kStatTextNames[stat]) + std::to_string(m_stats[stat]) + "\n";
     return text;
 }
 

@@ -1270,7 +1270,9 @@ void Engine::PlayLaunchSound()
         return;
     if (IsWatched())
     {
-        sound->PlaySoundStream(kLaunchSound, SoundSystem::Group3D, false, 0.8f);
+        // Once for a launch: it is not started over while it plays.
+        if (!sound->IsSoundStreamActive(kLaunchSound))
+            sound->PlaySoundStream(kLaunchSound, SoundSystem::Group3D, false, 0.8f);
         return;
     }
     if (SoundOff())

@@ -172,6 +172,9 @@ public:
     void SetLandingTarget(const Ogre::Vector3& position) { m_dockedPosition = position; }
     const Ogre::Vector3& GetDockedPosition() const { return m_dockedPosition; }
     void RandomizeDockedDrift();
+    // How fast the drift runs: 1 when parked, more while launching.
+    void SetDriftScale(float scale) { m_driftScale = scale; }
+    float GetDriftScale() const { return m_driftScale; }
     void UpdateDockedDrift(float dt);
     void ApplyDockedPose();
     // Roll, pitch and yaw drift in degrees, and their rates.

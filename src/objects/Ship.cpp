@@ -68,6 +68,8 @@
 
 namespace
 {
+// A launching ship drifts this much faster than a parked one.
+constexpr float kLaunchDriftScale = 2.0f;
 // Ability slots: 0 shield gen, 1 missile bay, 2 EMP, 3 teleportation drive.
 constexpr int kSlotKinds[] = {ShipComponent_ShieldGen, ShipComponent_MissileBay, ShipComponent_EMP,
                               ShipComponent_TeleportationDrive};
@@ -767,6 +769,28 @@ void Ship::Park(const Ogre::Vector3& position, const Ogre::Quaternion& orientati
         engine->SetDockSpot(position, orientation);
         engine->RandomizeDockedDrift();
     }
+}
+
+void Ship::HoldLaunchPose(const Ogre::Vector3& position, const Ogre::Quaternion& orientation, bool sliding)
+{
+    Engine* engine = static_cast<Engine*>(GetComponent(ShipComponent_Engine));
+    if (!engine)
+        return;
+    engine->SetDockSpot(position, orientation);
+    if (!sliding)
+        return;
+    engine->SetDriftScale(kLaunchDriftScale);
+    engine->PlayLaunchSound();
+}
+
+void Ship::WarmUpEngines(float intensity)
+{
+    Engine* engine = static_cast<Engine*>(GetComponent(ShipComponent_Engine));
+    if (!engine)
+        return;
+    if (!engine->HasEngineParticles() && GetScene() && GetSceneNode())
+        engine->CreateEngineEffects(GetScene(), GetSceneNode(), true);
+    engine->UpdateEngineEffects(intensity);
 }
 
 void Ship::Explode()

@@ -84,6 +84,13 @@ public:
     // The engine drifts about the pose, with a fresh drift; a ship without an
     // engine (a station ship placed by a scene file) stays put.
     void Park(const Ogre::Vector3& position, const Ogre::Quaternion& orientation) override;
+    // A launch moves the parked pose without a fresh drift; while the ship
+    // slides off its berth the drift runs twice as fast and its engine is
+    // heard.
+    void HoldLaunchPose(const Ogre::Vector3& position, const Ogre::Quaternion& orientation, bool sliding);
+    // The engines warm up for a launch: the exhaust, made when missing, burns
+    // at that intensity (0 to 1).
+    void WarmUpEngines(float intensity);
 
     // --- Components ---------------------------------------------------------
     bool HasComponent(int kind) const { return GetComponent(kind) != nullptr; }

@@ -6,6 +6,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include "ai/ActivitySystem.h"
 #include "core/EnumMap.h"
 #include "core/GameScreens.h"
 #include "core/Hud.h"
@@ -257,6 +258,10 @@ void StoryCamSystem::EndSequence(bool fadeBack)
     world->SetAsteroidFieldsHidden(world->GetCurrentScene(), false);
     world->SetBulletsVisible(true);
     CameraSystem::Get()->SetStorySequenceRunning(false);
+    // The world comes back to life with the player: a sequence leaves no
+    // one standing idle, whoever switched the AI off before it.
+    if (ActivitySystem* activities = ActivitySystem::Get())
+        activities->SetAIDisabled(false);
 }
 
 void StoryCamSystem::EndRestoredSequence()

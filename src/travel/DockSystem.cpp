@@ -9,6 +9,7 @@
 #include "core/MathUtil.h"
 #include "core/PlayerControl.h"
 #include "core/TimeSystem.h"
+#include "render/CameraOperator.h"
 #include "render/CameraSystem.h"
 #include "travel/DockSpot.h"
 #include "travel/VehicleMoves.h"
@@ -409,17 +410,20 @@ bool DockSystem::UpdateLaunching(Ship* carrier)
     // A launch under way when the game was saved has no start: it is over.
     const float elapsed =
         dock->GetLaunchStartTime() < 0.0f ? kLaunchLeaveEndSeconds + 1.0f : now - dock->GetLaunchStartTime();
+    // The sequence moves the ship's parked pose; its drift goes on.
     if (elapsed <= kLaunchSlideSeconds)
     {
         const float t = elapsed / kLaunchSlideSeconds;
-        ship->Park(spot->m_shipPosition * (1.0f - t) + spot->m_launchPosition * t,
-                   Ogre::Quaternion::Slerp(t, spot->m_shipOrientation, spot->m_launchOrientation, true));
+        ship->HoldLaunchPose(spot->m_shipPosition * (1.0f - t) + spot->m_launchPosition * t,
+                             Ogre::Quaternion::Slerp(t, spot->m_shipOrientation, spot->m_launchOrientation, true),
+                             true);
     }
     else if (elapsed <= kLaunchWarmUpEndSeconds)
     {
-        ship->Park(spot->m_launchPosition, spot->m_launchOrientation);
-        // The hangar trembles with the engines, the less the farther away.
         const float t = (elapsed - kLaunchSlideSeconds) / (kLaunchWarmUpEndSeconds - kLaunchSlideSeconds);
+        ship->HoldLaunchPose(spot->m_launchPosition, spot->m_launchOrientation, false);
+        ship->WarmUpEngines(t);
+        // The hangar trembles with the engines, the less the farther away.
         CameraSystem* camera = CameraSystem::Get();
         float degrees = t * kLaunchShakeDegrees;
         if (!camera->IsWatchingMID(ship->GetMID()))
@@ -433,7 +437,13 @@ bool DockSystem::UpdateLaunching(Ship* carrier)
     {
         const float t = (elapsed - kLaunchWarmUpEndSeconds) * 0.5f;
         const Ogre::Vector3 out = spot->m_launchOrientation * Ogre::Vector3::NEGATIVE_UNIT_Z;
-        ship->Park(spot->m_launchPosition + out * kLaunchLeaveDistance * t, spot->m_launchOrientation);
+        ship->HoldLaunchPose(spot->m_launchPosition + out * kLaunchLeaveDistance * t, spot->m_launchOrientation, false);
+        // The player's eye goes out with his ship. (Its engine's sound rides
+        // on the ship, so it leaves the hangar with it.)
+        CameraSystem* camera = CameraSystem::Get();
+        CameraOperator* op = camera->GetCurrentOperator();
+        if (camera->IsWatchingMID(ship->GetMID()) && op && op->GetType() == CameraOperator_Watch)
+            op->SetTarget(ship->GetMID());
     }
     else
         FinishLaunch(ship, carrier);

@@ -1146,15 +1146,15 @@ void DropShipSystem::PlayerEnterDropShip(Mobile* person, Mobile* dropShip, bool 
         GAME_ASSERT_FAIL();
         return;
     }
-    // Without an invasion to join the player may still sit in the drop
-    // ship; it goes nowhere.
+    // A drop ship takes the player only to an invasion he was given. He may
+    // walk up to any drop ship in the hangar and try, so this is not a fault
+    // to report: he stays where he is.
     const InvasionWorld::InvasionMission mission = world.FindPlayerInvasionMission();
     if (mission.id == 0)
     {
         LogMsg("DropShipSystem::PlayerEnterDropShip " + dropShip->GetName() + " in " + homeBase->GetName() +
-                   " without an invasion",
+                   ": no invasion to join",
                2);
-        VehicleMoves::Get()->EnterDropShip(person, dropShip->GetMID());
         return;
     }
     if (!world.HasWeaponInSlots(person))

@@ -263,11 +263,7 @@ bool JumpSystem::RequestJump(Mobile* target, Ship* ship)
         destination -= (target->GetPosition() - ship->GetPosition()).normalisedCopy() * kWormholeStandOff;
     ship->InitiateJump(target->GetMID(), destination);
     if (Watched(ship))
-    {
         m_countdownStep = kFirstCountdownStep;
-        if (world)
-            world->OnWatchedShipJumps(ship, target);
-    }
     LogMsg("JumpSystem: " + ship->GetName() + " jumps to " + target->GetName(), 2);
     return true;
 }
@@ -349,6 +345,8 @@ void JumpSystem::UpdateShipJump(Ship* ship, float dt)
         {
             m_countdownStep = -1;
             PlayStream("JumpSpaceLoop", 0.5f);
+            if (world)
+                world->OnWatchedShipEntersJumpSpace();
         }
         else
             CreateJumpFlash(ship, true);
@@ -392,6 +390,15 @@ void JumpSystem::ExitJump(Ship* ship)
     }
     const JumpWorld* world = JumpWorld::Get();
     LogMsg("JumpSystem::ExitJump " + ship->GetName() + " comes out of jump space", 2);
+    const MID destination = ship->GetJumpDestinationMID();
+    if (world)
+    {
+        const FlightWorld* flight = FlightWorld::Get();
+        Mobile* arrivedBy = destination != 0 && flight ? flight->GetMobile(destination) : nullptr;
+        if (arrivedBy && Watched(ship))
+            world->OnWatchedShipArrives(ship, arrivedBy);
+        world->SelectJumpDestination(ship, destination);
+    }
     ship->ResetJump();
     ship->SetTimeJumpExit(TimeSystem::Get()->GetGameTime());
     if (Engine* engine = EngineOf(ship))

@@ -41,6 +41,12 @@ public:
     virtual void SetShipOrientation(Ship* ship, const Ogre::Quaternion& orientation) const = 0;
     // The player's ship has come out of a jump.
     virtual void OnPlayerJumpExit() const = 0;
+    // The watched ship's countdown is over and it goes into jump space: the
+    // HUD lets go of its target and the fleet's calls to jump are dropped.
+    virtual void OnWatchedShipEntersJumpSpace() const = 0;
+    // The player's ship came out of a jump by its destination: that becomes
+    // his target, unless it is a hostile station.
+    virtual void SelectJumpDestination(const Ship* ship, MID destination) const = 0;
     // The ship is the player's: the one he steers.
     virtual bool IsPlayerShip(const Ship* ship) const = 0;
     // Whether the ship's scene is a star system.
@@ -64,10 +70,10 @@ public:
     virtual void OnExitWormhole(Stellar* tunnel, Ship* ship) const = 0;
     // The pilot of the ship no longer makes for a wormhole.
     virtual void ClearPilotWormhole(Ship* ship) const = 0;
-    // The watched ship set out to jump to the target: the lead of its fleet
-    // explains wormholes, or on the way home the docking at the player's
-    // start station.
-    virtual void OnWatchedShipJumps(Ship* ship, Mobile* target) const = 0;
+    // The watched ship came out of a jump by the target: the lead of its
+    // fleet explains wormholes, or on the way home the docking at the
+    // player's start station.
+    virtual void OnWatchedShipArrives(Ship* ship, Mobile* target) const = 0;
 
     // --- Jump space --------------------------------------------------------------
     // Whether the ship's scene is the one on screen, and whether it is a

@@ -772,6 +772,12 @@ void UISystem::RemoveSpeakerMessage(const std::string& text)
     }
 }
 
+void UISystem::DropSpeakerMessage(const std::string& text)
+{
+    if (UIMessage* messages = GetScreen<UIMessage>())
+        messages->RemoveMessage(ToCEGUIString(text));
+}
+
 void UISystem::FlashLowEnergy(float playTime)
 {
     UIEnergyMeter::FlashLowEnergy(playTime);

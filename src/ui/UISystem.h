@@ -121,6 +121,7 @@ public:
     std::string InsertControlNames(const std::string& text, int control) const override;
     void AddSpeakerMessage(Mobile* speaker, const std::string& text, int priority, bool sceneBound) override;
     void RemoveSpeakerMessage(const std::string& text) override;
+    void DropSpeakerMessage(const std::string& text) override;
     void FlashLowEnergy(float playTime) override;
     void AddDiffusedMissiles(int count) override;
     bool TagObject(MID mid, const std::string& text) override;

@@ -2,6 +2,7 @@
 
 #include "ai/ActivityData.h"
 #include "ai/TacticSupport.h"
+#include "ai/TacticSystem.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -383,6 +384,18 @@ void Scene::AddMobile(Mobile* mobile)
     OnMobileAdded(mobile);
 }
 
+namespace
+{
+// A person leaving a scene ends the tactic he was running there: its end step
+// gives back what it held (a claimed cover, a target's attention), and it
+// cannot take up again later where it stopped.
+void EndTacticOf(Mobile* mobile)
+{
+    if (mobile->IsMobileType(MobileType_Person) && TacticSystem::Get())
+        TacticSystem::Get()->EndCurrentTactic(mobile);
+}
+}
+
 void Scene::RemoveMobile(Mobile* mobile)
 {
     if (!mobile)
@@ -391,6 +404,7 @@ void Scene::RemoveMobile(Mobile* mobile)
         return;
     }
     GAME_ASSERT(GetMobile(mobile->GetMID()));
+    EndTacticOf(mobile);
     if (m_updating)
         m_pendingRemoves.push_back(mobile->GetMID());
     else
@@ -590,6 +604,7 @@ void Scene::ProcessDeleteQueue(float dt, bool force)
             if (Station* station = universe->GetStation(mobile->GetName(), false))
                 station->OnAssociatedShipDestroyed();
         ClearTriggerOccupancy(mobile);
+        EndTacticOf(mobile);
         if (current && mobile->GetOwnScene() == this)
             mobile->RemoveFromScene();
         LogMsg("Deleting " + mobile->GetName() + " MID:" + std::to_string(mid), 2);

@@ -43,6 +43,7 @@
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
 #include "story/StoryCamSystem.h"
+#include "missions/SteamworksSystem.h"
 #include "story/StorySystem.h"
 #include "story/TutorialSystem.h"
 #include "travel/DockSpot.h"
@@ -355,6 +356,9 @@ void SceneSystem::DeactivateCurrentScene()
     WormholeSystem::Get()->ForgetTunnel();
     JumpSystem::Get()->OnSceneChange();
     BattleSimSystem::Get()->StopStationAlarm();
+    // What the player did there is counted on Steam before he moves on.
+    if (SteamworksSystem* steam = SteamworksSystem::Get())
+        steam->Store();
     GameScreens* screens = GameScreens::Get();
     screens->DetachFromSceneManager(scene->GetSceneManager());
     // Messages about the scene left behind are no longer news.

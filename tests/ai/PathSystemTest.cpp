@@ -20,6 +20,8 @@
 #include "ai/PathSystem.h"
 #include "combat/DamageRecord.h"
 #include "combat/HealthData.h"
+#include "console/DiagnosticsSystem.h"
+#include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
 #include "objects/ActionDirectory.h"
 #include "objects/Building.h"
@@ -556,4 +558,52 @@ TEST_F(PathSystemTest, TheDebugMarkersShowAPathAndTheCellsAroundAPointByTheirSlo
     }
     EXPECT_GE(colours.size(), 3u);
     EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST_F(PathSystemTest, TheDiagnosedWalkersSearchIsDrawnAndTracedAndNoOtherOnes)
+{
+    PathSystem* paths = PathSystem::Get();
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    DebugMaterial("pathnode");
+    Person* mover = AddWalker(Centre(25, 20));
+    Person* peer = AddPeer(Centre(20, 20));
+    ASSERT_TRUE(mover && peer);
+    for (Person* person : {mover, peer})
+        person->GetPathData()->deg_max_walkable_slope = 35.0f;
+    TimeSystem::Get()->SetGameTime(10.0f);
+    OptionSystem::Get()->m_enableDiagnostics = true;
+    diagnostics->SetDiagnosedMID(mover->GetMID());
+    diagnostics->ClearDiagnosis();
+    const int asserts = world.Asserts();
+
+    // The way found is drawn whole, and told with the cells still ahead.
+    EXPECT_EQ(paths->FollowPathToTarget(mover, Centre(25, 30), 0.1f, 0), 1);
+    Ogre::SceneManager* manager = world.GetSceneManager();
+    ASSERT_TRUE(manager->hasBillboardSet("PathSystem::DisplayPathNodes"));
+    const int drawn = manager->getBillboardSet("PathSystem::DisplayPathNodes")->getNumBillboards();
+    EXPECT_GT(drawn, 5);
+    EXPECT_EQ(diagnostics->GetDiagnosis(), "Seeking Path to target: Solved\nNum path steps left: " +
+                                               std::to_string(drawn) + "\n > A* PathToTarget\n");
+
+    // Following the way found searches no more.
+    diagnostics->ClearDiagnosis();
+    EXPECT_EQ(paths->FollowPathToTarget(mover, Centre(25, 30), 0.1f, 0), 1);
+    EXPECT_EQ(diagnostics->GetDiagnosis().find("Seeking"), std::string::npos);
+
+    // Up the cliff there is no way.
+    mover->GetPathData()->ClearPath();
+    diagnostics->ClearDiagnosis();
+    EXPECT_EQ(paths->FollowPathToTarget(mover, Centre(50, 20), 0.1f, 0), SolveResult_NoSolution);
+    EXPECT_EQ(diagnostics->GetDiagnosis(), "Seeking Path to target: NoSolution\n - no solution!\n");
+
+    // Another walker, or diagnostics switched off, leave the text alone.
+    diagnostics->ClearDiagnosis();
+    EXPECT_EQ(paths->FollowPathToTarget(peer, Centre(20, 30), 0.1f, 0), 1);
+    OptionSystem::Get()->m_enableDiagnostics = false;
+    mover->GetPathData()->ClearPath();
+    mover->GetPathData()->m_lastNoSolution = -1.0f;
+    EXPECT_EQ(paths->FollowPathToTarget(mover, Centre(25, 30), 0.1f, 0), 1);
+    EXPECT_EQ(diagnostics->GetDiagnosis(), "");
+    EXPECT_EQ(world.Asserts(), asserts);
+    diagnostics->SetDiagnosedMID(0);
 }

@@ -95,3 +95,16 @@ TEST(PilotTasksTest, TakingDamageFollowsThePilotsTraitsAndANoRetreatPilotNeverCo
     world.SetGameTime(world.GameTime() + 1.3f);
     EXPECT_FALSE(tactics.IsConditionTrue(duel.pilot, TacticCondition_TakingDamage)) << "the hit is 1.3 s old";
 }
+
+TEST(PilotTasksTest, APilotHoldsHisTacticsForSevenSecondsAfterHisStarSystemWakesUp)
+{
+    PilotWorld world;
+    Duellists duel(world, 60.0f);
+    ASSERT_TRUE(duel.pilot);
+    TacticSystem& tactics = *TacticSystem::Get();
+    // An enemy 60 units off: detected once the wait is over.
+    world.GetStellar()->SetTimeActivated(world.GameTime() - 6.0f);
+    EXPECT_FALSE(tactics.ShouldRunTactics(duel.pilot)) << "woken 6 s ago";
+    world.GetStellar()->SetTimeActivated(world.GameTime() - 8.0f);
+    EXPECT_TRUE(tactics.ShouldRunTactics(duel.pilot)) << "woken 8 s ago";
+}

@@ -6,9 +6,11 @@
 // diagnosed person's steps in the diagnosis text.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "ai/ActivitySystem.h"
 #include "ai/TacticData.h"
 #include "ai/TacticSequence.h"
 #include "ai/TacticSystem.h"
@@ -19,10 +21,13 @@
 #include "console/DiagnosticsSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
 #include "objects/Person.h"
 #include "physics/PersonMovementData.h"
 #include "story/TutorialSystem.h"
 #include "support/TacticGround.h"
+#include "world/SceneSystem.h"
 
 using tactictest::FighterTemplate;
 using tactictest::TacticGround;
@@ -317,4 +322,65 @@ TEST(TacticSystemTest, TheDiagnosedPersonsStepsAreWrittenIntoTheDiagnosisWhileDi
     }
     diagnostics->SetDiagnosedMID(0);
     diagnostics->ClearDiagnosis();
+}
+
+TEST(TacticSystemTest, APersonLeavingHisSceneEndsHisTacticAndGivesBackHisCover)
+{
+    TacticGround ground(kFighters);
+    Person* coverer = ground.Add("coverer", 40, 40);
+    TacticData& data = Data(coverer);
+    TacticSystem::Get()->ChooseTactic(coverer);
+    ASSERT_EQ(data.GetCurrentTactic(), TacticType_TakeCoverAndAttack);
+    const Ogre::Vector3 cover = TacticGround::Ground(44, 40);
+    PathSystem::Get()->ClaimCover(coverer->GetMID(), cover);
+    data.m_coverPosition = cover;
+    ASSERT_TRUE(PathSystem::Get()->IsCoverClaimed(cover));
+
+    ground.world.GetScene().RemoveMobile(coverer);
+    EXPECT_FALSE(data.HasCurrentTactic()) << "nothing left to take up again later";
+    EXPECT_FLOAT_EQ(data.GetTacticFinishedTime(TacticType_TakeCoverAndAttack), GameNow());
+    EXPECT_FALSE(PathSystem::Get()->IsCoverClaimed(cover)) << "its end step gave the cover back";
+    EXPECT_EQ(ground.Asserts(), 0);
+}
+
+TEST(TacticSystemTest, APersonWithoutATargetRunsTacticsEveryTwoSecondsAndNotAtAllWhenSwitchedOff)
+{
+    TacticGround ground(kFighters);
+    Person* loner = ground.Add("loner", 40, 40);
+    TacticSystem& tactics = *TacticSystem::Get();
+    TacticData& data = Data(loner);
+    EXPECT_TRUE(tactics.Update(loner, TacticGround::kDt)) << "the first look for enemies";
+    const float next = data.m_timeNextEnemyDetect;
+    EXPECT_GE(next, GameNow() + 1.8f);
+    EXPECT_LE(next, GameNow() + 2.2f);
+    TimeSystem::Get()->AddGameTime(1.7f);
+    EXPECT_FALSE(tactics.Update(loner, TacticGround::kDt)) << "its activity runs in between";
+    TimeSystem::Get()->AddGameTime(0.6f);
+    EXPECT_TRUE(tactics.Update(loner, TacticGround::kDt));
+
+    // Each switch keeps tactics off even when the look is due.
+    struct Gate
+    {
+        const char* name;
+        std::function<void(bool)> set;
+    };
+    const Gate gates[] = {
+        {"AI switched off", [](bool on) { ActivitySystem::Get()->SetAIDisabled(on); }},
+        {"tactics disabled", [&](bool on) { data.m_tacticsDisabled = on; }},
+        {"dying",
+         [&](bool on) {
+             if (on)
+                 loner->GetActionData()->StartAction(ActionType_Die, true, true);
+             else
+                 loner->GetActionData()->FinishAction(ActionType_Die, GameNow());
+         }},
+    };
+    for (const Gate& gate : gates)
+    {
+        TimeSystem::Get()->AddGameTime(2.5f);
+        gate.set(true);
+        EXPECT_FALSE(tactics.Update(loner, TacticGround::kDt)) << gate.name;
+        gate.set(false);
+        EXPECT_TRUE(tactics.Update(loner, TacticGround::kDt)) << gate.name;
+    }
 }

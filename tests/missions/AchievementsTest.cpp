@@ -139,6 +139,12 @@ TEST_F(Achievements, AnAchievementAndTheCountersPersistAcrossARestart)
 
     steam = Restart();
     EXPECT_EQ(1, steam->GetStat(SteamworksSystem::Stat_ShipsDestroyed));
+    // The console's list names every counter, in the store's order.
+    const std::string listed = steam->LogStats();
+    EXPECT_EQ(0u, listed.find("m_nTroopsDefeated = 0\nm_nMechsDestroyed = 0\n"));
+    EXPECT_NE(std::string::npos, listed.find("\nm_nShipsDestroyed = 1\n"));
+    EXPECT_EQ(listed.size() - std::string("m_nStellarsVisited = 0\n").size(), listed.rfind("m_nStellarsVisited = 0\n"));
+    EXPECT_EQ(13, CountOccurrences(listed, "\n"));
     EXPECT_TRUE(AccomplishmentsSystem::Get()->IsAccomplishmentSet(Accomplishment_Rank2));
     const int awarded = Count("Awarding accomplishment Rank2");
     AccomplishmentsSystem::Get()->AwardAccomplishment(Accomplishment_Rank2);

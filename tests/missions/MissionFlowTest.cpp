@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
@@ -360,6 +361,55 @@ TEST_F(MissionFlow, TheContactRemindsThePlayerOnceAStage)
     EXPECT_TRUE(invasion->HasSentReminder());
     invasion->SetStage(MissionStage_AssignedUnderway);
     EXPECT_FALSE(invasion->HasSentReminder()) << "a new stage clears the reminder";
+}
+
+TEST_F(MissionFlow, TheCallToTheDropShipsComesOnceAfterThreeMinutesAndGoesWithTheScene)
+{
+    Person* contact = Officer(2.0f);
+    Mission* invasion = Make(MissionType_Invasion, Faction_Ostravine);
+    invasion->SetContact(contact->GetMID());
+    Assign(invasion, MissionStage_AssignedUnderway);
+    std::string call = Text("MISSION_ENTER_DROPSHIP_REMINDER");
+    TextDirectory::InsertVar(call, "$MISSION$", Sys()->GetMissionTitle(invasion));
+    UIMessage* messages = m_world.GetScreen<UIMessage>();
+    const auto calls = [&]() {
+        std::vector<bool> sceneBound;
+        for (const UIMessage::QueuedMessage& message : messages->GetQueue())
+            if (message.text == ToCEGUIString(call))
+                sceneBound.push_back(message.sceneBound);
+        return sceneBound;
+    };
+    messages->ClearQueue(true);
+    messages->SetQueueHold(1000.0f);
+    Later(170.0f);
+    Sys()->Tick();
+    EXPECT_TRUE(calls().empty()) << "not yet";
+    Later(11.0f);
+    Sys()->Tick();
+    Later(3.5f);
+    Sys()->Tick();
+    EXPECT_EQ(calls(), std::vector<bool>{true}) << "once, and about the place he stands in";
+    EXPECT_TRUE(invasion->HasSentReminder());
+    messages->RemoveSceneBoundMessages();
+    EXPECT_TRUE(calls().empty()) << "leaving the scene drops it";
+}
+
+TEST_F(MissionFlow, TakingTheMissionDropsItsReminderButNotTheMessageOnScreen)
+{
+    Person* contact = Officer(2.0f);
+    Mission* invasion = Make(MissionType_Invasion, Faction_Ostravine);
+    std::string reminder = Text("MISSION_CONTACT_REMINDER");
+    TextDirectory::InsertVar(reminder, "$MISSION$", Sys()->GetMissionTitle(invasion));
+    UIMessage* messages = m_world.GetScreen<UIMessage>();
+    messages->ClearQueue(true);
+    messages->AddMessage(contact, "Welcome aboard, pilot.", "", 5, false);
+    ASSERT_TRUE(messages->IsShowingMessage());
+    messages->AddMessage(contact, ToCEGUIString(reminder), "", 6, false);
+    ASSERT_EQ(messages->GetQueue().size(), 1u);
+
+    Sys()->AssignMission(invasion, contact, m_player, false);
+    EXPECT_TRUE(messages->GetQueue().empty()) << "the reminder is no longer news";
+    EXPECT_TRUE(messages->IsShowingMessage()) << "the welcome is still read";
 }
 
 TEST_F(MissionFlow, AStoryMissionGetsAnotherCartographerButAnUnassignedInvasionKeepsItsContact)

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "ai/ActivitySystem.h"
 #include "render/CameraSystem.h"
 #include "story/StoryCamSystem.h"
 #include "support/PersonHudWorld.h"
@@ -117,11 +118,13 @@ TEST_F(StoryCam, TheSaveKeepsTheSequencesByNameAndARestoredSequenceEndsAtOnceGiv
     EXPECT_FLOAT_EQ(Cams()->GetQueuedBeginTime(), due);
 
     // The camera looks elsewhere; the restored sequence's first frame ends
-    // it and the camera comes back to the player.
+    // it, the camera comes back to the player and the AI runs again.
     CameraSystem::Get()->SetWatchedMID(0);
+    ActivitySystem::Get()->SetAIDisabled(true);
     Cams()->UpdateSequence(0.1f);
     EXPECT_FALSE(Cams()->IsSequenceRunning());
     EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), m_player->GetMID());
+    EXPECT_FALSE(ActivitySystem::Get()->IsAIDisabled());
 
     // The same with no object saved to give control back to.
     Cams()->ResetState();

@@ -3,18 +3,28 @@
 // and launches that nobody sees, and berths given back.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <OgreDataStream.h>
+#include <OgreParticleSystem.h>
+#include <OgreScriptCompiler.h>
+
 #include "core/OptionSystem.h"
 #include "core/PlayerControl.h"
 #include "combat/HealthData.h"
 #include "fleets/FleetSystem.h"
 #include "items/PossessionData.h"
 #include "objects/Dock.h"
+#include "objects/Engine.h"
+#include "objects/PersonFactory.h"
+#include "objects/ShipFactory.h"
 #include "objects/EMP.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "objects/ShieldGen.h"
 #include "render/CameraSystem.h"
 #include "story/IntroSystem.h"
+#include "support/ShipWorld.h"
 #include "support/TestSupport.h"
 #include "travel/DockSpot.h"
 #include "travel/DockSystem.h"
@@ -407,4 +417,62 @@ TEST(Docking, ADockSpotMissingKeysOrOfNoKnownKindIsReportedAndKeepsWhatItRead)
     EXPECT_NE(log.Text().find("GetEnum bad lookup for \"Banana\""), std::string::npos);
     EXPECT_EQ(odd.m_name, "odd");
     EXPECT_EQ(odd.m_shipPosition, Ogre::Vector3(5, 0, 0));
+}
+
+TEST(Docking, ALaunchInSightSlidesOffTheBerthAndWarmsTheEnginesBeforeLeaving)
+{
+    Harbour harbour(Spot("a", "15 1 0"));
+    ASSERT_NE(harbour.station, nullptr);
+    harbour.rooms.StartSound();
+    // A ship of the game's own with its engine, and the engines' flames.
+    for (const char* system : {"ComponentFactory", "ShipFactory"})
+        harbour.rooms.world.AddSystem(system);
+    shiptest::LoadGameShips();
+    const std::string media(TALMIREK_SOURCE_DIR "/media/materials/");
+    for (const char* file : {"ship_effects.material", "ship_effects.particle"})
+    {
+        Ogre::DataStreamPtr stream(OGRE_NEW Ogre::MemoryDataStream(
+            file, Ogre::DataStreamPtr(OGRE_NEW Ogre::FileStreamDataStream(OGRE_NEW std::ifstream(media + file)))));
+        Ogre::ScriptCompilerManager::getSingleton().parseScript(stream, Ogre::RGN_DEFAULT);
+    }
+    Ship* ship = ShipFactory::Get()->InstantiateNamed("scout", "Outbound");
+    ASSERT_TRUE(ship && ship->HasComponent(ShipComponent_Engine));
+    SceneSystem* scenes = SceneSystem::Get();
+    scenes->EnterScene(ship, harbour.station, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "a");
+    Person* pilot = PersonFactory::Get()->Instantiate("marine");
+    scenes->EnterScene(pilot, harbour.station, Ogre::Vector3(6, 1, 0));
+    ship->SetPilotMID(pilot->GetMID());
+    pilot->GetPossessionData()->SetShipMID(ship->GetMID());
+    scenes->EnterShip(pilot, ship->GetMID());
+    Engine* engine = ship->GetEngine();
+    ASSERT_FALSE(engine->HasEngineParticles()) << "parked in a hangar its exhaust is dark";
+
+    DockSystem* docks = DockSystem::Get();
+    docks->QueueForLaunch(harbour.carrier, ship);
+    harbour.Frame(10.0f);
+    ASSERT_TRUE(docks->IsLaunching(harbour.carrier, ship->GetMID()));
+    // Two seconds in: two fifths of the way from the berth to the launch
+    // point, its drift twice as lively, and its engine heard.
+    harbour.Frame(12.0f);
+    EXPECT_TRUE(engine->GetDockedPosition().positionEquals(Ogre::Vector3(17, 1.8f, 0), 0.01f))
+        << engine->GetDockedPosition();
+    EXPECT_FLOAT_EQ(engine->GetDriftScale(), 2.0f);
+    harbour.Frame(13.0f);
+    EXPECT_EQ(StationRooms::SoundsOf(Engine::kLaunchSoundMono), 1) << "once, however many frames it slides";
+
+    // Warming up at the launch point, its flames grow.
+    harbour.Frame(16.0f);
+    ASSERT_TRUE(engine->HasEngineParticles());
+    EXPECT_TRUE(engine->GetDockedPosition().positionEquals(Ogre::Vector3(20, 3, 0), 0.01f));
+    const float early = engine->GetEngineParticles().front().first->getDefaultWidth();
+    harbour.Frame(11.0f + 10.0f);
+    const float late = engine->GetEngineParticles().front().first->getDefaultWidth();
+    EXPECT_GT(late, 2.0f * early);
+
+    // Then out along its launch heading, and into Velmora.
+    harbour.Frame(22.5f);
+    EXPECT_TRUE(engine->GetDockedPosition().positionEquals(Ogre::Vector3(20, 3, -500), 0.5f))
+        << engine->GetDockedPosition();
+    harbour.Frame(24.0f);
+    EXPECT_EQ(ship->GetOwnScene(), harbour.velmora);
 }

@@ -19,6 +19,8 @@
 #include "sound/SoundSystem.h"
 #include "support/HudWorld.h"
 #include "travel/JumpSystem.h"
+#include "ui/UIMessage.h"
+#include "ui/UISelection.h"
 #include "world/SceneWorld.h"
 
 namespace
@@ -243,4 +245,31 @@ TEST_F(Jumps, TheLastFiveSecondsOfTheCountdownAreHeardForTheWatchedShipOnly)
     EXPECT_NEAR(heard[5], 30, 1);
     for (int second = 4; second >= 1; --second)
         EXPECT_NEAR(heard[second] - heard[second + 1], 10, 1) << second;
+}
+
+TEST_F(Jumps, InJumpSpaceThePlayerLetsGoOfHisTargetAndTheFleetsCallsAndArrivesWithHisDestinationSelected)
+{
+    Ship* target = ShipAt(Ogre::Vector3(0, 0, -60000));
+    Ship* other = ShipAt(Ogre::Vector3(2000, 0, 0));
+    UISelection* selection = m_world.GetScreen<UISelection>();
+    UIMessage* messages = m_world.GetScreen<UIMessage>();
+    selection->SetTarget(other->GetMID(), false);
+    messages->SetQueueHold(1000.0f);
+    messages->AddMessage(other, "Hold position for the fleet.", "", 8, false);
+    messages->AddMessage(other, "Docking bay three is free.", "", 9, false);
+    ASSERT_EQ(messages->GetQueue().size(), 2u);
+
+    ASSERT_TRUE(m_jumps->RequestJump(target, m_own));
+    m_world.RunFrames(70, 0.1f);
+    ASSERT_TRUE(m_own->IsJumpPending());
+    EXPECT_EQ(selection->GetTarget(), other->GetMID()) << "kept through the countdown";
+    m_world.RunFrames(15, 0.1f);
+    ASSERT_TRUE(m_own->IsJumpEngaged());
+    EXPECT_EQ(selection->GetTarget(), MID(0));
+    ASSERT_EQ(messages->GetQueue().size(), 1u) << "only the fleet's calls are dropped";
+    EXPECT_EQ(messages->GetQueue().front().priority, 9);
+
+    FlyUntilOut(m_own);
+    ASSERT_GT(m_own->GetTimeJumpExit(), 0.0f);
+    EXPECT_EQ(selection->GetTarget(), target->GetMID());
 }

@@ -17,6 +17,7 @@
 #include "input/InputSystem.h"
 #include "items/EquipmentSystem.h"
 #include "items/ItemFactory.h"
+#include "objects/Device.h"
 #include "support/TestSystems.h"
 #include "missions/MissionSystem.h"
 #include "missions/RankData.h"
@@ -516,6 +517,16 @@ TEST_F(Retreat, AVisitorGoesBackToHisShipOnlyWhenItStandsHereAfterCountingDownFr
     EXPECT_FALSE(granted);
 
     SceneSystem::Get()->EnterScene(m_ship, m_landscape, Ogre::Vector3(30, 5, 0));
+    // A rune still lying on the ground keeps him here until he picks it up.
+    ItemFactory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/item.xml", "items"));
+    Device* rune = new Device();
+    rune->LoadXML(Parse("<device><name>Rune of the Sun</name></device>"));
+    SceneSystem::Get()->EnterScene(rune, m_landscape, Ogre::Vector3(10, 1, 0));
+    EXPECT_EQ(Answer(true, &granted), Text("RETREAT_PICK_UP_RUNE_FIRST"));
+    EXPECT_FALSE(granted);
+    SceneSystem::Get()->QueueDelete(rune, 0.0f);
+    m_landscape->ProcessDeleteQueue(0.0f, true);
     EXPECT_EQ(Answer(true, &granted), Text("CONFIRM_SHIP_RETREAT"));
     EXPECT_TRUE(granted);
     EXPECT_EQ(m_drops->GetRetreatRequestTime(), -1.0f) << "asking only starts nothing";

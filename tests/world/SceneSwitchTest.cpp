@@ -3,6 +3,7 @@
 // object is already in, leaving a ship, and the reach of a point light.
 #include <gtest/gtest.h>
 
+#include "missions/SteamworksSystem.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "world/SceneWorld.h"
@@ -84,6 +85,23 @@ TEST_F(SceneSwitchTest, TheSecondOfTwoActivateRequestsWinsAndTheSwitchWaitsForTh
     EXPECT_FALSE(Named("Velmora")->IsActive());
     EXPECT_EQ(Named("Velmora")->GetSceneManager(), nullptr);
     EXPECT_TRUE(ui->IsFadingIn()) << "the new scene comes in from black";
+}
+
+TEST_F(SceneSwitchTest, LeavingAPlaceStoresThePlayersStatistics)
+{
+    SteamworksSystem* steam = SteamworksSystem::Get();
+    const std::string store = world.Folder() + "/stats.txt";
+    steam->OpenStore(store);
+    steam->RunCallbacks();
+    steam->RequestStats();
+    steam->RunCallbacks();
+    ASSERT_TRUE(steam->HaveStatsBeenReceived());
+    SceneSystem::Get()->ActivateScene(Named("Velmora"));
+    steam->AddShipDestroyed();
+    ASSERT_TRUE(steam->HaveStatsChanged());
+    SceneSystem::Get()->DeactivateCurrentScene();
+    EXPECT_FALSE(steam->HaveStatsChanged());
+    EXPECT_NE(ReadTextFile(store).find("stat:Ships Destroyed=1\n"), std::string::npos);
 }
 
 TEST_F(SceneSwitchTest, AStellarSystemIsCaptionedWithItsGalaxyAndName)

@@ -160,6 +160,8 @@ public:
     std::string LogText() const { return m_log.Text(); }
     const std::string& Folder() const { return m_dir.Path(); }
     void SetGameTime(float t) const { TimeSystem::Get()->SetGameTime(t); }
+    // One more of the game's systems, for a test that reaches it.
+    void AddSystem(const std::string& name) const { m_systems->Add(name); }
 
 private:
     ScopedLog m_log;

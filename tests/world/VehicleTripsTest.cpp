@@ -1,7 +1,8 @@
 // The player's road through a station: on foot he finds his parked ship
 // marked for boarding, boards it, and its launch takes it through the
 // hangar into the star system; he can get out again at the berth or beside
-// his ship out in space, board a drop ship and leave it; a ship the dock
+// his ship out in space; a drop ship takes him nowhere without an invasion to
+// join, and he leaves one at its pad; a ship the dock
 // pulls in takes its berth inside; losing the station ship sends him out in
 // his own.
 #include <gtest/gtest.h>
@@ -215,7 +216,7 @@ TEST(VehicleTrips, ThePlayerGetsOutOfHisShipAtTheBerthsExit)
     EXPECT_EQ(world.rooms.world.Asserts(), asserts);
 }
 
-TEST(VehicleTrips, ThePlayerBoardsADropShipOnItsPadAndLeavesItAtThePadsExit)
+TEST(VehicleTrips, WithoutAnInvasionADropShipTakesThePlayerNowhereAndHeLeavesOneAtThePadsExit)
 {
     HangarWithShip world;
     ASSERT_NE(world.station, nullptr);
@@ -228,12 +229,18 @@ TEST(VehicleTrips, ThePlayerBoardsADropShipOnItsPadAndLeavesItAtThePadsExit)
     scenes->EnterScene(lander, world.station, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "pad");
     const int asserts = world.rooms.world.Asserts();
 
+    // With no invasion to join, using the drop ship takes him nowhere.
     world.player->GetUsageData()->AddEntry(UsageType_EnterDropShip, lander->GetMID(), -1.0f, "");
     EXPECT_TRUE(UsageSystem::Get()->Use(world.player));
+    EXPECT_EQ(world.player->GetParent(), nullptr);
+    EXPECT_EQ(world.player->GetOwnScene(), world.station);
+    EXPECT_FALSE(world.player->GetUsageData()->HasUsage(UsageType_EnterDropShip, lander->GetMID()));
+
+    // Boarding (as for an invasion) and getting out again.
+    scenes->EnterDropShip(world.player, lander->GetMID());
     EXPECT_EQ(world.player->GetParent(), lander);
     EXPECT_EQ(world.player->GetOwnScene(), nullptr);
     EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), lander->GetMID());
-    EXPECT_FALSE(world.player->GetUsageData()->HasUsage(UsageType_EnterDropShip, lander->GetMID()));
 
     scenes->ExitDropShip(world.player);
     EXPECT_EQ(world.player->GetParent(), nullptr);
