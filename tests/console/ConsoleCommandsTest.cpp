@@ -865,3 +865,87 @@ TEST_F(ConsoleCommands, TheWatchCameraFollowsTheSelectionAndGivesControlBack)
     EXPECT_NE(InputSystem::Get()->GetActiveControllerKind(), InputSystem::ControllerWatchCam);
     m_world.AcceptAsserts();
 }
+
+TEST_F(ConsoleCommands, SpawningCommandsPutTheirObjectsAheadAndRemovalCommandsTakeThemAway)
+{
+    Ship* own = m_world.PlayersShip();
+    const Ogre::Vector3 facing = own->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    const auto named = [&](const std::string& name) -> Mobile* {
+        for (const auto& entry : m_world.Scene().GetMobiles())
+            if (entry.second->GetName() == name)
+                return entry.second;
+        return nullptr;
+    };
+    const auto ahead = [&](const Mobile* mobile) {
+        return (mobile->GetPosition() - own->GetPosition()).dotProduct(facing);
+    };
+
+    // A fighter of each side, 500 to 1000 ahead of the player's ship, its
+    // pilot aboard and both of the side's faction.
+    const bool human = own->GetFaction() == Faction_DadeRuvizuz;
+    const struct
+    {
+        const char* line;
+        const char* printed;
+        const char* name;
+        int faction;
+    } fighters[] = {
+        {"enemy", "Enemy created.", human ? "Scary Alien 1" : "Friendly Human 1",
+         human ? Faction_ZozarOvizo : Faction_DadeRuvizuz},
+        {"friend", "Friend created.", human ? "Friendly Human 1" : "Scary Alien 1", own->GetFaction()},
+    };
+    for (const auto& f : fighters)
+    {
+        EXPECT_EQ(First(Run(f.line)), f.printed);
+        Mobile* fighter = named(f.name);
+        ASSERT_NE(fighter, nullptr) << f.line;
+        EXPECT_GE(ahead(fighter), 499.0f) << f.line;
+        EXPECT_LE(ahead(fighter), 1001.0f) << f.line;
+        EXPECT_EQ(fighter->GetFaction(), f.faction) << f.line;
+        const Mobile* pilot = UniverseSystem::Get()->GetMobile(static_cast<Ship*>(fighter)->GetPilotMID());
+        ASSERT_NE(pilot, nullptr) << f.line;
+        EXPECT_EQ(pilot->GetParent(), fighter) << f.line;
+        EXPECT_EQ(pilot->GetFaction(), f.faction) << f.line;
+    }
+
+    // A ship of a template 500 ahead of the camera's ship, a person 50 ahead
+    // and 2 up.
+    EXPECT_EQ(First(Run("ship \"zozar ovizo fighter\"")), "");
+    Mobile* ship = named("zozar ovizo fighter #1");
+    ASSERT_NE(ship, nullptr);
+    EXPECT_NEAR(ahead(ship), 500.0f, 0.5f);
+    Run("person \"zid pilot\"");
+    Mobile* person = named("zid pilot1");
+    ASSERT_NE(person, nullptr);
+    EXPECT_TRUE(
+        person->GetPosition().positionEquals(own->GetPosition() + facing * 50.0f + Ogre::Vector3(0, 2, 0), 0.01f));
+
+    // Kill by name, delete by MID; the refusals name what they miss.
+    EXPECT_EQ(First(Run("kill \"zid pilot1\"")), "zid pilot1 has been killed.");
+    EXPECT_LE(person->GetHealthData()->m_health, 0.0f);
+    EXPECT_EQ(First(Run("delete " + std::to_string(ship->GetMID()))), "Deleting zozar ovizo fighter #1");
+    EXPECT_TRUE(ship->IsDeleteQueued());
+    const std::vector<std::string> missing = Run("delete NoSuchPerson");
+    ASSERT_EQ(missing.size(), 5u);
+    EXPECT_EQ(missing[0], "That person does not exist.");
+    EXPECT_EQ(missing[1], "Supported commands:");
+    const struct
+    {
+        const char* line;
+        const char* printed;
+    } refusals[] = {
+        {"kill 999999", "Failed lookup on MID:999999"},
+        {"delete 999999", "That MID does not exist."},
+        {"flier NoSuchFlier", "That Flier template does not exist."},
+        {"person NoSuchPerson", "That person template does not exist."},
+        {"ship NoSuchShip", "That ship template does not exist."},
+        {"building Extractor", "Failed - there is no player!"},
+        {"troops 0", "Invalid TroopInvasionForceID"},
+    };
+    for (const auto& r : refusals)
+        EXPECT_EQ(First(Run(r.line)).substr(0, std::string(r.printed).size()), r.printed) << r.line;
+    const std::vector<std::string> colony = Run("colony");
+    ASSERT_EQ(colony.size(), 2u);
+    EXPECT_EQ(colony[1], "Only usable on a landscape.");
+    m_world.AcceptAsserts();
+}
