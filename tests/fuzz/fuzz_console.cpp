@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -26,16 +27,16 @@ ConsoleSystem& Console()
     return *console;
 }
 
-bool Skipped(const std::string& line)
+// Whether the command the console would run for the typed words is one the
+// harness leaves out (found as the console finds it, wildcards and all).
+bool Skipped(ConsoleSystem& console, const ConsoleArgs& words)
 {
-    static const char* const kSkipped[] = {"quit", "tofile", "enemy", "friend"};
-    std::istringstream words(line);
-    std::string first;
-    words >> first;
-    std::transform(first.begin(), first.end(), first.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (const char* name : kSkipped)
-        if (first.find(name) != std::string::npos || first.find('*') != std::string::npos)
-            return true;
+    static const std::string kSkipped[] = {"quit", "tofile", "enemy", "friend"};
+    if (words.empty())
+        return false;
+    for (const auto& entry : console.GetCommands())
+        if (MatchesWord(entry.first, words[0]))
+            return std::find(std::begin(kSkipped), std::end(kSkipped), entry.first) != std::end(kSkipped);
     return false;
 }
 }
@@ -48,11 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string line;
     for (int count = 0; count < 32 && std::getline(lines, line); ++count)
     {
-        if (Skipped(line))
-            continue;
         for (char c : line)
             console.OnKey(OIS::KC_A, static_cast<unsigned char>(c), false);
-        console.OnKey(OIS::KC_RETURN, 0, false);
+        if (Skipped(console, console.SplitArguments()))
+            console.OnKey(OIS::KC_BACK, 0, true);
+        else
+            console.OnKey(OIS::KC_RETURN, 0, false);
     }
     console.Clear();
     OptionSystem::Get()->m_language = language;
