@@ -1,7 +1,10 @@
 // Typed console lines: each line of the input is typed into the developer
-// console, key by key, and submitted, in a game of every system without a
-// scene (the commands that need one say so). Lines that end the process,
-// write into the working folder or start fights are not typed.
+// console, key by key, and submitted, in a game of every system with its
+// engine, window and interface as the game starts them (the console exists
+// only there), without a scene (the commands that need one say so). Lines
+// whose command ends the process, writes into the working folder or starts
+// fights are not submitted. Needs a display (Xvfb):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" scripts/fuzz.sh console 60
 #include <OIS/OISKeyboard.h>
 
 #include <algorithm>
@@ -12,14 +15,17 @@
 
 #include "console/ConsoleSystem.h"
 #include "core/OptionSystem.h"
-#include "fuzz/TableFuzz.h"
+#include "fuzz/FuzzSupport.h"
+#include "support/GameWindow.h"
 
 namespace
 {
 ConsoleSystem& Console()
 {
     static ConsoleSystem* console = [] {
-        fuzz::TableWorld();
+        // Kept for the whole run.
+        new GameWindow();
+        fuzz::MuteConsoleLog();
         OptionSystem::Get()->m_enableTestCommands = true;
         ConsoleSystem::Get()->Init();
         return ConsoleSystem::Get();
