@@ -24,7 +24,8 @@ ConsoleSystem& Console()
 {
     static ConsoleSystem* console = [] {
         // Kept for the whole run.
-        new GameWindow();
+        static GameWindow* window = new GameWindow();
+        (void)window;
         fuzz::MuteConsoleLog();
         OptionSystem::Get()->m_enableTestCommands = true;
         ConsoleSystem::Get()->Init();
