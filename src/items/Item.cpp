@@ -21,7 +21,7 @@ void Item::Fields(Io& io)
     io.Field("destroyed_on_use", m_destroyedOnUse);
     io.Field("uses_invoke_power_action", m_usesInvokePowerAction);
     io.Field("usable_once_per_landscape", m_usableOncePerLandscape);
-    io.Field("num_stacked", m_numStacked);
+    io.Field("num_stacked", m_numStacked, AsCount());
     io.Field("merge_sound_override", m_mergeSoundOverride);
     io.Field("associated_mission", m_associatedMission);
     io.Field("can_be_deleted", m_canBeDeleted);
@@ -50,7 +50,7 @@ void Item::AddToStack(int count)
         GAME_ASSERT_FAIL();
         return;
     }
-    m_numStacked += count;
+    m_numStacked = AddSaturated(m_numStacked, count);
 }
 
 void Item::RemoveOneFromStack()

@@ -7,6 +7,7 @@
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
 #include "core/LogSystem.h"
+#include "core/Numbers.h"
 #include "world/UniverseSystem.h"
 #include "objects/Building.h"
 #include "strategy/Faction.h"
@@ -77,27 +78,27 @@ void Colony::RemoveFrom(std::vector<MID>& list, MID mid)
 
 int Colony::CountBuildings(bool withReserves) const
 {
-    return static_cast<int>(m_buildings.size()) + (withReserves ? m_reserves.GetNumBuildings() : 0);
+    return AddSaturated(static_cast<int>(m_buildings.size()), withReserves ? m_reserves.GetNumBuildings() : 0);
 }
 
 int Colony::CountTurrets(bool withReserves) const
 {
-    return static_cast<int>(m_turrets.size()) + (withReserves ? m_reserves.GetNumTurrets() : 0);
+    return AddSaturated(static_cast<int>(m_turrets.size()), withReserves ? m_reserves.GetNumTurrets() : 0);
 }
 
 int Colony::CountTroops(bool withReserves) const
 {
-    return static_cast<int>(m_troops.size()) + (withReserves ? m_reserves.GetNumTroops() : 0);
+    return AddSaturated(static_cast<int>(m_troops.size()), withReserves ? m_reserves.GetNumTroops() : 0);
 }
 
 int Colony::CountFliers(bool withReserves) const
 {
-    return static_cast<int>(m_fliers.size()) + (withReserves ? m_reserves.GetNumFliers() : 0);
+    return AddSaturated(static_cast<int>(m_fliers.size()), withReserves ? m_reserves.GetNumFliers() : 0);
 }
 
 int Colony::CountMechs(bool withReserves) const
 {
-    return static_cast<int>(m_mechs.size()) + (withReserves ? m_reserves.GetNumMechs() : 0);
+    return AddSaturated(static_cast<int>(m_mechs.size()), withReserves ? m_reserves.GetNumMechs() : 0);
 }
 
 float Colony::GetIncomeRate() const

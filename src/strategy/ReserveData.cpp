@@ -1,6 +1,7 @@
 #include "strategy/ReserveData.h"
 
 #include "core/LogSystem.h"
+#include "core/Numbers.h"
 #include "objects/Mobile.h"
 #include "combat/CombatData.h"
 #include "objects/Person.h"
@@ -25,7 +26,7 @@ void ReserveData::AddUnits(int type, const std::string& templateName, int number
         {
             // Each building stands once in a colony.
             GAME_ASSERT(type != MobileType_Building);
-            unit.m_number += number;
+            unit.m_number = AddSaturated(unit.m_number, number);
             return;
         }
     m_units.emplace_back(type, templateName, number);
@@ -44,7 +45,7 @@ int ReserveData::CountOfType(int type) const
     int count = 0;
     for (const ReserveUnit& unit : m_units)
         if (unit.m_type == type)
-            count += unit.m_number;
+            count = AddSaturated(count, unit.m_number);
     return count;
 }
 
@@ -85,31 +86,31 @@ ReserveData::Counts ReserveData::CountUnits() const
         switch (unit.m_type)
         {
         case MobileType_Ship:
-            counts.ships += unit.m_number;
+            counts.ships = AddSaturated(counts.ships, unit.m_number);
             break;
         case MobileType_DropShip:
-            counts.dropShips += unit.m_number;
+            counts.dropShips = AddSaturated(counts.dropShips, unit.m_number);
             break;
         case MobileType_Turret:
-            counts.turrets += unit.m_number;
+            counts.turrets = AddSaturated(counts.turrets, unit.m_number);
             break;
         case MobileType_Flier:
-            counts.fliers += unit.m_number;
+            counts.fliers = AddSaturated(counts.fliers, unit.m_number);
             break;
         case MobileType_Building:
-            counts.buildings += unit.m_number;
+            counts.buildings = AddSaturated(counts.buildings, unit.m_number);
             break;
         case MobileType_Person:
             switch (KindOfPerson(unit.m_template))
             {
             case PersonKind_Troop:
-                counts.troops += unit.m_number;
+                counts.troops = AddSaturated(counts.troops, unit.m_number);
                 break;
             case PersonKind_Mech:
-                counts.mechs += unit.m_number;
+                counts.mechs = AddSaturated(counts.mechs, unit.m_number);
                 break;
             case PersonKind_Other:
-                counts.otherPersons += unit.m_number;
+                counts.otherPersons = AddSaturated(counts.otherPersons, unit.m_number);
                 break;
             case PersonKind_Unknown:
                 break;

@@ -9,7 +9,7 @@ void ReserveUnit::Fields(Io& io)
 {
     io.Enum("type", m_type, MobileTypeName, kRequired);
     io.Field("template", m_template, kRequired);
-    io.Field("number", m_number, Omit(1));
+    io.Field("number", m_number, AsCount(Omit(1)));
 }
 
 void ReserveUnit::LoadXML(const XmlElement& e)

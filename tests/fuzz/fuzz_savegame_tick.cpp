@@ -113,7 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int second = 0; second < 12; ++second)
             PlaySecond();
     }
-    // The scene the save entered is left, as before the next load.
+    // The scene the save entered is left: a load requested while a scene
+    // is current waits for the scene to go, and the next input would load
+    // nothing.
     if (SceneSystem::Get()->HasCurrentScene())
     {
         SceneSystem::Get()->RequestDeactivateCurrentScene();

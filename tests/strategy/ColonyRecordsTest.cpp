@@ -139,6 +139,21 @@ TEST_F(ColonyReserves, UnitsOfOneKindAndTemplateMergeAndOnlyColonyAndFleetKindsA
     EXPECT_EQ(reserve.GetUnits().size(), 3u);
 }
 
+TEST_F(ColonyReserves, SavedNumbersAreNeverNegativeAndTheirSumsStopAtTheLargestCount)
+{
+    ReserveData reserve;
+    reserve.LoadXML(ParseElement("<reserves><entry><type>Person</type><template>trooper</template>"
+                                 "<number>2147483647</number></entry><entry><type>Person</type>"
+                                 "<template>walker</template><number>-5</number></entry></reserves>"));
+    EXPECT_EQ(reserve.FindUnit(MobileType_Person, "walker")->m_number, 1) << "a negative count keeps the default";
+    reserve.AddUnits(MobileType_Person, "trooper", 2147483647);
+    EXPECT_EQ(reserve.FindUnit(MobileType_Person, "trooper")->m_number, 2147483647);
+    reserve.AddUnits(MobileType_Person, "engineer", 2147483647);
+    EXPECT_EQ(reserve.CountOfType(MobileType_Person), 2147483647);
+    EXPECT_EQ(reserve.GetNumTroops(), 2147483647);
+    EXPECT_EQ(reserve.GetNumMechs(), 1);
+}
+
 TEST_F(ColonyReserves, AFullReserveAssertsButStillTakesTheUnits)
 {
     ReserveData reserve;

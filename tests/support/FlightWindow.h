@@ -75,6 +75,12 @@ public:
         m_ship->RemoveFromScene();
         TakeFromScene(m_stellar, m_ship);
         delete m_ship;
+        // What the test made in the scene (persons a console command spawned)
+        // goes while the scene's physics still holds their triggers.
+        for (const auto& entry : m_stellar.GetMobiles())
+            if (!entry.second->IsDeleteQueued())
+                m_stellar.QueueDelete(entry.second, 0.0f);
+        m_stellar.ProcessDeleteQueue(0.0f, true);
         PhysicsSystem::Get()->HandleDeletionList();
         PhysicsFactory::Get()->DestroyPhysicsScene(m_stellar.GetPhysicsScene());
         m_stellar.SetPhysicsScene(nullptr);

@@ -66,7 +66,10 @@ public:
         open.push({0.0f, start});
         while (!open.empty())
         {
-            const auto [g, state] = open.top();
+            // Plain copies: a lambda may not capture a structured binding
+            // before C++20.
+            const float g = open.top().first;
+            const int state = open.top().second;
             open.pop();
             if (g > best[size_t(state)])
                 continue;
