@@ -40,6 +40,17 @@ void StopSoundsAndAccept()
 }
 }
 
+void UIDemo::EndAutopilot()
+{
+    GameRun* run = GameRun::Get();
+    if (!run || !run->IsDemoAutopilotOn())
+        return;
+    run->SetDemoAutopilot(false);
+    const MID watched = CameraSystem::Get()->GetWatchedMID();
+    if (Mobile* mobile = watched != 0 ? UniverseSystem::Get()->GetMobile(watched) : nullptr)
+        PlayerControl::Get()->SetControlledMobile(mobile, true);
+}
+
 UIDemo::UIDemo() : UIScreen(ScreenAlign_KeepCentre, kType, "Demo", true, true)
 {
     for (int i = 0; i < 3; ++i)
@@ -122,14 +133,7 @@ bool UIDemo::OnDemoClicked(const CEGUI::EventArgs& args)
     SaveGames* saves = SaveGames::Get();
     const std::string path = saves->GetSavedGamesFolder() + clicked->file;
     GameRun* run = GameRun::Get();
-    if (run->IsDemoAutopilotOn())
-    {
-        // The player takes over what the camera watches.
-        run->SetDemoAutopilot(false);
-        const MID watched = CameraSystem::Get()->GetWatchedMID();
-        if (Mobile* mobile = watched != 0 ? UniverseSystem::Get()->GetMobile(watched) : nullptr)
-            PlayerControl::Get()->SetControlledMobile(mobile, true);
-    }
+    EndAutopilot();
     StopSoundsAndAccept();
     saves->LoadGame(path, clicked->flag);
     run->SetDemoAutoTarget(clicked->flag);

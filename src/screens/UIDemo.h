@@ -21,6 +21,10 @@ public:
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
 
+    // A game chosen by hand ends the demo's autopilot: the player takes over
+    // what the camera watches. Nothing while the autopilot is off.
+    static void EndAutopilot();
+
 private:
     bool OnDemoClicked(const CEGUI::EventArgs& args);
     bool OnAutoPilotClicked(const CEGUI::EventArgs& args);

@@ -10,6 +10,7 @@
 #include "core/StringUtil.h"
 #include "core/TextDirectory.h"
 #include "platform/os/Os.h"
+#include "screens/UIDemo.h"
 #include "screens/UIDialog.h"
 #include "screens/UIMainMenu.h"
 #include "sound/SoundSystem.h"
@@ -229,6 +230,7 @@ void UILoad::LoadSelectedFile()
         GAME_ASSERT_FAIL();
     PlayUISound(UISound_Accept);
     saves->LoadGame(saves->MakeSavePath(file), false);
+    UIDemo::EndAutopilot();
 }
 
 bool UILoad::OnLoadClicked(const CEGUI::EventArgs&)

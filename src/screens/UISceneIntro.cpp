@@ -70,10 +70,19 @@ void UISceneIntro::TypeNextChunk(float dt)
     if (now < m_lastChunkTime + m_typingInterval)
         return;
     // A long frame types several characters, never past a line break.
-    size_t length = 1;
+    size_t characters = 1;
     if (m_typingInterval > 0.0f)
-        length = static_cast<size_t>(std::max(1.0f, dt / m_typingInterval));
-    length = std::min(length, m_pendingText.size());
+        characters = static_cast<size_t>(std::max(1.0f, dt / m_typingInterval));
+    // The text is UTF-8: a character is its lead byte with the continuation
+    // bytes after it, never typed in halves.
+    size_t length = 0;
+    while (length < m_pendingText.size() && characters > 0)
+    {
+        ++length;
+        while (length < m_pendingText.size() && (static_cast<unsigned char>(m_pendingText[length]) & 0xC0) == 0x80)
+            ++length;
+        --characters;
+    }
     std::string chunk = m_pendingText.substr(0, length);
     const size_t lineEnd = chunk.find('\n');
     if (lineEnd != std::string::npos)

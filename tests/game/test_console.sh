@@ -6,7 +6,7 @@
 # "addcred" pays the pilot, "divide" by nothing is refused, "tofile" writes
 # console.txt), each submitted line is logged; Escape stays in the console;
 # "strategy debug" shows the faction strategy's overlay, each of its texts
-# found, and hides it again;
+# found, and hides it again; "invasion Begin" starts the alien invasion;
 # "stellar" and "landscape" take the ship to the comets' star system Pyxis
 # and down on the entombed souls' planet Vevudav, which load without a
 # fault; "quit" ends the game at once with exit code 0 and no crash report.
@@ -68,6 +68,10 @@ sleep 1
 submit "strategy debug"
 grep -q "no overlay StrategyDebugOverlay" "$LOG" && stop "the game found no strategy overlay"
 grep "GAME_ASSERT.*src/strategy/StrategySystem" "$LOG" && stop "the strategy overlay lacks a text"
+# "invasion Begin" starts the alien invasion at once: the console reports it
+# with the invasion's state, and the game logs its beginning.
+submit "invasion Begin"
+wait_for_log "AlienInvasionSystem::BeginInvasion" 10 || stop "the console did not begin the alien invasion"
 submit "tofile"
 OUT="$GAME_DIR/console.txt"
 [ -f "$OUT" ] || stop "tofile wrote no console.txt"
@@ -77,6 +81,8 @@ grep -qx "Credit added." "$OUT" || stop "addcred did not pay the pilot"
 grep -qx "What numbers do you want to divide?" "$OUT" || stop "divide by zero was not refused"
 grep -qx "3" "$OUT" || stop "divide 9 3 did not print 3"
 grep -q "ConsoleSystem: addcred 500" "$LOG" || stop "the submitted line is not in the log"
+grep -qx "Alien invasion will now begin." "$OUT" || stop "the console did not report the invasion's beginning"
+grep -q "^  m_tmInvasionBegan = [0-9]" "$OUT" || stop "the invasion's state shows no beginning"
 
 # The entombed souls' planet and its star system load in the game under
 # their story scripts: the ship jumps to Pyxis, where comets fly, then comes

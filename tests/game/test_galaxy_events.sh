@@ -5,7 +5,8 @@
 # 3, flies his scout in Velmora: the battle is decided within seconds of the
 # start, and a pirate band gathers in a star system of the home galaxy that
 # takes pirates (Ashkar) within a game minute. A save made through the menu
-# holds one side of the battle only, and the band with its ships in Ashkar.
+# holds one side of the battle only, the battle counted (and in the news when
+# Velmora Station lost its five ships), and the band with its ships in Ashkar.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -23,6 +24,9 @@ wait_for_log "BattleSimSystem::SimulateSpaceBattle result: Ashkar" 30 ||
 wait_for_log "PirateSystem::GeneratePirate: " 60 || stop "no pirate band gathered"
 wait_for_assets 60 || stop "Velmora's assets did not load"
 
+# The battle's record ends at its next check, 1.134 s of game time after the
+# last loss: a few seconds more in play before the save.
+sleep 3
 save_game "events" || stop "the menu did not save the game after the battle"
 python3 - "$SAVES/events.xml" <<'PY' || stop "the save does not hold the battle's and the band's outcome"
 import sys
@@ -36,6 +40,23 @@ theirs = [m for m in ("1060", "1061", "1062", "1063", "1064") if m in ships]
 print("Ashkar after the battle: %d of Velmora Station's ships, %d Zid raiders" % (len(ours), len(theirs)))
 if bool(ours) == bool(theirs):
     sys.exit("the losers are not gone: %d and %d ships left" % (len(ours), len(theirs)))
+# The losses are booked with the fleets: a battle record opens with the first
+# loss of a ship that has a home base (the raiders have none), and ends once
+# one side is gone, counted and, with Velmora Station's five ships lost,
+# in the news.
+sim = root.find("BattleSimSystem")
+fought = int((sim.findtext("space_battles_fought") or "0").strip()) if sim is not None else 0
+print("space battles fought: %d" % fought)
+if len(ours) < 5 and fought < 1:
+    sys.exit("the battle that cost Velmora Station %d ships was not counted" % (5 - len(ours)))
+news = root.find("NewsSystem")
+battles = news.findall("space_battle") if news is not None else []
+if not ours:
+    told = [b for b in battles if (b.findtext("m_strStellarName") or "").strip() == "Ashkar"
+            and (b.findtext("m_eWinner") or "").strip() == "Zid"
+            and (b.findtext("m_eLoser") or "").strip() == "Ostravine"]
+    if not told:
+        sys.exit("the Zid victory in Ashkar is not in the news")
 bands = root.find("PirateSystem")
 band = bands.find("m_listInstantiatedPirateBand") if bands is not None else None
 if band is None:

@@ -12,6 +12,7 @@
 
 #include "app/LoadSaveSystem.h"
 #include "objects/Mobile.h"
+#include "core/GameRun.h"
 #include "core/TextDirectory.h"
 #include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
@@ -174,6 +175,39 @@ TEST(UILoad, AFileThatCannotBeLoadedIsReportedAndTheMenuStays)
     EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_Load));
     EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_MainMenu));
     EXPECT_FALSE(LoadSaveSystem::Get()->IsLoadPending());
+}
+
+namespace
+{
+// The run of the game as far as the demo's autopilot goes.
+class DemoRun : public GameRun
+{
+public:
+    bool IsInitialized() const override { return true; }
+    bool ShouldQuit() const override { return false; }
+    void RequestShutdown() override {}
+    bool IsStrategyPaused() const override { return false; }
+    bool IsDemoAutopilotOn() const override { return autopilot; }
+    void SetDemoAutopilot(bool on) override { autopilot = on; }
+    void SetDemoAutoTarget(bool) override {}
+
+    bool autopilot = true;
+};
+}
+
+TEST(UILoad, AGameLoadedByHandEndsTheDemosAutopilot)
+{
+    UITestWorld world;
+    SavedGames saves;
+    // A file that passes the check (what it holds is the loader's business).
+    saves.Add("mine.xml", "<savegame><file_version>102</file_version></savegame>", 10);
+    DemoRun run;
+    world.UI().SetScreenActive(UIScreen_MainMenu, true, true);
+    world.UI().SetScreenActive(UIScreen_Load, true, true);
+    SelectRow("Load", "mine");
+    LoadSaveClick("Load/LoadButton");
+    EXPECT_FALSE(run.autopilot);
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Load));
 }
 
 TEST(UISave, RefusalsKeepTheScreenOpenAndNothingIsWritten)

@@ -68,6 +68,24 @@ TEST_F(SceneCaption, TypesEachLineACharacterAtATimeWithAPauseAfterIt)
     EXPECT_EQ(Caption()->GetPendingText(), "");
 }
 
+TEST_F(SceneCaption, ACharacterOfSeveralBytesIsTypedWhole)
+{
+    // The first character of "\xc3\x96tzal" and the second of "H\xc3\xb6he" are
+    // two bytes of UTF-8 each.
+    m_world.UI().ShowSceneCaption("\xc3\x96tzal");
+    Frame(kCharFrame);
+    EXPECT_EQ(Shown(), "\xc3\x96") << "both bytes of the first character";
+    Frame(kCharFrame);
+    EXPECT_EQ(Shown(), "\xc3\x96t");
+    // A long frame counts characters, not bytes.
+    m_world.UI().ShowSceneCaption("H\xc3\xb6he");
+    Frames(4, kCharFrame);
+    Frame(1.6f);
+    ASSERT_EQ(Shown(), "\xc3\x96tzal\nH");
+    Frame(0.11f);
+    EXPECT_EQ(Shown(), "\xc3\x96tzal\nH\xc3\xb6h");
+}
+
 TEST_F(SceneCaption, HoldsTwoSecondsThenFadesOutAndHides)
 {
     m_world.UI().ShowSceneCaption("Ab");
