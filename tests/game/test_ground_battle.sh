@@ -2,7 +2,9 @@
 # A fight on foot as the game plays it (the real game under Xvfb): the demo
 # save "demo_ground_battle" puts three Ostravine troopers (two of them hurt)
 # against three Zid marines and a Zid sentry mech in the woods of Velmora
-# Prime, the player watching of no side. Without any input:
+# Prime, the player watching of no side, facing them from close by. Without
+# any input:
+# - the fight lies ahead of the watcher, in the camera's view;
 # - the fighters shoot at each other until one of them dies, within a minute
 #   (the log tells of the kill);
 # - a hurt trooper takes cover: a save shows him standing behind a tree he
@@ -48,6 +50,7 @@ PY
 }
 
 wait_for_log "was killed by MID:" 60 || fail "nobody died in the fight within a minute"
+import -window root "$WORK/battle.png"
 
 covered=""
 for _ in $(seq 1 20); do
@@ -57,6 +60,15 @@ for _ in $(seq 1 20); do
   sleep 1
 done
 [ -n "$covered" ] || fail "no hurt trooper stood behind cover"
+# The watcher sees the fight: fighters lie ahead of her, within the
+# camera's view (45 degrees to either side) and 130 units (they run about,
+# and some behind her, as the fight goes on).
+in_view=0
+for mid in 1020 1021 1022 1030 1031 1032 1033; do
+  read -r right _ distance <<<"$(python3 "$TESTS_DIR/player_record.py" off_bow "$SAVES/fight.xml" 1004 "$mid")"
+  [ -n "${distance:-}" ] && [ "${right#-}" -le 45 ] && [ "$distance" -le 130 ] && in_view=$((in_view + 1))
+done
+[ "$in_view" -ge 3 ] || fail "the fight is out of the watcher's view: $in_view of 7 fighters ahead of her"
 echo "troopers in cover: $covered"
 tactics fight >"$WORK/saved.txt"
 [ -s "$WORK/saved.txt" ] || fail "the save mid-fight holds no running tactic"
