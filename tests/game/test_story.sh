@@ -10,7 +10,8 @@
 # the camera moves of the end a second each.
 # Then, in the same game, the end of the story: the sample save
 # "demo_ending" has the player in Cinder Hollow's arena with the battle
-# master beaten, on the path of the sun. E uses the rune; the battle master's
+# master beaten, on the path of the sun. E, pressed after a while of looking
+# about, uses the rune; the battle master's
 # death is shown, and the end runs through its places as the player sees
 # them: the home world from space in Phoenix 6, the legion on Jalakar, the
 # lizard on Alaydro, and the credits, after which the main menu comes back.
@@ -103,7 +104,11 @@ wait_in_ending() {
 }
 # The beaten battle master's rune is offered to the player: E uses it, and
 # two seconds later his death is shown. A press while the place still fades
-# in reaches nobody: as a player would, E is pressed again.
+# in reaches nobody: as a player would, E is pressed again. The player
+# first looks about for 25 seconds: the beaten master heals no more, and the
+# rune still works.
+sleep 25
+import -window root "$WORK/rune_offered.png"
 focus_game
 repeat_until_log "StoryCamSystem::BeginStoryCamSequence:  6" 5 15 press e ||
   stop "using the rune over the beaten battle master began no ending"
