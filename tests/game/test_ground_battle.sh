@@ -11,12 +11,18 @@
 #   claimed ("cover_position" and "time_took_cover" in his tactic data);
 # - that save, loaded again, goes on with its saved tactics: a fighter still
 #   runs the kind it ran when saved, started at the same time (the kind did
-#   not begin afresh).
+#   not begin afresh);
+# - in the demonstration mode, Ctrl+D's launcher loads the ground-combat
+#   demo save, which the game puts among the player's saves.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
 start_display || exit 1
 
+# The demonstration mode, with the developer keys (Ctrl+D opens its
+# launcher), is on for its check at the end.
+sed -i 's|</dev_settings>|    <gdc_mode>true</gdc_mode>\n    <enable_test_commands>true</enable_test_commands>\n</dev_settings>|' \
+  "$WORK/media/spreadsheet/dev_settings.xml"
 start_in_sample demo_ground_battle "Velmora Prime" 120
 focus_game
 
@@ -81,6 +87,29 @@ tactics loaded >"$WORK/loaded.txt"
 kept="$(grep -cxFf "$WORK/saved.txt" "$WORK/loaded.txt")"
 echo "tactics kept over the load: $kept of $(wc -l <"$WORK/saved.txt")"
 [ "$kept" -gt 0 ] || fail "no fighter went on with its saved tactic after the load"
+
+# The demo launcher (Ctrl+D in the demonstration mode): its ground-combat
+# button loads the save it names, which the game puts among the player's
+# saves, and the fight on Velmora Prime begins again.
+[ -e "$SAVES/GDC_Ground_Combat.xml" ] && fail "the ground-combat demo save was there before its button"
+focus_game
+repeat_until_log "UIScreen: Demo slid in" 3 5 press ctrl+d || fail "Ctrl+D showed no demo launcher"
+entered="$(log_count "SceneSystem::ActivateScene:  Velmora Prime")"
+read -r bx by <<<"$(python3 "$TESTS_DIR/layout_point.py" "$WORK/media/cegui" Demo/Demo2/Button centre "$WIN_WIDTH" "$WIN_HEIGHT")"
+loads="$(log_count "LoadSaveSystem::LoadGame: ")"
+for pause in 0.3 1 2; do
+  point_at "$bx" "$by" "$pause"
+  sleep "$pause"
+  xdotool click 1
+  wait_for_log_count "LoadSaveSystem::LoadGame: " "$loads" 5 2>/dev/null && break
+done
+tail -n +2 "$LOG" | grep -q "LoadSaveSystem::LoadGame: .*/GDC_Ground_Combat.xml" ||
+  fail "the demo launcher's ground-combat button loaded nothing"
+[ -s "$SAVES/GDC_Ground_Combat.xml" ] || fail "the ground-combat demo save is not among the player's saves"
+wait_for_log_count "SceneSystem::ActivateScene:  Velmora Prime" "$entered" 120 || fail "the demo save entered no Velmora Prime"
+wait_for_assets 120 || fail "the demo's place did not load its assets"
+sleep 3
+import -window root "$WORK/demo_ground_combat.png"
 
 close_game "$GAME_PID"
 grep "GAME_ASSERT.*src/ai/\(Tactic\|Task\)" "$LOG" && fail "the fight reported an assertion in the tactics"
