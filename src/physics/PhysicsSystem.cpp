@@ -745,7 +745,9 @@ void PhysicsSystem::SlideAlongObstacles(Person* person, Ogre::Vector3& d)
     const float len = horizontal.length();
     if (len <= 0.0f)
         return;
-    const physics::Shape* capsule = GetControllerCapsule(person, false);
+    // A creature that walks in a box (the dream's spirit creature) has no
+    // capsule to steer past others with: it walks straight on.
+    const physics::Shape* capsule = GetControllerCapsule(person, true);
     if (!capsule)
         return;
     const Ogre::Vector3 probe = horizontal / len * (1.8f * capsule->Radius());

@@ -4,6 +4,7 @@
 
 #include "core/GameRun.h"
 #include "core/LogSystem.h"
+#include "core/MediaPaths.h"
 #include "core/PlayerControl.h"
 #include "core/SaveGames.h"
 #include "render/CameraSystem.h"
@@ -131,7 +132,20 @@ bool UIDemo::OnDemoClicked(const CEGUI::EventArgs& args)
         return true;
     }
     SaveGames* saves = SaveGames::Get();
-    const std::string path = saves->GetSavedGamesFolder() + clicked->file;
+    const std::string folder = saves->GetSavedGamesFolder();
+    const std::string path = folder + clicked->file;
+    // The demonstration's saves come with the game: one the player does not
+    // have yet is put among his saves first; a copy he has is his own.
+    if (!SaveGames::FileExists(path))
+    {
+        if (!SaveGames::DirectoryExists(folder))
+            SaveGames::CreateDirectory(folder);
+        if (!SaveGames::FileCopy(kSpreadsheetFolder + (clicked->file + 1), path, false))
+        {
+            SoundSystem::Get()->PlayUISound(UISound_Error, false);
+            return true;
+        }
+    }
     GameRun* run = GameRun::Get();
     EndAutopilot();
     StopSoundsAndAccept();

@@ -873,6 +873,15 @@ bool StorySystem::OnSpiritCreatureKilled(Mobile* mobile)
 
 void StorySystem::CheckDreamSequenceEnd()
 {
+    // The dream begins for the player once he sees its place: while the
+    // loading screen's time line still waits for his Continue, its time
+    // does not run.
+    GameScreens* screens = GameScreens::Get();
+    if (m_curDreamSequence && screens && screens->HasScreens() && screens->IsScreenActive(UIScreen_TimeLine))
+    {
+        m_timeDreamSequenceStart = std::max(m_timeDreamSequenceStart, GameNow());
+        return;
+    }
     if (m_curDreamSequence && m_timeDreamSequenceStart + m_curDreamSequence->m_duration < GameNow())
         EndDreamSequence();
 }

@@ -2,19 +2,27 @@
 # A fight on foot as the game plays it (the real game under Xvfb): the demo
 # save "demo_ground_battle" puts three Ostravine troopers (two of them hurt)
 # against three Zid marines and a Zid sentry mech in the woods of Velmora
-# Prime, the player watching of no side. Without any input:
+# Prime, the player watching of no side, facing them from close by. Without
+# any input:
+# - the fight lies ahead of the watcher, in the camera's view;
 # - the fighters shoot at each other until one of them dies, within a minute
 #   (the log tells of the kill);
 # - a hurt trooper takes cover: a save shows him standing behind a tree he
 #   claimed ("cover_position" and "time_took_cover" in his tactic data);
 # - that save, loaded again, goes on with its saved tactics: a fighter still
 #   runs the kind it ran when saved, started at the same time (the kind did
-#   not begin afresh).
+#   not begin afresh);
+# - in the demonstration mode, Ctrl+D's launcher loads the ground-combat
+#   demo save, which the game puts among the player's saves.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
 start_display || exit 1
 
+# The demonstration mode, with the developer keys (Ctrl+D opens its
+# launcher), is on for its check at the end.
+sed -i 's|</dev_settings>|    <gdc_mode>true</gdc_mode>\n    <enable_test_commands>true</enable_test_commands>\n</dev_settings>|' \
+  "$WORK/media/spreadsheet/dev_settings.xml"
 start_in_sample demo_ground_battle "Velmora Prime" 120
 focus_game
 
@@ -48,6 +56,7 @@ PY
 }
 
 wait_for_log "was killed by MID:" 60 || fail "nobody died in the fight within a minute"
+import -window root "$WORK/battle.png"
 
 covered=""
 for _ in $(seq 1 20); do
@@ -57,6 +66,15 @@ for _ in $(seq 1 20); do
   sleep 1
 done
 [ -n "$covered" ] || fail "no hurt trooper stood behind cover"
+# The watcher sees the fight: fighters lie ahead of her, within the
+# camera's view (45 degrees to either side) and 130 units (they run about,
+# and some behind her, as the fight goes on).
+in_view=0
+for mid in 1020 1021 1022 1030 1031 1032 1033; do
+  read -r right _ distance <<<"$(python3 "$TESTS_DIR/player_record.py" off_bow "$SAVES/fight.xml" 1004 "$mid")"
+  [ -n "${distance:-}" ] && [ "${right#-}" -le 45 ] && [ "$distance" -le 130 ] && in_view=$((in_view + 1))
+done
+[ "$in_view" -ge 3 ] || fail "the fight is out of the watcher's view: $in_view of 7 fighters ahead of her"
 echo "troopers in cover: $covered"
 tactics fight >"$WORK/saved.txt"
 [ -s "$WORK/saved.txt" ] || fail "the save mid-fight holds no running tactic"
@@ -69,6 +87,29 @@ tactics loaded >"$WORK/loaded.txt"
 kept="$(grep -cxFf "$WORK/saved.txt" "$WORK/loaded.txt")"
 echo "tactics kept over the load: $kept of $(wc -l <"$WORK/saved.txt")"
 [ "$kept" -gt 0 ] || fail "no fighter went on with its saved tactic after the load"
+
+# The demo launcher (Ctrl+D in the demonstration mode): its ground-combat
+# button loads the save it names, which the game puts among the player's
+# saves, and the fight on Velmora Prime begins again.
+[ -e "$SAVES/GDC_Ground_Combat.xml" ] && fail "the ground-combat demo save was there before its button"
+focus_game
+repeat_until_log "UIScreen: Demo slid in" 3 5 press ctrl+d || fail "Ctrl+D showed no demo launcher"
+entered="$(log_count "SceneSystem::ActivateScene:  Velmora Prime")"
+read -r bx by <<<"$(python3 "$TESTS_DIR/layout_point.py" "$WORK/media/cegui" Demo/Demo2/Button centre "$WIN_WIDTH" "$WIN_HEIGHT")"
+loads="$(log_count "LoadSaveSystem::LoadGame: ")"
+for pause in 0.3 1 2; do
+  point_at "$bx" "$by" "$pause"
+  sleep "$pause"
+  xdotool click 1
+  wait_for_log_count "LoadSaveSystem::LoadGame: " "$loads" 5 2>/dev/null && break
+done
+tail -n +2 "$LOG" | grep -q "LoadSaveSystem::LoadGame: .*/GDC_Ground_Combat.xml" ||
+  fail "the demo launcher's ground-combat button loaded nothing"
+[ -s "$SAVES/GDC_Ground_Combat.xml" ] || fail "the ground-combat demo save is not among the player's saves"
+wait_for_log_count "SceneSystem::ActivateScene:  Velmora Prime" "$entered" 120 || fail "the demo save entered no Velmora Prime"
+wait_for_assets 120 || fail "the demo's place did not load its assets"
+sleep 3
+import -window root "$WORK/demo_ground_combat.png"
 
 close_game "$GAME_PID"
 grep "GAME_ASSERT.*src/ai/\(Tactic\|Task\)" "$LOG" && fail "the fight reported an assertion in the tactics"

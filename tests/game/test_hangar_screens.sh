@@ -9,7 +9,8 @@
 # gets him out of his ship. On foot, H, K and U show the ship, skill and
 # biography screens, and I his equipment, where the ion torch dragged with
 # the mouse onto the second weapon slot is worn there. A save tells the
-# credits left, the EMP full and the torch in its slot.
+# credits left, the EMP full and the torch in its slot, and that she still
+# stands on the hangar's floor where she got out.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -107,6 +108,9 @@ focus_game
 repeat_until_log "ExitShip: " 3 10 press Escape || stop "Escape did not get him out of his ship"
 grep -q "ExitShip: .* from Kestrel" "$LOG" || stop "left another ship: $(grep -o 'ExitShip: .*' "$LOG")"
 sleep 2
+# She stands on the hangar's floor beside her berth.
+grep -q "Fall thru floor" "$LOG" && stop "out of the ship she fell through the floor: $(grep -o 'Fall thru floor.*' "$LOG")"
+import -window root "$WORK/out_of_ship.png"
 
 # On foot, H, K and U show the ship, skill and biography screens; the
 # same key closes each again.
@@ -159,7 +163,7 @@ sleep 1
 # The save tells the credits left after the EMP's refill, the EMP full and
 # the torch in its slot.
 save_game hangar_screens || stop "no save after the hangar's screens"
-python3 - "$SAVES/hangar_screens.xml" <<'EOF' || stop "the save does not show the EMP refilled and the torch worn"
+python3 - "$SAVES/hangar_screens.xml" <<'EOF' || stop "the save does not show the EMP refilled, the torch worn and her at her berth"
 import sys
 import xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
@@ -174,7 +178,11 @@ equipment = person.find("equipment_data")
 worn = [] if equipment is None else list(zip([e.text for e in equipment.findall("item")],
                                              [e.text for e in equipment.findall("slot")]))
 print("credits %s, EMP charges %s (none: full), equipment %s" % (credits, emp, worn))
+# She still stands where she left her ship, at the berth's exit (10 1 40).
+x, y, z = (float(v) for v in person.findtext("position").split())
+print("standing at %g %g %g" % (x, y, z))
 ok = credits == "970" and emp is None and ("ion torch", "weapon 2") in worn
+ok = ok and (x - 10) ** 2 + (z - 40) ** 2 < 4 and 0 < y < 2
 sys.exit(0 if ok else 1)
 EOF
 grep -q "GAME_ASSERT.*src/screens/\(UILanding\|UIShipRepair\|UIEquipment\|UIShip\|UISkillTree\|UIBio\)" "$LOG" &&

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Driven as a player: the intro slides are skipped with Escape, the main menu
-# comes up on its start page over its backdrop with its buttons slid in, and
-# Escape there asks whether to quit: the confirm key says Yes and the game
-# ends with exit code 0.
+# comes up on its start page over its backdrop with its buttons slid in; its
+# Help opens and Escape leaves it; Escape on the menu asks whether to quit:
+# the confirm key says Yes and the game ends with exit code 0.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -28,6 +28,23 @@ fi
 # up).
 sleep 3
 wait_for_menu_buttons "$WORK/menu.png" || { kill "$GAME_PID"; fail "the menu's buttons are not drawn ($BUTTONS pixels)"; }
+
+# Help, from the start page: its first topic tells the keys by the names
+# they are bound to (a picture of it is kept); Escape goes back to the menu.
+focus_game
+point_at_slot 4 || { kill "$GAME_PID"; fail "no pointer on Help"; }
+before="$(log_count "UIMainMenu::ShowMenuPage 6")"
+xdotool click 1
+wait_for_log_count "UIMainMenu::ShowMenuPage 6" "$before" 10 || { kill "$GAME_PID"; fail "Help did not open"; }
+sleep 2
+import -window root "$WORK/help.png"
+text=$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/help.png" 220 220 220 255 255 255)
+[ "$text" -gt 60 ] || { kill "$GAME_PID"; fail "the help shows no text ($text white pixels)"; }
+before="$(log_count "UIMainMenu::ShowMenuPage 0")"
+press Escape
+wait_for_log_count "UIMainMenu::ShowMenuPage 0" "$before" 10 || { kill "$GAME_PID"; fail "Escape did not leave the help"; }
+sleep 3
+wait_for_menu_buttons "$WORK/menu.png" || { kill "$GAME_PID"; fail "the menu's buttons are not drawn after the help ($BUTTONS pixels)"; }
 
 # Escape on the start page asks whether to quit; the confirm key answers
 # Yes (Return alone on the menu does nothing), and the game ends.

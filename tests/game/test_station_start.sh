@@ -26,12 +26,14 @@ click_menu 0.86 0.59
 sleep 0.5
 click_until_log "LoadSaveSystem::LoadGame: " 0.5 0.89 || { kill "$GAME_PID"; fail "Start did not start the game"; }
 wait_for_log "CreatePlayerAndShip: " 60 || { kill "$GAME_PID"; exit 1; }
-grep -q "CreatePlayerAndShip: .*, Lantern Moth" "$LOG" ||
-  { kill "$GAME_PID"; fail "not the station's character: $(grep -o 'CreatePlayerAndShip: .*' "$LOG")"; }
+# The pilot is called what the character-creation screen showed.
+grep -q "CreatePlayerAndShip: Isolde Marrak, Lantern Moth" "$LOG" ||
+  { kill "$GAME_PID"; fail "not the station's character by her name: $(grep -o 'CreatePlayerAndShip: .*' "$LOG")"; }
 wait_for_log "SceneSystem::ActivateScene:  Velmora Station" 60 || { kill "$GAME_PID"; exit 1; }
 sleep 3
 save_game hangar || { kill "$GAME_PID"; fail "the save in the hangar"; }
 person_mid="$(grep -o '<player_mid>[0-9]*' "$SAVES/hangar.xml" | cut -d'>' -f2)"
+grep -q '<name>Isolde Marrak</name>' "$SAVES/hangar.xml" || { kill "$GAME_PID"; fail "the save does not call the pilot by her name"; }
 ship_mid="$(grep -o '<player_ship_mid>[0-9]*' "$SAVES/hangar.xml" | cut -d'>' -f2)"
 for mid in "$person_mid" "$ship_mid"; do
   place="$($RECORD place "$SAVES/hangar.xml" "$mid")"

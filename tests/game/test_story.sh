@@ -6,11 +6,14 @@
 # tick; W flies the ship into it, and the dream begins: the player wakes in a
 # spirit creature on Cinder Hollow, shown in black and white. When the dream's
 # time is up the player is back in Velmora, and a save shows he controls his
-# own ship again. The dream lasts 15 s here instead of the sample's 45, and
+# own ship again. The dream's time waits while its loading screen does; in
+# it W walks the creature and the mouse turns it. The dream lasts 15 s here
+# instead of the sample's 45, and
 # the camera moves of the end a second each.
 # Then, in the same game, the end of the story: the sample save
 # "demo_ending" has the player in Cinder Hollow's arena with the battle
-# master beaten, on the path of the sun. E uses the rune; the battle master's
+# master beaten, on the path of the sun. E, pressed after a while of looking
+# about, uses the rune; the battle master's
 # death is shown, and the end runs through its places as the player sees
 # them: the home world from space in Phoenix 6, the legion on Jalakar, the
 # lizard on Alaydro, and the credits, after which the main menu comes back.
@@ -56,7 +59,40 @@ xdotool keydown w
 wait_for_log "StorySystem::BeginDreamSequence:  Alien Homeworld" 60 || stop "flying into the wormhole began no dream"
 xdotool keyup w
 wait_for_log "SceneSystem::ActivateScene:  Alien Homeworld" 120 || stop "the dream did not take the player to Cinder Hollow"
+# The loading screen's time line waits for Continue: the dream's time does
+# not run meanwhile, however long the player reads (here longer than the
+# dream lasts).
+wait_for_log "UITimeLine: Continue offered" 120 || stop "the dream's loading screen offered no Continue"
+sleep 20
+grep -qF "StorySystem::EndDreamSequence" "$LOG" && stop "the dream ran out behind its loading screen"
 wait_for_assets 120 || stop "Cinder Hollow's assets did not load"
+
+# In the dream, W walks the creature forward and the mouse turns it, with
+# no assertion.
+creature="$(grep -o "EnterScene: SPIRIT_CREATURE MID:[0-9]*" "$LOG" | head -1 | cut -d: -f3)"
+[ -n "$creature" ] || stop "no spirit creature entered the dream"
+creature_pose() {
+  python3 - "$SAVES/$1.xml" "$creature" <<'PY'
+import sys, xml.etree.ElementTree as ET
+pose = [e for e in ET.parse(sys.argv[1]).getroot().iter() if e.findtext("MID") == sys.argv[2] and e.findtext("position")]
+print(pose[-1].findtext("position"), pose[-1].findtext("rotation") if pose else "")
+PY
+}
+save_game dreamt || stop "no save in the dream"
+focus_game
+sleep 1
+xdotool keydown w
+sleep 3
+xdotool keyup w
+for _ in $(seq 1 10); do xdotool mousemove_relative -- 40 0; sleep 0.05; done
+sleep 1
+save_game dream_walked || stop "no save after walking in the dream"
+read -r x0 _ z0 w0 _ <<<"$(creature_pose dreamt)"
+read -r x1 _ z1 w1 _ <<<"$(creature_pose dream_walked)"
+awk -v a="$x0" -v b="$z0" -v c="$x1" -v d="$z1" 'BEGIN { exit !((c - a) ^ 2 + (d - b) ^ 2 > 4) }' ||
+  stop "W did not walk the creature ($x0 $z0, then $x1 $z1)"
+[ "$w0" != "$w1" ] || stop "the mouse did not turn the creature"
+grep -A1 "\[GAME_ASSERT\]" "$LOG" | grep -q "src/\(input\|physics\)/" && stop "walking in the dream reported an assertion"
 
 # The dream's planet in shades of grey (its red sky and plain would show
 # in colour otherwise): nearly every lit pixel has three equal channels.
@@ -103,7 +139,11 @@ wait_in_ending() {
 }
 # The beaten battle master's rune is offered to the player: E uses it, and
 # two seconds later his death is shown. A press while the place still fades
-# in reaches nobody: as a player would, E is pressed again.
+# in reaches nobody: as a player would, E is pressed again. The player
+# first looks about for 25 seconds: the beaten master heals no more, and the
+# rune still works.
+sleep 25
+import -window root "$WORK/rune_offered.png"
 focus_game
 repeat_until_log "StoryCamSystem::BeginStoryCamSequence:  6" 5 15 press e ||
   stop "using the rune over the beaten battle master began no ending"

@@ -1,6 +1,6 @@
-// The three presentation saves of the demo launcher, from the Saved Games
-// folder of the game's window with its resources and the sample galaxy: each
-// button loads its save, and the game enters the save's place with the
+// The three presentation saves of the demo launcher, in the game's window
+// with its resources and the sample galaxy: each button puts its save, which
+// comes with the game, among the player's saves and loads it, and the game enters the save's place with the
 // player in control and the sides of its fight there.
 #include <gtest/gtest.h>
 
@@ -25,16 +25,6 @@
 namespace
 {
 const char* const kDemoSheets = "../../media/spreadsheet/";
-
-// The save among the player's saves, as the demo machine holds it.
-void PutDemoSave(const std::string& file)
-{
-    LoadSaveSystem* saves = LoadSaveSystem::Get();
-    std::filesystem::create_directories(saves->GetSavedGamesFolder());
-    std::ifstream from(std::string(kDemoSheets) + file, std::ios::binary);
-    ASSERT_TRUE(from) << file;
-    std::ofstream(saves->GetSavedGamesFolder() + "/" + file, std::ios::binary) << from.rdbuf();
-}
 
 void PressDemoButton(const std::string& path)
 {
@@ -75,7 +65,10 @@ TEST(UIDemoSaves, EachButtonLoadsItsSaveIntoItsPlaceWithThePlayerInControl)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.file);
-        PutDemoSave(c.file);
+        // The player has none of them yet: the button puts its save among
+        // his saves from the game's own.
+        const std::string own = LoadSaveSystem::Get()->GetSavedGamesFolder() + "/" + c.file;
+        ASSERT_FALSE(std::filesystem::exists(own));
         SceneSystem* scenes = SceneSystem::Get();
         UISystem::Get()->SetScreenActive(UIScreen_Demo, true, true);
         PressDemoButton(c.button);
@@ -84,6 +77,7 @@ TEST(UIDemoSaves, EachButtonLoadsItsSaveIntoItsPlaceWithThePlayerInControl)
         const Scene* place = scenes->GetCurrentScene();
         ASSERT_NE(place, nullptr) << "no place was entered";
         EXPECT_EQ(place->GetName(), c.place);
+        EXPECT_EQ(std::filesystem::file_size(own), std::filesystem::file_size(std::string(kDemoSheets) + c.file));
         EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Demo)) << "the load closes the launcher";
         const Mobile* controlled = UniverseSystem::Get()->GetMobile(InputSystem::Get()->GetControlledMID());
         ASSERT_NE(controlled, nullptr);

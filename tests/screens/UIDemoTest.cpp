@@ -4,6 +4,9 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "app/DemoSystem.h"
@@ -15,6 +18,14 @@
 
 namespace
 {
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class DemoLauncher : public ::testing::Test
 {
 protected:
@@ -35,7 +46,10 @@ protected:
 };
 }
 
-TEST_F(DemoLauncher, AMissingSaveIsNotLoadedButTheTargetSwitchFollowsTheButton)
+// A demo save the player has is his own: the button never replaces it with
+// the game's (a broken one is refused and the screen stays), and the target
+// switch follows the button.
+TEST_F(DemoLauncher, ASaveThePlayerHasIsHisOwnAndTheTargetSwitchFollowsTheButton)
 {
     const struct
     {
@@ -47,15 +61,19 @@ TEST_F(DemoLauncher, AMissingSaveIsNotLoadedButTheTargetSwitchFollowsTheButton)
         {"Demo/Demo2/Button", "GDC_Ground_Combat.xml", true},
         {"Demo/Demo3/Button", "GDC_Space_Combat.xml", true},
     };
+    const std::string folder = LoadSaveSystem::Get()->GetSavedGamesFolder();
+    std::filesystem::create_directories(folder);
     for (const auto& c : cases)
     {
+        const std::string own = folder + "/" + c.file;
+        std::ofstream(own) << "<savegame>the player's own";
         m_world.UI().SetScreenActive(UIScreen_Demo, true, true);
-        const int asserts = m_world.Asserts();
         Press(c.button);
-        EXPECT_GT(m_world.Asserts(), asserts) << c.file << " is not in the Saved Games folder";
+        EXPECT_EQ(ReadFile(own), "<savegame>the player's own") << c.file;
+        EXPECT_NE(m_world.LogText().find("LoadSaveSystem::LoadGame: refused " + own), std::string::npos)
+            << m_world.LogText();
         EXPECT_TRUE(Shown()) << "no load, the screen stays";
         EXPECT_EQ(DemoSystem::Get()->IsSelectNextTargetPending(), c.autoTarget) << c.button;
-        EXPECT_EQ(m_world.LogText().find(std::string("LoadSaveSystem::LoadGame: ") + c.file), std::string::npos);
         m_world.UI().SetScreenActive(UIScreen_Demo, false, true);
     }
 }

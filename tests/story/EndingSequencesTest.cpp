@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "core/EnumMap.h"
 #include "core/PlayerControl.h"
@@ -341,9 +342,18 @@ TEST_F(StoryEnding, ABeatenBattleMasterOffersThePathsRuneOnceAndItsUseBringsHisD
     EXPECT_FALSE(script->OnBattleMasterDefeated());
     EXPECT_FALSE(Cams()->HasQueuedSequence());
 
-    health->m_health = 0.5f;
+    // Beaten down, he does not die: he stays there, beaten, for the rune.
+    Mobile* beaten = UniverseSystem::Get()->GetMobile(master);
+    beaten->TakeDamage(health->m_maxHealth + 100.0f, 0, m_player->GetMID(), 0);
+    EXPECT_GT(health->m_health, 0.0f) << "not killed";
+    EXPECT_LT(health->m_health, 1.0f);
     script->OfferRuneUsage();
     EXPECT_TRUE(script->SaveState("scene_script").GetChild("m_bActivateRuneUsageComplete"));
+    // A player who waits before using it finds him still beaten: he heals
+    // no more (healed above 1, the offered rune would do nothing).
+    for (int second = 0; second < 60; ++second)
+        DamageSystem::Get()->UpdateRegeneration(beaten, 1.0f);
+    EXPECT_LT(health->m_health, 1.0f);
 
     const float now = TimeSystem::Get()->GetGameTime();
     EXPECT_TRUE(script->OnBattleMasterDefeated());
