@@ -245,7 +245,8 @@ public:
     // The wormholes to pass from one star system to the other, in order;
     // false when none lead there.
     virtual bool FindWormholeRoute(Scene* from, Scene* to, std::vector<MID>& route) const = 0;
-    // The task the person's activity runs.
+    // The task the person's activity runs (its task type, not its place in
+    // the activity's list).
     virtual int GetActivityTask(const Mobile* person) const = 0;
     // The pilot of a ship (aboard it, when asked).
     virtual Mobile* GetPilotOfMobile(const Mobile* ship, bool aboardOnly) const = 0;

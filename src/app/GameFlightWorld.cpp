@@ -715,7 +715,7 @@ int GameFlightWorld::GetActivityTask(const Mobile* person) const
 {
     const ActivityData* activity =
         person && person->IsMobileType(MobileType_Person) ? person->AsPerson()->GetActivityData() : nullptr;
-    return activity ? activity->GetTask() : 0;
+    return activity ? activity->GetCurrentTask() : 0;
 }
 
 Mobile* GameFlightWorld::GetPilotOfMobile(const Mobile* ship, bool aboardOnly) const

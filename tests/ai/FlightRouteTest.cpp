@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "ai/ActivityData.h"
+#include "ai/ActivityDirectory.h"
+#include "ai/TaskType.h"
 #include "ai/FlightSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
@@ -142,6 +145,20 @@ TEST(FlightRouteTest, OnlyShipsOfTheFactionOnTheirWayIntoThisGateQueue)
     EXPECT_EQ(FlightSystem::Get()->ComputeWormholeEntryOrder(gate, ship).order, 1);
     EXPECT_EQ(world.Asserts(), 1);
     EXPECT_EQ(PilotWorld::ActivityOf(other).GetEnteringWormhole(), MID(0));
+    // One of a fleet sent against a station, on the fourth task of its
+    // activity, the flight to the target, is in line: nearer the gate, it
+    // goes first.
+    ActivityDirectory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/activity.xml", "activities"));
+    ActivityData& fleet = PilotWorld::ActivityOf(other);
+    fleet.StartActivity(1);
+    for (int i = 0; i < 3; ++i)
+        fleet.NextTask();
+    ASSERT_EQ(fleet.GetCurrentTask(), TaskType_PathToTarget);
+    fleet.SetEnteringWormhole(gate->GetMID());
+    EXPECT_EQ(FlightSystem::Get()->ComputeWormholeEntryOrder(gate, ship).order, 2);
+    EXPECT_EQ(world.Asserts(), 1);
+    EXPECT_EQ(fleet.GetEnteringWormhole(), gate->GetMID());
 }
 
 TEST(FlightRouteTest, AFleetsLeadPausesTwoSecondsBeforeItsJumpAndTheOthersThreeToTwenty)

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "ai/ActivityData.h"
@@ -205,6 +206,41 @@ TEST_F(SampleStationWalk, MoreThanFifteenTroopsStandingFreeCrowdTheStation)
     EXPECT_EQ(sixteenth->GetScene(), station);
 }
 
+// A station full of troops, as many as stand free in it, and its walking
+// crew: each finds a place of his own to walk to and a way there. A walker
+// who finds every place taken fails his choice on every tick.
+TEST_F(SampleStationWalk, AStationFullOfTroopsAndItsCrewEachFindAPlaceToWalkTo)
+{
+    ASSERT_TRUE(station);
+    const Person* tmpl = PersonFactory::Get()->FindTemplate("ostravine troop");
+    ASSERT_TRUE(tmpl);
+    std::vector<Person*> walkers{Crew(1012), Crew(1013)};
+    ASSERT_TRUE(walkers[0] && walkers[1]);
+    for (int i = 0; i < 15; ++i)
+    {
+        Person* troop = new Person(*tmpl);
+        troop->SetTemplate(false);
+        SceneSystem::Get()->EnterScene(troop, station,
+                                       Ogre::Vector3(-2.0f + float(i % 5) * 1.5f, 1.0f, -2.0f + float(i / 5) * 1.5f));
+        walkers.push_back(troop);
+    }
+    ASSERT_FALSE(DropShipSystem::Get()->IsStationCrowded(station));
+    Task* choose = TaskDirectory::Get()->GetTask(TaskType_ChooseStationDestination);
+    ASSERT_TRUE(choose);
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    std::set<std::string> taken;
+    for (Person* walker : walkers)
+    {
+        ASSERT_EQ(choose->Run(walker, kStationDt), TaskResult_Complete) << walker->GetName() << " " << walker->GetMID();
+        const PathData& path = *walker->GetPathData();
+        ASSERT_TRUE(path.HasStationDestination());
+        EXPECT_TRUE(path.HasPath());
+        const Ogre::Vector3 at = path.GetStationDestination().m_position;
+        EXPECT_TRUE(taken.insert(Ogre::StringConverter::toString(at)).second) << "two walkers head for " << at;
+    }
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts);
+}
+
 TEST_F(SampleStationWalk, AColonistTakesOnlyAFreeDestinationHeDoesNotPassOverAndADeadOwnersIsFree)
 {
     ASSERT_TRUE(station);
@@ -214,19 +250,23 @@ TEST_F(SampleStationWalk, AColonistTakesOnlyAFreeDestinationHeDoesNotPassOverAnd
     ASSERT_TRUE(tamsin && jory && odo);
     Task* choose = TaskDirectory::Get()->GetTask(TaskType_ChooseStationDestination);
     ASSERT_TRUE(choose);
-    // The colonist passes over the terminal and the training mark; the
-    // others are held by the crew.
+    // The colonist passes over the terminals and the training marks; the
+    // others are held by the crew, the first medical counter by the
+    // quartermaster.
     const std::vector<StationPathDestination>& destinations = station->GetPathDestinations();
     int medical = -1;
     for (int i = 0; i < int(destinations.size()); ++i)
     {
         const int purpose = destinations[size_t(i)].m_purpose;
-        if (purpose == PathDestinationPurpose_MedicalShop)
+        if (purpose == PathDestinationPurpose_ComputerTerminal || purpose == PathDestinationPurpose_CombatTraining)
+            continue;
+        if (purpose == PathDestinationPurpose_MedicalShop && medical < 0)
+        {
             medical = i;
-        if (purpose == PathDestinationPurpose_ArmoryShop || purpose == PathDestinationPurpose_ShipDockSpot)
-            station->SetPathDestinationOwner(i, jory->GetMID());
-        else if (purpose == PathDestinationPurpose_MedicalShop)
             station->SetPathDestinationOwner(i, odo->GetMID());
+        }
+        else
+            station->SetPathDestinationOwner(i, jory->GetMID());
     }
     ASSERT_GE(medical, 0);
     tamsin->GetPathData()->ClearStationDestination();
