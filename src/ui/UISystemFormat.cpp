@@ -52,10 +52,15 @@ CEGUI::String UISystem::FormatDistance(float metres, bool scaleLarge)
     }
     if (scaleLarge && metres >= 50000.0f)
         metres *= 10.0f;
+    // Metres below a kilometre, kilometres from there on: with their tenths
+    // below ten (truncated, so that a range never reads longer than it is).
     const long whole = static_cast<long>(metres);
-    if (metres > 5000.0f)
-        return ToCEGUIString(std::to_string(whole / 1000) + LookupText("DISTANCE_KM"));
-    return ToCEGUIString(std::to_string(whole) + LookupText("DISTANCE_M"));
+    if (whole < 1000)
+        return ToCEGUIString(std::to_string(whole) + LookupText("DISTANCE_M"));
+    if (whole < 10000)
+        return ToCEGUIString(std::to_string(whole / 1000) + "." + std::to_string(whole / 100 % 10) +
+                             LookupText("DISTANCE_KM"));
+    return ToCEGUIString(std::to_string(whole / 1000) + LookupText("DISTANCE_KM"));
 }
 
 namespace
