@@ -69,9 +69,14 @@ std::vector<ShownNameSource> ShownNameSources()
 TEST(ShownNames, ReadsAsKeyTellsKeysFromNames)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"med stim", true},          {"WormholeAlienStellar", true}, {"Battle Trance SkillItem", true},
-        {"Velmora Prime", false},    {"Phoenix 6", false},           {"Zid", false},
-        {"Rune of the Sun", false},  {"", false},
+        {"med stim", true},
+        {"WormholeAlienStellar", true},
+        {"Battle Trance SkillItem", true},
+        {"Velmora Prime", false},
+        {"Phoenix 6", false},
+        {"Zid", false},
+        {"Rune of the Sun", false},
+        {"", false},
     };
     for (const auto& [name, key] : cases)
         EXPECT_EQ(ReadsAsKey(name), key) << name;
