@@ -28,6 +28,7 @@ fi
 # up).
 sleep 3
 wait_for_menu_buttons "$WORK/menu.png" || { kill "$GAME_PID"; fail "the menu's buttons are not drawn ($BUTTONS pixels)"; }
+keep_screen menu_Start
 
 # Escape on the start page asks whether to quit; the confirm key answers
 # Yes (Return alone on the menu does nothing), and the game ends.
