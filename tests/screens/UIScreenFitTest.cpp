@@ -234,8 +234,7 @@ CEGUI::Rectf FitTextArea(const CEGUI::Window* window)
     {
         const CEGUI::WidgetLookFeel& look =
             CEGUI::WidgetLookManager::getSingleton().getWidgetLook(window->getLookNFeel());
-        const bool frame = window->isPropertyPresent("FrameEnabled") &&
-                           window->getProperty("FrameEnabled") == "true";
+        const bool frame = window->isPropertyPresent("FrameEnabled") && window->getProperty("FrameEnabled") == "true";
         const char* name = frame ? "WithFrameTextRenderArea" : "NoFrameTextRenderArea";
         if (look.isNamedAreaDefined(name))
             return look.getNamedArea(name).getArea().getPixelRect(*window);
@@ -364,7 +363,8 @@ TEST_P(ScreenFit, WindowsLieInsideTheirParentsAndApart)
             for (const CEGUI::Window* w = window->getParent(); w && w != screen; w = w->getParent())
                 if (FitIsComposite(w))
                     return;
-            if (window == screen || FitIsPart(window) || !(FitIsClickable(window) || (FitIsText(window) && !window->getText().empty())))
+            if (window == screen || FitIsPart(window) ||
+                !(FitIsClickable(window) || (FitIsText(window) && !window->getText().empty())))
                 return;
             const CEGUI::Window* parent = window->getParent();
             if (window->isClippedByParent() && parent != screen &&
@@ -388,8 +388,8 @@ TEST_P(ScreenFit, WindowsLieInsideTheirParentsAndApart)
                 const CEGUI::Rectf b = FitOuter(shown[j]);
                 const CEGUI::Rectf common = a.getIntersection(b);
                 if (common.getWidth() > 1.0f && common.getHeight() > 1.0f)
-                    faults.push_back(FitPath(shown[i]) + " (" + FitRect(a) + ") lies over " + FitPath(shown[j]) +
-                                     " (" + FitRect(b) + ")");
+                    faults.push_back(FitPath(shown[i]) + " (" + FitRect(a) + ") lies over " + FitPath(shown[j]) + " (" +
+                                     FitRect(b) + ")");
             }
     }
     std::ostringstream all;
@@ -405,11 +405,13 @@ TEST(ScreenLayers, TheHudLiesUnderTheScreensAndNoticesOverThem)
 {
     HudWorld world;
     CEGUI::Window* root = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
-    const char* const hud[] = {"NameTag", "Selection", "OffscreenTargetIndicator", "Crosshairs", "Energy",
-                               "Shield",  "Speed",     "ShipSlots",                "Weapon",     "Radar",
-                               "StimBelt", "Usage",    "Scanner",                  "Hint"};
-    const char* const screens[] = {"MainMenu", "Graphics", "ControlEdit", "CharGen",  "CentralMenu",
-                                   "Mission",  "Ship",     "Equipment",   "Bio",      "SkillTree",
+    const char* const hud[] = {"NameTag",    "Selection", "OffscreenTargetIndicator",
+                               "Crosshairs", "Energy",    "Shield",
+                               "Speed",      "ShipSlots", "Weapon",
+                               "Radar",      "StimBelt",  "Usage",
+                               "Scanner",    "Hint"};
+    const char* const screens[] = {"MainMenu", "Graphics", "ControlEdit", "CharGen",    "CentralMenu",
+                                   "Mission",  "Ship",     "Equipment",   "Bio",        "SkillTree",
                                    "Shop",     "TimeLine", "GalaxyView",  "BountyList", "CommandStation"};
     const char* const notices[] = {"Dialog", "TextMessage", "Alert", "Message", "Fade"};
     for (const char* screen : screens)
@@ -446,9 +448,9 @@ TEST(ScreenLayers, AScreenOpenedComesOverTheScreenClickedLast)
 // aligned and unwrapped, whatever the layout meant.
 TEST(ScreenLayouts, EveryTextFormattingIsOneTheWindowsKnow)
 {
-    const std::set<std::string> horizontal = {"LeftAligned",         "RightAligned",         "CentreAligned",
-                                              "Justified",           "WordWrapLeftAligned",  "WordWrapRightAligned",
-                                              "WordWrapCentreAligned", "WordWrapJustified"};
+    const std::set<std::string> horizontal = {
+        "LeftAligned",         "RightAligned",         "CentreAligned",         "Justified",
+        "WordWrapLeftAligned", "WordWrapRightAligned", "WordWrapCentreAligned", "WordWrapJustified"};
     const std::set<std::string> vertical = {"TopAligned", "BottomAligned", "CentreAligned"};
     namespace fs = boost::filesystem;
     size_t layouts = 0;
