@@ -63,6 +63,12 @@ void main()
     float lit = SplitShadowLit(viewDistance, pssmSplitPoints, shadowMap0, shadowMap1, shadowMap2, shadowPosition0,
                                shadowPosition1, shadowPosition2, invShadowMapSize0, invShadowMapSize1,
                                invShadowMapSize2);
-    vec3 colour = ambient.rgb + diffuse + specular;
-    gl_FragColor = vec4(colour * mix(shadowColour.rgb, vec3(1.0), lit), 1.0);
+    vec3 colour = (ambient.rgb + diffuse + specular) * mix(shadowColour.rgb, vec3(1.0), lit);
+    // Where several room lights add up, the colour rolls off softly above
+    // the knee instead of clipping to white, so that a lit wall keeps its
+    // shading.
+    const float knee = 0.75;
+    vec3 over = max(colour - vec3(knee), vec3(0.0));
+    colour = min(colour, vec3(knee)) + (1.0 - knee) * (vec3(1.0) - exp(-over / (1.0 - knee)));
+    gl_FragColor = vec4(colour, 1.0);
 }

@@ -144,7 +144,7 @@ CEGUI::Window* UIControlEdit::CreateGamepadControlItem(int control, const std::s
                                    [&](const auto& item) { return item.first->getName() == name.c_str(); });
          ++copy)
         name = kControlItemPrefix + text + " (" + std::to_string(copy) + ")";
-    CEGUI::Window* item = TakePadItem(name, text, "WordWrapCentred", kTextColours);
+    CEGUI::Window* item = TakePadItem(name, text, "WordWrapCentreAligned", kTextColours);
     m_controlItems[item] = control;
     return item;
 }
@@ -172,7 +172,7 @@ CEGUI::Window* UIControlEdit::CreateGamepadSteerItem(const std::string& label)
     if (std::any_of(m_steerItems.begin(), m_steerItems.end(),
                     [&](const CEGUI::Window* item) { return item->getName() == name.c_str(); }))
         name += " (2)";
-    CEGUI::Window* item = TakePadItem(name, label, "HorzCentred", "tl:ff54ff93 tr:ff54ff93 bl:ff54ff93 br:ff54ff93");
+    CEGUI::Window* item = TakePadItem(name, label, "CentreAligned", "tl:ff54ff93 tr:ff54ff93 bl:ff54ff93 br:ff54ff93");
     m_steerItems.insert(item);
     return item;
 }

@@ -198,8 +198,8 @@ void UIControlEdit::AddCategoryHeader(const std::string& textId)
     // Named after its text id: the name stays unique when a text is missing.
     bool made = false;
     CEGUI::Window* header = TakeWindow("TaharezLook/StaticText", "Control Label: " + textId, made);
-    header->setProperty("HorzFormatting", "HorzCentred");
-    header->setProperty("VertFormatting", "VertCentred");
+    header->setProperty("HorzFormatting", "CentreAligned");
+    header->setProperty("VertFormatting", "CentreAligned");
     header->setProperty("BackgroundEnabled", "true");
     header->setProperty("FrameEnabled", "false");
     header->setProperty("TextColours", kTextColours);
@@ -224,7 +224,7 @@ void UIControlEdit::AddControlRow(int control, const std::string& overrideTextId
     bool made = false;
     CEGUI::Window* label = TakeWindow("TaharezLook/StaticText", base, made);
     label->setProperty("HorzFormatting", "HorzLeft");
-    label->setProperty("VertFormatting", "VertCentred");
+    label->setProperty("VertFormatting", "CentreAligned");
     label->setProperty("BackgroundEnabled", "true");
     label->setProperty("FrameEnabled", "false");
     label->setProperty("TextColours", kTextColours);

@@ -261,7 +261,7 @@ void UIControlEdit::FillWindowPool()
     for (int i = 0; i < kButtons; ++i)
         made.push_back(TakeBindingButton("Control Edit New Button " + std::to_string(i)));
     for (int i = 0; i < kItems; ++i)
-        made.push_back(TakePadItem("Control Edit New Item " + std::to_string(i), "", "HorzCentred", kTextColours));
+        made.push_back(TakePadItem("Control Edit New Item " + std::to_string(i), "", "CentreAligned", kTextColours));
     for (CEGUI::Window* window : made)
         ReturnWindow(window);
 }

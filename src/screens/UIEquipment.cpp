@@ -331,7 +331,7 @@ CEGUI::Window* UIEquipment::CreateItemWindow(const Item* item, int slot)
     const auto addText = [&](const std::string& suffix, const std::string& text, const char* area, bool background) {
         CEGUI::Window* label = windows.createWindow("TaharezLook/StaticText", ToCEGUIString(name + suffix));
         label->setText(ToCEGUIString(text));
-        label->setProperty("HorzFormatting", "HorzCentred");
+        label->setProperty("HorzFormatting", "CentreAligned");
         label->setProperty("FrameEnabled", "False");
         label->setProperty("BackgroundEnabled", background ? "True" : "False");
         label->setProperty("AlwaysOnTop", "True");

@@ -284,8 +284,8 @@ CEGUI::Window* UIGalaxyView::MakeLabel(const std::string& name, const std::strin
         CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/StaticText", ToCEGUIString(name));
     label->setFont("FontNormal");
     label->setText(ToCEGUIString(text));
-    label->setProperty("HorzFormatting", "WordWrapCentred");
-    label->setProperty("VertFormatting", "VertCentred");
+    label->setProperty("HorzFormatting", "WordWrapCentreAligned");
+    label->setProperty("VertFormatting", "CentreAligned");
     label->setProperty("TextColours", ToCEGUIString(colours));
     label->setProperty("BackgroundEnabled", "true");
     label->setProperty("FrameEnabled", "false");
@@ -417,7 +417,7 @@ void UIGalaxyView::BuildGalaxyLabels()
     for (const auto& [name, node] : model->GetGalaxyExitNodes())
     {
         CEGUI::Window* label = MakeLabel(name, TextOrSame(name), kGalaxyText);
-        label->setProperty("HorzFormatting", "HorzCentred");
+        label->setProperty("HorzFormatting", "CentreAligned");
         label->subscribeEvent(CEGUI::Window::EventMouseClick,
                               CEGUI::Event::Subscriber(&UIGalaxyView::OnGalaxyLabelClicked, this));
         label->subscribeEvent(CEGUI::Window::EventMouseEntersArea,
@@ -452,7 +452,7 @@ void UIGalaxyView::BuildSunLabels()
     for (const auto& [name, node] : model->GetStellarNodes())
     {
         CEGUI::Window* label = MakeLabel("Sun: " + name, TextOrSame(name), kGreyText);
-        label->setProperty("HorzFormatting", "HorzCentred");
+        label->setProperty("HorzFormatting", "CentreAligned");
         label->setMousePassThroughEnabled(true);
         label->setVisible(false);
         m_window->addChild(label);
@@ -475,7 +475,7 @@ void UIGalaxyView::BuildPortalLabels()
             continue;
         }
         CEGUI::Window* label = MakeLabel("Portal MID:" + std::to_string(mid), TextOrSame(portal->GetName()), kGreyText);
-        label->setProperty("HorzFormatting", "HorzCentred");
+        label->setProperty("HorzFormatting", "CentreAligned");
         label->subscribeEvent(CEGUI::Window::EventMouseClick,
                               CEGUI::Event::Subscriber(&UIGalaxyView::OnPortalLabelClicked, this));
         label->subscribeEvent(CEGUI::Window::EventMouseEntersArea,

@@ -749,8 +749,18 @@ void UIMainMenu::ShowHistoryEntry(int index)
 
 void UIMainMenu::UpdateHistory()
 {
-    UIScreen* charGen = UISystem::Get()->GetScreen(UIScreen_CharGen);
-    if (charGen && charGen->IsActive())
+    // The history runs on the menu's own pages only: a page of its own
+    // (settings, controls, credits, the lists, the new character) covers it.
+    bool covered = false;
+    for (int page :
+         {UIScreen_CharGen, UIScreen_Load, UIScreen_Save, UIScreen_Help, UIScreen_Credits, UIScreen_ControlSelect,
+          UIScreen_ControlEdit, UIScreen_Graphics, UIScreen_Sound, UIScreen_Difficulty, UIScreen_Demo})
+        if (const UIScreen* screen = UISystem::Get()->GetScreen(page))
+            covered = covered || screen->IsActive();
+    for (const char* name : {"HistoryDateTitle", "HistoryDescription"})
+        if (CEGUI::Window* window = MenuWindow(name))
+            window->setVisible(!covered);
+    if (covered)
         return;
     const int count = IntroSystem::Get()->GetHistoryEntryCount();
     const float now = RealNow();

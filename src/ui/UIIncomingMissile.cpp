@@ -8,7 +8,6 @@
 
 #include "combat/Bullet.h"
 #include "combat/BulletSystem.h"
-#include "core/Numbers.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "objects/EMP.h"
@@ -119,7 +118,6 @@ void UIIncomingMissile::Rebuild()
 
     TextDirectory* texts = TextDirectory::Get();
     const CEGUI::String warning = ToCEGUIString(texts->LookupText("INCOMING_MISSILE"));
-    const std::string km = " " + texts->LookupText("DISTANCE_KM");
     int filled = 0;
     for (const auto& entry : incoming)
     {
@@ -138,7 +136,7 @@ void UIIncomingMissile::Rebuild()
         {
             m_distances[row]->setVisible(true);
             m_distances[row]->setProperty("TextColours", colour);
-            m_distances[row]->setText(ToCEGUIString(std::to_string(ToIntChecked(distance / 100.0f)) + km));
+            m_distances[row]->setText(UISystem::FormatDistance(distance, false));
         }
         ++row;
         ++filled;

@@ -85,6 +85,11 @@ void UIScreen::SetActive(bool show, bool runHooks)
     }
     if (m_takesMouse)
     {
+        // A screen the player works in opens over the screens open already
+        // (a page over the menu that was clicked last); the HUD stays below
+        // and the notices, always on top, above.
+        if (show && m_window)
+            m_window->moveToFront();
         if (show)
             ui->AddInteractiveScreen(this);
         else

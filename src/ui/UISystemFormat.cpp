@@ -13,6 +13,7 @@
 #include <OgreRenderTarget.h>
 
 #include "app/LoadSaveSystem.h"
+#include "core/Numbers.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
@@ -52,10 +53,15 @@ CEGUI::String UISystem::FormatDistance(float metres, bool scaleLarge)
     }
     if (scaleLarge && metres >= 50000.0f)
         metres *= 10.0f;
-    const long whole = static_cast<long>(metres);
-    if (metres > 5000.0f)
-        return ToCEGUIString(std::to_string(whole / 1000) + LookupText("DISTANCE_KM"));
-    return ToCEGUIString(std::to_string(whole) + LookupText("DISTANCE_M"));
+    // Metres below a kilometre, kilometres from there on: with their tenths
+    // below ten (truncated, so that a range never reads longer than it is).
+    const long whole = ToIntChecked(metres);
+    if (whole < 1000)
+        return ToCEGUIString(std::to_string(whole) + LookupText("DISTANCE_M"));
+    if (whole < 10000)
+        return ToCEGUIString(std::to_string(whole / 1000) + "." + std::to_string(whole / 100 % 10) +
+                             LookupText("DISTANCE_KM"));
+    return ToCEGUIString(std::to_string(whole / 1000) + LookupText("DISTANCE_KM"));
 }
 
 namespace

@@ -107,11 +107,9 @@ TEST(UIText, TimesAndDistances)
         float metres;
         bool scale;
         const char* expected;
-    } cases[] = {{5000.0f, false, "5000m"},
-                 {5001.0f, false, "5km"},
-                 {60000.0f, true, "600km"},
-                 {49999.0f, true, "49km"},
-                 {999.9f, false, "999m"}};
+    } cases[] = {{999.9f, false, "999m"},   {1000.0f, false, "1.0km"}, {1299.0f, false, "1.2km"},
+                 {9999.0f, false, "9.9km"}, {10000.0f, false, "10km"}, {60000.0f, true, "600km"},
+                 {49999.0f, true, "49km"},  {0.0f, false, "0m"}};
     for (const auto& c : cases)
         EXPECT_EQ(Narrow(UISystem::FormatDistance(c.metres, c.scale)), c.expected) << c.metres;
     const int before = world.Asserts();

@@ -103,6 +103,14 @@ open(path, "w").write(text)
 PYEOF
 }
 
+# Keeps a picture of the screen as $1.png in the folder of kept screens:
+# TALMIREK_SCREENS_DIR, else "screens" beside the staged tree (build/screens),
+# so that every screen a script opens can be looked at after the run.
+keep_screen() {
+  local folder="${TALMIREK_SCREENS_DIR:-$STAGE/../screens}"
+  mkdir -p "$folder" && import -window root "$folder/$1.png" 2>/dev/null
+}
+
 game_cleanup() {
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
   [ -n "${KEEP_GAME_WORK:-}" ] || rm -rf "$WORK"

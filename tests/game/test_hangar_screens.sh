@@ -85,7 +85,10 @@ while :; do
   landing="$(window_brightness "$WORK/panels_next.png" Landing/Launch/Button centre)"
   moved="$(window_changed_pixels "$WORK/panels.png" "$WORK/panels_next.png" ShipRepair/EMPCharges left)"
   mv "$WORK/panels_next.png" "$WORK/panels.png"
-  [ "$repair" -gt 20 ] && [ "$landing" -gt 20 ] && [ "$moved" -le "$FEW_PIXELS" ] && break
+  if [ "$repair" -gt 20 ] && [ "$landing" -gt 20 ] && [ "$moved" -le "$FEW_PIXELS" ]; then
+    keep_screen hangar_landing_repair
+    break
+  fi
   in_time "$end" || stop "the panels are not drawn (brightness: repair $repair, launch button $landing)"
 done
 
@@ -120,6 +123,7 @@ for key_screen in h:Ship k:SkillTree u:Bio; do
   focus_game
   repeat_until_log "UIScreen: $screen slid in" 3 5 press "$key" || stop "$key did not show the $screen screen"
   sleep 0.5
+  keep_screen "hangar_$screen"
   press "$key"
   sleep 1
 done
@@ -133,6 +137,7 @@ sleep 1
 # slot, the button held down while the mouse moves there in steps, until
 # its icon shows in the slot.
 import -window root "$WORK/equipment.png"
+keep_screen hangar_Equipment
 read -r sx0 sy0 <<<"$(window_pixel Equipment/WeaponSlot2 right 0 0)"
 read -r sx1 sy1 <<<"$(window_pixel Equipment/WeaponSlot2 right 1 1)"
 slot_quarter=$(((sx1 - sx0) * (sy1 - sy0) / 4))

@@ -28,6 +28,7 @@ fi
 # up).
 sleep 3
 wait_for_menu_buttons "$WORK/menu.png" || { kill "$GAME_PID"; fail "the menu's buttons are not drawn ($BUTTONS pixels)"; }
+keep_screen menu_Start
 
 # Help, from the start page: its first topic tells the keys by the names
 # they are bound to (a picture of it is kept); Escape goes back to the menu.

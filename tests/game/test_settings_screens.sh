@@ -75,6 +75,8 @@ click_slot_until_log "UIMainMenu::ShowMenuPage 2" 5 || { kill "$GAME_PID"; fail 
 slid="$(log_count "UIScreen: Sound slid in")"
 click_slot_until_log "UIMainMenu::ShowMenuPage 10" 4 || { kill "$GAME_PID"; fail "Sound did not open"; }
 wait_for_log_count "UIScreen: Sound slid in" "$slid" 10 || { kill "$GAME_PID"; fail "the sound page did not slide in"; }
+sleep 0.5
+keep_screen menu_Sound
 sleep 1
 loud_from="$(mix_seconds)"
 sleep 2
@@ -95,6 +97,7 @@ slid="$(log_count "UIScreen: Graphics slid in")"
 click_slot_until_log "UIMainMenu::ShowMenuPage 9" 3 || { kill "$GAME_PID"; fail "Graphics did not open"; }
 wait_for_log_count "UIScreen: Graphics slid in" "$slid" 10 || { kill "$GAME_PID"; fail "no graphics page"; }
 import -window root "$WORK/backdrop_dim.png"
+keep_screen menu_Graphics
 drag_menu 0.901 0.476 0.3
 # A loaded machine draws the next frame late: pictures until it shows.
 dim=$(python3 "$TESTS_DIR/screen_pixels.py" mean "$WORK/backdrop_dim.png")
@@ -115,6 +118,8 @@ awk -v d="$dim" -v b="$bright" 'BEGIN { exit !(b > d * 1.15) }' ||
 slid="$(log_count "UIScreen: Difficulty slid in")"
 click_slot_until_log "UIMainMenu::ShowMenuPage 11" 5 || { kill "$GAME_PID"; fail "Difficulty did not open"; }
 wait_for_log_count "UIScreen: Difficulty slid in" "$slid" 10 || { kill "$GAME_PID"; fail "no difficulty page"; }
+sleep 0.5
+keep_screen menu_Difficulty
 click_menu 0.72 0.556
 sleep 0.5
 repeat_until_log "UIMainMenu::ShowMenuPage 2" 3 5 click_back ||

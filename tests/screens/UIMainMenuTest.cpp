@@ -349,3 +349,29 @@ TEST(UIMainMenu, TheBackStoryChangesEveryEightSecondsWithFades)
     EXPECT_NE(std::string(title->getText().c_str()), first);
     EXPECT_FLOAT_EQ(title->getAlpha(), 0.0f) << "the next one starts unseen";
 }
+
+TEST(UIMainMenu, TheBackStoryShowsOnlyOnTheMenusOwnPages)
+{
+    UITestWorld world;
+    IntroSystem::Get()->Init();
+    OpenMenu(world, UIMainMenu::Page_Start);
+    CEGUI::Window* story = MainMenuWindow("MainMenu/HistoryDescription");
+    world.Step(0.1f);
+    EXPECT_TRUE(story->isEffectiveVisible());
+    const int pages[] = {UIScreen_Graphics, UIScreen_ControlEdit, UIScreen_Credits, UIScreen_CharGen};
+    for (int page : pages)
+    {
+        SCOPED_TRACE(page);
+        world.UI().SetScreenActive(page, true, true);
+        world.Step(0.1f);
+        EXPECT_FALSE(story->isEffectiveVisible()) << "the back story runs over the page";
+        world.UI().SetScreenActive(page, false, true);
+    }
+    // Back on the menu's own page, it runs again.
+    for (int page :
+         {UIScreen_ControlSelect, UIScreen_Graphics, UIScreen_ControlEdit, UIScreen_Credits, UIScreen_CharGen})
+        world.UI().SetScreenActive(page, false, true);
+    OpenMenu(world, UIMainMenu::Page_Start);
+    world.Step(0.1f);
+    EXPECT_TRUE(story->isEffectiveVisible());
+}

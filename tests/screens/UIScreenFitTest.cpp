@@ -1,0 +1,486 @@
+// Every screen of the game's layouts at the resolutions the graphics screen
+// offers, in every language of the texts: each text window holds the
+// longest text it shows (its own, or from the table of texts the screens put
+// into it), whole and inside the windows around it, and no two windows a
+// player reads or clicks lie over each other.
+//
+// Covered: every screen window of the main layout with the layout file of
+// its own (main menu and its settings, control, load, save, help, credits
+// and character pages, central menu, ship, repair, equipment, shop, skills,
+// bio, time line, missions, briefing, summary, communication, response,
+// bounties, galaxy map and its controls, news, history, command screens,
+// fleet, observatory, landing, alerts, dialog, text messages, demo) and the
+// HUD windows the main layout holds itself (meters, slots, radar, weapon,
+// stims, scanner, hint, use prompt, name tag, messages, story text).
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+#include <CEGUI/RendererModules/Null/Renderer.h>
+#include <CEGUI/LeftAlignedRenderedString.h>
+#include <CEGUI/RenderedStringWordWrapper.h>
+
+#include <algorithm>
+#include <fnmatch.h>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include <boost/filesystem.hpp>
+
+#include "core/OptionSystem.h"
+#include "core/TextDirectory.h"
+#include "core/UIScreenType.h"
+#include "support/HudWorld.h"
+#include "support/UITestWorld.h"
+#include "ui/UIScreen.h"
+#include "ui/UISystem.h"
+#include "core/UIText.h"
+
+namespace
+{
+struct FitResolution
+{
+    float width;
+    float height;
+};
+
+const FitResolution kFitResolutions[] = {{1024, 768}, {1280, 720}, {1280, 1024}, {1920, 1080}};
+
+std::string FitMedia(const std::string& file)
+{
+    return std::string(TALMIREK_SOURCE_DIR) + "/media/" + file;
+}
+
+// The languages of the game's texts: every column of the text file but the id.
+std::vector<std::string> FitLanguages()
+{
+    pugi::xml_document document;
+    document.load_file(FitMedia("spreadsheet/english_loc.xml").c_str());
+    std::set<std::string> names;
+    for (pugi::xml_node node : document.child("text").children())
+        if (std::string(node.name()) != "ID")
+            names.insert(node.name());
+    return {names.begin(), names.end()};
+}
+
+// The names of a spreadsheet's rows as the screens show them (a name is a
+// text id when one is defined).
+std::vector<std::string> SheetNames(const char* sheet, const char* names)
+{
+    std::vector<std::string> out;
+    pugi::xml_document document;
+    document.load_file(FitMedia(std::string("spreadsheet/") + sheet).c_str());
+    for (pugi::xpath_node node : document.select_nodes(names))
+        out.push_back(TextDirectory::Get()->LookupTextOrSame(node.node().text().get()));
+    return out;
+}
+
+// The names of the star systems as the screens show them.
+std::vector<std::string> StellarNames()
+{
+    std::vector<std::string> out;
+    namespace fs = boost::filesystem;
+    for (fs::directory_iterator it(FitMedia("stellar")), end; it != end; ++it)
+    {
+        pugi::xml_document document;
+        document.load_file(it->path().c_str());
+        out.push_back(TextDirectory::Get()->LookupTextOrSame(document.child("stellar").child("name").text().get()));
+    }
+    return out;
+}
+
+// A text of the game with a value put in for its token, once for each value.
+std::vector<std::string> Filled(const char* id, const char* token, const std::vector<std::string>& values)
+{
+    std::vector<std::string> out;
+    for (const std::string& value : values)
+    {
+        std::string text = TextDirectory::Get()->LookupText(id);
+        TextDirectory::InsertVar(text, token, value);
+        out.push_back(text);
+    }
+    return out;
+}
+
+// The texts of a run of numbered ids (Level0, Level1, ...).
+std::vector<std::string> NumberedTexts(const std::string& prefix)
+{
+    std::vector<std::string> out;
+    pugi::xml_document document;
+    document.load_file(FitMedia("spreadsheet/english_loc.xml").c_str());
+    for (pugi::xml_node node : document.child("text").children("ID"))
+    {
+        const std::string id = node.text().get();
+        if (id.compare(0, prefix.size(), prefix) == 0 && id.size() > prefix.size() &&
+            id.find_first_not_of("0123456789", prefix.size()) == std::string::npos)
+            out.push_back(TextDirectory::Get()->LookupText(id));
+    }
+    return out;
+}
+
+// The texts the screens put into windows that the layouts leave empty, by
+// window path (a pattern) below the root.
+struct ShownTexts
+{
+    const char* windows;
+    std::function<std::vector<std::string>()> texts;
+};
+
+const std::vector<ShownTexts>& FitShownTexts()
+{
+    static const std::vector<ShownTexts> table = {
+        {"Ship/*Name", [] { return SheetNames("component.xml", "/components/*[not(self::hull)]/name"); }},
+        {"Ship/*Cost", [] { return std::vector<std::string>{"99999"}; }},
+        {"Ship/Reputation", [] { return Filled("UISHIP_REPUTATION", "$REPUTATION$", NumberedTexts("Level")); }},
+        {"Ship/Kills", [] { return Filled("UISHIP_NUM_KILLS", "$KILLS$", {"9999"}); }},
+        {"Ship/HealthText", [] { return Filled("SHIP_HEALTH", "$PERCENT$", {"100"}); }},
+        {"Ship/Credits", [] { return Filled("EQUIPMENT_UI_CRED", "$CRED$", {"9999999"}); }},
+        {"Scanner/SceneName", [] { return StellarNames(); }},
+        {"Shop/ItemName", [] { return SheetNames("item.xml", "/items/*/name"); }},
+        {"Shop/VendorDescription", [] { return SheetNames("person.xml", "//vendor_description"); }},
+        {"Shop/Cost", [] { return std::vector<std::string>{"999999"}; }},
+        {"Shop/ItemTechLevel", [] { return Filled("TECH_LEVEL", "$LEVEL$", {"5"}); }},
+        {"Shop/ItemNumberText",
+         [] {
+             std::string text = TextDirectory::Get()->LookupText("ITEM_X_OF_Y");
+             TextDirectory::InsertVar(text, "$X$", "99");
+             TextDirectory::InsertVar(text, "$TOTAL$", "99");
+             return std::vector<std::string>{text};
+         }},
+    };
+    return table;
+}
+
+// A part a widget makes of its own (a list's scroll bar, a box's button).
+bool FitIsPart(const CEGUI::Window* window)
+{
+    return window->getName().compare(0, 2, "__") == 0;
+}
+
+// A widget whose parts are drawn inside it as one.
+bool FitIsComposite(const CEGUI::Window* window)
+{
+    const std::string type = window->getType().c_str();
+    for (const char* kind : {"Combobox", "Listbox", "MultiColumnList", "ScrollablePane", "Spinner", "Slider", "Tree"})
+        if (type.find(kind) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The area a window takes on the screen while closed (a combo box without
+// its drop-down list).
+CEGUI::Rectf FitOuter(const CEGUI::Window* window)
+{
+    CEGUI::Rectf rect = window->getUnclippedOuterRect().get();
+    if (auto* combo = dynamic_cast<const CEGUI::Combobox*>(window))
+        rect.setHeight(combo->getEditbox()->getUnclippedOuterRect().get().getHeight());
+    return rect;
+}
+
+// Windows that a screen shows in turn, never together.
+const std::pair<const char*, const char*> kFitAlternates[] = {
+    {"CommandHeader/ColonyStats/*", "CommandHeader/StationStats/*"},
+    {"CommandHeader/ColonyStats/*", "CommandHeader/PlanetInfo"},
+    {"CommandHeader/StationStats/*", "CommandHeader/PlanetInfo"},
+    {"Observatory/FleetList", "Observatory/NoActivityText"},
+};
+
+bool FitAlternate(const std::string& a, const std::string& b)
+{
+    for (const auto& [first, second] : kFitAlternates)
+        if ((fnmatch(first, a.c_str(), 0) == 0 && fnmatch(second, b.c_str(), 0) == 0) ||
+            (fnmatch(first, b.c_str(), 0) == 0 && fnmatch(second, a.c_str(), 0) == 0))
+            return true;
+    return false;
+}
+
+bool FitIsText(const CEGUI::Window* window)
+{
+    const std::string type = window->getType().c_str();
+    for (const char* kind : {"StaticText", "Label", "Button", "Caption", "Checkbox", "RadioButton", "Titlebar"})
+        if (type.find(kind) != std::string::npos && type.find("ImageButton") == std::string::npos)
+            return true;
+    return false;
+}
+
+bool FitIsClickable(const CEGUI::Window* window)
+{
+    const std::string type = window->getType().c_str();
+    for (const char* kind : {"Button", "Checkbox", "RadioButton", "Listbox", "MultiColumnList", "Editbox", "Combobox",
+                             "Slider", "Spinner", "ScrollablePane"})
+        if (type.find(kind) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The area a window's text is drawn in, in pixels.
+CEGUI::Rectf FitTextArea(const CEGUI::Window* window)
+{
+    CEGUI::Rectf area = window->getUnclippedOuterRect().get();
+    const std::string type = window->getType().c_str();
+    if (type.find("Button") != std::string::npos && type.find("Radio") == std::string::npos)
+    {
+        // The button's end caps hold no text.
+        const float cap = 12.0f;
+        area.d_min.d_x += cap;
+        area.d_max.d_x -= cap;
+        return area;
+    }
+    if (!window->getLookNFeel().empty())
+    {
+        const CEGUI::WidgetLookFeel& look =
+            CEGUI::WidgetLookManager::getSingleton().getWidgetLook(window->getLookNFeel());
+        const bool frame = window->isPropertyPresent("FrameEnabled") && window->getProperty("FrameEnabled") == "true";
+        const char* name = frame ? "WithFrameTextRenderArea" : "NoFrameTextRenderArea";
+        if (look.isNamedAreaDefined(name))
+            return look.getNamedArea(name).getArea().getPixelRect(*window);
+    }
+    return area;
+}
+
+// The size the window's text takes as the window draws it in an area.
+CEGUI::Sizef FitTextSize(CEGUI::Window* window, const CEGUI::Rectf& area)
+{
+    const CEGUI::RenderedString& rendered = window->getRenderedString();
+    const bool wraps = window->isPropertyPresent("HorzFormatting") &&
+                       window->getProperty("HorzFormatting").find("WordWrap") != CEGUI::String::npos;
+    if (wraps)
+    {
+        CEGUI::RenderedStringWordWrapper<CEGUI::LeftAlignedRenderedString> wrapped(rendered);
+        wrapped.format(window, area.getSize());
+        return CEGUI::Sizef(wrapped.getHorizontalExtent(window), wrapped.getVerticalExtent(window));
+    }
+    CEGUI::LeftAlignedRenderedString lines(rendered);
+    lines.format(window, area.getSize());
+    return CEGUI::Sizef(lines.getHorizontalExtent(window), lines.getVerticalExtent(window));
+}
+
+std::string FitPath(const CEGUI::Window* window)
+{
+    const std::string path = window->getNamePath().c_str();
+    return path.compare(0, 5, "root/") == 0 ? path.substr(5) : path;
+}
+
+std::string FitRect(const CEGUI::Rectf& r)
+{
+    std::ostringstream out;
+    out << static_cast<int>(r.getWidth()) << "x" << static_cast<int>(r.getHeight()) << " at "
+        << static_cast<int>(r.left()) << "," << static_cast<int>(r.top());
+    return out.str();
+}
+
+bool FitInside(const CEGUI::Rectf& inner, const CEGUI::Rectf& outer)
+{
+    const float slack = 1.0f;
+    return inner.left() >= outer.left() - slack && inner.top() >= outer.top() - slack &&
+           inner.right() <= outer.right() + slack && inner.bottom() <= outer.bottom() + slack;
+}
+
+class ScreenFit : public ::testing::TestWithParam<FitResolution>
+{
+protected:
+    void SetUp() override
+    {
+        const FitResolution r = GetParam();
+        auto& renderer = static_cast<CEGUI::NullRenderer&>(*CEGUI::System::getSingleton().getRenderer());
+        renderer.setDisplaySize(CEGUI::Sizef(r.width, r.height));
+        CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(r.width, r.height));
+        m_root = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
+    }
+
+    std::string Where() const
+    {
+        return " at " + std::to_string(static_cast<int>(GetParam().width)) + "x" +
+               std::to_string(static_cast<int>(GetParam().height));
+    }
+
+    template <class Fn>
+    void EachWindow(CEGUI::Window* window, const Fn& fn)
+    {
+        fn(window);
+        for (size_t i = 0; i < window->getChildCount(); ++i)
+            EachWindow(window->getChildAtIdx(i), fn);
+    }
+
+    // Whether the window's text, one candidate after the other, fits.
+    void CheckText(CEGUI::Window* window, const std::string& text, std::vector<std::string>& faults)
+    {
+        window->setText(ToCEGUIString(text));
+        const CEGUI::Rectf area = FitTextArea(window);
+        const CEGUI::Sizef size = FitTextSize(window, area);
+        if (size.d_width > area.getWidth() + 0.5f || size.d_height > area.getHeight() + 0.5f)
+            faults.push_back(FitPath(window) + ": \"" + text + "\" takes " +
+                             std::to_string(static_cast<int>(size.d_width)) + "x" +
+                             std::to_string(static_cast<int>(size.d_height)) + " in " + FitRect(area));
+    }
+
+    HudWorld m_world;
+    CEGUI::Window* m_root = nullptr;
+};
+
+TEST_P(ScreenFit, EveryTextFitsItsWindowInEveryLanguage)
+{
+    for (const std::string& language : FitLanguages())
+    {
+        OptionSystem::Get()->m_language = language;
+        TextDirectory::Get()->Reload();
+        std::vector<std::string> faults;
+        EachWindow(m_root, [&](CEGUI::Window* window) {
+            if (!FitIsText(window) || window == m_root || FitIsPart(window))
+                return;
+            const std::string path = FitPath(window);
+            std::vector<std::string> texts;
+            if (!window->getText().empty())
+                texts.push_back(window->getText().c_str());
+            for (const ShownTexts& shown : FitShownTexts())
+                if (fnmatch(shown.windows, path.c_str(), 0) == 0)
+                    for (const std::string& text : shown.texts())
+                        texts.push_back(text);
+            const CEGUI::String own = window->getText();
+            for (const std::string& text : texts)
+                CheckText(window, text, faults);
+            window->setText(own);
+        });
+        std::ostringstream all;
+        for (const std::string& fault : faults)
+            all << "\n  " << fault;
+        EXPECT_TRUE(faults.empty()) << faults.size() << " texts do not fit in " << language << Where() << all.str();
+    }
+}
+
+TEST_P(ScreenFit, WindowsLieInsideTheirParentsAndApart)
+{
+    std::vector<std::string> faults;
+    for (size_t s = 0; s < m_root->getChildCount(); ++s)
+    {
+        CEGUI::Window* screen = m_root->getChildAtIdx(s);
+        std::vector<CEGUI::Window*> shown;
+        EachWindow(screen, [&](CEGUI::Window* window) {
+            for (const CEGUI::Window* w = window->getParent(); w && w != screen; w = w->getParent())
+                if (FitIsComposite(w))
+                    return;
+            if (window == screen || FitIsPart(window) ||
+                !(FitIsClickable(window) || (FitIsText(window) && !window->getText().empty())))
+                return;
+            const CEGUI::Window* parent = window->getParent();
+            if (window->isClippedByParent() && parent != screen &&
+                !FitInside(window->getUnclippedOuterRect().get(), parent->getUnclippedInnerRect().get()))
+                faults.push_back(FitPath(window) + " (" + FitRect(window->getUnclippedOuterRect().get()) +
+                                 ") reaches out of " + FitPath(parent) + " (" +
+                                 FitRect(parent->getUnclippedInnerRect().get()) + ")");
+            // Only the windows the layout shows together.
+            for (const CEGUI::Window* w = window; w != screen; w = w->getParent())
+                if (!w->isVisible())
+                    return;
+            shown.push_back(window);
+        });
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+            {
+                if (shown[i]->isAncestor(shown[j]) || shown[j]->isAncestor(shown[i]) ||
+                    FitAlternate(FitPath(shown[i]), FitPath(shown[j])))
+                    continue;
+                const CEGUI::Rectf a = FitOuter(shown[i]);
+                const CEGUI::Rectf b = FitOuter(shown[j]);
+                const CEGUI::Rectf common = a.getIntersection(b);
+                if (common.getWidth() > 1.0f && common.getHeight() > 1.0f)
+                    faults.push_back(FitPath(shown[i]) + " (" + FitRect(a) + ") lies over " + FitPath(shown[j]) + " (" +
+                                     FitRect(b) + ")");
+            }
+    }
+    std::ostringstream all;
+    for (const std::string& fault : faults)
+        all << "\n  " << fault;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " windows out of place" << Where() << all.str();
+}
+
+// The HUD and the world's labels are drawn under every screen, and the
+// questions, notices and the fade over them, also over a screen brought to
+// the front.
+TEST(ScreenLayers, TheHudLiesUnderTheScreensAndNoticesOverThem)
+{
+    HudWorld world;
+    CEGUI::Window* root = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
+    const char* const hud[] = {"NameTag",    "Selection", "OffscreenTargetIndicator",
+                               "Crosshairs", "Energy",    "Shield",
+                               "Speed",      "ShipSlots", "Weapon",
+                               "Radar",      "StimBelt",  "Usage",
+                               "Scanner",    "Hint"};
+    const char* const screens[] = {"MainMenu", "Graphics", "ControlEdit", "CharGen",    "CentralMenu",
+                                   "Mission",  "Ship",     "Equipment",   "Bio",        "SkillTree",
+                                   "Shop",     "TimeLine", "GalaxyView",  "BountyList", "CommandStation"};
+    const char* const notices[] = {"Dialog", "TextMessage", "Alert", "Message", "Fade"};
+    for (const char* screen : screens)
+    {
+        // As the screen comes to the front when it opens.
+        CEGUI::Window* shown = root->getChild(screen);
+        shown->moveToFront();
+        for (const char* below : hud)
+            EXPECT_TRUE(root->getChild(below)->isBehind(*shown)) << below << " over " << screen;
+        for (const char* above : notices)
+            EXPECT_TRUE(root->getChild(above)->isInFront(*shown)) << above << " under " << screen;
+    }
+}
+
+// A page opened from the menu comes over the menu, though a click on the
+// menu brought the menu to the front.
+TEST(ScreenLayers, AScreenOpenedComesOverTheScreenClickedLast)
+{
+    UITestWorld world;
+    world.UI().SetScreenActive(UIScreen_MainMenu, true, true);
+    CEGUI::Window* menu = UISystem::FindWindow("MainMenu");
+    menu->activate();
+    for (int page : {UIScreen_Graphics, UIScreen_ControlEdit, UIScreen_CharGen})
+    {
+        world.UI().SetScreenActive(page, true, true);
+        const CEGUI::Window* shown = world.Screen(page)->GetWindow();
+        EXPECT_TRUE(shown->isInFront(*menu)) << shown->getName();
+        world.UI().SetScreenActive(page, false, true);
+        menu->activate();
+    }
+}
+
+// A formatting the interface library does not know draws its text left
+// aligned and unwrapped, whatever the layout meant.
+TEST(ScreenLayouts, EveryTextFormattingIsOneTheWindowsKnow)
+{
+    const std::set<std::string> horizontal = {
+        "LeftAligned",         "RightAligned",         "CentreAligned",         "Justified",
+        "WordWrapLeftAligned", "WordWrapRightAligned", "WordWrapCentreAligned", "WordWrapJustified"};
+    const std::set<std::string> vertical = {"TopAligned", "BottomAligned", "CentreAligned"};
+    namespace fs = boost::filesystem;
+    size_t layouts = 0;
+    std::vector<std::string> faults;
+    for (fs::directory_iterator it(FitMedia("cegui")), end; it != end; ++it)
+    {
+        if (it->path().extension() != ".layout")
+            continue;
+        ++layouts;
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_file(it->path().c_str())) << it->path();
+        for (pugi::xpath_node node : document.select_nodes("//Property[contains(@name, 'Formatting')]"))
+        {
+            const std::string name = node.node().attribute("name").value();
+            const std::string value = node.node().attribute("value").value();
+            const bool horz = name.compare(0, 4, "Horz") == 0;
+            if (!(horz ? horizontal : vertical).count(value))
+                faults.push_back(it->path().filename().string() + ": " + name + " \"" + value + "\"");
+        }
+    }
+    EXPECT_GT(layouts, 30u);
+    std::string all;
+    for (const std::string& fault : faults)
+        all += "\n  " + fault;
+    EXPECT_TRUE(faults.empty()) << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, ScreenFit, ::testing::ValuesIn(kFitResolutions),
+                         [](const ::testing::TestParamInfo<FitResolution>& info) {
+                             return std::to_string(static_cast<int>(info.param.width)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.height));
+                         });
+}
