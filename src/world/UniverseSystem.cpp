@@ -606,7 +606,7 @@ void UniverseSystem::Tick(float dt)
 
 void UniverseSystem::UpdateNextScene()
 {
-    if (GameScreens::Get()->IsScreenActive(UIScreen_CharGen) ||
+    if (GameScreens::Get()->IsScreenActive(UIScreen_CharGen) || IntroSystem::Get()->IsCreatingPlayer() ||
         SceneSystem::Get()->IsDeactivateCurrentSceneRequested() ||
         WormholeSystem::Get()->IsPlayerOnPathToFinalBattle() || m_allScenes.empty())
         return;

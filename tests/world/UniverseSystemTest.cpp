@@ -180,11 +180,20 @@ TEST_F(UniverseSystemTest, AtMostEightBackgroundScenesAFrameWithTheTimeClamped)
     ASSERT_EQ(watcher.steps.size(), 2u);
     EXPECT_NEAR(watcher.steps[1], 0.2f, 1e-5f);
 
-    // On the path to the final battle the galaxy stands still.
-    WormholeSystem::Get()->SetPlayerOnPathToFinalBattle(true);
+    // While a new game makes its player, and on the path to the final
+    // battle, the galaxy stands still.
+    for (void (*hold)(bool) : {+[](bool on) { IntroSystem::Get()->SetCreatingPlayer(on); },
+                               +[](bool on) { WormholeSystem::Get()->SetPlayerOnPathToFinalBattle(on); }})
+    {
+        hold(true);
+        universe->Tick(0.1f);
+        universe->Tick(0.1f);
+        EXPECT_EQ(watcher.steps.size(), 2u);
+        hold(false);
+    }
     universe->Tick(0.1f);
     universe->Tick(0.1f);
-    EXPECT_EQ(watcher.steps.size(), 2u);
+    EXPECT_GT(watcher.steps.size(), 2u) << "and runs on once they are over";
     TakeFromScene(*watcher.GetOwnScene(), &watcher);
 }
 }
