@@ -349,13 +349,61 @@ TEST_F(Talk, TheSaveHoldsTheCounterAndALoadForgetsEveryRunningConversation)
     EXPECT_EQ(3, Sys()->BeginConversation(m_player->GetMID(), officer->GetMID()));
 }
 
-TEST_F(Talk, MessagesWaitWhileAStoryCameraSequenceRuns)
+TEST_F(Talk, MessagesWaitWhileAStoryCameraSequenceRunsOrTheScreenFades)
 {
     ASSERT_TRUE(Sys()->IsPlayerIdleInSpace()) << "on foot in the station with nothing running";
     StoryCamSystem::Get()->SetCurrentSequence(3);
     EXPECT_FALSE(Sys()->IsPlayerIdleInSpace());
     StoryCamSystem::Get()->SetCurrentSequence(0);
     EXPECT_TRUE(Sys()->IsPlayerIdleInSpace());
+
+    // A fade either way, before the screen is black or once it clears.
+    UISystem* ui = UISystem::Get();
+    ui->StartFadeOut(Ogre::ColourValue::Black, 2.0f);
+    m_world.Frames(1, 0.5f);
+    ASSERT_FALSE(ui->IsFadedOut());
+    EXPECT_FALSE(Sys()->IsPlayerIdleInSpace()) << "fading out";
+    m_world.Frames(4, 0.5f);
+    ASSERT_TRUE(ui->IsFadedOut());
+    EXPECT_FALSE(Sys()->IsPlayerIdleInSpace()) << "black";
+    ui->StartFadeIn(2.0f, Ogre::ColourValue::Black);
+    m_world.Frames(3, 0.5f);
+    ASSERT_TRUE(ui->IsFadingIn());
+    ASSERT_FALSE(ui->IsFadedOut());
+    EXPECT_FALSE(Sys()->IsPlayerIdleInSpace()) << "fading in";
+    m_world.Frames(4, 0.5f);
+    ASSERT_FALSE(ui->IsFading());
+    EXPECT_TRUE(Sys()->IsPlayerIdleInSpace());
+}
+
+// The tutors are known by their names on the Communicate screen: the holo
+// simulator by the whole name, a combat trainer by its ending. The screen
+// talks to persons only; anything else there is reported.
+TEST_F(Talk, TheTutorsAreKnownByNameOnTheCommunicateScreen)
+{
+    struct Case
+    {
+        const char* name;
+        bool holo;
+        bool trainer;
+    } cases[] = {{"holo simulator", true, false},
+                 {"Holo simulator", false, false},
+                 {"holo simulator 2", false, false},
+                 {"arena combat trainer", false, true},
+                 {"combat trainer aide", false, false}};
+    for (const Case& c : cases)
+    {
+        Person* tutor = Npc("Officer");
+        tutor->SetName(c.name);
+        ASSERT_NE(0, Sys()->BeginConversation(m_player->GetMID(), tutor->GetMID())) << c.name;
+        ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Communicate));
+        EXPECT_EQ(c.holo, Sys()->IsTalkingToHoloSimulator()) << c.name;
+        EXPECT_EQ(c.trainer, Sys()->IsTalkingToCombatTrainer()) << c.name;
+    }
+    UISystem::Get()->GetScreen<UICommunicate>()->SetConversee(987654, 0);
+    const int before = LogSystem::Get()->GetCountedAssertTotal();
+    EXPECT_FALSE(Sys()->IsTalkingToHoloSimulator());
+    EXPECT_EQ(before + 1, LogSystem::Get()->GetCountedAssertTotal());
 }
 
 TEST_F(Talk, TheFacingPersonTurnsToItsPartnerWithin22Units)
