@@ -6,7 +6,8 @@
 # Standing by the portal opens it: the game saved a few seconds later holds
 # the portal in the story script's list of open portals, and the portal has
 # called up an alien legionary; the ghost of the hollow haunts its place west
-# of the portal. Loaded again a few steps from the arena, the player walks
+# of the portal. Loaded by the maze, the player walks into it, and the moon
+# turns to the maze's direction. Loaded again a few steps from the arena, the player walks
 # onto its floor with W: the arena's sequence calls the battle master and
 # gives the player his control back, and the next save holds the master,
 # the time the arena was entered and no running sequence. The log holds no
@@ -111,6 +112,59 @@ print("ghost:", ghost.findtext("activity_data/activity"), "at", x, z)
 if ghost.findtext("activity_data/activity") != "LobeFlayerGhostFollow" or (x - 150) ** 2 + (z - 300) ** 2 > 20 ** 2:
     sys.exit("the ghost does not haunt its place")
 EOF
+
+# The maze: the player stands a few steps north of its way in, facing south,
+# and walks in with W. The next save holds the time he entered it and the
+# moon bound for the maze's direction (145 degrees).
+python3 - "$SAVES/hollow.xml" "$SAVES/maze.xml" <<'EOF2' || stop "no save by the maze"
+import sys
+import xml.etree.ElementTree as ET
+tree = ET.parse(sys.argv[1])
+player = next(p for p in tree.getroot().iter() if p.tag.lower() == "person" and p.findtext("MID") == "1004")
+player.find("position").text = "280 14 305"
+rotation = player.find("rotation")
+if rotation is None:
+    rotation = ET.SubElement(player, "rotation")
+rotation.text = "0 0 1 0"
+for stale in player.findall("rotate_degrees"):
+    player.remove(stale)
+tree.write(sys.argv[2], encoding="utf-8", xml_declaration=True)
+EOF2
+before="$(log_count "SceneSystem::ActivateScene:  Alien Homeworld")"
+open_menu || stop "no menu for loading the maze"
+load_game maze || stop "the save by the maze did not load"
+wait_for_log_count "SceneSystem::ActivateScene:  Alien Homeworld" "$before" 120 || stop "the maze's save did not enter Cinder Hollow"
+wait_for_assets 120 || stop "Cinder Hollow's assets did not load for the maze"
+in_maze() {
+  python3 - "$SAVES/maze_in.xml" <<'EOF2'
+import sys
+import xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+hollow = next(l for l in root.findall("landscape") if l.findtext("name") == "Alien Homeworld")
+script = hollow.find("scene_script")
+entered = None if script is None else script.findtext("m_tmEnterAlienHomeMaze")
+moon = None if script is None else script.findtext("m_fDegRequestedMoonRotation")
+player = next(p for p in hollow.iter() if p.tag.lower() == "person" and p.findtext("MID") == "1004")
+print("maze entered at", entered, "moon bound for", moon, "player at", player.findtext("position"))
+if entered is None or float(entered) <= 0:
+    sys.exit("the story script of Cinder Hollow holds no time the maze was entered")
+if moon is None or abs(float(moon) - 145) > 0.01:
+    sys.exit("the moon is not bound for the maze's direction")
+EOF2
+}
+# A press that lands while the loaded place still fades in reaches nobody:
+# as a player would, the key is then held again (at most three times).
+inside=""
+for _ in 1 2 3; do
+  focus_game
+  sleep 1
+  xdotool keydown w
+  sleep 4
+  xdotool keyup w
+  save_game maze_in || stop "the save in the maze"
+  in_maze && inside=1 && break
+done
+[ -n "$inside" ] || stop "walking into the maze did not take the player into it"
 
 # The arena: the player stands in its basin a few steps south of its floor,
 # facing north, and walks onto the floor.
