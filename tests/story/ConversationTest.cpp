@@ -531,8 +531,7 @@ TEST_F(Talk, FactionAndMissionConditionsFollowTheStateTheyAskAbout)
                        {key("min_hostile_factions", 4), false},
                        {"<needs_com_access>true</needs_com_access>", false},
                        {"<mission_available>SurveyPlanet</mission_available>", false},
-                       {"<mission_assigned_report_to_contact>SurveyPlanet</mission_assigned_report_to_contact>",
-                        false},
+                       {"<mission_assigned_report_to_contact>SurveyPlanet</mission_assigned_report_to_contact>", false},
                        {"<wrong_contact_same_scene>true</wrong_contact_same_scene>", false},
                        {"<faction_recent_attack>true</faction_recent_attack>", false}});
 

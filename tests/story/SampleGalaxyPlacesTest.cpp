@@ -261,10 +261,10 @@ TEST_F(SampleGalaxyPlaces, CinderHollowIsAPlanetOfPhoenixSixWithItsPortalAndAlta
     std::multiset<int> functions;
     for (const TriggerDesc& trigger : hollow->GetSceneTriggerDescs())
         functions.insert(trigger.m_function);
-    for (int function : {TriggerFunction_AlienHomeMoonDir1, TriggerFunction_AlienHomeMoonDir2,
-                         TriggerFunction_AlienHomeMoonDir3, TriggerFunction_AlienHomeMoonDir4,
-                         TriggerFunction_AlienHomeMoonDir5, TriggerFunction_AlienHomeMaze,
-                         TriggerFunction_AlienArenaFight})
+    for (int function :
+         {TriggerFunction_AlienHomeMoonDir1, TriggerFunction_AlienHomeMoonDir2, TriggerFunction_AlienHomeMoonDir3,
+          TriggerFunction_AlienHomeMoonDir4, TriggerFunction_AlienHomeMoonDir5, TriggerFunction_AlienHomeMaze,
+          TriggerFunction_AlienArenaFight})
         EXPECT_EQ(functions.count(function), 1u) << function;
 }
 
