@@ -68,13 +68,14 @@ constexpr float kPlayerLightBrighten = 0.3f;
 const Ogre::ColourValue kPlayerLightCap(0.8f, 0.5f, 0.5f);
 constexpr const char* kPlayerLight = "Player Light";
 
-// The arena: the battle master's and the player's places (standing on its
-// floor, 40.8 high), how far the followers stand beside the player and how
-// deep the arena lies sunk.
+// The arena: the battle master's and the player's places (the master
+// standing on its floor, 39 high; the player set half a unit higher drops
+// onto it), how far the followers stand beside the player and how deep the
+// arena lies sunk.
 constexpr const char* kBattleMaster = "battlemaster";
-const Ogre::Vector3 kBattleMasterPosition(483.5f, 41.8f, 1804.0f);
+const Ogre::Vector3 kBattleMasterPosition(483.5f, 40.0f, 1804.0f);
 const Ogre::Quaternion kBattleMasterOrientation(-0.994277f, 0.0f, -0.106836f, 0.0f);
-const Ogre::Vector3 kPlayerArenaPosition(429.0f, 41.8f, 1739.0f);
+const Ogre::Vector3 kPlayerArenaPosition(429.0f, 40.5f, 1739.0f);
 const Ogre::Quaternion kPlayerArenaOrientation(0.297165f, 0.0f, -0.954826f, 0.0f);
 constexpr float kFollowerSpacing = 10.0f;
 constexpr float kArenaDepth = 30.0f;

@@ -173,7 +173,7 @@ import sys
 import xml.etree.ElementTree as ET
 tree = ET.parse(sys.argv[1])
 player = next(p for p in tree.getroot().iter() if p.tag.lower() == "person" and p.findtext("MID") == "1004")
-player.find("position").text = "455 41.8 1790"
+player.find("position").text = "455 40 1790"
 rotation = player.find("rotation")
 if rotation is not None:
     rotation.text = "1 0 0 0"
