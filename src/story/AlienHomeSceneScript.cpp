@@ -504,19 +504,27 @@ Ogre::Vector3 AlienHomeSceneScript::ChooseFireEruptionPosition() const
 void AlienHomeSceneScript::BeginFireEruption(const Ogre::Vector3& position)
 {
     StoryWorld* world = StoryWorld::Get();
-    world->AddTerrainDecal(GetScene(), kFireDecal, position, kFireDecalSize, kFireDecalSeconds);
-    // The decal's glow starts now.
+    // The decal's glow starts now. The decal draws with a copy of the
+    // material made as it is laid, so the start goes into the material
+    // first; a material not used yet has no technique before it is loaded.
     Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(kFireDecal, Ogre::RGN_AUTODETECT);
+    if (material)
+        material->load();
     Ogre::Technique* technique = material ? material->getBestTechnique() : nullptr;
     Ogre::Pass* pass = technique && technique->getNumPasses() > 0 ? technique->getPass(0) : nullptr;
-    if (!pass || !pass->hasFragmentProgram())
+    const bool glows = pass && pass->hasFragmentProgram();
+    if (glows)
+    {
+        Ogre::GpuProgramParametersSharedPtr parameters = pass->getFragmentProgramParameters();
+        if (parameters && parameters->_findNamedConstantDefinition("timeStart"))
+            parameters->setNamedConstant("timeStart", Ogre::ControllerManager::getSingleton().getElapsedTime());
+    }
+    world->AddTerrainDecal(GetScene(), kFireDecal, position, kFireDecalSize, kFireDecalSeconds);
+    if (!glows)
     {
         GAME_ASSERT_FAIL();
         return;
     }
-    Ogre::GpuProgramParametersSharedPtr parameters = pass->getFragmentProgramParameters();
-    if (parameters && parameters->_findNamedConstantDefinition("timeStart"))
-        parameters->setNamedConstant("timeStart", Ogre::ControllerManager::getSingleton().getElapsedTime());
     CameraSystem* cameras = CameraSystem::Get();
     if (cameras->GetCameraNode())
     {

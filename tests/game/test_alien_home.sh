@@ -7,7 +7,8 @@
 # the portal in the story script's list of open portals, and the portal has
 # called up an alien legionary; the ghost of the hollow haunts its place west
 # of the portal. Loaded by the maze, the player walks into it, and the moon
-# turns to the maze's direction. Loaded again a few steps from the arena, the player walks
+# turns to the maze's direction; a while later fire breaks out by him.
+# Loaded again a few steps from the arena, the player walks
 # onto its floor with W: the arena's sequence calls the battle master and
 # gives the player his control back, and the next save holds the master,
 # the time the arena was entered and no running sequence. The log holds no
@@ -165,6 +166,31 @@ for _ in 1 2 3; do
   in_maze && inside=1 && break
 done
 [ -n "$inside" ] || stop "walking into the maze did not take the player into it"
+# Fifteen seconds in, the ground by the player starts to glow and break into
+# flames, again every few seconds: a save then holds the time of the next
+# eruption, and the log no complaint of the glow's material or its sounds.
+fire_due() {
+  python3 - "$SAVES/maze_fire.xml" <<'EOF2'
+import sys
+import xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+hollow = next(l for l in root.findall("landscape") if l.findtext("name") == "Alien Homeworld")
+script = hollow.find("scene_script")
+entered = float(script.findtext("m_tmEnterAlienHomeMaze", "-1"))
+following = float(script.findtext("m_tmNextFireEruption", "-1"))
+print("maze entered at", entered, "next eruption at", following)
+if following < entered + 15 + 3:
+    sys.exit("no fire has broken out in the maze")
+EOF2
+}
+sleep 15
+end="$(deadline 45)"
+until save_game maze_fire || stop "the save after a while in the maze"; fire_due >/dev/null 2>&1; do
+  in_time "$end" || break
+  sleep 3
+done
+fire_due || stop "no fire broke out in the maze"
+grep -F "TerrainDecal: no material" "$LOG" && stop "the fire's glow has no material"
 
 # The arena: the player stands in its basin a few steps south of its floor,
 # facing north, and walks onto the floor.
@@ -238,6 +264,6 @@ EOF2
 close_game "$GAME_PID"
 grep -q "Landscape Alien Homeworld: no terrain" "$LOG" && fail "Cinder Hollow has no terrain"
 grep -q "RAW size" "$LOG" && fail "the height map was refused"
-grep "GAME_ASSERT.*\(AlienPortal\|AlienHome\|Landscape\|SceneScript\)" "$LOG" &&
+grep "GAME_ASSERT.*\(AlienPortal\|AlienHome\|Landscape\|SceneScript\|TerrainDecal\)" "$LOG" &&
   fail "the place, its story script or its portal reported a fault"
 echo "1 passed, 0 failed"
