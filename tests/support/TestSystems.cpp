@@ -78,8 +78,8 @@ void TestSystems::Create(const std::vector<const SystemTable::Entry*>& entries)
     if (StorySystem* story = StorySystem::Get(); story && !hadStory)
     {
         xmlp::ParseError error;
-        story->LoadXML(xmlp::ParseDocument(
-            "<StorySystem><time_line><faction>Alien</faction></time_line></StorySystem>", error));
+        story->LoadXML(
+            xmlp::ParseDocument("<StorySystem><time_line><faction>Alien</faction></time_line></StorySystem>", error));
     }
     if (TimeSystem::Get())
         GameSystem::InstallHooks();
