@@ -260,8 +260,9 @@ bool GameConversationWorld::IsPlayerFreeForMessages() const
         scene->GetKind() == Scene::KindStellar ? UniverseSystem::Get()->GetStellarOfScene(scene) : nullptr;
     if (stellar && stellar->HasStablePoints())
         return false;
+    // Nor while the screen fades either way or is black.
     UISystem* ui = UISystem::Get();
-    if (ui && ui->IsFadedOut())
+    if (ui && (ui->IsFadingIn() || ui->IsFadingOut() || ui->IsFadedOut()))
         return false;
     Ship* ship = CameraSystem::Get()->GetWatchedShip();
     if (!ship)

@@ -50,6 +50,7 @@
 #include "screens/UISlideShow.h"
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
+#include "story/IntroSystem.h"
 #include "story/StorySystem.h"
 #include "ui/UIScreen.h"
 #include "sound/UISoundType.h"
@@ -360,6 +361,9 @@ bool InputSystem::IsInputBlocked() const
         return true;
     const Ogre::RenderWindow* window = GraphicsSystem::Get()->GetRenderWindow();
     if (window && window->isClosed())
+        return true;
+    // A new game's player is being made: nothing is his to steer yet.
+    if (IntroSystem::Get()->IsCreatingPlayer())
         return true;
     const SceneSystem* scenes = SceneSystem::Get();
     if (scenes->IsDeactivateCurrentSceneRequested())

@@ -164,6 +164,8 @@ void UIGalaxyView::SetActive(bool show, bool runHooks)
         return;
     m_closing = true;
     m_rebuilding = true;
+    // A command screen asked for from the map is not opened once it is gone.
+    CommandSystem::Get()->ClearCommandScreenRequest();
     DestroyLabels();
     m_view3D.RequestDestroy();
     for (UIScreen* screen : m_rememberedScreens)

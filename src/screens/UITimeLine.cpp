@@ -280,8 +280,7 @@ void UITimeLine::ShowEvent(int factionKey, int eventIndex)
     Replace(subTitle, "$NUM$", std::to_string(eventIndex + 1));
     SetText(m_subTitle, subTitle);
     std::string date = Text(event->GetDate());
-    Replace(date, "$YEAR$", std::to_string(event->GetYear()));
-    Replace(date, "$YEARS_AGO$", std::to_string(TimeLineEvent::kPresentYear - event->GetYear()));
+    event->InsertDateVars(date);
     SetText(m_date, date);
     SetText(m_text, Text(event->GetDetails()));
 

@@ -68,13 +68,14 @@ constexpr float kPlayerLightBrighten = 0.3f;
 const Ogre::ColourValue kPlayerLightCap(0.8f, 0.5f, 0.5f);
 constexpr const char* kPlayerLight = "Player Light";
 
-// The arena: the battle master's and the player's places (standing on its
-// floor, 40.8 high), how far the followers stand beside the player and how
-// deep the arena lies sunk.
+// The arena: the battle master's and the player's places (the master
+// standing on its floor, 39 high; the player set half a unit higher drops
+// onto it), how far the followers stand beside the player and how deep the
+// arena lies sunk.
 constexpr const char* kBattleMaster = "battlemaster";
-const Ogre::Vector3 kBattleMasterPosition(483.5f, 41.8f, 1804.0f);
+const Ogre::Vector3 kBattleMasterPosition(483.5f, 40.0f, 1804.0f);
 const Ogre::Quaternion kBattleMasterOrientation(-0.994277f, 0.0f, -0.106836f, 0.0f);
-const Ogre::Vector3 kPlayerArenaPosition(429.0f, 41.8f, 1739.0f);
+const Ogre::Vector3 kPlayerArenaPosition(429.0f, 40.5f, 1739.0f);
 const Ogre::Quaternion kPlayerArenaOrientation(0.297165f, 0.0f, -0.954826f, 0.0f);
 constexpr float kFollowerSpacing = 10.0f;
 constexpr float kArenaDepth = 30.0f;
@@ -503,19 +504,27 @@ Ogre::Vector3 AlienHomeSceneScript::ChooseFireEruptionPosition() const
 void AlienHomeSceneScript::BeginFireEruption(const Ogre::Vector3& position)
 {
     StoryWorld* world = StoryWorld::Get();
-    world->AddTerrainDecal(GetScene(), kFireDecal, position, kFireDecalSize, kFireDecalSeconds);
-    // The decal's glow starts now.
+    // The decal's glow starts now. The decal draws with a copy of the
+    // material made as it is laid, so the start goes into the material
+    // first; a material not used yet has no technique before it is loaded.
     Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(kFireDecal, Ogre::RGN_AUTODETECT);
+    if (material)
+        material->load();
     Ogre::Technique* technique = material ? material->getBestTechnique() : nullptr;
     Ogre::Pass* pass = technique && technique->getNumPasses() > 0 ? technique->getPass(0) : nullptr;
-    if (!pass || !pass->hasFragmentProgram())
+    const bool glows = pass && pass->hasFragmentProgram();
+    if (glows)
+    {
+        Ogre::GpuProgramParametersSharedPtr parameters = pass->getFragmentProgramParameters();
+        if (parameters && parameters->_findNamedConstantDefinition("timeStart"))
+            parameters->setNamedConstant("timeStart", Ogre::ControllerManager::getSingleton().getElapsedTime());
+    }
+    world->AddTerrainDecal(GetScene(), kFireDecal, position, kFireDecalSize, kFireDecalSeconds);
+    if (!glows)
     {
         GAME_ASSERT_FAIL();
         return;
     }
-    Ogre::GpuProgramParametersSharedPtr parameters = pass->getFragmentProgramParameters();
-    if (parameters && parameters->_findNamedConstantDefinition("timeStart"))
-        parameters->setNamedConstant("timeStart", Ogre::ControllerManager::getSingleton().getElapsedTime());
     CameraSystem* cameras = CameraSystem::Get();
     if (cameras->GetCameraNode())
     {

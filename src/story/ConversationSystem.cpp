@@ -514,8 +514,14 @@ bool ConversationSystem::IsTalkingToHoloSimulator() const
     ConversationWorld* world = World();
     if (!world || !world->IsCommunicateActive())
         return false;
+    // The screen talks to persons only.
     const MID conversee = world->GetCommunicateConversee();
-    return IsPerson(conversee) && Missions()->GetName(conversee) == "holo simulator";
+    if (!IsPerson(conversee))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return Missions()->GetName(conversee) == "holo simulator";
 }
 
 bool ConversationSystem::IsTalkingToCombatTrainer() const

@@ -194,13 +194,17 @@ void EventSystem::CheckEvents()
     }
 }
 
-void EventSystem::FireEvent(EventDesc& event)
+void EventSystem::FireEvent(EventDesc& queued)
 {
+    // What an event does may queue more events, and the list they go into
+    // may move the one firing: it is marked fired first, and carried out
+    // from a copy.
+    queued.m_fired = true;
+    const EventDesc event = queued;
     LogMsg(std::string("EventSystem::FireEvent: ") + TypeName(event.m_type), 2);
     if (const auto handler = m_handlers.find(event.m_type); handler != m_handlers.end() && handler->second)
     {
         handler->second(event);
-        event.m_fired = true;
         return;
     }
     GameScreens* screens = GameScreens::Get();
@@ -314,7 +318,6 @@ void EventSystem::FireEvent(EventDesc& event)
     // so that a key pressed for the game does not close it unread.
     if (screens && ShowsDialog(event.m_type))
         screens->DelayDialogInput();
-    event.m_fired = true;
 }
 
 void EventSystem::ReplenishPlayerTroops(int faction)

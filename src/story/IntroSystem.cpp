@@ -1,5 +1,6 @@
 #include "story/IntroSystem.h"
 
+#include "ai/ActivityData.h"
 #include "core/TextDirectory.h"
 
 #include "combat/HealthData.h"
@@ -222,6 +223,8 @@ bool IntroSystem::CreatePlayerAndShip(int optionIndex, int face)
         return false;
     }
     SetCreatingPlayer(true);
+    // The new galaxy's missions: only those of the chosen faction stay.
+    MissionSystem::Get()->KeepOnlyFactionMissions(option->GetFaction());
     // The player knows his own faction's history: its time line is read.
     StorySystem* story = StorySystem::Get();
     for (int advances = 0; advances < kMaxTimeLineAdvances && story->HasUnshownTimeLineEntry(option->GetFaction());
@@ -248,8 +251,6 @@ bool IntroSystem::CreatePlayerAndShip(int optionIndex, int face)
     EnterStartLocation(*option, person);
     SceneSystem::Get()->ProcessSceneRequests();
     StandOnGround(person);
-    // The new galaxy's missions: only those of the player's faction stay.
-    MissionSystem::Get()->KeepOnlyFactionMissions(person->GetFaction());
     LogMsg("CreatePlayerAndShip: " + person->GetName() + ", " + ship->GetName(), 2);
     SetCreatingPlayer(false);
     return true;
@@ -268,6 +269,9 @@ Person* IntroSystem::CreatePlayerPerson(const CharacterOption& option, int face)
     m_playerMID = person->GetMID();
     if (PossessionData* possessions = person->GetPossessionData())
         possessions->AddCredits(option.GetCred());
+    // Whatever the template had him do, the player does nothing of his own.
+    if (ActivityData* activity = person->GetActivityData())
+        activity->StartActivity(ActivityData::Activity_None);
     if (HealthData* health = person->GetHealthData())
     {
         const float fraction = health->m_maxHealth > 0.0f ? health->m_health / health->m_maxHealth : 1.0f;
@@ -319,7 +323,9 @@ void IntroSystem::PlacePlayer(const CharacterOption& option, Person* person, Shi
     UniverseSystem* universe = UniverseSystem::Get();
     if (kind == Scene::KindStation)
     {
-        if (const Station* station = universe->GetStation(sceneName, false))
+        const Station* station = universe->GetStation(sceneName, false);
+        GAME_ASSERT(station);
+        if (station)
         {
             const Ship* stationShip = station->GetAssociatedShip();
             GAME_ASSERT(stationShip);

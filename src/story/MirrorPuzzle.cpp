@@ -411,7 +411,13 @@ void MirrorPuzzle::ClearBeamData()
 void MirrorPuzzle::Update()
 {
     Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    if (!scene || !scene->IsActive() || !scene->GetPerson(m_statueMID))
+    // A current scene that is not running is no place for the puzzle.
+    if (scene && !scene->IsActive())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!scene || !scene->GetPerson(m_statueMID))
         return;
     if (!IsBegun())
         return;

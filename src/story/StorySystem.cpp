@@ -321,12 +321,9 @@ void StorySystem::OnEnterLandscape(Mobile* mobile, Landscape* landscape)
     }
     if (!landscape->IsNotResourcePlanet())
         return;
-    // A story without an Alien time line (a world made for a test) has no
-    // alien planets to reveal.
-    const auto found = m_timeLines.find(Faction_Alien);
-    if (found == m_timeLines.end())
+    const TimeLine* aliens = GetTimeLine(Faction_Alien);
+    if (!aliens)
         return;
-    const TimeLine* aliens = &found->second;
     for (int i = 0; i < aliens->GetNumEvents(); ++i)
         if (aliens->GetEvent(i)->GetPlanet() == landscape->GetName())
         {

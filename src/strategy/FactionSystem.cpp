@@ -550,12 +550,11 @@ void FactionSystem::LoadState(const XmlElement& e)
 {
     FieldReader::Load(*this, e);
     // Every faction keeps its resources in the save game; a faction without
-    // them can neither earn nor pay. A save that holds some, but not every
-    // faction's, is broken; one that holds none (a made-up world) is only
-    // told in the log.
+    // them can neither earn nor pay: the save is broken, and the log names
+    // each faction it left out.
     if (m_resources.size() != m_factions.size())
     {
-        GAME_ASSERT(m_resources.empty());
+        GAME_ASSERT_FAIL();
         for (const Faction& faction : m_factions)
             if (std::none_of(m_resources.begin(), m_resources.end(), [&faction](const FactionResources& record) {
                     return record.GetFaction() == faction.GetId();

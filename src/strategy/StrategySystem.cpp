@@ -617,20 +617,16 @@ void StrategySystem::Update()
     const Mobile* player = StrategyWorld::Get()->GetPlayerMobile();
     if (player && player->GetFaction() == faction && !m_automatePlayerFactionStrategy)
         return;
-    // The planets and station ships are looked up once for the turn: the
-    // faction's own are its command units (as the command system counts
-    // them), and its scoring weighs all of them.
+    // The faction's own planets and station ships are its command units, as
+    // the command system counts them; the planets and station ships of the
+    // whole galaxy, which its scoring weighs, are looked up once for the
+    // turn.
+    std::vector<Mobile*> stations;
+    std::vector<Mobile*> planets;
+    CommandSystem::Get()->GetFactionCommandUnits(faction, stations, planets);
     GalaxyUnits& units = TurnStorage();
     units.Clear();
     StrategyWorld::Get()->GetPlanetsAndStationShips(units.planets, units.stations);
-    std::vector<Mobile*> stations;
-    std::vector<Mobile*> planets;
-    for (Mobile* station : units.stations)
-        if (station->GetFaction() == faction && !station->IsDeleteQueued())
-            stations.push_back(station);
-    for (Mobile* planet : units.planets)
-        if (planet->GetFaction() == faction && !planet->IsDeleteQueued())
-            planets.push_back(planet);
     EnsureCommandUnitGoals(faction, stations, planets);
     s_turnUnits = &units;
     EvaluateFactionGoals(faction, stations, planets);

@@ -1,7 +1,6 @@
 #include "strategy/TimeLineEvent.h"
 
 #include "core/FieldReader.h"
-#include "core/TextDirectory.h"
 
 template <class Io>
 void TimeLineEvent::Fields(Io& io)
@@ -21,6 +20,12 @@ void TimeLineEvent::LoadXML(const XmlElement& e)
 
 void TimeLineEvent::InsertDateVars(std::string& text) const
 {
-    TextDirectory::InsertVar(text, "$YEARS_AGO$", kPresentYear - m_year);
-    TextDirectory::InsertVar(text, "$YEAR$", m_year);
+    // A date text may name either, both or neither.
+    const auto fill = [&text](const std::string& token, int value) {
+        const size_t at = text.find(token);
+        if (at != std::string::npos)
+            text.replace(at, token.size(), std::to_string(value));
+    };
+    fill("$YEARS_AGO$", kPresentYear - m_year);
+    fill("$YEAR$", m_year);
 }

@@ -20,7 +20,8 @@ public:
     const std::string& GetDetails() const { return m_details; }
     const std::string& GetPlanet() const { return m_planet; }
     // Fills a date text's "$YEAR$" with the year and "$YEARS_AGO$" with the
-    // years between it and the present, 2527.
+    // years between it and the present, 2527; a token the text lacks is no
+    // fault.
     void InsertDateVars(std::string& text) const;
     static constexpr int kPresentYear = 2527;
 

@@ -42,6 +42,7 @@
 #include "physics/PhysicsSystem.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
+#include "story/IntroSystem.h"
 #include "story/StoryCamSystem.h"
 #include "missions/SteamworksSystem.h"
 #include "story/StorySystem.h"
@@ -431,6 +432,7 @@ void SceneSystem::UpdateCurrentScene(float dt)
         // The front end and the making of a new game have no scene.
         const GameScreens* screens = GameScreens::Get();
         GAME_ASSERT(!screens->HasScreens() || screens->IsScreenActive(UIScreen_SlideShow) ||
+                    screens->IsScreenActive(UIScreen_CharGen) || IntroSystem::Get()->IsCreatingPlayer() ||
                     !UniverseSystem::Get()->GetPlayerPerson());
         return;
     }

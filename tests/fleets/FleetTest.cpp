@@ -1193,3 +1193,25 @@ TEST_F(FleetSpace, ThePlayerWhoFoughtForHisFactionsStationIsRewardedWhenTheBattl
                   c.rewarded);
     }
 }
+
+// Peace calls the fleets home: the player's faction's fleet that attacks a
+// unit of the new friend is recalled, one that attacks anyone else keeps on.
+TEST_F(FleetSpace, PeaceRecallsTheFleetsAttackingTheNewFriendOnly)
+{
+    Player(1300, 4);
+    UniverseSystem::Get()->GetPlayerPerson()->SetFaction(Faction_Ostravine);
+    Member(1210);
+    Member(1230);
+    Ship* zid = InSpace(1400, "Zid raider", Ogre::Vector3(0, 0, -900));
+    zid->SetFaction(Faction_Zid);
+    Ship* pirate = InSpace(1410, "Pirate raider", Ogre::Vector3(0, 0, -950));
+    pirate->SetFaction(Faction_Pirate);
+
+    fleet->SetTarget(pirate->GetMID());
+    FactionSystem::Get()->SetRelation(Relation_Friendly, Faction_Ostravine, Faction_Zid);
+    EXPECT_FALSE(fleet->IsRecallUnderway()) << "the pirates are still at war";
+    fleet->SetTarget(zid->GetMID());
+    FactionSystem::Get()->SetRelation(Relation_Friendly, Faction_Zid, Faction_Ostravine);
+    EXPECT_TRUE(fleet->IsRecallUnderway());
+    EXPECT_EQ(fleet->GetShipsToRecall().size(), 2u);
+}

@@ -6,7 +6,9 @@
 # Standing by the portal opens it: the game saved a few seconds later holds
 # the portal in the story script's list of open portals, and the portal has
 # called up an alien legionary; the ghost of the hollow haunts its place west
-# of the portal. Loaded again a few steps from the arena, the player walks
+# of the portal. Loaded by the maze, the player walks into it, and the moon
+# turns to the maze's direction; a while later fire breaks out by him.
+# Loaded again a few steps from the arena, the player walks
 # onto its floor with W: the arena's sequence calls the battle master and
 # gives the player his control back, and the next save holds the master,
 # the time the arena was entered and no running sequence. The log holds no
@@ -112,6 +114,84 @@ if ghost.findtext("activity_data/activity") != "LobeFlayerGhostFollow" or (x - 1
     sys.exit("the ghost does not haunt its place")
 EOF
 
+# The maze: the player stands a few steps north of its way in, facing south,
+# and walks in with W. The next save holds the time he entered it and the
+# moon bound for the maze's direction (145 degrees).
+python3 - "$SAVES/hollow.xml" "$SAVES/maze.xml" <<'EOF2' || stop "no save by the maze"
+import sys
+import xml.etree.ElementTree as ET
+tree = ET.parse(sys.argv[1])
+player = next(p for p in tree.getroot().iter() if p.tag.lower() == "person" and p.findtext("MID") == "1004")
+player.find("position").text = "280 14 305"
+rotation = player.find("rotation")
+if rotation is None:
+    rotation = ET.SubElement(player, "rotation")
+rotation.text = "0 0 1 0"
+for stale in player.findall("rotate_degrees"):
+    player.remove(stale)
+tree.write(sys.argv[2], encoding="utf-8", xml_declaration=True)
+EOF2
+before="$(log_count "SceneSystem::ActivateScene:  Alien Homeworld")"
+open_menu || stop "no menu for loading the maze"
+load_game maze || stop "the save by the maze did not load"
+wait_for_log_count "SceneSystem::ActivateScene:  Alien Homeworld" "$before" 120 || stop "the maze's save did not enter Cinder Hollow"
+wait_for_assets 120 || stop "Cinder Hollow's assets did not load for the maze"
+in_maze() {
+  python3 - "$SAVES/maze_in.xml" <<'EOF2'
+import sys
+import xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+hollow = next(l for l in root.findall("landscape") if l.findtext("name") == "Alien Homeworld")
+script = hollow.find("scene_script")
+entered = None if script is None else script.findtext("m_tmEnterAlienHomeMaze")
+moon = None if script is None else script.findtext("m_fDegRequestedMoonRotation")
+player = next(p for p in hollow.iter() if p.tag.lower() == "person" and p.findtext("MID") == "1004")
+print("maze entered at", entered, "moon bound for", moon, "player at", player.findtext("position"))
+if entered is None or float(entered) <= 0:
+    sys.exit("the story script of Cinder Hollow holds no time the maze was entered")
+if moon is None or abs(float(moon) - 145) > 0.01:
+    sys.exit("the moon is not bound for the maze's direction")
+EOF2
+}
+# A press that lands while the loaded place still fades in reaches nobody:
+# as a player would, the key is then held again (at most three times).
+inside=""
+for _ in 1 2 3; do
+  focus_game
+  sleep 1
+  xdotool keydown w
+  sleep 4
+  xdotool keyup w
+  save_game maze_in || stop "the save in the maze"
+  in_maze && inside=1 && break
+done
+[ -n "$inside" ] || stop "walking into the maze did not take the player into it"
+# Fifteen seconds in, the ground by the player starts to glow and break into
+# flames, again every few seconds: a save then holds the time of the next
+# eruption, and the log no complaint of the glow's material or its sounds.
+fire_due() {
+  python3 - "$SAVES/maze_fire.xml" <<'EOF2'
+import sys
+import xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+hollow = next(l for l in root.findall("landscape") if l.findtext("name") == "Alien Homeworld")
+script = hollow.find("scene_script")
+entered = float(script.findtext("m_tmEnterAlienHomeMaze", "-1"))
+following = float(script.findtext("m_tmNextFireEruption", "-1"))
+print("maze entered at", entered, "next eruption at", following)
+if following < entered + 15 + 3:
+    sys.exit("no fire has broken out in the maze")
+EOF2
+}
+sleep 15
+end="$(deadline 45)"
+until save_game maze_fire || stop "the save after a while in the maze"; fire_due >/dev/null 2>&1; do
+  in_time "$end" || break
+  sleep 3
+done
+fire_due || stop "no fire broke out in the maze"
+grep -F "TerrainDecal: no material" "$LOG" && stop "the fire's glow has no material"
+
 # The arena: the player stands in its basin a few steps south of its floor,
 # facing north, and walks onto the floor.
 python3 - "$SAVES/hollow.xml" "$SAVES/arena.xml" <<'EOF2' || stop "no save by the arena"
@@ -119,7 +199,7 @@ import sys
 import xml.etree.ElementTree as ET
 tree = ET.parse(sys.argv[1])
 player = next(p for p in tree.getroot().iter() if p.tag.lower() == "person" and p.findtext("MID") == "1004")
-player.find("position").text = "455 41.8 1790"
+player.find("position").text = "455 40 1790"
 rotation = player.find("rotation")
 if rotation is not None:
     rotation.text = "1 0 0 0"
@@ -184,6 +264,6 @@ EOF2
 close_game "$GAME_PID"
 grep -q "Landscape Alien Homeworld: no terrain" "$LOG" && fail "Cinder Hollow has no terrain"
 grep -q "RAW size" "$LOG" && fail "the height map was refused"
-grep "GAME_ASSERT.*\(AlienPortal\|AlienHome\|Landscape\|SceneScript\)" "$LOG" &&
+grep "GAME_ASSERT.*\(AlienPortal\|AlienHome\|Landscape\|SceneScript\|TerrainDecal\)" "$LOG" &&
   fail "the place, its story script or its portal reported a fault"
 echo "1 passed, 0 failed"

@@ -2,18 +2,24 @@
 // hands it to the input system: alone it stops and restarts the game clock;
 // under a screen that pauses the game it only sounds the error. Escape while
 // the player has paused resumes the game before the main menu opens; two
-// presses of Escape in one frame open it once.
+// presses of Escape in one frame open it once. While a new game makes its
+// player, keys are ignored and a frame without a place is no fault.
 #include <gtest/gtest.h>
 
 #include <OISKeyboard.h>
 
 #include <string>
 
+#include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"
+#include "objects/Person.h"
 #include "screens/UIDialog.h"
+#include "story/IntroSystem.h"
 #include "support/HudWorld.h"
 #include "support/TestSystems.h"
+#include "world/SceneSystem.h"
+#include "world/UniverseSystem.h"
 #include "core/UIScreenType.h"
 
 namespace
@@ -152,4 +158,50 @@ TEST_F(PauseKey, TwoEscapesInOneFrameOpenTheMenuOnceAndTheNextFramesEscapeReache
     input->keyPressed(escape);
     input->keyReleased(escape);
     EXPECT_TRUE(ui->IsScreenActive(UIScreen_Dialog));
+}
+
+TEST_F(PauseKey, WhileANewGamesPlayerIsMadeTheKeysAreIgnored)
+{
+    TimeSystem* time = TimeSystem::Get();
+    UISystem* ui = UISystem::Get();
+    IntroSystem::Get()->SetCreatingPlayer(true);
+    for (const OIS::KeyCode key : {OIS::KC_P, OIS::KC_ESCAPE})
+    {
+        const Heard heard = Press(key, key == OIS::KC_P ? 'p' : 27);
+        EXPECT_FALSE(heard.error || heard.accept || heard.close) << key;
+    }
+    EXPECT_FALSE(time->IsPaused());
+    EXPECT_FALSE(ui->IsScreenActive(UIScreen_MainMenu));
+
+    // Once he is made, the same key pauses.
+    IntroSystem::Get()->SetCreatingPlayer(false);
+    EXPECT_TRUE(PressPause().accept);
+    EXPECT_TRUE(time->IsPaused());
+}
+
+// Between leaving the initial game's place and entering his own, a new
+// game's player has no current scene: that is no fault while he is made,
+// and is one in play.
+TEST_F(PauseKey, AFrameWithoutAPlaceAssertsOnlyOutsideTheMakingOfANewPlayer)
+{
+    // A player on foot, between places.
+    Person pilot;
+    pilot.LoadXML(ParseElement("<person><MID>1900</MID></person>"));
+    IntroSystem* intro = IntroSystem::Get();
+    const MID ship = intro->GetPlayerShipMID();
+    intro->SetPlayerMIDs(1900, ship);
+    ASSERT_EQ(UniverseSystem::Get()->GetPlayerPerson(), &pilot);
+    SceneSystem* scenes = SceneSystem::Get();
+    scenes->SetCurrentScene(nullptr);
+    const LogSystem* log = LogSystem::Get();
+    IntroSystem::Get()->SetCreatingPlayer(true);
+    int before = log->GetCountedAssertTotal();
+    scenes->UpdateCurrentScene(0.1f);
+    EXPECT_EQ(log->GetCountedAssertTotal(), before);
+    IntroSystem::Get()->SetCreatingPlayer(false);
+    before = log->GetCountedAssertTotal();
+    scenes->UpdateCurrentScene(0.1f);
+    EXPECT_EQ(log->GetCountedAssertTotal(), before + 1);
+    scenes->SetCurrentScene(m_stellar);
+    intro->SetPlayerMIDs(0, ship);
 }

@@ -711,3 +711,29 @@ TEST_F(PuzzleScripts, ASourceMirrorFacingSouthSendsTheBeamOutOfTheGridAtOnce)
     EXPECT_FALSE(puzzle->IsSolved());
     EXPECT_EQ(NewAsserts(), 0);
 }
+
+// The puzzle runs in the current scene only while that scene runs: a current
+// scene that has stopped is reported, and no beam shows until it runs again.
+TEST_F(PuzzleScripts, AStoppedCurrentSceneIsReportedAndShowsNoBeam)
+{
+    Person* statue = m_world.Add(Faction_None, Ogre::Vector3(30.0f, 0.0f, -40.0f));
+    m_gema = LoadStory<GemaSceneScript>("Gema", "", "<mirror_puzzle><statue_mid>9999</statue_mid></mirror_puzzle>");
+    ASSERT_TRUE(m_gema);
+    m_world.GetScene().SetActive(true);
+    Device* source = PlaceDevice("monolith mirror", Ogre::Vector3(0.0f, 0.0f, 0.0f));
+    Device* corner = PlaceDevice("monolith mirror", Ogre::Vector3(-20.0f, 0.0f, -30.0f));
+    LoadState(m_gema, "<mirror_puzzle><statue_mid>" + std::to_string(statue->GetMID()) + "</statue_mid>" +
+                          Mirror(source->GetMID(), "South", 4, 3) + Mirror(corner->GetMID(), "East", 1, 1) +
+                          "</mirror_puzzle>");
+    MirrorPuzzle* puzzle = m_gema->GetMirrorPuzzle();
+    puzzle->Begin();
+    TimeSystem::Get()->AddGameTime(6.1f);
+    m_world.GetScene().SetActive(false);
+    puzzle->Update();
+    EXPECT_EQ(NewAsserts(), 1);
+    EXPECT_TRUE(puzzle->GetBeamPoints().empty());
+    m_world.GetScene().SetActive(true);
+    puzzle->Update();
+    EXPECT_EQ(puzzle->GetBeamPoints().size(), 4u);
+    EXPECT_EQ(NewAsserts(), 1);
+}

@@ -544,6 +544,22 @@ TEST_F(CommandScreens, AClickOfAPlayerWhoMayNotCommandOpensNoCommandScreen)
     EXPECT_EQ(CommandSystem::Get()->GetPendingCommandScreen(), 0);
 }
 
+// A command screen asked for on the map is the map's: hiding the map drops
+// the request, and the screen does not open when the map is shown again.
+TEST_F(CommandScreens, HidingTheMapDropsTheCommandScreenAskedFor)
+{
+    OpenMap();
+    ClickIcon(&UIGalaxyView::OnStationIconClicked, ours->GetMID());
+    ASSERT_EQ(CommandSystem::Get()->GetPendingCommandScreen(), UIScreen_CommandStation);
+    UI()->SetScreenActive(UIScreen_GalaxyView, false, false);
+    EXPECT_EQ(CommandSystem::Get()->GetPendingCommandScreen(), 0);
+    // The closed map's scene goes, as the frame loop has it go.
+    UI()->DestroyGalaxyMapScene();
+    OpenMap();
+    Frames(0.5f);
+    EXPECT_FALSE(UI()->IsScreenActive(UIScreen_CommandStation));
+}
+
 // The alert strip grades the weakest colony and station of the commander's
 // faction in the home galaxy, with the assertion row after them.
 TEST_F(CommandScreens, TheAlertGradesTheWeakestColonyAndStation)

@@ -1,9 +1,11 @@
 // The aliens' arena on the home world's own ground: the terrain the build
 // generates, on the real physics world. Every place of the fight (the summon
 // points and the one used instead, the player's spot and the battle
-// master's) lies where a person stands on the arena's flat floor; a person
-// of the game's templates set there stands still, and the arena's trigger
-// lies on that floor around where a person stands.
+// master's) lies over the arena's flat floor, none below where a person
+// stands on it: the battle master is set standing on it, the others a little
+// higher, and a person of the game's templates set there comes to rest on
+// the floor where he was set. The arena's trigger lies on that floor around
+// where a person stands.
 #include <gtest/gtest.h>
 
 #include <OgreSceneManager.h>
@@ -159,17 +161,21 @@ TEST_F(AlienArenaFloor, EverySpotOfTheFightLiesWhereAPersonStandsStillOnTheGroun
     spots.push_back({"player", player->GetPosition(), player});
     spots.push_back({"battle master", master->GetPosition(), master});
 
-    // Each spot lies a standing height above the arena's flat floor, which
-    // reaches a little way around it.
+    // Each spot lies over the arena's flat floor, which reaches a little way
+    // around it, at a standing height or up to two units higher; the battle
+    // master stands on it at once.
     float floor = 0.0f;
     ASSERT_TRUE(Ground(455.0f, 1770.0f, floor));
-    EXPECT_NEAR(floor, 40.8f, 0.05f);
+    EXPECT_NEAR(floor, 39.0f, 0.05f);
+    EXPECT_NEAR(master->GetPosition().y, floor + kArenaStandingHeight, 0.1f);
+    EXPECT_NEAR(player->GetPosition().y, floor + kArenaStandingHeight + 0.5f, 0.1f);
     for (const Spot& spot : spots)
     {
         SCOPED_TRACE(spot.name);
         float ground = 0.0f;
         ASSERT_TRUE(Ground(spot.at.x, spot.at.z, ground));
-        EXPECT_NEAR(spot.at.y - kArenaStandingHeight, ground, 0.1f);
+        EXPECT_GT(spot.at.y - kArenaStandingHeight, ground - 0.1f);
+        EXPECT_LT(spot.at.y - kArenaStandingHeight, ground + 2.0f);
         EXPECT_NEAR(ground, floor, 0.05f);
         for (const Ogre::Vector2& offset :
              {Ogre::Vector2(2, 0), Ogre::Vector2(-2, 0), Ogre::Vector2(0, 2), Ogre::Vector2(0, -2)})
@@ -179,8 +185,9 @@ TEST_F(AlienArenaFloor, EverySpotOfTheFightLiesWhereAPersonStandsStillOnTheGroun
         }
     }
 
-    // The legion summoned there, the player and the battle master stand
-    // still: nobody sinks into the ground or drops onto it.
+    // The legion summoned there, the player and the battle master come to
+    // rest standing on the floor where they were set: nobody sinks into the
+    // ground or slides away.
     for (Spot& spot : spots)
         if (!spot.stander)
         {
@@ -193,7 +200,7 @@ TEST_F(AlienArenaFloor, EverySpotOfTheFightLiesWhereAPersonStandsStillOnTheGroun
     {
         SCOPED_TRACE(spot.name);
         const Ogre::Vector3 at = PersonTestWorld::ControllerPosition(static_cast<Person*>(spot.stander));
-        EXPECT_NEAR(at.y, spot.at.y, 0.15f);
+        EXPECT_NEAR(at.y, floor + kArenaStandingHeight, 0.15f);
         EXPECT_LT(Ogre::Vector2(at.x - spot.at.x, at.z - spot.at.z).length(), 0.15f);
     }
 

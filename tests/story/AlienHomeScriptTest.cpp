@@ -161,8 +161,8 @@ TEST_F(AlienHome, SteppingIntoTheArenaOnceBringsTheBattleMasterAndSetsThePlayerA
     m_spawned.push_back(master);
     const Mobile* battleMaster = UniverseSystem::Get()->GetMobile(master);
     EXPECT_EQ(battleMaster->GetScene(), &m_world.GetScene());
-    EXPECT_TRUE(battleMaster->GetPosition().positionEquals(Ogre::Vector3(483.5f, 41.8f, 1804.0f), 0.01f));
-    const Ogre::Vector3 arena(429.0f, 41.8f, 1739.0f);
+    EXPECT_TRUE(battleMaster->GetPosition().positionEquals(Ogre::Vector3(483.5f, 40.0f, 1804.0f), 0.01f));
+    const Ogre::Vector3 arena(429.0f, 40.5f, 1739.0f);
     EXPECT_TRUE(m_player->GetPosition().positionEquals(arena, 0.01f)) << m_player->GetPosition();
     // The followers stand by turns 10 units to either side of him.
     const Ogre::Vector3 expected[] = {arena + Ogre::Vector3(10, 0, 0), arena + Ogre::Vector3(-10, 0, 0),

@@ -43,6 +43,7 @@
 #include "story/TutorialFunction.h"
 #include "story/StoryCamSystem.h"
 #include "story/TutorialSystem.h"
+#include "strategy/CommandSystem.h"
 #include "strategy/FactionResources.h"
 #include "strategy/FactionSystem.h"
 #include "support/LoopbackSound.h"
@@ -349,13 +350,61 @@ TEST_F(Talk, TheSaveHoldsTheCounterAndALoadForgetsEveryRunningConversation)
     EXPECT_EQ(3, Sys()->BeginConversation(m_player->GetMID(), officer->GetMID()));
 }
 
-TEST_F(Talk, MessagesWaitWhileAStoryCameraSequenceRuns)
+TEST_F(Talk, MessagesWaitWhileAStoryCameraSequenceRunsOrTheScreenFades)
 {
     ASSERT_TRUE(Sys()->IsPlayerIdleInSpace()) << "on foot in the station with nothing running";
     StoryCamSystem::Get()->SetCurrentSequence(3);
     EXPECT_FALSE(Sys()->IsPlayerIdleInSpace());
     StoryCamSystem::Get()->SetCurrentSequence(0);
     EXPECT_TRUE(Sys()->IsPlayerIdleInSpace());
+
+    // A fade either way, before the screen is black or once it clears.
+    UISystem* ui = UISystem::Get();
+    ui->StartFadeOut(Ogre::ColourValue::Black, 2.0f);
+    m_world.Frames(1, 0.5f);
+    ASSERT_FALSE(ui->IsFadedOut());
+    EXPECT_FALSE(Sys()->IsPlayerIdleInSpace()) << "fading out";
+    m_world.Frames(4, 0.5f);
+    ASSERT_TRUE(ui->IsFadedOut());
+    EXPECT_FALSE(Sys()->IsPlayerIdleInSpace()) << "black";
+    ui->StartFadeIn(2.0f, Ogre::ColourValue::Black);
+    m_world.Frames(3, 0.5f);
+    ASSERT_TRUE(ui->IsFadingIn());
+    ASSERT_FALSE(ui->IsFadedOut());
+    EXPECT_FALSE(Sys()->IsPlayerIdleInSpace()) << "fading in";
+    m_world.Frames(4, 0.5f);
+    ASSERT_FALSE(ui->IsFading());
+    EXPECT_TRUE(Sys()->IsPlayerIdleInSpace());
+}
+
+// The tutors are known by their names on the Communicate screen: the holo
+// simulator by the whole name, a combat trainer by its ending. The screen
+// talks to persons only; anything else there is reported.
+TEST_F(Talk, TheTutorsAreKnownByNameOnTheCommunicateScreen)
+{
+    struct Case
+    {
+        const char* name;
+        bool holo;
+        bool trainer;
+    } cases[] = {{"holo simulator", true, false},
+                 {"Holo simulator", false, false},
+                 {"holo simulator 2", false, false},
+                 {"arena combat trainer", false, true},
+                 {"combat trainer aide", false, false}};
+    for (const Case& c : cases)
+    {
+        Person* tutor = Npc("Officer");
+        tutor->SetName(c.name);
+        ASSERT_NE(0, Sys()->BeginConversation(m_player->GetMID(), tutor->GetMID())) << c.name;
+        ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Communicate));
+        EXPECT_EQ(c.holo, Sys()->IsTalkingToHoloSimulator()) << c.name;
+        EXPECT_EQ(c.trainer, Sys()->IsTalkingToCombatTrainer()) << c.name;
+    }
+    UISystem::Get()->GetScreen<UICommunicate>()->SetConversee(987654, 0);
+    const int before = LogSystem::Get()->GetCountedAssertTotal();
+    EXPECT_FALSE(Sys()->IsTalkingToHoloSimulator());
+    EXPECT_EQ(before + 1, LogSystem::Get()->GetCountedAssertTotal());
 }
 
 TEST_F(Talk, TheFacingPersonTurnsToItsPartnerWithin22Units)
@@ -437,6 +486,90 @@ TEST_F(Talk, ConditionsHoldByTheirKeysAndAListWhenAnyOfItsConditionsDoes)
     ConversationCondition rank;
     rank.minRank = 0;
     EXPECT_TRUE(Sys()->IsConditionMet(withNeutral, rank));
+}
+
+// The conditions on the NPC's faction and on the player's missions, each
+// checked before and after the state it asks about changes: talking to a Zid
+// leader, who takes a mission contact's part.
+TEST_F(Talk, FactionAndMissionConditionsFollowTheStateTheyAskAbout)
+{
+    Person* zid = Npc("Officer", Ogre::Vector3(2.0f, 0.0f, 0.0f), Faction_Zid);
+    zid->SetOccupation(12);
+    Person* elsewhere = Npc("Officer", Ogre::Vector3(-6.0f, 0.0f, 0.0f));
+    const Conversation* talk = Sys()->GetConversation(Sys()->BeginConversation(m_player->GetMID(), zid->GetMID()));
+    ASSERT_TRUE(talk);
+    FactionSystem* factions = FactionSystem::Get();
+    const int fear = factions->GetFear(Faction_Zid, Faction_Ostravine);
+    const int hostility = factions->GetHostility(Faction_Ostravine, Faction_Zid);
+    struct Case
+    {
+        std::string conditions;
+        bool met;
+    };
+    const auto check = [&](const char* stage, const std::vector<Case>& cases) {
+        for (const Case& c : cases)
+        {
+            ConversationTopic topic;
+            topic.LoadXML(ParseElement("<topic><condition>" + c.conditions + "</condition></topic>"));
+            EXPECT_EQ(c.met, Sys()->IsConditionListMet(topic.conditions, talk)) << stage << ": " << c.conditions;
+        }
+    };
+    const auto key = [](const char* name, int value) {
+        return std::string("<") + name + ">" + std::to_string(value) + "</" + name + ">";
+    };
+    check("at first", {{key("faction_fear", fear), true},
+                       {key("faction_fear", fear + 1), false},
+                       {key("faction_fear_less_than", fear + 1), true},
+                       {key("faction_fear_less_than", fear), false},
+                       {key("faction_hostility", hostility), true},
+                       {key("faction_hostility", hostility + 1), false},
+                       {key("faction_hostility_less_than", hostility + 1), true},
+                       {key("faction_hostility_less_than", hostility), false},
+                       {"<faction_betrayed>true</faction_betrayed>", false},
+                       {"<has_common_enemy_target>true</has_common_enemy_target>", false},
+                       {key("min_hostile_factions", 3), true},
+                       {key("min_hostile_factions", 4), false},
+                       {"<needs_com_access>true</needs_com_access>", false},
+                       {"<mission_available>SurveyPlanet</mission_available>", false},
+                       {"<mission_assigned_report_to_contact>SurveyPlanet</mission_assigned_report_to_contact>", false},
+                       {"<wrong_contact_same_scene>true</wrong_contact_same_scene>", false},
+                       {"<faction_recent_attack>true</faction_recent_attack>", false}});
+
+    factions->SetPlayerBetrayedFaction(Faction_Zid, true);
+    factions->SetFactionTarget(Faction_Zid, Faction_DadeRuvizuz);
+    factions->SetRelation(Relation_Friendly, Faction_Ostravine, Faction_ZozarOvizo);
+    CommandSystem::Get()->GrantComAccess();
+    MissionSystem* missions = MissionSystem::Get();
+    Mission* offered = missions->RegisterMission(std::make_unique<Mission>(MissionType_SurveyPlanet, Faction_Zid));
+    offered->SetContact(zid->GetMID());
+    Mission* waiting = missions->RegisterMission(std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine));
+    waiting->SetContact(elsewhere->GetMID());
+    waiting->SetAssignedTo(m_player->GetMID());
+    waiting->SetStage(MissionStage_AssignedReportToContact);
+    m_player->GetMissionData()->AddMission(waiting);
+    check("then", {{"<faction_betrayed>true</faction_betrayed>", true},
+                   {"<has_common_enemy_target>true</has_common_enemy_target>", true},
+                   {key("min_hostile_factions", 3), false},
+                   {key("min_hostile_factions", 2), true},
+                   {"<needs_com_access>true</needs_com_access>", true},
+                   {"<mission_available>SurveyPlanet</mission_available>", true},
+                   {"<mission_available>Invasion</mission_available>", false},
+                   {"<wrong_contact_same_scene>true</wrong_contact_same_scene>", true},
+                   {"<wrong_contact_different_scene>true</wrong_contact_different_scene>", false}});
+
+    // Once the player has heard of his command access, it is no longer news;
+    // a mission the Zid leader gave that waits for its report is no wrong
+    // contact, and is his to report.
+    CommandSystem::Get()->SetReceivedComAccessMessage(true);
+    Mission* report = missions->RegisterMission(std::make_unique<Mission>(MissionType_SurveyPlanet, Faction_Zid));
+    report->SetContact(zid->GetMID());
+    report->SetAssignedTo(m_player->GetMID());
+    report->SetStage(MissionStage_AssignedReportToContact);
+    m_player->GetMissionData()->AddMission(report);
+    check("last", {{"<needs_com_access>true</needs_com_access>", false},
+                   {"<wrong_contact_same_scene>true</wrong_contact_same_scene>", false},
+                   {"<mission_assigned_report_to_contact>SurveyPlanet</mission_assigned_report_to_contact>", true},
+                   {"<mission_assigned_report_to_contact>Invasion</mission_assigned_report_to_contact>", false}});
 }
 
 TEST_F(Talk, AtopicWhoseAnswersAllFailOffersGoodbyeUnlessItWaitsForATutorialStep)

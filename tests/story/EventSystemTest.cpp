@@ -176,3 +176,32 @@ TEST_F(Events, EventsGoIntoTheSaveGameWithoutTheRunesNameAndComeBackAsSaved)
     EXPECT_EQ(1u, Queued().size());
     EXPECT_EQ(0, m_world.NewAsserts());
 }
+
+// An event whose firing queues more events (as the alien invasion queues the
+// reveal of Pyroclast) fires once, however far the queue grows meanwhile;
+// the events it queued wait for their own time.
+TEST_F(Events, AnEventThatQueuesMoreFiresOnceAndItsNewEventsWait)
+{
+    EventSystem* events = EventSystem::Get();
+    int fired = 0;
+    events->SetEventHandler(EventType_SoundEffect, [&fired, events](const EventDesc&) {
+        ++fired;
+        for (int i = 0; i < 64; ++i)
+        {
+            EventDesc later;
+            later.m_type = EventType_RevealPyroclast;
+            later.m_trigger = EventTrigger_GameTime;
+            later.m_gameTime = Now() + 1000.0f;
+            events->AddEvent(later);
+        }
+    });
+    EventDesc first;
+    first.m_type = EventType_SoundEffect;
+    events->AddEvent(first);
+    for (int check = 0; check < 3; ++check)
+        for (const float start = Now(); Now() < start + EventSystem::kCheckPeriod;)
+            Frame(0.05f);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(Queued().size(), 64u);
+    events->SetEventHandler(EventType_SoundEffect, nullptr);
+}

@@ -4,16 +4,22 @@
 // faction its starting colonies.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "ai/ActivityData.h"
 #include "combat/HealthData.h"
 #include "app/GameSystem.h"
+#include "core/EnumMap.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
 #include "input/InputSystem.h"
 #include "items/EquipmentData.h"
 #include "items/ItemFactory.h"
 #include "items/PossessionData.h"
+#include "missions/Mission.h"
+#include "missions/MissionSystem.h"
 #include "objects/ActionDirectory.h"
 #include "objects/ComponentFactory.h"
 #include "objects/Person.h"
@@ -27,6 +33,7 @@
 #include "render/CameraSystem.h"
 #include "story/IntroSystem.h"
 #include "strategy/ColonySystem.h"
+#include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
 #include "world/SceneWorld.h"
 #include "world/Landscape.h"
@@ -52,6 +59,23 @@ const char* const kInitialGame = R"(<savegame><file_version>102</file_version><n
         <ship><name>Kestrel</name><MID>1003</MID><ship_instance>scout</ship_instance></ship></stellar>
     <stellar><name>Void</name></stellar>
 </savegame>)";
+
+// The initial game's faction system: every faction of faction.xml with its
+// stock.
+std::string FactionStocks()
+{
+    std::string xml = "<FactionSystem>";
+    for (const Faction& faction : FactionSystem::Get()->GetFactions())
+    {
+        xml += std::string("<faction_resource><name>") + EnumMap::GetEnumName(EnumMap::Faction, faction.GetId()) +
+               "</name><resources>1000</resources>";
+        for (const char* key : {"built_troops", "built_ships", "built_battleships", "built_stations", "built_buildings",
+                                "built_turrets", "built_fliers", "built_mechs", "next_unique_name_index"})
+            xml += std::string("<") + key + ">0</" + key + ">";
+        xml += "</faction_resource>";
+    }
+    return xml + "</FactionSystem>";
+}
 
 // One option per playable faction: a stellar, a landscape, a station and a
 // landscape start with a vehicle to sit in.
@@ -95,7 +119,9 @@ protected:
         PersonFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "person.xml", "people"));
         FactionSystem::Get()->LoadFactions(XML::OpenDocument(kSpreadsheets + "faction.xml", "factions"));
         world.LoadUniverse(kUniverse);
-        world.Write("media/initial_game.xml", kInitialGame);
+        std::string initialGame = kInitialGame;
+        initialGame.insert(initialGame.rfind("</savegame>"), FactionStocks());
+        world.Write("media/initial_game.xml", initialGame);
         world.Write("media/spreadsheet/intro.xml", kIntro);
         IntroSystem::Get()->Init();
         // The initial game, loaded as the world without a player.
@@ -272,6 +298,57 @@ TEST_F(NewGame, AStationStartPutsTheShipAtTheFirstFreeBerthKeptForThePlayer)
     EXPECT_EQ(ship->GetOwnScene(), station);
     EXPECT_EQ(ship->GetPosition(), Ogre::Vector3(3, 0, 0));
     EXPECT_EQ(station->GetDockSpotOccupant("Bay 3"), ship->GetMID());
+}
+
+// A station start whose station the universe lacks: the lookup and the
+// start each assert, the start station stays as it was, and a developer's
+// start still places the player.
+TEST_F(NewGame, AStationStartWithoutItsStationAssertsAndKeepsTheStartStation)
+{
+    OptionSystem* options = OptionSystem::Get();
+    options->m_startSceneType = Scene::KindStellar;
+    options->m_startScene = "Velmora";
+    Intro()->SetStartStationMID(77);
+    const size_t logged = world.LogText().size();
+    ASSERT_TRUE(Intro()->CreatePlayerAndShip(2, 0));
+    const std::string log = world.LogText().substr(logged);
+    const auto count = [&log](const std::string& site) {
+        int hits = 0;
+        for (size_t at = log.find(site); at != std::string::npos; at = log.find(site, at + 1))
+            ++hits;
+        return hits;
+    };
+    EXPECT_EQ(count("[GAME_ASSERT]: src/world/UniverseSystem.cpp"), 1) << "the lookup";
+    EXPECT_EQ(count("[GAME_ASSERT]: src/story/IntroSystem.cpp"), 1) << "the start";
+    EXPECT_EQ(Intro()->GetStartStationMID(), 77);
+    EXPECT_EQ(Player()->GetParent(), PlayerShip());
+    EXPECT_EQ(PlayerShip()->GetOwnScene(), UniverseSystem::Get()->GetStellar("Velmora", false));
+}
+
+// The option decides: a developer's start person of another faction, busy
+// with an activity of his own, becomes a player who does nothing by himself
+// in a galaxy that kept the chosen faction's missions.
+TEST_F(NewGame, TheChosenFactionKeepsItsMissionsAndThePlayerHasNoActivityOfHisOwn)
+{
+    PersonFactory::Get()->FindTemplate("zid pilot")->GetActivityData()->StartActivity(ActivityData::Activity_Wander);
+    OptionSystem::Get()->m_startPerson = "zid pilot";
+    MissionSystem* missions = MissionSystem::Get();
+    const int chosen =
+        missions->RegisterMission(std::make_unique<Mission>(MissionType_SurveyPlanet, Faction_DadeRuvizuz))
+            ->GetMissionId();
+    const int other =
+        missions->RegisterMission(std::make_unique<Mission>(MissionType_SurveyPlanet, Faction_Zid))->GetMissionId();
+    TimeSystem::Get()->SetGameTime(40.0f);
+
+    ASSERT_TRUE(Intro()->CreatePlayerAndShip(0, 0));
+    ASSERT_EQ(Player()->GetFaction(), Faction_Zid);
+    EXPECT_NE(missions->GetMission(chosen, true), nullptr);
+    EXPECT_EQ(missions->GetMission(other, true), nullptr);
+    const ActivityData* activity = Player()->GetActivityData();
+    EXPECT_EQ(activity->GetActivityType(), ActivityData::Activity_None);
+    EXPECT_EQ(activity->GetTask(), 0);
+    EXPECT_EQ(activity->GetTaskStartTime(), 40.0f);
+    EXPECT_EQ(activity->GetTarget(), 0);
 }
 
 TEST_F(NewGame, AStartLocationSeatsThePersonInItsVehicleAndQueuesTheCameraSequence)

@@ -26,6 +26,7 @@
 #include "core/EnumMap.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
+#include "world/TriggerDesc.h"
 #include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "missions/MissionData.h"
@@ -254,6 +255,17 @@ TEST_F(SampleGalaxyPlaces, CinderHollowIsAPlanetOfPhoenixSixWithItsPortalAndAlta
     // The portal is closed until someone comes (an engine without a window
     // cannot make the landscape's sky and terrain: test_alien_home enters it).
     EXPECT_FALSE(script->IsAlienPortalRegistered(portal->GetMID()));
+
+    // Five rocks turn the moon, the maze darkens the sun and the arena's
+    // floor calls the battle master: one trigger each.
+    std::multiset<int> functions;
+    for (const TriggerDesc& trigger : hollow->GetSceneTriggerDescs())
+        functions.insert(trigger.m_function);
+    for (int function :
+         {TriggerFunction_AlienHomeMoonDir1, TriggerFunction_AlienHomeMoonDir2, TriggerFunction_AlienHomeMoonDir3,
+          TriggerFunction_AlienHomeMoonDir4, TriggerFunction_AlienHomeMoonDir5, TriggerFunction_AlienHomeMaze,
+          TriggerFunction_AlienArenaFight})
+        EXPECT_EQ(functions.count(function), 1u) << function;
 }
 
 TEST_F(SampleGalaxyPlaces, AShotDownTurretOfTheMotherShipHurtsOnlyItsNearestArmAndOnlyInTheCurrentScene)

@@ -189,3 +189,22 @@ TEST_F(StoryState, UnequalSavedListsAreNamedAndTheRestOfTheSaveComesBack)
     EXPECT_FALSE(Story()->IsDreamSequenceActive());
     EXPECT_EQ(1020, Story()->GetPathOfTheSunOrVoid());
 }
+
+// A story without an Alien time line is a fault of the story's data (the
+// game's story always holds one): an alien planet reached reports it and
+// queues nothing.
+TEST(StoryWithoutAliens, ReachingAnAlienPlanetAssertsAndQueuesNothing)
+{
+    ObjectWorld world;
+    StorySystem::Destroy();
+    StorySystem::Create();
+    StorySystem* story = StorySystem::Get();
+    Landscape alien;
+    alien.LoadXML(ParseElement("<landscape><name>Alien Planet 5</name><resource_planet>false</resource_planet>"
+                               "</landscape>"));
+    Person visitor;
+    const int before = world.Asserts();
+    story->OnEnterLandscape(&visitor, &alien);
+    EXPECT_EQ(before + 1, world.Asserts());
+    EXPECT_FALSE(story->HasQueuedTimeLine());
+}

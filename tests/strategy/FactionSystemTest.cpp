@@ -270,6 +270,32 @@ TEST_F(Factions, ARecordPairsBuildingKindsWithTemplatesAndGuardsItsLookups)
 // Every sample save, loaded as the game loads a save (a missing section reads
 // as an empty one), gives every faction its stock of resources without an
 // error, and the four main factions something to spend.
+// A save that leaves out a faction's resources is broken, whether it holds
+// none or only some: reported, and the log names each faction left out.
+TEST_F(Factions, ASaveWithoutEveryFactionsResourcesIsReportedWithTheFactionsLeftOut)
+{
+    System()->LoadFactions(XML::OpenDocument(kSpreadsheets + "faction.xml", "factions"));
+    const std::string zid = EnumMap::GetEnumName(EnumMap::Faction, Zid);
+    std::string zidOnly = "<faction_resource><name>" + zid + "</name><resources>5</resources>";
+    for (const char* key : {"built_troops", "built_ships", "built_battleships", "built_stations", "built_buildings",
+                            "built_turrets", "built_fliers", "built_mechs", "next_unique_name_index"})
+        zidOnly += std::string("<") + key + ">0</" + key + ">";
+    zidOnly += "</faction_resource>";
+    for (const std::string& records : {std::string(), zidOnly})
+    {
+        SCOPED_TRACE(records.empty() ? "none" : "Zid's only");
+        System()->ResetState();
+        const int asserts = m_log.Asserts();
+        const size_t logged = m_log.Text().size();
+        System()->LoadState(ParseElement("<FactionSystem>" + records + "</FactionSystem>"));
+        EXPECT_EQ(m_log.Asserts(), asserts + 1);
+        const std::string log = m_log.Text().substr(logged);
+        EXPECT_NE(log.find("holds no resources of " + System()->GetFaction(Ostravine)->GetName()), std::string::npos);
+        EXPECT_EQ(log.find("holds no resources of " + System()->GetFaction(Zid)->GetName()) != std::string::npos,
+                  records.empty());
+    }
+}
+
 TEST_F(Factions, EverySampleSaveGivesEveryFactionItsResources)
 {
     System()->LoadFactions(XML::OpenDocument(kSpreadsheets + "faction.xml", "factions"));

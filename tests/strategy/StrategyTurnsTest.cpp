@@ -10,6 +10,8 @@
 #include "core/EnumMap.h"
 #include "core/TimeSystem.h"
 #include "missions/AccomplishmentsSystem.h"
+#include "missions/Mission.h"
+#include "missions/MissionSystem.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
@@ -162,10 +164,24 @@ TEST_F(StrategyTurns, TheHistoryKeepsTheLastFourCommandsAndIsNotSaved)
     EXPECT_EQ(NewAsserts(), 0);
 }
 
-TEST_F(StrategyTurns, PeaceCancelsEnmityListsThePairOnceAndQueuesItsDialogs)
+TEST_F(StrategyTurns, PeaceEndsTheMissionsAgainstTheFriendListsThePairOnceAndQueuesItsDialogs)
 {
     AddPlayer(Faction_DadeRuvizuz);
+    // The missions either side had against the other end with the peace;
+    // those against a third side stay.
+    MissionSystem* missions = MissionSystem::Get();
+    const auto mission = [missions](int faction, int target) {
+        auto made = std::make_unique<Mission>(MissionType_Invasion, faction);
+        made->SetTargetFaction(target);
+        return missions->RegisterMission(std::move(made))->GetMissionId();
+    };
+    const int ours = mission(Faction_DadeRuvizuz, Faction_ZozarOvizo);
+    const int theirs = mission(Faction_ZozarOvizo, Faction_DadeRuvizuz);
+    const int third = mission(Faction_ZozarOvizo, Faction_Zid);
     Factions()->SetRelation(Relation_Friendly, Faction_DadeRuvizuz, Faction_ZozarOvizo);
+    EXPECT_EQ(missions->GetMission(ours, true), nullptr);
+    EXPECT_EQ(missions->GetMission(theirs, true), nullptr);
+    EXPECT_NE(missions->GetMission(third, true), nullptr);
     Factions()->SetRelation(Relation_Friendly, Faction_DadeRuvizuz, Faction_Zid);
     Factions()->SetRelation(Relation_Friendly, Faction_Zid, Faction_DadeRuvizuz);
     EXPECT_EQ(Factions()->GetAlliances().size(), 2u);
@@ -266,6 +282,13 @@ TEST(TimeLines, ALineReadsItsEventsInOrderAndDatesThemFromThePresent)
     std::string date = "$YEAR$, $YEARS_AGO$ years ago";
     line.GetEvent(0)->InsertDateVars(date);
     EXPECT_EQ(date, "2400, 127 years ago");
+    // A date that names only one of them, or neither, is no fault.
+    std::string year = "in $YEAR$";
+    line.GetEvent(0)->InsertDateVars(year);
+    EXPECT_EQ(year, "in 2400");
+    std::string plain = "long ago";
+    line.GetEvent(0)->InsertDateVars(plain);
+    EXPECT_EQ(plain, "long ago");
     EXPECT_EQ(log.Asserts(), 0);
 
     TimeLine empty;

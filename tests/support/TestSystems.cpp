@@ -5,6 +5,8 @@
 
 #include "app/GameSystem.h"
 #include "core/TimeSystem.h"
+#include "platform/xml/XmlDocument.h"
+#include "story/StorySystem.h"
 
 namespace
 {
@@ -63,12 +65,22 @@ void TestSystems::Create(const std::vector<const SystemTable::Entry*>& entries)
         GameSystem::Create();
         m_createdGame = true;
     }
+    const bool hadStory = StorySystem::Get() != nullptr;
     for (const SystemTable::Entry& entry : SystemTable::Entries())
         if (std::find(entries.begin(), entries.end(), &entry) != entries.end() && !entry.exists())
         {
             entry.create();
             m_created.push_back(&entry);
         }
+    // The game's story always holds the aliens' time line, which the planets
+    // a world enters are looked up in: a made-up world's story starts with
+    // an empty one, which a test's own story replaces.
+    if (StorySystem* story = StorySystem::Get(); story && !hadStory)
+    {
+        xmlp::ParseError error;
+        story->LoadXML(
+            xmlp::ParseDocument("<StorySystem><time_line><faction>Alien</faction></time_line></StorySystem>", error));
+    }
     if (TimeSystem::Get())
         GameSystem::InstallHooks();
 }

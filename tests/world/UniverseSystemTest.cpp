@@ -205,6 +205,10 @@ TEST_F(UniverseSystemTest, AtMostEightBackgroundScenesAFrameWithTheTimeClamped)
     });
     standsStill("making the player", [](bool on) { IntroSystem::Get()->SetCreatingPlayer(on); });
     standsStill("the final battle", [](bool on) { WormholeSystem::Get()->SetPlayerOnPathToFinalBattle(on); });
+    const size_t stood = watcher.steps.size();
+    universe->Tick(0.1f);
+    universe->Tick(0.1f);
+    EXPECT_GT(watcher.steps.size(), stood) << "and runs on once they are over";
     TakeFromScene(*watcher.GetOwnScene(), &watcher);
 }
 

@@ -442,6 +442,12 @@ int main(int argc, char** argv)
          ShapedNoise(0.35, 0.8, 9, [](double x) { return std::exp(-10.0 * x); }));
     emit("explosion/HitMetal 8009_65_3_stereo.ogg",
          ShapedNoise(0.4, 0.75, 13, [](double x) { return std::exp(-8.0 * x); }));
+    // Fire in the alien home world's maze: the ground's rumble before it
+    // breaks open, then the roar of the flames.
+    emit("explosion/FireEruptionPre1.ogg", Hum(45.0, 1.2, 4.0));
+    emit("explosion/FireEruptionPre2.ogg", Hum(38.0, 1.2, 5.0));
+    emit("explosion/FireEruption1.ogg", ShapedNoise(1.5, 0.8, 21, [](double x) { return std::exp(-2.5 * x); }));
+    emit("explosion/FireEruption2.ogg", ShapedNoise(1.6, 0.8, 23, [](double x) { return std::exp(-2.0 * x); }));
     // The HUD's own cues: the speaker panel opening and missiles closing in.
     emit("ui/Communicator 8005_87_3.ogg", Blip(1200.0, 0.35, 10.0));
     emit("ui/Telemetry 8004_68.ogg", Blip(1600.0, 0.3, 14.0));

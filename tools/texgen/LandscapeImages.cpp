@@ -72,7 +72,7 @@ bool WriteHeightmap(const fs::path& folder)
 // the north-west corner a ring of ridges closes a sunken plain where the
 // portal and the altar stand (512 units across); a rough plateau stretches
 // from there, and far to the south the aliens' arena lies in a flat basin
-// (its floor 40.8 high, 85 units around (455, 1770), rising to the plateau
+// (its floor 39 high, 85 units around (455, 1770), rising to the plateau
 // over the next 30): the floor reaches past the ring of stones to the
 // farthest point where the battle master calls up his legion, 74 out. The
 // terrain shares Velmora Prime's layers and blend maps.
@@ -90,7 +90,7 @@ float AlienHomeHeight(float x, float z)
     const float ripple = 0.08f * std::sin(u * 2.0f * kPi * 5.0f) * std::sin(v * 2.0f * kPi * 4.0f);
     float h = 0.2f + 0.6f * ridge + ripple * ridge;
     const float arena = 1.0f - Smooth(85.0f, 115.0f, std::hypot(x - 455.0f, z - 1770.0f));
-    h = h * (1.0f - arena) + (40.8f / kAlienHomeMaxHeight) * arena;
+    h = h * (1.0f - arena) + (39.0f / kAlienHomeMaxHeight) * arena;
     return std::clamp(h, 0.0f, 1.0f);
 }
 
