@@ -66,7 +66,7 @@ void UIControlSelect::SetActive(bool show, bool runHooks)
         if (m_personButton)
             SetFocusWindow(m_personButton);
         // The troop of the player's faction, or of the fallback before the
-        // player has one.
+        // player has one; this CEGUI names an image "imageset/image".
         FactionSystem* factions = FactionSystem::Get();
         int faction = factions->GetPlayerFaction();
         if (faction == 0)
