@@ -6,10 +6,9 @@
 # tick; W flies the ship into it, and the dream begins: the player wakes in a
 # spirit creature on Cinder Hollow, shown in black and white. When the dream's
 # time is up the player is back in Velmora, and a save shows he controls his
-# own ship again. The dream's time waits while its loading screen does; in
-# it W walks the creature and the mouse turns it. The dream lasts 15 s here
-# instead of the sample's 45, and
-# the camera moves of the end a second each.
+# own ship again. No time line's loading screen stands before the dream; in
+# it W walks the creature and the mouse turns it. The dream lasts 30 s here
+# instead of the sample's 45, and the camera moves of the end a second each.
 # Then, in the same game, the end of the story: the sample save
 # "demo_ending" has the player in Cinder Hollow's arena with the battle
 # master beaten, on the path of the sun. E, pressed after a while of looking
@@ -22,7 +21,7 @@ source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
 start_display || exit 1
 PIXELS="python3 $TESTS_DIR/screen_pixels.py"
-sed -i 's|<duration>45</duration>|<duration>15</duration>|' "$WORK/media/spreadsheet/story.xml"
+sed -i 's|<duration>45</duration>|<duration>30</duration>|' "$WORK/media/spreadsheet/story.xml"
 # The camera moves of the end take a second each here instead of up to 12
 # (the game's clock runs slow on a loaded machine, and their length is not
 # what this test looks at).
@@ -59,13 +58,11 @@ xdotool keydown w
 wait_for_log "StorySystem::BeginDreamSequence:  Alien Homeworld" 60 || stop "flying into the wormhole began no dream"
 xdotool keyup w
 wait_for_log "SceneSystem::ActivateScene:  Alien Homeworld" 120 || stop "the dream did not take the player to Cinder Hollow"
-# The loading screen's time line waits for Continue: the dream's time does
-# not run meanwhile, however long the player reads (here longer than the
-# dream lasts).
-wait_for_log "UITimeLine: Continue offered" 120 || stop "the dream's loading screen offered no Continue"
-sleep 20
-grep -qF "StorySystem::EndDreamSequence" "$LOG" && stop "the dream ran out behind its loading screen"
+# The creature coming down to the dream's planet is no ship landing there:
+# no time line stands between the player and his dream.
 wait_for_assets 120 || stop "Cinder Hollow's assets did not load"
+grep -qF "UITimeLine: Continue offered" "$LOG" && stop "the dream opened the time line's loading screen"
+grep -qF "StorySystem::EndDreamSequence" "$LOG" && stop "the dream ended while its planet loaded"
 
 # In the dream, W walks the creature forward and the mouse turns it, with
 # no assertion.
