@@ -459,3 +459,21 @@ TEST(UsageFile, BadEntriesAreReportedWithTheFileAndTheRestLoads)
     ASSERT_NE(scan, nullptr);
     EXPECT_EQ(scan->GetNotifyMessage(), "SCAN_AGAIN");
 }
+
+// In a ship's beam the use key boards it, also while an officer's call waits
+// for an answer (which the player can give anywhere): boarding outranks the
+// calls in the game's usage.xml.
+TEST(UsageFile, BoardingAShipOutranksAnOfficersCall)
+{
+    PersonWorld world;
+    UsageDirectory& usages = *UsageDirectory::Get();
+    usages.LoadXML(XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/usage.xml", "usage"));
+    for (int boarding : {UsageType_EnterShip, UsageType_EnterDropShip})
+        for (int call : {UsageType_HailRequest, UsageType_Hail, UsageType_MissionContact})
+        {
+            ASSERT_NE(usages.GetUsageSequence(boarding), nullptr);
+            ASSERT_NE(usages.GetUsageSequence(call), nullptr);
+            EXPECT_GT(usages.GetUsageSequence(boarding)->GetPriority(), usages.GetUsageSequence(call)->GetPriority())
+                << boarding << " over " << call;
+        }
+}
