@@ -288,6 +288,8 @@ Person* CameraSystem::GetWatchedPerson(bool throughVehicles) const
         return nullptr;
     if (watched->IsMobileType(MobileType_Person))
         return watched->AsPerson();
+    if (throughVehicles && watched->IsMobileType(MobileType_Ship))
+        return universe->GetPilotOfShip(watched->AsShip(), true);
     if (throughVehicles && watched->IsMobileType(MobileType_DropShip))
     {
         Mobile* controlled = universe->GetMobile(PlayerControl::Get()->GetControlledMID());
