@@ -18,8 +18,6 @@
 #include <OgreTechnique.h>
 #include <OgreViewport.h>
 
-#include "ai/FlightSystem.h"
-#include "ai/FlightWorld.h"
 #include "core/GameRun.h"
 #include "core/GameScreens.h"
 #include "core/Hud.h"
@@ -293,10 +291,7 @@ Person* CameraSystem::GetWatchedPerson(bool throughVehicles) const
     // A watched ship stands for the pilot aboard it (the player flying his
     // ship, most of all).
     if (throughVehicles && watched->IsMobileType(MobileType_Ship))
-    {
-        const FlightSystem* flights = FlightSystem::Get();
-        return flights && FlightWorld::Get() ? flights->GetPilotOfShip(watched->AsShip(), true) : nullptr;
-    }
+        return universe->GetPilotOfShip(watched->AsShip(), true);
     if (throughVehicles && watched->IsMobileType(MobileType_DropShip))
     {
         Mobile* controlled = universe->GetMobile(PlayerControl::Get()->GetControlledMID());

@@ -245,7 +245,8 @@ void UIEquipment::OnDialogResult(bool accepted)
 
 Person* UIEquipment::WatchedPerson()
 {
-    return CameraSystem::Get()->GetWatchedPerson(false);
+    // In flight, the pilot's.
+    return CameraSystem::Get()->GetWatchedPerson(true);
 }
 
 // --- Slot windows ------------------------------------------------------------

@@ -169,6 +169,20 @@ Ship* UniverseSystem::GetPlayerShip() const
     return GetShip(IntroSystem::Get()->GetPlayerShipMID());
 }
 
+Person* UniverseSystem::GetPilotOfShip(const Ship* ship, bool aboardOnly) const
+{
+    if (!ship)
+        return nullptr;
+    Person* pilot = nullptr;
+    if (ship->GetPilotMID() != 0)
+        pilot = GetPerson(ship->GetPilotMID());
+    else if (ship == GetPlayerShip())
+        pilot = GetPlayerPerson();
+    if (pilot && aboardOnly && !SceneSystem::Get()->IsInsideParent(pilot, ship))
+        return nullptr;
+    return pilot;
+}
+
 Mobile* UniverseSystem::GetMobileInActiveScene(MID mid) const
 {
     if (mid == 0)

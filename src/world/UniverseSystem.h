@@ -48,6 +48,10 @@ public:
     Wormhole* GetWormhole(MID mid) const;
     Person* GetPlayerPerson() const;
     Ship* GetPlayerShip() const;
+    // The person who flies the ship: its pilot, or the player for the
+    // player's ship when it has no pilot of its own; with aboardOnly only
+    // while he sits in it. Null when there is none.
+    Person* GetPilotOfShip(const Ship* ship, bool aboardOnly) const;
     // The current scene's object with this MID, or null (also for MID 0); the
     // typed forms give null for an object of another kind. Without a current
     // scene they report an assertion.

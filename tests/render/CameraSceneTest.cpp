@@ -444,6 +444,17 @@ TEST_F(CameraSceneFixture, WatchedShipAndPersonAreFoundThroughTheirKinds)
     EXPECT_EQ(Cameras()->GetWatchedShip(), ship);
     EXPECT_EQ(Cameras()->GetWatchedPerson(true), nullptr);
 
+    // The pilot of a watched ship, only through vehicles and only aboard.
+    ship->SetPilotMID(7001);
+    EXPECT_EQ(Cameras()->GetWatchedPerson(true), nullptr);
+    ship->AddPassenger(person);
+    person->SetParent(ship);
+    EXPECT_EQ(Cameras()->GetWatchedPerson(true), person);
+    EXPECT_EQ(Cameras()->GetWatchedPerson(false), nullptr);
+    person->SetParent(nullptr);
+    ship->RemovePassenger(person);
+    ship->SetPilotMID(0);
+
     // The player's person aboard a watched drop ship, only through vehicles.
     dropShip->AddPassenger(person);
     UniverseSystem::Get()->AddMobile(dropShip);
