@@ -9,7 +9,8 @@
 # gets him out of his ship. On foot, H, K and U show the ship, skill and
 # biography screens, and I his equipment, where the ion torch dragged with
 # the mouse onto the second weapon slot is worn there. A save tells the
-# credits left, the EMP full and the torch in its slot.
+# credits left, the EMP full and the torch in its slot. On foot beside the
+# ship, little of the lit hangar is at full white.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -110,6 +111,16 @@ focus_game
 repeat_until_log "ExitShip: " 3 10 press Escape || stop "Escape did not get him out of his ship"
 grep -q "ExitShip: .* from Kestrel" "$LOG" || stop "left another ship: $(grep -o 'ExitShip: .*' "$LOG")"
 sleep 2
+
+# On foot in the lit hangar beside his ship's glowing exhaust: at most a
+# fifth of the picture is at full white, nearly all of it the exhaust (the
+# room's lights and the exhaust's flat squares once blew out more than a
+# third of it).
+keep_screen hangar_on_foot
+import -window root "$WORK/on_foot.png"
+white="$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/on_foot.png" 250 250 250 255 255 255)"
+all="$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/on_foot.png" 0 0 0 255 255 255)"
+[ "$((1000 * white / all))" -le 200 ] || stop "$((1000 * white / all)) per mille of the hangar at full white"
 
 # On foot, H, K and U show the ship, skill and biography screens; the
 # same key closes each again.
