@@ -398,15 +398,6 @@ std::vector<Image> MakeAll()
     // Shots: a round white-hot head, and a streak that is brightest at its
     // top (where it hangs from the head) and fades out along its length.
     images.push_back(Draw("bullet_head.dds", 32, Flare));
-    // A soft round glow without rays, for exhausts and light flares: full
-    // over its inner half, its edge fading out, so that overlapping
-    // particles blend into one glow instead of showing their squares.
-    images.push_back(Draw("soft_glow.dds", 32, [](float u, float v, float* out) {
-        const float r = std::sqrt(u * u + v * v);
-        const float glow = std::pow(std::clamp(2.0f * (1.0f - r), 0.0f, 1.0f), 2.0f);
-        out[0] = out[1] = out[2] = glow;
-        out[3] = glow;
-    }));
     images.push_back(Draw("bullet_trail.dds", 32, [](float u, float v, float* out) {
         const float across = std::max(0.0f, 1.0f - std::fabs(u - 0.5f) * 2.0f);
         const float along = 1.0f - v;
