@@ -65,10 +65,11 @@ void main()
                                invShadowMapSize2);
     vec3 colour = (ambient.rgb + diffuse + specular) * mix(shadowColour.rgb, vec3(1.0), lit);
     // Where several room lights add up, the colour rolls off softly above
-    // the knee instead of clipping to white, so that a lit wall keeps its
-    // shading.
-    const float knee = 0.75;
+    // the knee toward a ceiling short of white instead of clipping, so that
+    // a lit wall keeps its shading however many lights reach it.
+    const float knee = 0.7;
+    const float ceiling = 0.94;
     vec3 over = max(colour - vec3(knee), vec3(0.0));
-    colour = min(colour, vec3(knee)) + (1.0 - knee) * (vec3(1.0) - exp(-over / (1.0 - knee)));
+    colour = min(colour, vec3(knee)) + (ceiling - knee) * (vec3(1.0) - exp(-over / (ceiling - knee)));
     gl_FragColor = vec4(colour, 1.0);
 }

@@ -10,7 +10,8 @@
 # biography screens, and I his equipment, where the ion torch dragged with
 # the mouse onto the second weapon slot is worn there. A save tells the
 # credits left, the EMP full and the torch in its slot, and that she still
-# stands on the hangar's floor where she got out.
+# stands on the hangar's floor where she got out. On foot beside the ship,
+# little of the lit hangar is at full white.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -114,6 +115,15 @@ sleep 2
 # She stands on the hangar's floor beside her berth.
 grep -q "Fall thru floor" "$LOG" && stop "out of the ship she fell through the floor: $(grep -o 'Fall thru floor.*' "$LOG")"
 import -window root "$WORK/out_of_ship.png"
+
+# On foot in the lit hangar beside his ship's exhaust: the room's lights no
+# longer blow the walls out (more than a third of the picture was at full
+# white; what is left is nearly all the exhaust's flat particles).
+keep_screen hangar_on_foot
+import -window root "$WORK/on_foot.png"
+white="$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/on_foot.png" 250 250 250 255 255 255)"
+all="$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/on_foot.png" 0 0 0 255 255 255)"
+[ "$((1000 * white / all))" -le 300 ] || stop "$((1000 * white / all)) per mille of the hangar at full white"
 
 # On foot, H, K and U show the ship, skill and biography screens; the
 # same key closes each again.

@@ -31,6 +31,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "core/EnumMap.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
 #include "core/UIScreenType.h"
@@ -93,6 +94,27 @@ std::vector<std::string> StellarNames()
     return out;
 }
 
+// The texts of every id that starts so.
+std::vector<std::string> IdsStarting(const std::string& prefix)
+{
+    std::vector<std::string> out;
+    pugi::xml_document document;
+    document.load_file(FitMedia("spreadsheet/english_loc.xml").c_str());
+    for (pugi::xml_node node : document.child("text").children("ID"))
+        if (std::string(node.text().get()).compare(0, prefix.size(), prefix) == 0)
+            out.push_back(TextDirectory::Get()->LookupText(node.text().get()));
+    return out;
+}
+
+// The factions' names as the screens show them.
+std::vector<std::string> FactionTexts()
+{
+    std::vector<std::string> out;
+    for (int faction = 0; faction < EnumMap::Count(EnumMap::Faction); ++faction)
+        out.push_back(EnumMap::GetEnumText(EnumMap::Faction, faction));
+    return out;
+}
+
 // A text of the game with a value put in for its token, once for each value.
 std::vector<std::string> Filled(const char* id, const char* token, const std::vector<std::string>& values)
 {
@@ -140,6 +162,10 @@ const std::vector<ShownTexts>& FitShownTexts()
         {"Ship/HealthText", [] { return Filled("SHIP_HEALTH", "$PERCENT$", {"100"}); }},
         {"Ship/Credits", [] { return Filled("EQUIPMENT_UI_CRED", "$CRED$", {"9999999"}); }},
         {"Scanner/SceneName", [] { return StellarNames(); }},
+        {"Bio/Faction", [] { return FactionTexts(); }},
+        {"CharGen/Title", [] { return FactionTexts(); }},
+        {"Bio/Name", [] { return IdsStarting("CHAR_NAME_"); }},
+        {"CharGen/Name", [] { return IdsStarting("CHAR_NAME_"); }},
         {"Shop/ItemName", [] { return SheetNames("item.xml", "/items/*/name"); }},
         {"Shop/VendorDescription", [] { return SheetNames("person.xml", "//vendor_description"); }},
         {"Shop/Cost", [] { return std::vector<std::string>{"999999"}; }},
