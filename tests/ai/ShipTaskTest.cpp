@@ -22,6 +22,7 @@
 #include "fleets/FleetSystem.h"
 #include "missions/MissionData.h"
 #include "missions/RankData.h"
+#include "objects/Dock.h"
 #include "objects/Wormhole.h"
 #include "objects/WormholeFactory.h"
 #include "story/IntroSystem.h"
@@ -398,4 +399,52 @@ TEST_F(ShipTaskTest, TheFlightInstructorShotBelowHalfHealthAbandonsTheLessonOnce
     // The tutorial sent him home: the lesson is not abandoned again.
     EXPECT_EQ(instructor->GetActivityData()->GetActivityType(), ActivityData::Activity_ReturnToHomeBase);
     IntroSystem::Get()->SetPlayerMIDs(0, 0);
+}
+
+TEST_F(ShipTaskTest, AFleetThatSawItsTargetFallGathersTwentySecondsBeforeGoingHomeAndIsHomeWellWithinTheDockBeam)
+{
+    Ship* home = world.EnterShip("station", world.GetStellar(), Ogre::Vector3(0, 0, -150000));
+    Ship* ship = world.FlownShip("zid scout", Ogre::Vector3(0, 0, -2000));
+    ASSERT_TRUE(home && ship);
+    ASSERT_NE(home->GetDock(), nullptr);
+    ship->SetHomeBaseMID(home->GetMID());
+    GiveFleet(ship, home->GetMID());
+    Fleet* fleet = FleetSystem::Get()->GetShipFleet(ship);
+    ASSERT_NE(fleet, nullptr);
+    fleet->SetTargetDestroyed(0, true);
+    Person* pilot = PilotWorld::PilotOf(ship);
+    ActivityData& activity = *pilot->GetActivityData();
+    activity.StartActivity(ActivityData::Activity_ReturnToHomeBase);
+    const float start = world.GameTime();
+    const int asserts = world.Asserts();
+
+    // Gathering toward the star system's centre, no route is taken yet.
+    for (float at : {0.0f, 10.0f, 19.9f})
+    {
+        SCOPED_TRACE(at);
+        world.SetGameTime(start + at);
+        EXPECT_EQ(Run(TaskType_PathToHomeStation, pilot), TaskResult_Ongoing);
+        EXPECT_EQ(activity.GetNavigationStage(), NavigationStage_None);
+    }
+    world.SetGameTime(start + 20.0f);
+    EXPECT_EQ(Run(TaskType_PathToHomeStation, pilot), TaskResult_Ongoing);
+    EXPECT_NE(activity.GetNavigationStage(), NavigationStage_None) << "after 20 s it sets out";
+
+    // Home is near the station, at seven tenths of the dock's beam outside
+    // the station's reach; a little farther out it still flies there.
+    const float reach = FlightWorld::Get()->GetBody(home).Reach();
+    const float beam = home->GetDock()->GetDockBeamRange();
+    const struct
+    {
+        float outside;
+        int result;
+    } cases[] = {{0.69f * beam, TaskResult_Complete}, {0.71f * beam, TaskResult_Ongoing}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.outside);
+        SceneSystem::PlaceMobile(ship, home->GetPosition() + Ogre::Vector3(0, 0, reach + c.outside),
+                                 Ogre::Quaternion::IDENTITY);
+        EXPECT_EQ(Run(TaskType_PathToHomeStation, pilot), c.result);
+    }
+    EXPECT_EQ(world.Asserts(), asserts);
 }
