@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "ai/ActivityData.h"
@@ -31,6 +32,11 @@
 #include "support/ObjectWorld.h"
 #include "support/PilotWorld.h"
 #include "travel/DockSystem.h"
+#include "ui/UIMessage.h"
+#include "ui/UISystem.h"
+#include "support/UITestWorld.h"
+#include "core/TextDirectory.h"
+#include "core/UIText.h"
 #include "world/Station.h"
 #include "world/Stellar.h"
 #include "world/UniverseSystem.h"
@@ -391,8 +397,26 @@ TEST_F(ShipTaskTest, TheFlightInstructorShotBelowHalfHealthAbandonsTheLessonOnce
     ship->GetHealthData()->SetHealthFraction(0.4f);
     const int flag = GetEnum(EnumMap::StoryFlag, "Tutorial_ShotFlightInstructor");
     ASSERT_GT(flag, 0);
+    UITestWorld ui{UITestWorld::kGameLayout};
+    UIMessage* messages = UISystem::Get()->GetScreen<UIMessage>();
+    ASSERT_NE(messages, nullptr);
+    messages->ClearQueue(true);
+    messages->SetQueueHold(1000.0f);
+    const CEGUI::String complaint = ToCEGUIString(TextDirectory::Get()->LookupText("FLIGHT_INSTRUCTOR_BEING_SHOT"));
+    const auto complaints = [&]() {
+        std::vector<std::tuple<MID, int, bool>> found;
+        for (const UIMessage::QueuedMessage& message : messages->GetQueue())
+            if (message.text == complaint)
+                found.emplace_back(message.speaker, message.priority, message.sceneBound);
+        return found;
+    };
 
     EXPECT_EQ(Run(TaskType_FlightInstructor, instructor), TaskResult_Ongoing);
+    // He says so himself, about this lesson: leaving the scene drops it.
+    const std::vector<std::tuple<MID, int, bool>> said = {{instructor->GetMID(), 10, true}};
+    EXPECT_EQ(complaints(), said);
+    messages->RemoveSceneBoundMessages();
+    EXPECT_TRUE(complaints().empty());
     EXPECT_NE(world.LogText().find("TutorialSystem::AbandonFlightInstruction"), std::string::npos);
     EXPECT_TRUE(player->GetMissionData()->HasStoryFlag(flag));
     EXPECT_EQ(TutorialSystem::Get()->GetFlightInstructorMID(), MID(0));
