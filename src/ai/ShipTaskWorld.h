@@ -107,8 +107,9 @@ public:
     virtual bool BeginConversation(MID player, MID other) const = 0;
     // The story flag of that name is added to the person.
     virtual void AddStoryFlag(Mobile* person, const std::string& flag) const = 0;
-    // The line of that text id among the messages, said by the speaker.
-    virtual void ShowMessage(Mobile* speaker, const std::string& textId, int priority) const = 0;
+    // The line of that text id among the messages, said by the speaker;
+    // a line about the scene goes when the player leaves it.
+    virtual void ShowMessage(Mobile* speaker, const std::string& textId, int priority, bool sceneBound) const = 0;
 
 protected:
     ShipTaskWorld();

@@ -109,7 +109,8 @@ int TaskFlightInstructor::Run(Mobile* mobile, float dt)
     if (ships.GetHealthFraction(ship) < 0.5f)
     {
         ships.AbandonFlightInstruction();
-        ships.ShowMessage(mobile, "FLIGHT_INSTRUCTOR_BEING_SHOT", 10);
+        // His complaint is about this lesson: it goes when the player leaves.
+        ships.ShowMessage(mobile, "FLIGHT_INSTRUCTOR_BEING_SHOT", 10, true);
         if (Mobile* player = world.GetPlayerPerson())
             ships.AddStoryFlag(player, "Tutorial_ShotFlightInstructor");
         return TaskResult_Ongoing;

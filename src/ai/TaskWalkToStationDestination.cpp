@@ -234,6 +234,9 @@ int FollowPath(Mobile* person, const Ogre::Vector3& position, PathData& path, fl
     if (FeetOf(person, position).squaredDistance(goal) < kNodeReachedSquared)
     {
         path.AdvancePath();
+        // The direction points on along the walk, from the point reached to
+        // the next node, as the planner sets it for the first stretch: so a
+        // walker keeps to the same side on every stretch of his way.
         if (path.GetPathStepsLeft() > 0)
             path.dir_path_node = (indoor.GetNodePosition(path.GetPathNode(0)) - goal).normalisedCopy();
     }

@@ -136,6 +136,13 @@ bool GameCareerWorld::HasPlayerChosenSun() const
     return StoryCamSystem::Get()->HasPlayerChosenSun();
 }
 
+bool GameCareerWorld::IsHoloChallengeUnderWay() const
+{
+    const TutorialSystem* tutorial = TutorialSystem::Get();
+    return tutorial &&
+           (tutorial->GetActiveHoloChallenge() != HoloChallenge_None || tutorial->GetHoloStage() != HoloStage_None);
+}
+
 MissionData* GameCareerWorld::GetMissionData(Mobile* mobile) const
 {
     return mobile && mobile->IsMobileType(MobileType_Person) ? static_cast<Person*>(mobile)->GetMissionData() : nullptr;

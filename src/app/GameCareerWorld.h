@@ -28,4 +28,5 @@ public:
     void TellSceneScriptOfStoryFlag(Mobile* person, int flag) override;
     const MissionData* GetPlayerPersonMissionData() const override;
     bool HasPlayerChosenSun() const override;
+    bool IsHoloChallengeUnderWay() const override;
 };

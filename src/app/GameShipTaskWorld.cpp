@@ -320,8 +320,8 @@ void GameShipTaskWorld::AddStoryFlag(Mobile* person, const std::string& flag) co
     missions->AddStoryFlag(value);
 }
 
-void GameShipTaskWorld::ShowMessage(Mobile* speaker, const std::string& textId, int priority) const
+void GameShipTaskWorld::ShowMessage(Mobile* speaker, const std::string& textId, int priority, bool sceneBound) const
 {
     if (Hud* hud = Hud::Get())
-        hud->AddSpeakerMessage(speaker, TextDirectory::Get()->LookupText(textId), priority);
+        hud->AddSpeakerMessage(speaker, TextDirectory::Get()->LookupText(textId), priority, sceneBound);
 }

@@ -58,5 +58,5 @@ public:
     bool IsTalkingToFlightInstructor() const override;
     bool BeginConversation(MID player, MID other) const override;
     void AddStoryFlag(Mobile* person, const std::string& flag) const override;
-    void ShowMessage(Mobile* speaker, const std::string& textId, int priority) const override;
+    void ShowMessage(Mobile* speaker, const std::string& textId, int priority, bool sceneBound) const override;
 };

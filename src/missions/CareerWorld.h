@@ -70,6 +70,9 @@ public:
     // Whether the player took the rune of the sun rather than the void's (the
     // story camera's rule).
     virtual bool HasPlayerChosenSun() const = 0;
+    // Whether one of the holo room's challenges is under way (its fights
+    // earn nothing).
+    virtual bool IsHoloChallengeUnderWay() const = 0;
 
 protected:
     CareerWorld() { s_current = this; }

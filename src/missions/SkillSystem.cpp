@@ -281,7 +281,9 @@ void SkillSystem::OnPlayerKill(const Mobile* victim, const Mobile* killer)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (victim->IsMobileType(MobileType_Asteroid))
+    // The holo room's opponents and the asteroids earn nothing.
+    const CareerWorld* career = CareerWorld::Get();
+    if ((career && career->IsHoloChallengeUnderWay()) || victim->IsMobileType(MobileType_Asteroid))
         return;
     // The killer counts through its person: itself, or the pilot aboard it.
     const Person* killerPerson = nullptr;

@@ -550,8 +550,12 @@ void JumpSystem::CreateJumpFlash(Ship* ship, bool entering)
         GAME_ASSERT_FAIL();
         return;
     }
+    // A ship jumping in another place is neither seen nor heard here (its
+    // engine's sound would ring out at its coordinates in this scene).
+    if (!world || !world->IsInCurrentScene(ship))
+        return;
     Ogre::SceneNode* shipNode = ship->GetSceneNode();
-    if (world && world->IsInCurrentScene(ship) && shipNode && HasLook("JumpFlash"))
+    if (shipNode && HasLook("JumpFlash"))
     {
         Ogre::SceneManager* manager = shipNode->getCreator();
         const std::string name = "Jump Flash " + std::to_string(++m_flashCounter);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "ai/ActivityData.h"
@@ -22,6 +23,7 @@
 #include "fleets/FleetSystem.h"
 #include "missions/MissionData.h"
 #include "missions/RankData.h"
+#include "objects/Dock.h"
 #include "objects/Wormhole.h"
 #include "objects/WormholeFactory.h"
 #include "story/IntroSystem.h"
@@ -30,6 +32,11 @@
 #include "support/ObjectWorld.h"
 #include "support/PilotWorld.h"
 #include "travel/DockSystem.h"
+#include "ui/UIMessage.h"
+#include "ui/UISystem.h"
+#include "support/UITestWorld.h"
+#include "core/TextDirectory.h"
+#include "core/UIText.h"
 #include "world/Station.h"
 #include "world/Stellar.h"
 #include "world/UniverseSystem.h"
@@ -390,12 +397,78 @@ TEST_F(ShipTaskTest, TheFlightInstructorShotBelowHalfHealthAbandonsTheLessonOnce
     ship->GetHealthData()->SetHealthFraction(0.4f);
     const int flag = GetEnum(EnumMap::StoryFlag, "Tutorial_ShotFlightInstructor");
     ASSERT_GT(flag, 0);
+    UITestWorld ui{UITestWorld::kGameLayout};
+    UIMessage* messages = UISystem::Get()->GetScreen<UIMessage>();
+    ASSERT_NE(messages, nullptr);
+    messages->ClearQueue(true);
+    messages->SetQueueHold(1000.0f);
+    const CEGUI::String complaint = ToCEGUIString(TextDirectory::Get()->LookupText("FLIGHT_INSTRUCTOR_BEING_SHOT"));
+    const auto complaints = [&]() {
+        std::vector<std::tuple<MID, int, bool>> found;
+        for (const UIMessage::QueuedMessage& message : messages->GetQueue())
+            if (message.text == complaint)
+                found.emplace_back(message.speaker, message.priority, message.sceneBound);
+        return found;
+    };
 
     EXPECT_EQ(Run(TaskType_FlightInstructor, instructor), TaskResult_Ongoing);
+    // He says so himself, about this lesson: leaving the scene drops it.
+    const std::vector<std::tuple<MID, int, bool>> said = {{instructor->GetMID(), 10, true}};
+    EXPECT_EQ(complaints(), said);
+    messages->RemoveSceneBoundMessages();
+    EXPECT_TRUE(complaints().empty());
     EXPECT_NE(world.LogText().find("TutorialSystem::AbandonFlightInstruction"), std::string::npos);
     EXPECT_TRUE(player->GetMissionData()->HasStoryFlag(flag));
     EXPECT_EQ(TutorialSystem::Get()->GetFlightInstructorMID(), MID(0));
     // The tutorial sent him home: the lesson is not abandoned again.
     EXPECT_EQ(instructor->GetActivityData()->GetActivityType(), ActivityData::Activity_ReturnToHomeBase);
     IntroSystem::Get()->SetPlayerMIDs(0, 0);
+}
+
+TEST_F(ShipTaskTest, AFleetThatSawItsTargetFallGathersTwentySecondsBeforeGoingHomeAndIsHomeWellWithinTheDockBeam)
+{
+    Ship* home = world.EnterShip("station", world.GetStellar(), Ogre::Vector3(0, 0, -150000));
+    Ship* ship = world.FlownShip("zid scout", Ogre::Vector3(0, 0, -2000));
+    ASSERT_TRUE(home && ship);
+    ASSERT_NE(home->GetDock(), nullptr);
+    ship->SetHomeBaseMID(home->GetMID());
+    GiveFleet(ship, home->GetMID());
+    Fleet* fleet = FleetSystem::Get()->GetShipFleet(ship);
+    ASSERT_NE(fleet, nullptr);
+    fleet->SetTargetDestroyed(0, true);
+    Person* pilot = PilotWorld::PilotOf(ship);
+    ActivityData& activity = *pilot->GetActivityData();
+    activity.StartActivity(ActivityData::Activity_ReturnToHomeBase);
+    const float start = world.GameTime();
+    const int asserts = world.Asserts();
+
+    // Gathering toward the star system's centre, no route is taken yet.
+    for (float at : {0.0f, 10.0f, 19.9f})
+    {
+        SCOPED_TRACE(at);
+        world.SetGameTime(start + at);
+        EXPECT_EQ(Run(TaskType_PathToHomeStation, pilot), TaskResult_Ongoing);
+        EXPECT_EQ(activity.GetNavigationStage(), NavigationStage_None);
+    }
+    world.SetGameTime(start + 20.0f);
+    EXPECT_EQ(Run(TaskType_PathToHomeStation, pilot), TaskResult_Ongoing);
+    EXPECT_NE(activity.GetNavigationStage(), NavigationStage_None) << "after 20 s it sets out";
+
+    // Home is near the station, at seven tenths of the dock's beam outside
+    // the station's reach; a little farther out it still flies there.
+    const float reach = FlightWorld::Get()->GetBody(home).Reach();
+    const float beam = home->GetDock()->GetDockBeamRange();
+    const struct
+    {
+        float outside;
+        int result;
+    } cases[] = {{0.69f * beam, TaskResult_Complete}, {0.71f * beam, TaskResult_Ongoing}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.outside);
+        SceneSystem::PlaceMobile(ship, home->GetPosition() + Ogre::Vector3(0, 0, reach + c.outside),
+                                 Ogre::Quaternion::IDENTITY);
+        EXPECT_EQ(Run(TaskType_PathToHomeStation, pilot), c.result);
+    }
+    EXPECT_EQ(world.Asserts(), asserts);
 }

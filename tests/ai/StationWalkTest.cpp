@@ -129,6 +129,8 @@ TEST_F(SampleStationWalk, TwoColonistsPassEachOtherInTheHallwayAndEachStopsOnIts
 
     float closest = 1e9f;
     bool tamsinArrived = false, joryArrived = false, passed = false;
+    float arrivedAt = -1.0f, departAt = -1.0f;
+    const StationPathDestination counter = tamsin->GetPathData()->GetStationDestination();
     const float startX = jory->GetPosition().x - tamsin->GetPosition().x;
     for (int frame = 0; frame < int(40.0f / kStationDt) && !(tamsinArrived && joryArrived); ++frame)
     {
@@ -137,7 +139,12 @@ TEST_F(SampleStationWalk, TwoColonistsPassEachOtherInTheHallwayAndEachStopsOnIts
         if ((jory->GetPosition().x - tamsin->GetPosition().x) * startX < 0.0f)
             passed = true;
         // At the spot the walk is over: the pause there is next.
-        tamsinArrived = tamsinArrived || tamsin->GetActivityData()->GetTask() == 2;
+        if (!tamsinArrived && tamsin->GetActivityData()->GetTask() == 2)
+        {
+            tamsinArrived = true;
+            arrivedAt = GameNow();
+            departAt = tamsin->GetPathData()->time_depart_station_destination;
+        }
         joryArrived = joryArrived || jory->GetActivityData()->GetTask() == 2;
     }
     EXPECT_TRUE(passed) << "closest " << closest;
@@ -147,6 +154,19 @@ TEST_F(SampleStationWalk, TwoColonistsPassEachOtherInTheHallwayAndEachStopsOnIts
     const auto flat = [](Ogre::Vector3 v) { return Ogre::Vector2(v.x, v.z); };
     EXPECT_LT(flat(tamsin->GetPosition()).distance(flat(medical)), 1.0f);
     EXPECT_LT(flat(jory->GetPosition()).distance(flat(armory)), 1.0f);
+    // The pause is drawn from the destination's own range; she stands there
+    // until it is over and then moves on.
+    EXPECT_GE(departAt - arrivedAt, counter.m_secPauseMin);
+    EXPECT_LE(departAt - arrivedAt, counter.m_secPauseMax);
+    float leftAt = -1.0f;
+    for (int frame = 0; frame < int((counter.m_secPauseMax + 1.0f) / kStationDt) && leftAt < 0.0f; ++frame)
+    {
+        Frame();
+        if (tamsin->GetActivityData()->GetTask() != 2)
+            leftAt = GameNow();
+    }
+    EXPECT_GE(leftAt, departAt);
+    EXPECT_LT(leftAt, departAt + 2.0f * kStationDt);
     // The walk itself reported nothing wrong.
     EXPECT_EQ(world.LogText().find("GAME_ASSERT]: src/ai/", logBefore), std::string::npos);
 }

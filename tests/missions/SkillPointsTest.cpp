@@ -11,6 +11,8 @@
 #include "missions/SkillData.h"
 #include "missions/SkillDirectory.h"
 #include "missions/SkillSystem.h"
+#include "story/HoloChallenge.h"
+#include "story/TutorialSystem.h"
 #include "strategy/Faction.h"
 #include "support/PersonHudWorld.h"
 #include "ui/UIHint.h"
@@ -105,6 +107,25 @@ TEST_F(SkillPoints, OnlyThePlayersKillsEarnPoints)
     EXPECT_EQ(0.0f, Points(m_player));
     SkillSystem::Get()->OnPlayerKill(victim, m_player);
     EXPECT_FLOAT_EQ(0.05f, Points(m_player));
+}
+
+TEST_F(SkillPoints, TheHoloRoomsChallengesEarnNoPoints)
+{
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    ASSERT_NE(tutorial, nullptr);
+    Person* victim = m_world.Add(Faction_Zid, Ogre::Vector3(6.0f, 0.0f, 0.0f));
+    SkillSystem::Get()->OnPlayerKill(victim, m_player);
+    ASSERT_FLOAT_EQ(0.05f, Points(m_player)) << "out of the holo room";
+    const int asserts = m_world.Asserts();
+    // A challenge chosen, then under way, then only its stage left.
+    tutorial->SetActiveHoloChallenge(HoloChallenge_Melee);
+    SkillSystem::Get()->OnPlayerKill(victim, m_player);
+    tutorial->SetHoloStage(HoloStage_Beginning);
+    SkillSystem::Get()->OnPlayerKill(victim, m_player);
+    tutorial->SetActiveHoloChallenge(HoloChallenge_None);
+    SkillSystem::Get()->OnPlayerKill(victim, m_player);
+    EXPECT_FLOAT_EQ(0.05f, Points(m_player));
+    EXPECT_EQ(m_world.Asserts(), asserts);
 }
 
 TEST_F(SkillPoints, APointToSpendAndASkillOfTheFactionToLearnAreAsked)

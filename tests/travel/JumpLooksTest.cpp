@@ -277,6 +277,45 @@ TEST_F(JumpLooks, AFlashSwellsForAThirdOfItsLifeAndIsGoneAfterSixTenthsOfASecond
     EXPECT_LT(m_world.GameTime() - start, 0.71f);
 }
 
+TEST_F(JumpLooks, AFlashIsSeenAndHeardOnlyHereAndUnwatchedShipsAreHeardOnceInNineTenthsOfASecond)
+{
+    m_world.StartSound({{"ship/jump_enter.ogg", 600.0}});
+    const auto heard = [] {
+        int count = 0;
+        for (int id = 2; id < 500; ++id)
+            if (const Sound3DInstance* sound = SoundSystem::Get()->Get3DSound(id))
+                count += sound->sound == SoundSystem::Get()->GetSoundSample3D("ship/jump_enter.ogg");
+        return count;
+    };
+    Stellar* elsewhere = m_world.MakeScene<Stellar>("Ashkar", false);
+    Ship* away = m_world.EnterShip("scout", elsewhere, Ogre::Vector3(0, 0, -200));
+    Ship* first = m_world.EnterShip("scout", m_stellar, Ogre::Vector3(500, 0, 0));
+    Ship* second = m_world.EnterShip("scout", m_stellar, Ogre::Vector3(-500, 0, 0));
+    ASSERT_TRUE(away && first && second);
+
+    // In another star system: no flash and no sound here.
+    m_jumps->CreateJumpFlash(away, true);
+    EXPECT_EQ(m_jumps->GetNumJumpFlashes(), 0u);
+    EXPECT_EQ(heard(), 0);
+    // Two ships nobody watches, at once: two flashes, one engine heard; the
+    // watched ship is always heard.
+    m_jumps->CreateJumpFlash(first, true);
+    m_jumps->CreateJumpFlash(second, true);
+    EXPECT_EQ(m_jumps->GetNumJumpFlashes(), 2u);
+    EXPECT_EQ(heard(), 1);
+    m_jumps->CreateJumpFlash(m_own, true);
+    EXPECT_EQ(heard(), 2);
+    // Not 0.85 s of real time on, but from 0.9 s an unwatched ship is heard
+    // again (the clock takes a quarter of a second a step at most).
+    for (uint32_t step : {250u, 250u, 250u, 100u})
+        TimeSystem::Get()->Advance(step);
+    m_jumps->CreateJumpFlash(first, true);
+    EXPECT_EQ(heard(), 2);
+    TimeSystem::Get()->Advance(60);
+    m_jumps->CreateJumpFlash(first, true);
+    EXPECT_EQ(heard(), 3);
+}
+
 TEST(TunnelLooks, TheTunnelIsDrawnAroundItsPath)
 {
     if (!getenv("DISPLAY"))

@@ -47,7 +47,8 @@ const char* const kPassageTemplates =
 std::string TunnelSpace(const std::string& name, const std::string& stability)
 {
     return "<stellar><name>" + name +
-           "</name><galaxy>Inner Reach</galaxy><skybox>Sky</skybox><allow_pirates>false</allow_pirates>"
+           "</name><galaxy>Inner "
+           "Reach</galaxy><skybox>Sky</skybox><allow_pirates>false</allow_pirates><fog_dist_end>25000</fog_dist_end>"
            "<stable_point>0 0 0</stable_point><stable_point>0 0 -4000</stable_point>"
            "<stable_point>300 0 -8000</stable_point><wormhole_exit>300 0 -8000</wormhole_exit>"
            "<wormhole_stability>" +
@@ -380,6 +381,14 @@ TEST_F(Passage, TheTunnelHasASegmentAJointAndARingForEveryPointButTheFirst)
     const Ogre::Vector3 reach = second->getOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
     EXPECT_TRUE(reach.positionEquals(Ogre::Vector3(-300, 0, 4000).normalisedCopy(), 1e-4f));
     EXPECT_FALSE(manager->hasEntity("Wormhole tunnel segment #0"));
+    // Its joint sits half the joint's 50 beyond point 2, away from point 1,
+    // turned as the segment; the segment is drawn out to the fog's end.
+    const Ogre::SceneNode* joint = manager->getSceneNode("Wormhole tunnel segment joint #2");
+    const Ogre::Vector3 away = -Ogre::Vector3(-300, 0, 4000).normalisedCopy();
+    EXPECT_TRUE(joint->getPosition().positionEquals(Ogre::Vector3(300, 0, -8000) + away * 25.0f, 0.01f))
+        << joint->getPosition();
+    EXPECT_TRUE(joint->getOrientation().equals(second->getOrientation(), Ogre::Degree(0.01f)));
+    EXPECT_FLOAT_EQ(manager->getEntity("Wormhole tunnel segment #2")->getRenderingDistance(), 25000.0f);
 
     // Simple graphics put the cheaper material on every segment at once.
     GraphicsSystem::Get()->SetSimpleWormholeGraphics(true);
