@@ -334,6 +334,37 @@ TEST_F(Factions, ASaveWithoutEveryFactionsResourcesIsReportedWithTheFactionsLeft
     }
 }
 
+// New stations take their faction's names in the file's order, starting
+// again at the first after the last; the next one to give is kept in the
+// faction's resources. A faction without a record names nothing.
+TEST_F(Factions, StationNamesAreHandedOutInTurnAndWrapAround)
+{
+    System()->LoadFactions(XML::OpenDocument(kSpreadsheets + "faction.xml", "factions"));
+    const Faction* ostravine = System()->GetFaction(Ostravine);
+    ASSERT_NE(ostravine, nullptr);
+    const int count = ostravine->GetUniqueNameCount();
+    ASSERT_GE(count, 2);
+    auto stock = [](int faction, int next) {
+        std::string xml = std::string("<faction_resource><name>") + EnumMap::GetEnumName(EnumMap::Faction, faction) +
+                          "</name><resources>5</resources>";
+        for (const char* key : {"built_troops", "built_ships", "built_battleships", "built_stations", "built_buildings",
+                                "built_turrets", "built_fliers", "built_mechs"})
+            xml += std::string("<") + key + ">0</" + key + ">";
+        return xml + "<next_unique_name_index>" + std::to_string(next) + "</next_unique_name_index></faction_resource>";
+    };
+    System()->LoadState(
+        ParseElement("<FactionSystem>" + stock(Ostravine, count - 1) + stock(Faction_Alien, 0) + "</FactionSystem>"));
+    const int asserts = m_log.Asserts();
+    EXPECT_EQ(System()->NextUniqueStationName(Ostravine), ostravine->GetUniqueName(count - 1));
+    EXPECT_EQ(System()->GetFactionResources(Ostravine)->GetNextUniqueNameIndex(), 0);
+    EXPECT_EQ(System()->NextUniqueStationName(Ostravine), ostravine->GetUniqueName(0));
+    EXPECT_EQ(System()->NextUniqueStationName(Ostravine), ostravine->GetUniqueName(1));
+    EXPECT_NE(ostravine->GetUniqueName(0), ostravine->GetUniqueName(1));
+    EXPECT_EQ(m_log.Asserts(), asserts);
+    EXPECT_EQ(System()->NextUniqueStationName(Faction_Alien), "");
+    EXPECT_GT(m_log.Asserts(), asserts);
+}
+
 TEST_F(Factions, EverySampleSaveGivesEveryFactionItsResources)
 {
     System()->LoadFactions(XML::OpenDocument(kSpreadsheets + "faction.xml", "factions"));
