@@ -21,8 +21,8 @@ namespace
 {
 // The arena's summon points, by the creatures summoned so far, and the one
 // used while the summoner or the player's mobile stands on the point. Each
-// is over the home world's arena, 1.8 above its floor (39 high): the
-// summoned creature drops onto the floor there.
+// is over the home world's arena, 1.8 above where a creature stands on its
+// floor (39 high): the summoned creature drops onto the floor there.
 const Ogre::Vector3 kSummonPoints[] = {
     {389.3f, 41.8f, 1766.8f},
     {498.4f, 41.8f, 1734.8f},

@@ -53,18 +53,29 @@ void Faction::LoadXML(const XmlElement& e)
     // The i-th kind takes the i-th template; a later kind replaces an
     // earlier one of the same kind.
     GAME_ASSERT(m_newBuildingTypes.size() == m_newBuildingTemplates.size());
-    // A rank table is whole or missing; a faction with some other number of
-    // ranks keeps what it read, and its missing ranks have no title.
-    if (!m_rankEntries.empty() && m_rankEntries.size() != kRankCount)
-    {
-        GAME_ASSERT_FAIL();
-        LogErr("faction.xml: " + GetName() + " has " + std::to_string(m_rankEntries.size()) + " rank entries, not " +
-                   std::to_string(kRankCount),
-               2);
-    }
+    // The rank table and the upgrade levels are fixed in number; a faction
+    // with some other count keeps what it read (its missing levels are
+    // empty), and the log names the list. Factions no one can join (none,
+    // pirates, wild life, neutral) have no rank table at all: that is no
+    // fault.
+    if (!m_rankEntries.empty())
+        CheckCount("rank_entry", m_rankEntries.size(), kRankCount);
+    CheckCount("npc_ship_upgrade", m_npcShipUpgrades.size(), kShipUpgradeCount);
+    CheckCount("player_ship_upgrade", m_playerShipUpgrades.size(), kShipUpgradeCount);
+    CheckCount("troop_upgrade", m_troopUpgrades.size(), kTroopUpgradeCount);
     m_buildingTemplates.clear();
     for (size_t i = 0; i < m_newBuildingTypes.size() && i < m_newBuildingTemplates.size(); ++i)
         m_buildingTemplates[m_newBuildingTypes[i]] = m_newBuildingTemplates[i];
+}
+
+void Faction::CheckCount(const char* key, size_t count, size_t expected) const
+{
+    if (count == expected)
+        return;
+    GAME_ASSERT_FAIL();
+    LogErr("faction.xml: " + GetName() + " has " + std::to_string(count) + " " + key + " elements, not " +
+               std::to_string(expected),
+           2);
 }
 
 const RankEntry* Faction::GetRankEntry(int rank) const

@@ -83,6 +83,9 @@ public:
     // one entry per ship upgrade level: entry i is level i + 1.
     const std::vector<ShipConfig>& GetNpcShipUpgrades() const { return m_npcShipUpgrades; }
     const std::vector<ShipConfig>& GetPlayerShipUpgrades() const { return m_playerShipUpgrades; }
+    // Ship upgrade levels 1..5 and troop upgrade levels 1..7.
+    static constexpr size_t kShipUpgradeCount = 5;
+    static constexpr size_t kTroopUpgradeCount = 7;
 
     // The names given in turn to the faction's new stations. Out of range:
     // an assertion and the empty string.
@@ -120,6 +123,9 @@ public:
     const std::string& GetUnitNameTemplateLoc(int unitName) const { return m_unitNamesLoc[unitName]; }
 
 private:
+    // Reports a list of the file that does not hold its fixed number.
+    void CheckCount(const char* key, size_t count, size_t expected) const;
+
     int m_id = 0;
     int m_race = 0;
     std::string m_imagesetName;

@@ -97,6 +97,38 @@ TEST_F(Factions, TheRelationTableFollowsNeutralNoneSameAlliesAndThePlayersFriend
     EXPECT_EQ(m_log.Asserts(), 0);
 }
 
+// Each faction's icon, emblem and label in the strategy texts; none,
+// Neutral and numbers past the last faction have no label (reported), and
+// an unknown number looks like the wild.
+TEST_F(Factions, EachFactionHasItsIconLogoAndLabel)
+{
+    struct Case
+    {
+        int faction;
+        const char *icon, *logo, *code;
+        int asserts;
+    } cases[] = {
+        {None, "set:icon image:wild", "PirateLogo.mesh", "??", 1},
+        {Dade, "set:icon image:free_nations", "FreeNationsLogo.mesh", "FN", 0},
+        {Ostravine, "set:icon image:ostravine", "OstravineLogo.mesh", "OV", 0},
+        {Zid, "set:icon image:zid", "ZidLogo.mesh", "WY", 0},
+        {Zozar, "set:icon image:drone_unity", "DroneUnityLogo.mesh", "DU", 0},
+        {Pirate, "set:icon image:wild", "PirateLogo.mesh", "PT", 0},
+        {Wild, "set:icon image:wild", "PirateLogo.mesh", "WD", 0},
+        {Faction_Alien, "set:icon image:wild", "PirateLogo.mesh", "AL", 0},
+        {Neutral, "set:icon image:wild", "PirateLogo.mesh", "??", 1},
+        {Neutral + 1, "set:icon image:wild", "PirateLogo.mesh", "??", 3},
+    };
+    for (const Case& c : cases)
+    {
+        const int before = m_log.Asserts();
+        EXPECT_EQ(FactionSystem::GetFactionIcon(c.faction), c.icon) << c.faction;
+        EXPECT_EQ(FactionSystem::GetFactionLogoMesh(c.faction), c.logo) << c.faction;
+        EXPECT_EQ(FactionSystem::GetFactionCode(c.faction), c.code) << c.faction;
+        EXPECT_EQ(m_log.Asserts() - before, c.asserts) << c.faction;
+    }
+}
+
 TEST_F(Factions, HostilityAndFearAreSizedByColoniesBetrayalAndAlliances)
 {
     SetPlayerFaction(Dade);
@@ -254,8 +286,14 @@ TEST_F(Factions, ARecordPairsBuildingKindsWithTemplatesAndGuardsItsLookups)
         <engine_particles_low_detail>L</engine_particles_low_detail>
         <building_defense_beam_sound>s.ogg</building_defense_beam_sound>
         <building_defense_beam_material>M</building_defense_beam_material></faction>)"));
-    // The race is not in the table: one assertion, race None.
-    EXPECT_EQ(m_log.Asserts(), 1);
+    // The race is not in the table (race None), and the record has no
+    // upgrade levels: each is reported, and loading goes on. (A faction
+    // without ranks is one no one joins.)
+    EXPECT_EQ(m_log.Asserts(), 4);
+    for (const char* missing :
+         {"Zid has 0 npc_ship_upgrade elements, not 5", "Zid has 0 player_ship_upgrade elements, not 5",
+          "Zid has 0 troop_upgrade elements, not 7"})
+        EXPECT_NE(m_log.Text().find(missing), std::string::npos) << missing;
     EXPECT_EQ(record.GetRace(), 0);
     EXPECT_EQ(record.GetName(), "Zid");
     EXPECT_EQ(record.GetHealthBonus(), 0.0f);
@@ -264,7 +302,7 @@ TEST_F(Factions, ARecordPairsBuildingKindsWithTemplatesAndGuardsItsLookups)
     EXPECT_EQ(record.GetBuildingTemplate(Building_Refinery), "");
     EXPECT_EQ(record.GetUniqueNameCount(), 0);
     EXPECT_EQ(record.GetUniqueName(0), "");
-    EXPECT_EQ(m_log.Asserts(), 3);
+    EXPECT_EQ(m_log.Asserts(), 6);
 }
 
 // Every sample save, loaded as the game loads a save (a missing section reads
@@ -294,6 +332,37 @@ TEST_F(Factions, ASaveWithoutEveryFactionsResourcesIsReportedWithTheFactionsLeft
         EXPECT_EQ(log.find("holds no resources of " + System()->GetFaction(Zid)->GetName()) != std::string::npos,
                   records.empty());
     }
+}
+
+// New stations take their faction's names in the file's order, starting
+// again at the first after the last; the next one to give is kept in the
+// faction's resources. A faction without a record names nothing.
+TEST_F(Factions, StationNamesAreHandedOutInTurnAndWrapAround)
+{
+    System()->LoadFactions(XML::OpenDocument(kSpreadsheets + "faction.xml", "factions"));
+    const Faction* ostravine = System()->GetFaction(Ostravine);
+    ASSERT_NE(ostravine, nullptr);
+    const int count = ostravine->GetUniqueNameCount();
+    ASSERT_GE(count, 2);
+    auto stock = [](int faction, int next) {
+        std::string xml = std::string("<faction_resource><name>") + EnumMap::GetEnumName(EnumMap::Faction, faction) +
+                          "</name><resources>5</resources>";
+        for (const char* key : {"built_troops", "built_ships", "built_battleships", "built_stations", "built_buildings",
+                                "built_turrets", "built_fliers", "built_mechs"})
+            xml += std::string("<") + key + ">0</" + key + ">";
+        return xml + "<next_unique_name_index>" + std::to_string(next) + "</next_unique_name_index></faction_resource>";
+    };
+    System()->LoadState(
+        ParseElement("<FactionSystem>" + stock(Ostravine, count - 1) + stock(Faction_Alien, 0) + "</FactionSystem>"));
+    const int asserts = m_log.Asserts();
+    EXPECT_EQ(System()->NextUniqueStationName(Ostravine), ostravine->GetUniqueName(count - 1));
+    EXPECT_EQ(System()->GetFactionResources(Ostravine)->GetNextUniqueNameIndex(), 0);
+    EXPECT_EQ(System()->NextUniqueStationName(Ostravine), ostravine->GetUniqueName(0));
+    EXPECT_EQ(System()->NextUniqueStationName(Ostravine), ostravine->GetUniqueName(1));
+    EXPECT_NE(ostravine->GetUniqueName(0), ostravine->GetUniqueName(1));
+    EXPECT_EQ(m_log.Asserts(), asserts);
+    EXPECT_EQ(System()->NextUniqueStationName(Faction_Alien), "");
+    EXPECT_GT(m_log.Asserts(), asserts);
 }
 
 TEST_F(Factions, EverySampleSaveGivesEveryFactionItsResources)

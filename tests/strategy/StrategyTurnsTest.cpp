@@ -296,6 +296,16 @@ TEST(TimeLines, ALineReadsItsEventsInOrderAndDatesThemFromThePresent)
     EXPECT_EQ(empty.GetNumEvents(), 0);
     EXPECT_EQ(empty.GetEvent(0), nullptr);
     EXPECT_EQ(log.Asserts(), 1);
+
+    // An event without its year or description is reported for each, and
+    // the rest of it is still read.
+    TimeLineEvent partial;
+    partial.LoadXML(
+        ParseElement("<event><title>T3</title><subtitle>S3</subtitle><date>D3</date><planet>Ruva</planet></event>"));
+    EXPECT_EQ(log.Asserts(), 3);
+    EXPECT_EQ(partial.GetYear(), 0);
+    EXPECT_EQ(partial.GetDetails(), "");
+    EXPECT_EQ(partial.GetPlanet(), "Ruva");
 }
 
 TEST_F(StrategyTurns, TheGalaxysPlanetsAndStationShipsFollowTheRegistryFromOneQuestionToTheNext)

@@ -74,11 +74,11 @@ TEST(UnitNames, ARankTableThatIsNotWholeIsReportedAndKeptAsRead)
     ObjectWorld world;
     Faction record;
     record.LoadXML(ParseElement(FactionXml("$PLANET$ Hold", 7)));
-    EXPECT_NE(world.LogText().find("faction.xml: Zid has 7 rank entries, not 8"), std::string::npos);
+    EXPECT_NE(world.LogText().find("faction.xml: Zid has 7 rank_entry elements, not 8"), std::string::npos);
     EXPECT_EQ(record.GetRankEntries().size(), 7u);
     EXPECT_EQ(record.GetRankEntry(7)->m_title, "T7");
     EXPECT_EQ(record.GetRankEntry(8), nullptr);
     Faction whole;
     whole.LoadXML(ParseElement(FactionXml("$PLANET$ Hold", 8)));
-    EXPECT_EQ(world.LogText().find("has 8 rank entries"), std::string::npos);
+    EXPECT_EQ(world.LogText().find("has 8 rank_entry"), std::string::npos);
 }
