@@ -192,6 +192,13 @@ void Station::Update(float dt)
     if (SceneSystem::Get()->IsScenePendingDelete(this))
         return;
     Scene::Update(dt);
+    // A station that the saved game never tied to a ship (a demo save that
+    // holds only part of the universe) only runs its hangars.
+    if (!IsTiedToShip())
+    {
+        UpdateHangars();
+        return;
+    }
     Ship* ship = LivingShip();
     if (!ship)
         return;
@@ -210,6 +217,8 @@ void Station::UpdateInactive(float dt)
     if (SceneSystem::Get()->IsScenePendingDelete(this))
         return;
     Scene::UpdateInactive(dt);
+    if (!IsTiedToShip())
+        return;
     Ship* ship = LivingShip();
     if (!ship)
         return;
@@ -238,6 +247,9 @@ constexpr int kMaxDefenders = 20;
 
 void Station::DefendStation(bool buildDefenders)
 {
+    // A station never tied to a ship has nothing to defend.
+    if (!IsTiedToShip())
+        return;
     Ship* ship = LivingShip();
     if (!ship)
         return;
