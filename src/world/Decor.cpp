@@ -15,6 +15,8 @@
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/StringUtil.h"
+#include "missions/Mission.h"
+#include "missions/MissionSystem.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/Trigger.h"
 #include "sound/SoundSystem.h"
@@ -98,9 +100,13 @@ std::string Decor::GetDecalName() const
 
 bool Decor::IsMissionRequirementMet() const
 {
-    // Missions are not loaded into the game yet, and a mission that does not
-    // exist holds no decor back.
-    return true;
+    if (m_requiredMissionId == 0)
+        return true;
+    // A mission that does not exist holds no decor back; one that exists
+    // shows the decor only once someone has taken it on.
+    MissionSystem* missions = MissionSystem::Get();
+    const Mission* mission = missions ? missions->GetMission(static_cast<int>(m_requiredMissionId), true) : nullptr;
+    return !mission || mission->GetAssignedTo() != 0;
 }
 
 void Decor::AddToScene(Scene* scene, bool forceNode)

@@ -258,6 +258,8 @@ public:
     // Another sky box, turned by degrees about the axis (the developer
     // console); shown at once while the landscape is loaded.
     void SetSkybox(const std::string& material, const Ogre::Vector3& axis, float degrees);
+    // Turns the sky box by degrees about its axis.
+    void SetSkyboxRotation(float degrees);
     Ogre::SceneNode* GetMistNode() const { return m_mistNode; }
     // The water plane ("water_plane_enabled", "water_plane_height").
     bool IsWaterPlaneEnabled() const { return m_waterPlaneEnabled; }

@@ -97,6 +97,9 @@ void Landscape::CreateSunLight()
 
 void Landscape::SetSkybox(const std::string& material, const Ogre::Vector3& axis, float degrees)
 {
+    // The box takes the place of a dome or sphere.
+    if (m_skyEntity)
+        m_skyEntity->setVisible(false);
     m_skybox = material;
     m_skyboxRotateAxis = axis;
     m_skyboxRotateDegrees = degrees;
@@ -119,6 +122,12 @@ void Landscape::CreateSkybox()
     }
     const Ogre::Quaternion orientation(Ogre::Degree(m_skyboxRotateDegrees), m_skyboxRotateAxis);
     m_sceneManager->setSkyBox(true, m_skybox, kSkyboxDistance, true, orientation, "Sky");
+}
+
+void Landscape::SetSkyboxRotation(float degrees)
+{
+    m_skyboxRotateDegrees = degrees;
+    CreateSkybox();
 }
 
 void Landscape::CreateWaterPlane()

@@ -340,6 +340,14 @@ void SceneSystem::DeactivateCurrentScene()
     Scene* scene = m_currentScene;
     LogMsg("SceneSystem::DeactivateCurrentScene:  " + scene->GetName(), 2);
     SceneCameraWorld::OnSceneDeactivated();
+    // Nothing of the place left behind stays selected or on show.
+    GameScreens* screens = GameScreens::Get();
+    if (screens->HasScreens())
+    {
+        Hud::Get()->ResetSelection();
+        screens->ShowScreen(UIScreen_ScanDetails, false, false);
+        screens->ShowScreen(UIScreen_Mission, false, false);
+    }
     const OptionSystem* options = OptionSystem::Get();
     SoundSystem* sound = SoundSystem::Get();
     if (!(options->m_disableSound))
@@ -360,7 +368,6 @@ void SceneSystem::DeactivateCurrentScene()
     // What the player did there is counted on Steam before he moves on.
     if (SteamworksSystem* steam = SteamworksSystem::Get())
         steam->Store();
-    GameScreens* screens = GameScreens::Get();
     screens->DetachFromSceneManager(scene->GetSceneManager());
     // Messages about the scene left behind are no longer news.
     if (screens->HasScreens())

@@ -192,9 +192,9 @@ void Station::Update(float dt)
     if (SceneSystem::Get()->IsScenePendingDelete(this))
         return;
     Scene::Update(dt);
-    // A station that the save never tied to a ship (the universe file's
-    // stations in a save that holds only a few ships) runs only its hangars.
-    if (m_associatedShipMID == 0)
+    // A station that the saved game never tied to a ship (a demo save that
+    // holds only part of the universe) only runs its hangars.
+    if (!IsTiedToShip())
     {
         UpdateHangars();
         return;
@@ -217,7 +217,7 @@ void Station::UpdateInactive(float dt)
     if (SceneSystem::Get()->IsScenePendingDelete(this))
         return;
     Scene::UpdateInactive(dt);
-    if (m_associatedShipMID == 0)
+    if (!IsTiedToShip())
         return;
     Ship* ship = LivingShip();
     if (!ship)
@@ -247,6 +247,9 @@ constexpr int kMaxDefenders = 20;
 
 void Station::DefendStation(bool buildDefenders)
 {
+    // A station never tied to a ship has nothing to defend.
+    if (!IsTiedToShip())
+        return;
     Ship* ship = LivingShip();
     if (!ship)
         return;

@@ -176,6 +176,8 @@ void TerrainDecal::Build(bool rebuild)
         float ground = 0.0f;
         if (!landscape->InqTerrainHeight(x, z, ground))
             ground = 0.0f;
+        // Only a water plane that is there lifts the patch: a height left in
+        // the file of a dry landscape would leave it floating over the ground.
         if (landscape->IsWaterPlaneEnabled() && landscape->GetWaterPlaneHeight() > ground)
             ground = landscape->GetWaterPlaneHeight();
         m_manual->position(x, ground + kLift, z);

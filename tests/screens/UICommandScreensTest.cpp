@@ -56,6 +56,9 @@
 #include "travel/TroopInvasionForce.h"
 #include "ui/UISystem.h"
 #include "world/SceneSystem.h"
+#include "core/Hud.h"
+#include "ui/UIScanDetails.h"
+#include "ui/UISelection.h"
 #include "world/Station.h"
 #include "world/StationFactory.h"
 #include "world/Stellar.h"
@@ -988,4 +991,19 @@ TEST_F(CommandScreens, AFactionWithoutItsPictureSetIsToldOnceAndTheScreensGoOn)
     EXPECT_FALSE(UISystem::FindWindow("CommandColony/Observatory/Upgrade")->isVisible());
     EXPECT_TRUE(UISystem::FindWindow("CommandColony/MechFactory/Upgrade")->isVisible()) << "still offered";
     EXPECT_EQ(TextOf("CommandColony/Troops/Label"), "Troops: 0 / 20");
+}
+
+TEST_F(CommandScreens, LeavingThePlaceHidesTheScanAndDropsTheTarget)
+{
+    EnterOurStation();
+    // A station far away, as the galaxy map shows it.
+    UI()->GetScreen<UIScanDetails>()->ShowFor(theirs->GetMID(), true);
+    UI()->GetScreen<UISelection>()->SetTarget(theirs->GetMID(), false);
+    Frames(0.1f);
+    ASSERT_TRUE(UI()->IsScreenActive(UIScreen_ScanDetails));
+    ASSERT_EQ(Hud::Get()->GetTarget(), theirs->GetMID());
+
+    SceneSystem::Get()->DeactivateCurrentScene();
+    EXPECT_FALSE(UI()->IsScreenActive(UIScreen_ScanDetails));
+    EXPECT_EQ(Hud::Get()->GetTarget(), 0u);
 }

@@ -3,11 +3,15 @@
 // the Bullet physics and the sound system on the loopback device.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <OgreAnimationState.h>
 #include <OgreBone.h>
 #include <OgreEntity.h>
 #include <OgreSkeletonInstance.h>
 
+#include "missions/Mission.h"
+#include "missions/MissionSystem.h"
 #include "objects/Person.h"
 #include "physics/PersonMovementData.h"
 #include "physics/Trigger.h"
@@ -261,4 +265,55 @@ TEST(DecorMovableTest, AMovablePropHasItsOwnNodeAndAKinematicBodyAmongBatchedPro
     EXPECT_EQ(unplaced.GetPosition(), Ogre::Vector3::ZERO);
     EXPECT_EQ(unplaced.GetOrientation(), Ogre::Quaternion::IDENTITY);
     EXPECT_EQ(rooms.world.Asserts(), before + 2);
+}
+
+TEST(DecorMissionTest, APropWaitingForAMissionShowsOnlyOnceTheMissionIsTakenOn)
+{
+    StationRooms rooms;
+    Mission* waiting =
+        MissionSystem::Get()->RegisterMission(std::make_unique<Mission>(MissionType_SurveyPlanet, Faction_Ostravine));
+    Mission* taken =
+        MissionSystem::Get()->RegisterMission(std::make_unique<Mission>(MissionType_SurveyPlanet, Faction_Ostravine));
+    taken->SetAssignedTo(MID(7));
+    // A prop naming a mission: the mission's id goes into the prop's list.
+    const auto propFor = [](const Ogre::Vector3& at, int mission) {
+        std::string prop = Prop("StationHoloProjector.mesh", at, false);
+        prop.insert(prop.rfind("</decor>"),
+                    "<required_mission_id>" + std::to_string(mission) + "</required_mission_id>");
+        return prop;
+    };
+    const int unknown = taken->GetMissionId() + 1000;
+    Station* station = rooms.Activate(
+        "<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>",
+        Prop("StationHallway.mesh", Ogre::Vector3::ZERO) + propFor(Ogre::Vector3(-5, 0, 0), waiting->GetMissionId()) +
+            propFor(Ogre::Vector3(0, 0, 0), taken->GetMissionId()) + propFor(Ogre::Vector3(5, 0, 0), unknown));
+    ASSERT_NE(station, nullptr);
+    std::map<float, Decor*> props;
+    for (const auto& entry : station->GetDecors())
+        if (entry.second->GetMesh() == "StationHoloProjector.mesh")
+            props[entry.second->GetPosition().x] = entry.second;
+    ASSERT_EQ(props.size(), 3u);
+    EXPECT_EQ(props[-5]->GetEntity(), nullptr) << "nobody has taken the mission on";
+    EXPECT_NE(props[0]->GetEntity(), nullptr) << "the mission is someone's";
+    EXPECT_NE(props[5]->GetEntity(), nullptr) << "a mission that does not exist holds nothing back";
+
+    // Once taken on, the next time the place is set up shows it.
+    waiting->SetAssignedTo(MID(7));
+    props[-5]->AddToScene(station, false);
+    EXPECT_NE(props[-5]->GetEntity(), nullptr);
+    MissionSystem::Get()->DeleteAllMissions();
+}
+
+TEST(StationTieTest, AStationNoSaveTiesToAShipRunsItsRoomsQuietly)
+{
+    StationRooms rooms;
+    Station* station = rooms.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>",
+                                      Prop("StationHallway.mesh", Ogre::Vector3::ZERO));
+    ASSERT_NE(station, nullptr);
+    ASSERT_FALSE(station->IsTiedToShip());
+    const int before = rooms.world.Asserts();
+    station->Update(0.1f);
+    station->UpdateInactive(0.1f);
+    station->DefendStation(true);
+    EXPECT_EQ(rooms.world.Asserts(), before) << "a demo save's station stands on its own";
 }

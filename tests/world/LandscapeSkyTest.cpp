@@ -3,6 +3,8 @@
 // face materials, and the sky and mist following the camera.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <OgreEntity.h>
 #include <OgreMaterialManager.h>
 #include <OgreMesh.h>
@@ -227,4 +229,49 @@ TEST_F(LandscapeSky, WithoutSkyOrMistNothingIsMadeAndNothingMovesOrTurns)
     // Turning a sky that is not there is refused.
     landscape->SetSkyDomeRotation(45);
     EXPECT_EQ(world.Asserts(), before + 1);
+}
+
+TEST_F(LandscapeSky, ASkyBoxSetInPlayHidesTheDomeAndTurnsAboutItsAxis)
+{
+    // Sky boxes come from the group of skies.
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    const bool madeSky = !groups.resourceGroupExists("Sky");
+    if (madeSky)
+        groups.createResourceGroup("Sky");
+    Ogre::MaterialManager::getSingleton().create("Test/LandscapeBox", "Sky");
+    Load("<sky_dome_mesh>SkyDome6.mesh</sky_dome_mesh>");
+    landscape->CreateSkyDome();
+    Ogre::Entity* dome = landscape->GetSkyEntity();
+    ASSERT_NE(dome, nullptr);
+    ASSERT_TRUE(dome->isVisible());
+    ASSERT_FALSE(manager->isSkyBoxEnabled());
+
+    const Ogre::Vector3 axis = Ogre::Vector3::UNIT_X;
+    landscape->SetSkybox("Test/LandscapeBox", axis, 30);
+    EXPECT_FALSE(dome->isVisible());
+    ASSERT_TRUE(manager->isSkyBoxEnabled());
+    EXPECT_FLOAT_EQ(manager->getSkyBoxGenParameters().skyBoxDistance, 500.0f);
+    // The box's faces are turned as they are made: a cube of half side 500
+    // turned about x reaches 500 (cos + sin) along y and z.
+    const auto halfSize = [&] {
+        Ogre::SceneNode* node = manager->getSkyBoxNode();
+        return node && node->numAttachedObjects() > 0 ? node->getAttachedObject(0)->getBoundingBox().getHalfSize()
+                                                      : Ogre::Vector3::ZERO;
+    };
+    const auto turnedBy = [](float degrees) {
+        const float radians = Ogre::Degree(degrees).valueRadians();
+        const float reach = 500.0f * (std::cos(radians) + std::sin(radians));
+        return Ogre::Vector3(500.0f, reach, reach);
+    };
+    EXPECT_TRUE(halfSize().positionEquals(turnedBy(30), 0.5f)) << halfSize();
+
+    // Only the angle changes: the same box about the same axis.
+    landscape->SetSkyboxRotation(75);
+    ASSERT_TRUE(manager->isSkyBoxEnabled());
+    EXPECT_TRUE(halfSize().positionEquals(turnedBy(75), 0.5f)) << halfSize();
+    manager->setSkyBoxEnabled(false);
+    if (madeSky)
+        groups.destroyResourceGroup("Sky");
+    else
+        Ogre::MaterialManager::getSingleton().remove("Test/LandscapeBox", "Sky");
 }
