@@ -95,6 +95,12 @@ std::string LandingText(const std::string& id)
 
 UILanding::UILanding() : UIScreen(ScreenAlign_KeepCentre, kType, "Landing", true, false) {}
 
+UILanding::~UILanding()
+{
+    for (CEGUI::Event::Connection& handler : m_buttonHandlers)
+        handler->disconnect();
+}
+
 void UILanding::Init()
 {
     const std::pair<const char*, bool (UILanding::*)(const CEGUI::EventArgs&)> buttons[] = {
@@ -105,9 +111,10 @@ void UILanding::Init()
     for (const auto& [path, handler] : buttons)
         if (CEGUI::Window* button = LayoutWindow(path))
         {
-            button->subscribeEvent(CEGUI::PushButton::EventClicked, CEGUI::Event::Subscriber(handler, this));
-            button->subscribeEvent(CEGUI::Window::EventMouseEntersArea,
-                                   CEGUI::Event::Subscriber(&UILanding::OnButtonHovered, this));
+            m_buttonHandlers.push_back(
+                button->subscribeEvent(CEGUI::PushButton::EventClicked, CEGUI::Event::Subscriber(handler, this)));
+            m_buttonHandlers.push_back(button->subscribeEvent(
+                CEGUI::Window::EventMouseEntersArea, CEGUI::Event::Subscriber(&UILanding::OnButtonHovered, this)));
         }
 }
 

@@ -1,4 +1,8 @@
 #pragma once
+#include <vector>
+
+#include <CEGUI/Event.h>
+
 #include "core/UIScreenType.h"
 #include "ui/UIScreen.h"
 
@@ -23,6 +27,10 @@ public:
     static constexpr float kDockingCheckInterval = 3.41f;
 
     UILanding();
+    // Its buttons outlive it (the layout goes with the interface): their
+    // handlers are taken off so that a window destroyed later under the
+    // mouse calls nothing of a panel that is gone.
+    ~UILanding() override;
     void Init() override;
     // Shows the panel when the player's ship stands in a hangar or on the
     // ground, and hides it in space; pulses the queue texts.
@@ -42,6 +50,7 @@ public:
     static Ship* FindStationShip(const Scene* scene);
 
 private:
+    std::vector<CEGUI::Event::Connection> m_buttonHandlers;
     bool OnLaunchClicked(const CEGUI::EventArgs& args);
     bool OnExitShipClicked(const CEGUI::EventArgs& args);
     bool OnCloseClicked(const CEGUI::EventArgs& args);

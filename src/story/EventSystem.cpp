@@ -189,8 +189,12 @@ void EventSystem::CheckEvents()
         }
         else if (!(m_events[i].m_timeTriggered + m_events[i].m_delay < now))
             continue;
-        EventDesc& event = m_events[i];
+        // A copy is carried out: what it does may queue more events, which
+        // moves the list under a reference into it.
+        EventDesc event = m_events[i];
         FireEvent(event);
+        if (i < m_events.size())
+            m_events[i].m_fired = event.m_fired;
     }
 }
 

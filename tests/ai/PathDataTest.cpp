@@ -139,7 +139,9 @@ TEST(PathDataTest, LeavingASceneDropsTheWayAndTheBump)
     // A bump counts while the world still has the actor.
     data.SetBump(post, Ogre::Vector3(5, 1, -2.5f));
     EXPECT_TRUE(data.HasBump(&world.World()));
-    world.World().ReleaseActor(post);
+    physics::Actor* released = post;
+    PhysicsFactory::Get()->ReleaseActor(released);
+    world.Physics().HandleDeletionList();
     EXPECT_FALSE(data.HasBump(&world.World()));
 
     data.m_path = {1, 2, 3};

@@ -33,7 +33,6 @@ public:
         TextDirectory::Get()->LoadXML(
             xmlp::ParseDocument("<text><ID>GAME_PAUSED</ID><english>GAME_PAUSED</english></text>", error));
     }
-    ~ClockFixture() { GameSystem::Destroy(); }
 
     ClockFixture(const ClockFixture&) = delete;
     ClockFixture& operator=(const ClockFixture&) = delete;
@@ -44,7 +43,6 @@ public:
     // so that the game counts as initialised.
     static void InitialiseTheGame()
     {
-        GameSystem::Create();
         GameSystem::Get()->SetCallObserver([](const std::string&, float) { return true; });
         for (int step = 0; step <= GameSystem::kLastInitStep; ++step)
         {
@@ -106,8 +104,7 @@ TEST(TimeSystem, GameTimeStaysZeroBeforeTheGameIsInitialised)
 {
     ClockFixture fixture;
     fixture.Clock()->Advance(100);
-    EXPECT_EQ(fixture.Clock()->GetGameTime(), 0.0f) << "no game at all";
-    GameSystem::Create();
+    EXPECT_EQ(fixture.Clock()->GetGameTime(), 0.0f) << "the game has not begun to initialise";
     GameSystem::Get()->SetCallObserver([](const std::string&, float) { return true; });
     for (int step = 0; step < GameSystem::kLastInitStep; ++step)
         GameSystem::Get()->InitializeSystems();

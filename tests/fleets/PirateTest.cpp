@@ -58,7 +58,7 @@ protected:
                            "</allow_pirates></stellar></universe>");
         if (!PersonFactory::Get()->FindTemplate("marine"))
             PersonFactory::Get()->LoadXML(Parse(scenetest::kPeople));
-        ShipFactory::Create()->LoadXML(
+        ShipFactory::Get()->LoadXML(
             Parse("<ships><ship><template>raider</template><name>Raider</name><mesh>ShipFighter.mesh</mesh>"
                   "<upgrade_level>2</upgrade_level></ship><ship><template>pirate leader level 3</template><name>Corsair"
                   "</name><mesh>ShipFighter.mesh</mesh><upgrade_level>3</upgrade_level></ship><ship><template>pirate "
@@ -77,7 +77,6 @@ protected:
     {
         pirates()->Reset();
         IntroSystem::Get()->SetPlayerMIDs(0, 0);
-        ShipFactory::Destroy();
     }
     static PirateSystem* pirates() { return PirateSystem::Get(); }
     void SetRank(int rank) const { player->GetRankData()->SetRank(rank); }

@@ -457,7 +457,8 @@ TEST_F(MissionFlow, ANewGameKeepsItsFactionsMissionsAndPeaceEndsTheMissionsAgain
     EXPECT_EQ(std::deque<MID>{900}, goals->GetPlanetBattleTargets());
     EXPECT_EQ(std::deque<MID>{901}, goals->GetSpaceBattleTargets());
 
+    const int invasionId = invasion->GetMissionId();
     FactionSystem::Get()->AddAlliance(Faction_Zid, Faction_Ostravine);
-    EXPECT_EQ(nullptr, Sys()->GetMission(invasion->GetMissionId(), true)) << "peace with the Zid";
+    EXPECT_EQ(nullptr, Sys()->GetMission(invasionId, true)) << "peace with the Zid";
     EXPECT_EQ(battle, Sys()->GetMission(battle->GetMissionId(), true)) << "the pirates are still at war";
 }

@@ -202,7 +202,6 @@ TEST(UIMainMenu, BackOnARootPageWithoutAPlayerAsksToQuitAndYesEndsTheGame)
     for (const int page : {UIMainMenu::Page_Start, UIMainMenu::Page_InGame})
     {
         UITestWorld world;
-        GameSystem::Create();
         UIMainMenu* menu = OpenMenu(world, page);
         menu->HandleBack();
         ASSERT_TRUE(world.UI().IsScreenActive(UIScreen_Dialog)) << page;
@@ -213,7 +212,6 @@ TEST(UIMainMenu, BackOnARootPageWithoutAPlayerAsksToQuitAndYesEndsTheGame)
         MainMenuClick(Slot(7));  // quit
         MainMenuClick("Dialog/OKCancel/OKButton");
         EXPECT_TRUE(GameSystem::Get()->ShouldQuit()) << page;
-        GameSystem::Destroy();
     }
 }
 

@@ -130,6 +130,44 @@ TEST_F(Events, AnEventDueInThePastFiresAtTheNextTestOfDueEvents)
     EXPECT_NE(std::string::npos, Log().find("rune dialog \"moon rune\""));
 }
 
+TEST_F(Events, AnEventWhoseWorkQueuesManyMoreFiresOnceAndTheQueuedOnesWaitTheirTurn)
+{
+    Frame(0.0f);
+    const float start = Now();
+    int demosFinished = 0;
+    EventSystem::Get()->SetEventHandler(EventType_FinishedDemo, [&](const EventDesc&) {
+        ++demosFinished;
+        // Enough to move the list to new memory.
+        for (int n = 0; n < 100; ++n)
+        {
+            EventDesc later;
+            later.m_type = EventType_RuneDialog;
+            later.m_trigger = EventTrigger_GameTime;
+            later.m_gameTime = start + 1000.0f;
+            later.m_dialog = "moon rune";
+            EventSystem::Get()->AddEvent(later);
+        }
+    });
+    EventDesc demo;
+    demo.m_type = EventType_FinishedDemo;
+    demo.m_trigger = EventTrigger_GameTime;
+    demo.m_gameTime = start;
+    EventSystem::Get()->AddEvent(demo);
+
+    while (Now() < start + 3.0f * EventSystem::kCheckPeriod)
+        Frame(0.1f);
+    EventSystem::Get()->SetEventHandler(EventType_FinishedDemo, nullptr);
+    EXPECT_EQ(demosFinished, 1) << "the event was marked fired in the list it was carried out from";
+    const std::vector<XmlElement> queued = Queued();
+    ASSERT_EQ(queued.size(), 100u);
+    for (const XmlElement& event : queued)
+    {
+        EXPECT_EQ(ChildText(event, "type"), "RuneDialog");
+        EXPECT_NE(ChildText(event, "fired"), "true");
+    }
+    EXPECT_EQ(std::string::npos, Log().find("rune dialog \"moon rune\""));
+}
+
 TEST_F(Events, EventsGoIntoTheSaveGameWithoutTheRunesNameAndComeBackAsSaved)
 {
     EventDesc rune;

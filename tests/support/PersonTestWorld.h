@@ -77,6 +77,13 @@ public:
             TakeFromScene(*m_scene, person);
             delete person;
         }
+        // What the test made in the scene besides (persons a summons or a
+        // place spawned) goes while the scene's physics still holds their
+        // bodies and triggers.
+        for (const auto& entry : m_scene->GetMobiles())
+            if (!entry.second->IsDeleteQueued())
+                m_scene->QueueDelete(entry.second, 0.0f);
+        m_scene->ProcessDeleteQueue(0.0f, true);
         PhysicsSystem::Get()->HandleDeletionList();
         m_scene->SetPhysicsScene(nullptr);
         PhysicsFactory::Get()->DestroyPhysicsScene(m_world);

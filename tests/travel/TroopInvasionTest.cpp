@@ -171,9 +171,10 @@ TEST_F(Forces, MembershipIsHeldByBothSidesAndDeletingAForceFreesItsUnits)
     EXPECT_EQ(troop->GetTroopInvasionForceId(), static_cast<uint32_t>(second->GetId()));
     EXPECT_FALSE(m_drops->IsTroopOfForce(0, troop));
 
-    EXPECT_TRUE(m_drops->DeleteTroopInvasionForce(second->GetId()));
+    const int secondId = second->GetId();
+    EXPECT_TRUE(m_drops->DeleteTroopInvasionForce(secondId));
     EXPECT_EQ(troop->GetTroopInvasionForceId(), 0u);
-    EXPECT_FALSE(m_drops->DeleteTroopInvasionForce(second->GetId())) << "gone already";
+    EXPECT_FALSE(m_drops->DeleteTroopInvasionForce(secondId)) << "gone already";
 
     // A troop leaving the world leaves its force.
     Person* other = MakePerson("trooper", 2);

@@ -101,13 +101,15 @@ struct Impostor : Person
     }
 };
 
-// A ship standing in for any other under its MID.
+// A ship standing in for any other under its MID, registered under it as a
+// ship read from a file is.
 struct ShipProbe : Ship
 {
     explicit ShipProbe(MID mid)
     {
         m_MID = mid;
         m_name = "Ship " + std::to_string(mid);
+        UniverseSystem::Get()->AddMobile(this);
     }
 };
 
@@ -563,6 +565,7 @@ TEST_F(SceneRegistryTest, TheShipIndexFollowsTheShipsThatComeGoAndWaitWhileTheSc
             entered.push_back(entry.second->AsShip());
     EXPECT_EQ(SceneShipIndex::GetShips(scene), entered);
     EXPECT_EQ(std::count(entered.begin(), entered.end(), early), 0);
+    EXPECT_EQ(std::count(entered.begin(), entered.end(), middle), 1) << "entered while the scene walked";
     EXPECT_EQ(SceneShipIndex::GetShips(Ashkar()), (Ships{early, late}));
 
     // A deleted ship leaves the list.

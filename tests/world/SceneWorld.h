@@ -106,6 +106,8 @@ public:
                 "ColonySystem", "PathSystem", "UsageDirectory", "SkillSystem", "ShopSystem",
                 // Star systems nobody is in keep their combats.
                 "FleetSystem",
+                // Fleet ships, troops and the news go by the player's rank.
+                "RankSystem",
                 // Vehicles and drop ships read their templates' factories.
                 "VehicleFactory", "DropShipFactory",
                 // What a scene calls as it goes, and its ships as they go.
