@@ -19,8 +19,10 @@
 #include "render/GraphicsSystem.h"
 #include "screens/UIControlEdit.h"
 #include "screens/UIDialog.h"
+#include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/IntroSystem.h"
+#include "story/TutorialSystem.h"
 #include "sound/UISoundType.h"
 #include "ui/UISystem.h"
 #include "core/UIText.h"
@@ -369,6 +371,19 @@ void UIMainMenu::OpenSave()
     {
         // Only a running game can be saved.
         GAME_ASSERT_FAIL();
+        PlayMenuSound(UISound_Error);
+        return;
+    }
+    // No saving inside the simulator, nor in space while the flight
+    // instructor is teaching.
+    const TutorialSystem* tutorial = TutorialSystem::Get();
+    const char* refusal = tutorial->IsInHoloRoom() ? "NO_SAVING_IN_SIMULATOR"
+                          : tutorial->GetFlightInstructorMID() != 0 && scene->GetKind() == Scene::KindStellar
+                              ? "NO_SAVING_FLIGHT_INSTRUCTION"
+                              : nullptr;
+    if (refusal)
+    {
+        UITextMessage::Show(MenuText(refusal), 3.0f);
         PlayMenuSound(UISound_Error);
         return;
     }

@@ -21,6 +21,10 @@
 #include "screens/UIDialog.h"
 #include "screens/UIMainMenu.h"
 #include "story/IntroSystem.h"
+#include "story/TutorialSystem.h"
+#include "support/PersonHudWorld.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
 #include "support/TestSupport.h"
 #include "support/UITestWorld.h"
 #include "core/UIScreenType.h"
@@ -348,4 +352,47 @@ TEST(UIMainMenu, TheBackStoryChangesEveryEightSecondsWithFades)
     EXPECT_EQ(menu->GetHistoryIndex(), 1);
     EXPECT_NE(std::string(title->getText().c_str()), first);
     EXPECT_FLOAT_EQ(title->getAlpha(), 0.0f) << "the next one starts unseen";
+}
+
+TEST(UIMainMenu, SavingInSpaceDuringAFlightInstructionIsRefusedWithAMessage)
+{
+    struct Case
+    {
+        int sceneKind;
+        bool instruction;
+        bool saveOpens;
+    };
+    const Case cases[] = {
+        {Scene::KindStellar, true, false}, {Scene::KindStellar, false, true}, {Scene::KindStation, true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sceneKind);
+        SCOPED_TRACE(c.instruction);
+        PersonHudWorld world(c.sceneKind == Scene::KindStation ? Scene::KindStation : Scene::KindNone);
+        world.GetScene().SetActive(true);
+        // Space: a star system's scene stands in for the world's own.
+        Scene space(Scene::KindStellar);
+        space.SetName("space");
+        if (c.sceneKind == Scene::KindStellar)
+        {
+            space.SetActive(true);
+            SceneSystem::Get()->SetCurrentScene(&space);
+        }
+        TextDirectory::Get()->LoadXML(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/english_loc.xml", "text"));
+        TutorialSystem::Get()->SetFlightInstructorMID(c.instruction ? 77 : 0);
+        UISystem* ui = UISystem::Get();
+        ui->SetScreenActive(UIScreen_MainMenu, true, true);
+        ui->GetScreen<UIMainMenu>()->ShowMenuPage(UIMainMenu::Page_InGame);
+        MainMenuClick(Slot(2));
+        EXPECT_EQ(ui->IsScreenActive(UIScreen_Save), c.saveOpens);
+        EXPECT_EQ(ui->GetScreen<UIMainMenu>()->GetCurrentPage(),
+                  c.saveOpens ? UIMainMenu::Page_Save : UIMainMenu::Page_InGame);
+        const bool told = ui->IsScreenActive(UIScreen_TextMessage) &&
+                          MainMenuWindow("TextMessage/Text")->getText().c_str() ==
+                              TextDirectory::Get()->LookupText("NO_SAVING_FLIGHT_INSTRUCTION");
+        EXPECT_EQ(told, !c.saveOpens);
+        TutorialSystem::Get()->SetFlightInstructorMID(0);
+        SceneSystem::Get()->SetCurrentScene(&world.GetScene());
+    }
 }
