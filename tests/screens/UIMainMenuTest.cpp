@@ -149,6 +149,49 @@ TEST(UIMainMenu, ThePointerComingOntoAButtonIsLogged)
     EXPECT_EQ(log.find("UIMainMenu: pointer on button 4"), std::string::npos);
 }
 
+// The highlight bar centres on the button under the pointer, which shows its
+// hover picture; off the buttons all pictures are normal again.
+TEST(UIMainMenu, TheBarAndTheHoverPictureFollowThePointer)
+{
+    UITestWorld world;
+    OpenMenu(world, UIMainMenu::Page_Start);
+    for (int i = 0; i < 10; ++i)
+        world.Step(0.2f);
+    CEGUI::Window* slider = MainMenuWindow("MainMenu/Slider");
+    const auto pictureOf = [](int slot) {
+        return std::string(MainMenuWindow(Slot(slot))->getChildAtIdx(0)->getProperty("Image").c_str());
+    };
+    const auto pointAt = [](float x, float y) {
+        CEGUI::System::getSingleton().getDefaultGUIContext().injectMousePosition(x, y);
+    };
+    const std::pair<int, const char*> hovers[] = {{3, "main_menu/load_hover"}, {6, "main_menu/credits_hover"}};
+    for (const auto& [slot, picture] : hovers)
+    {
+        SCOPED_TRACE(slot);
+        CEGUI::Window* button = MainMenuWindow(Slot(slot));
+        const CEGUI::Rectf area = button->getUnclippedOuterRect().get();
+        pointAt((area.left() + area.right()) * 0.5f, (area.top() + area.bottom()) * 0.5f);
+        world.Step(0.02f);
+        EXPECT_EQ(std::string(slider->getProperty("Image").c_str()), "main_menu/slider_hover");
+        EXPECT_NEAR(slider->getYPosition().d_scale + 0.5f * slider->getHeight().d_scale,
+                    button->getYPosition().d_scale + 0.5f * button->getHeight().d_scale, 1e-5f)
+            << "centred on the button";
+        EXPECT_EQ(pictureOf(slot), picture);
+        for (int other = 2; other <= 7; ++other)
+        {
+            if (other != slot)
+            {
+                EXPECT_NE(pictureOf(other).find("_normal"), std::string::npos) << other;
+            }
+        }
+    }
+    pointAt(1.0f, 1.0f);
+    world.Step(0.02f);
+    EXPECT_EQ(std::string(slider->getProperty("Image").c_str()), "main_menu/slider_normal");
+    for (int slot = 2; slot <= 7; ++slot)
+        EXPECT_NE(pictureOf(slot).find("_normal"), std::string::npos) << slot;
+}
+
 TEST(UIMainMenu, NewGameAsksOnlyWhileAGameRuns)
 {
     // At start-up character creation opens at once.
