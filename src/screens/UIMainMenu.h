@@ -190,6 +190,7 @@ private:
     void CreateViewports(Ogre::RenderWindow* window);
     void CreateBackgroundObjects();
     void DestroyBackdrop();
+    void ClearStationShaderParams(Ogre::Entity* station);
     void RotateStation(float dt);
 
     // One option per frame is instantiated each time the menu opens, behind
