@@ -8,6 +8,17 @@
 #include "core/TimeSystem.h"
 #include "items/Item.h"
 #include "items/ItemFactory.h"
+#include "items/Rune.h"
+#include "missions/RankData.h"
+#include "missions/RankEntry.h"
+#include "objects/Person.h"
+#include "strategy/Faction.h"
+#include "ui/SceneImage.h"
+#include "ui/UIHint.h"
+#include "sound/SoundLibrary.h"
+#include "core/MobileType.h"
+#include <OgreColourValue.h>
+#include <OgreVector3.h>
 #include "missions/RankSystem.h"
 #include "objects/Mobile.h"
 #include "objects/ObjectNames.h"
@@ -63,11 +74,21 @@ const std::pair<const char*, bool> kPictures[] = {{"Dialog/Image", true},
                                                   {"Dialog/FactionDefeated/Emblem", true}};
 
 // Music that the presentation layouts start; closing fades it out.
-const char* const kDialogMusic[] = {"soundtrack/MusicSciFi SFSE03_49.ogg", "soundtrack/DroneDark TBD02_42.mp3"};
+const char* const kPresentationMusic = "soundtrack/MusicSciFi SFSE03_49.ogg";
+const char* const kDefeatMusic = "soundtrack/DroneDark TBD02_42.mp3";
+const char* const kDialogMusic[] = {kPresentationMusic, kDefeatMusic};
+// The promotion lists this many ranks of the player's faction.
+constexpr int kListedRanks = 8;
 
 CEGUI::Window* Find(const char* name)
 {
     return UISystem::FindWindow(name);
+}
+
+void SetText(const char* name, const std::string& text)
+{
+    if (CEGUI::Window* window = Find(name))
+        window->setText(ToCEGUIString(text));
 }
 
 std::string Caption(const std::string& caption)
@@ -95,8 +116,16 @@ UIDialog::UIDialog() : UIScreen(ScreenAlign_Stretch, kType, "Dialog", true, true
     }
 }
 
+UIDialog::~UIDialog()
+{
+    if (m_emblem)
+        m_emblem->DestroyScene();
+}
+
 void UIDialog::Init()
 {
+    if (CEGUI::Window* emblem = Find("Dialog/Promotion/FactionEmblem"))
+        m_emblem = std::make_unique<SceneImage>(emblem);
     for (const Button& button : kButtons)
         if (CEGUI::Window* window = Find(button.name))
         {
@@ -143,6 +172,8 @@ void UIDialog::Update(float dt)
         return;
     if (m_window)
         m_window->moveToFront();
+    if (m_emblem && GetLayout() == Layout_Promotion)
+        m_emblem->Update(dt);
     const bool delayed = IsInputDelayed();
     for (const Button& button : kButtons)
         if (button.delayed)
@@ -181,13 +212,20 @@ void UIDialog::SetActive(bool show, bool runHooks)
         UIScreen::SetActive(true, runHooks);
         return;
     }
+    const bool runeShown = GetLayout() == Layout_Rune;
     if (m_window)
     {
         m_window->setVisible(false);
         m_window->setEnabled(false);
         m_window->setModalState(false);
-        m_window->moveToBack();
     }
+    if (runeShown)
+        if (UIHint* hint = UISystem::Get()->GetScreen<UIHint>())
+            hint->ShowHint(0, TextDirectory::Get()->LookupText("RUNE_ACQUIRED_RETREAT_TO_SHIP_HINT"), 10.0f);
+    if (m_emblem && m_emblem->GetSceneManager())
+        m_emblem->DestroyScene();
+    if (m_window)
+        m_window->moveToBack();
     for (const char* music : kDialogMusic)
         SoundSystem::Get()->StopSound(music, 1.0f);
     m_delayInput = false;
@@ -296,36 +334,113 @@ void UIDialog::ShowImageDialog(const std::string& text, const std::string& image
 
 void UIDialog::ShowRune(const std::string& rune)
 {
-    const Item* item = ItemFactory::Get()->FindTemplate(rune);
-    if (!item)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
     Open(Layout_Rune);
     const TextDirectory* texts = TextDirectory::Get();
-    if (CEGUI::Window* name = Find("Dialog/Rune/Name"))
-        name->setText(ToCEGUIString(texts->LookupTextOrSame(item->GetName())));
-    if (CEGUI::Window* description = Find("Dialog/Rune/Description"))
-        description->setText(ToCEGUIString(texts->LookupTextOrSame(item->GetDescription())));
+    // An unknown rune is reported by the look-up; the windows keep what they showed.
+    if (const Rune* item = ItemFactory::Get()->FindRune(rune))
+    {
+        SetText("Dialog/Rune/Name", texts->LookupTextOrSame(item->GetName()));
+        SetText("Dialog/Rune/Description", texts->LookupTextOrSame(item->GetDescription()));
+        SetWindowImage(Find("Dialog/Rune/Icon"), item->GetIcon());
+        SetText("Dialog/Rune/UsageHint",
+                texts->LookupText(item->IsAutoEquipOnPickUp() ? "RUNE_ADDED_TO_STIM_BELT" : "RUNE_ADDED_TO_EQUIPMENT"));
+    }
+    SoundSystem* sound = SoundSystem::Get();
+    sound->PlayLibrarySound(UISound_RankUp, SoundSystem::GroupUI, 1.0f, 0.75f, 0.0f, false);
+    sound->PlaySoundStream(kPresentationMusic, SoundSystem::GroupUI, true, 0.5f);
     SetCaption("Dialog/Rune/OKButton", "OK");
+    SetFocusWindow(Find("Dialog/Rune/OKButton"));
 }
 
 void UIDialog::ShowPromotion()
 {
     Open(Layout_Promotion);
-    if (CEGUI::Window* rank = Find("Dialog/Promotion/RankName"))
-        rank->setText(ToCEGUIString(RankSystem::Get()->GetRankTitle(UniverseSystem::Get()->GetPlayerPerson())));
+    const Person* player = UniverseSystem::Get()->GetPlayerPerson();
+    if (!player)
+    {
+        SetActive(false, true);
+        return;
+    }
+    const int factionId = player->GetFaction();
+    const Faction* faction = FactionSystem::Get()->GetFaction(factionId);
+    if (!faction)
+        return;
+    const int rank = player->GetRankData() ? player->GetRankData()->GetRank() : 0;
+    // The look-up reports a rank the faction has no entry for.
+    const RankEntry* entry = faction->GetRankEntry(rank);
+    if (!entry)
+        return;
+    const TextDirectory* texts = TextDirectory::Get();
+    std::string title = texts->LookupText("PROMOTION_TITLE");
+    TextDirectory::InsertVar(title, "$RANK$", std::to_string(rank));
+    SetText("Dialog/Promotion/Title", title);
+    if (m_emblem)
+    {
+        if (m_emblem->GetSceneManager())
+            m_emblem->DestroyScene();
+        m_emblem->CreateScene(Ogre::ColourValue::White, Ogre::ColourValue(0.2f, 0.2f, 0.2f, 1.0f));
+        m_emblem->ClearEntities();
+        m_emblem->AddEntity(FactionSystem::GetFactionLogoMesh(factionId), "", MobileType_Device, Ogre::Vector3::ZERO,
+                            0.0f, 1.0f, "", 0.0f, Ogre::Vector3::ZERO, false, false);
+    }
+    SetText("Dialog/Promotion/RankName", texts->LookupTextOrSame(entry->m_title));
+    SetText("Dialog/Promotion/Privilege", RankSystem::Get()->GetRankPrivilegeText(factionId, rank));
+    const std::string factionName = texts->LookupTextOrSame(EnumMap::GetEnumName(EnumMap::Faction, factionId));
+    std::string listTitle = texts->LookupText("RANK_LIST_TITLE");
+    TextDirectory::InsertVar(listTitle, "$FACTION$", factionName);
+    SetText("Dialog/Promotion/RankList/Title", listTitle);
+    std::string numbers;
+    std::string titles;
+    std::string briefs;
+    for (int line = 1; line <= kListedRanks; ++line)
+    {
+        const RankEntry* listed = faction->GetRankEntry(line);
+        if (!listed)
+            return;
+        const std::string colour = line == rank ? "[colour='ff5493ff']" : "[colour='ffaaaaaa']";
+        std::string number = texts->LookupText("RANK_LIST_RANK_NUM");
+        TextDirectory::InsertVar(number, "$NUM$", std::to_string(line));
+        numbers += colour + number + "\n";
+        titles += colour + texts->LookupTextOrSame(listed->m_title) + "\n";
+        briefs += colour + texts->LookupTextOrSame(listed->m_privilegeBrief) + "\n";
+    }
+    SetText("Dialog/Promotion/RankList/Column1", numbers);
+    SetText("Dialog/Promotion/RankList/Column2", titles);
+    SetText("Dialog/Promotion/RankList/Column3", briefs);
+    SoundSystem* sound = SoundSystem::Get();
+    sound->PlaySound2D(sound->GetLibrary().GetSoundFile(UISound_RankUp), SoundSystem::GroupUI, 1.0f, 0.75f, 0.0f,
+                       false);
+    sound->PlaySoundStream(kPresentationMusic, SoundSystem::GroupUI, true, 0.5f);
+    if (!entry->m_voice.empty())
+        sound->PlaySound2D(entry->m_voice, SoundSystem::GroupUI, 1.0f, 0.4f, 0.0f, false);
     SetCaption("Dialog/Promotion/OKButton", "OK");
+    SetFocusWindow(Find("Dialog/Promotion/OKButton"));
 }
 
 void UIDialog::ShowFactionDefeated(int faction)
 {
     Open(Layout_FactionDefeated);
-    if (CEGUI::Window* title = Find("Dialog/FactionDefeated/Title"))
-        title->setText(
-            ToCEGUIString(TextDirectory::Get()->LookupTextOrSame(EnumMap::GetEnumName(EnumMap::Faction, faction))));
+    const Person* player = UniverseSystem::Get()->GetPlayerPerson();
+    if (!player)
+    {
+        SetActive(false, true);
+        return;
+    }
+    if (!FactionSystem::Get()->GetFaction(faction))
+        return;
+    const TextDirectory* texts = TextDirectory::Get();
+    const std::string factionName = texts->LookupTextOrSame(EnumMap::GetEnumName(EnumMap::Faction, faction));
+    std::string title = texts->LookupText("FACTION_DEFEATED");
+    TextDirectory::InsertVar(title, "$FACTION$", factionName);
+    SetText("Dialog/FactionDefeated/Title", title);
+    SetWindowImage(Find("Dialog/FactionDefeated/Emblem"), FactionSystem::GetFactionIcon(faction));
+    std::string details = texts->LookupText(player->GetFaction() == faction ? "PlAYER_FACTION_DEFEATED_DETAILS"
+                                                                            : "NON_PlAYER_FACTION_DEFEATED_DETAILS");
+    TextDirectory::InsertVar(details, "$FACTION$", factionName);
+    SetText("Dialog/FactionDefeated/Text", details);
+    SoundSystem::Get()->PlaySoundStream(kDefeatMusic, SoundSystem::GroupUI, true, 0.15f);
     SetCaption("Dialog/FactionDefeated/OKButton", "OK");
+    SetFocusWindow(Find("Dialog/FactionDefeated/OKButton"));
 }
 
 void UIDialog::ShowOKCancel(UIScreen* opener, const std::string& text, const std::string& okCaption,

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ class String;
 class Window;
 }
 class Mobile;
+class SceneImage;
 
 // The one modal dialog box. It pauses the game, shows the mouse and stays in
 // front while open; exactly one of its layouts shows at a time. A question
@@ -41,6 +43,7 @@ public:
     };
 
     UIDialog();
+    ~UIDialog() override;
     void Init() override;
     void Update(float dt) override;
     void SetActive(bool show, bool runHooks) override;
@@ -125,4 +128,6 @@ private:
         bool centred;
     };
     std::vector<Picture> m_pictures;
+    // The turning faction logo of the promotion.
+    std::unique_ptr<SceneImage> m_emblem;
 };

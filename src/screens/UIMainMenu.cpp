@@ -19,8 +19,10 @@
 #include "render/GraphicsSystem.h"
 #include "screens/UIControlEdit.h"
 #include "screens/UIDialog.h"
+#include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/IntroSystem.h"
+#include "story/TutorialSystem.h"
 #include "sound/UISoundType.h"
 #include "ui/UISystem.h"
 #include "core/UIText.h"
@@ -34,6 +36,8 @@ const char* const kMenuMusic = "soundtrack/AmbienceSciFi 8008_58.ogg";
 // next one starts.
 const float kSlideSeconds = 0.4f;
 const float kSlideStagger = 0.6f;
+// Hover sounds closer together than this are one.
+const float kHoverSoundGap = 0.125f;
 
 struct ActionInfo
 {
@@ -372,6 +376,19 @@ void UIMainMenu::OpenSave()
         PlayMenuSound(UISound_Error);
         return;
     }
+    // No saving inside the simulator, nor in space while the flight
+    // instructor is teaching.
+    const TutorialSystem* tutorial = TutorialSystem::Get();
+    const char* refusal = tutorial->IsInHoloRoom() ? "NO_SAVING_IN_SIMULATOR"
+                          : tutorial->GetFlightInstructorMID() != 0 && scene->GetKind() == Scene::KindStellar
+                              ? "NO_SAVING_FLIGHT_INSTRUCTION"
+                              : nullptr;
+    if (refusal)
+    {
+        UITextMessage::Show(MenuText(refusal), 3.0f);
+        PlayMenuSound(UISound_Error);
+        return;
+    }
     OpenScreenOfAction(Action_Save);
 }
 
@@ -678,6 +695,7 @@ void UIMainMenu::Update(float dt)
         return;
     UpdateSlideIn();
     UpdateCharacter(dt);
+    UpdateHover();
     UpdateHistory();
     RotateStation(dt);
     // The three title overlays pulse at their own rates.
@@ -728,6 +746,57 @@ void UIMainMenu::UpdateSlideIn()
         button->setWidth(CEGUI::UDim(f * Sum(m_buttonWidth), 0.0f));
         button->setAlpha(f);
     }
+}
+
+void UIMainMenu::UpdateHover()
+{
+    CEGUI::Window* before = m_hoveredButton;
+    CEGUI::Window* under = nullptr;
+    if (m_window)
+    {
+        const CEGUI::Vector2f pointer =
+            CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
+        under = m_window->getTargetChildAtPosition(pointer);
+    }
+    bool onSlot = false;
+    for (CEGUI::Window* button : m_buttons)
+    {
+        if (!button || button != under)
+            continue;
+        onSlot = true;
+        // The bar is centred on the button under the pointer.
+        if (m_slider)
+        {
+            const CEGUI::UDim y = button->getYPosition();
+            const float lift = 0.5f * (m_slider->getHeight().d_scale - button->getHeight().d_scale);
+            m_slider->setYPosition(CEGUI::UDim(y.d_scale - lift, y.d_offset));
+        }
+        if (button != m_hoveredButton)
+        {
+            m_hoveredButton = button;
+            // A quick sweep over several buttons sounds once.
+            const float now = RealNow();
+            if (now > m_lastHoverSound + kHoverSoundGap)
+            {
+                m_lastHoverSound = now;
+                PlayMenuSound(UISound_Hover);
+            }
+        }
+        break;
+    }
+    if (m_slider)
+        m_slider->setProperty("Image", onSlot ? "main_menu/slider_hover" : "main_menu/slider_normal");
+    if (!onSlot)
+    {
+        m_lastHoverSound = -1.0f;
+        m_hoveredButton = nullptr;
+    }
+    if (m_hoveredButton == before)
+        return;
+    for (int i = 0; i < kSlotCount; ++i)
+        if (m_slotActions[i] != Action_None && m_pictures[i])
+            m_pictures[i]->setProperty("Image", std::string("main_menu/") + kActions[m_slotActions[i]].image +
+                                                    (m_buttons[i] == m_hoveredButton ? "_hover" : "_normal"));
 }
 
 void UIMainMenu::ShowHistoryEntry(int index)

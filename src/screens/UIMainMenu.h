@@ -175,6 +175,8 @@ private:
     // The back story under the menu, one entry every 8 seconds.
     void ShowHistoryEntry(int index);
     void UpdateHistory();
+    // The bar and the pictures follow the button under the pointer.
+    void UpdateHover();
     void UpdateExtraButtons();
     void HideOtherScreens();
     void RestoreHiddenScreens();
@@ -188,6 +190,7 @@ private:
     void CreateViewports(Ogre::RenderWindow* window);
     void CreateBackgroundObjects();
     void DestroyBackdrop();
+    void ClearStationShaderParams(Ogre::Entity* station);
     void RotateStation(float dt);
 
     // One option per frame is instantiated each time the menu opens, behind
@@ -219,6 +222,7 @@ private:
     CEGUI::UDim m_buttonHeight{1.0f, 0.0f};
     float m_slideInStart = -1.0f;
     CEGUI::Window* m_hoveredButton = nullptr;
+    float m_lastHoverSound = -1.0f;
     bool m_askedWhileClosing = false;
     float m_historyShownAt = -1.0f;
     int m_historyIndex = 0;

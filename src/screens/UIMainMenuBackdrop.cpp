@@ -9,6 +9,7 @@
 #include <OgreCamera.h>
 #include <OgreCompositorManager.h>
 #include <OgreEntity.h>
+#include <OgreSubEntity.h>
 #include <OgreLight.h>
 #include <OgreMaterial.h>
 #include <OgreTechnique.h>
@@ -20,6 +21,7 @@
 #include <algorithm>
 
 #include "core/LogSystem.h"
+#include "core/OptionSystem.h"
 #include "render/GraphicsSystem.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
@@ -89,6 +91,8 @@ void UIMainMenu::CreateScenes()
         return;
     }
     m_menuSceneManager->setAmbientLight(kAmbient);
+    // The showcase character is lit at its plain brightness.
+    Scene::SetSharedPersonBrightnessMult(1.0f);
     Ogre::Light* light = m_menuSceneManager->createLight("main menu character light");
     light->setType(Ogre::Light::LT_DIRECTIONAL);
     light->setDiffuseColour(0.8f, 0.8f, 0.8f);
@@ -207,7 +211,12 @@ void UIMainMenu::UpdateLayout(float width, float height)
         return;
     }
     GraphicsSystem* graphics = GraphicsSystem::Get();
-    const Area area = ComputeMenuArea(width / height);
+    // Full screen on a display whose pixels are not square: the display's
+    // shape, when the player asked for it.
+    const Ogre::RenderWindow* window = graphics->GetRenderWindow();
+    const bool correctedFullScreen =
+        window && window->isFullScreen() && OptionSystem::Get()->m_correctForFullscreenRatio;
+    const Area area = ComputeMenuArea(correctedFullScreen ? graphics->GetDesktopAspectRatio() : width / height);
     m_frontViewport->setDimensions(area.left + 0.005f, area.top + 0.005f, area.width - 0.01f, area.height - 0.01f);
     m_menuCamera->setAspectRatio(kMenuAspect);
     const CEGUI::URect rect(CEGUI::UDim(area.left, 0.0f), CEGUI::UDim(area.top, 0.0f),
@@ -250,6 +259,7 @@ void UIMainMenu::CreateBackgroundObjects()
         m_stationNode->pitch(Ogre::Degree(15.0f));
         m_stationNode->roll(Ogre::Degree(20.0f));
         m_stationNode->attachObject(station);
+        ClearStationShaderParams(station);
         Ogre::Light* stationLight = scene->createLight("space station light");
         stationLight->setType(Ogre::Light::LT_POINT);
         stationLight->setDiffuseColour(0.6f, 0.3f, 0.4f);
@@ -291,6 +301,19 @@ void UIMainMenu::CreateBackgroundObjects()
     }
 }
 
+void UIMainMenu::ClearStationShaderParams(Ogre::Entity* station)
+{
+    if (!station)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // The station's damage and light parameters (51 to 59) start at zero.
+    for (unsigned i = 0; i < station->getNumSubEntities(); ++i)
+        for (size_t index = 51; index <= 59; ++index)
+            station->getSubEntity(i)->setCustomParameter(index, Ogre::Vector4::ZERO);
+}
+
 void UIMainMenu::RotateStation(float dt)
 {
     if (m_stationNode)
@@ -328,9 +351,13 @@ void UIMainMenu::DestroyBackdrop()
         graphics->DestroySceneManager(m_backgroundSceneManager);
     m_menuSceneManager = nullptr;
     m_backgroundSceneManager = nullptr;
-    // The UI goes back to the game scene, when there is one.
+    // The UI and the persons' brightness go back to the game scene, when
+    // there is one.
     if (Scene* scene = SceneSystem::Get()->GetCurrentScene())
+    {
         ui->AttachToSceneManager(scene->GetSceneManager());
+        Scene::SetSharedPersonBrightnessMult(scene->GetPersonBrightnessMult());
+    }
     ui->SetUIRenderQueue(true);
     if (Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr())
         groups->unloadUnreferencedResourcesInGroup("General", true);

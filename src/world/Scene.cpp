@@ -1075,6 +1075,11 @@ void Scene::UpdateLightSharedParams()
 void Scene::SetPersonBrightnessMult(float value)
 {
     m_personBrightnessMult = value;
+    SetSharedPersonBrightnessMult(value);
+}
+
+void Scene::SetSharedPersonBrightnessMult(float value)
+{
     if (const Ogre::GpuSharedParametersPtr params = LightSharedParams())
         params->setNamedConstant("fPersonBrightnessMult", value);
 }

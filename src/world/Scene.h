@@ -273,6 +273,8 @@ public:
     bool HasBulletImpactParticles() const { return !m_bulletImpactParticles.empty(); }
     float GetPersonBrightnessMult() const { return m_personBrightnessMult; }
     void SetPersonBrightnessMult(float value);
+    // The persons' brightness in the lighting programs, for every scene drawn.
+    static void SetSharedPersonBrightnessMult(float value);
     // Scale of every person's scene node.
     float GetCharacterScale() const { return m_characterScale; }
     void SetCharacterScale(float scale) { m_characterScale = scale; }

@@ -21,6 +21,10 @@
 #include "screens/UIDialog.h"
 #include "screens/UIMainMenu.h"
 #include "story/IntroSystem.h"
+#include "story/TutorialSystem.h"
+#include "support/PersonHudWorld.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
 #include "support/TestSupport.h"
 #include "support/UITestWorld.h"
 #include "core/UIScreenType.h"
@@ -143,6 +147,49 @@ TEST(UIMainMenu, ThePointerComingOntoAButtonIsLogged)
     const std::string log = world.LogText();
     EXPECT_NE(log.find("UIMainMenu: pointer on button 3"), std::string::npos) << log;
     EXPECT_EQ(log.find("UIMainMenu: pointer on button 4"), std::string::npos);
+}
+
+// The highlight bar centres on the button under the pointer, which shows its
+// hover picture; off the buttons all pictures are normal again.
+TEST(UIMainMenu, TheBarAndTheHoverPictureFollowThePointer)
+{
+    UITestWorld world;
+    OpenMenu(world, UIMainMenu::Page_Start);
+    for (int i = 0; i < 10; ++i)
+        world.Step(0.2f);
+    CEGUI::Window* slider = MainMenuWindow("MainMenu/Slider");
+    const auto pictureOf = [](int slot) {
+        return std::string(MainMenuWindow(Slot(slot))->getChildAtIdx(0)->getProperty("Image").c_str());
+    };
+    const auto pointAt = [](float x, float y) {
+        CEGUI::System::getSingleton().getDefaultGUIContext().injectMousePosition(x, y);
+    };
+    const std::pair<int, const char*> hovers[] = {{3, "main_menu/load_hover"}, {6, "main_menu/credits_hover"}};
+    for (const auto& [slot, picture] : hovers)
+    {
+        SCOPED_TRACE(slot);
+        CEGUI::Window* button = MainMenuWindow(Slot(slot));
+        const CEGUI::Rectf area = button->getUnclippedOuterRect().get();
+        pointAt((area.left() + area.right()) * 0.5f, (area.top() + area.bottom()) * 0.5f);
+        world.Step(0.02f);
+        EXPECT_EQ(std::string(slider->getProperty("Image").c_str()), "main_menu/slider_hover");
+        EXPECT_NEAR(slider->getYPosition().d_scale + 0.5f * slider->getHeight().d_scale,
+                    button->getYPosition().d_scale + 0.5f * button->getHeight().d_scale, 1e-5f)
+            << "centred on the button";
+        EXPECT_EQ(pictureOf(slot), picture);
+        for (int other = 2; other <= 7; ++other)
+        {
+            if (other != slot)
+            {
+                EXPECT_NE(pictureOf(other).find("_normal"), std::string::npos) << other;
+            }
+        }
+    }
+    pointAt(1.0f, 1.0f);
+    world.Step(0.02f);
+    EXPECT_EQ(std::string(slider->getProperty("Image").c_str()), "main_menu/slider_normal");
+    for (int slot = 2; slot <= 7; ++slot)
+        EXPECT_NE(pictureOf(slot).find("_normal"), std::string::npos) << slot;
 }
 
 TEST(UIMainMenu, NewGameAsksOnlyWhileAGameRuns)
@@ -372,4 +419,47 @@ TEST(UIMainMenu, TheBackStoryShowsOnlyOnTheMenusOwnPages)
     OpenMenu(world, UIMainMenu::Page_Start);
     world.Step(0.1f);
     EXPECT_TRUE(story->isEffectiveVisible());
+}
+
+TEST(UIMainMenu, SavingInSpaceDuringAFlightInstructionIsRefusedWithAMessage)
+{
+    struct Case
+    {
+        int sceneKind;
+        bool instruction;
+        bool saveOpens;
+    };
+    const Case cases[] = {
+        {Scene::KindStellar, true, false}, {Scene::KindStellar, false, true}, {Scene::KindStation, true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sceneKind);
+        SCOPED_TRACE(c.instruction);
+        PersonHudWorld world(c.sceneKind == Scene::KindStation ? Scene::KindStation : Scene::KindNone);
+        world.GetScene().SetActive(true);
+        // Space: a star system's scene stands in for the world's own.
+        Scene space(Scene::KindStellar);
+        space.SetName("space");
+        if (c.sceneKind == Scene::KindStellar)
+        {
+            space.SetActive(true);
+            SceneSystem::Get()->SetCurrentScene(&space);
+        }
+        TextDirectory::Get()->LoadXML(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/english_loc.xml", "text"));
+        TutorialSystem::Get()->SetFlightInstructorMID(c.instruction ? 77 : 0);
+        UISystem* ui = UISystem::Get();
+        ui->SetScreenActive(UIScreen_MainMenu, true, true);
+        ui->GetScreen<UIMainMenu>()->ShowMenuPage(UIMainMenu::Page_InGame);
+        MainMenuClick(Slot(2));
+        EXPECT_EQ(ui->IsScreenActive(UIScreen_Save), c.saveOpens);
+        EXPECT_EQ(ui->GetScreen<UIMainMenu>()->GetCurrentPage(),
+                  c.saveOpens ? UIMainMenu::Page_Save : UIMainMenu::Page_InGame);
+        const bool told = ui->IsScreenActive(UIScreen_TextMessage) &&
+                          MainMenuWindow("TextMessage/Text")->getText().c_str() ==
+                              TextDirectory::Get()->LookupText("NO_SAVING_FLIGHT_INSTRUCTION");
+        EXPECT_EQ(told, !c.saveOpens);
+        TutorialSystem::Get()->SetFlightInstructorMID(0);
+        SceneSystem::Get()->SetCurrentScene(&world.GetScene());
+    }
 }

@@ -549,6 +549,9 @@ int main(int argc, char** argv)
     // looped under the report.
     emit("soundtrack/MusicSciFi SFSE03_49.ogg",
          Chords({{55.0, 77.8, 116.5}, {58.3, 82.4, 123.5}, {51.9, 73.4, 110.0}, {55.0, 77.8, 103.8}}, 2.5, 0.5));
+    // A faction's defeat: a dark, slow drone under the dialog, looped.
+    emit("soundtrack/DroneDark TBD02_42.mp3",
+         Chords({{41.2, 61.7, 82.4}, {38.9, 58.3, 77.8}, {41.2, 61.7, 87.3}, {36.7, 55.0, 73.4}}, 4.0, 0.25));
     // The close of a fight: two falling chords, played once.
     emit("fmod/music/end_of_combat.ogg", Chords({{220.0, 277.2, 329.6}, {164.8, 207.7, 246.9}}, 1.0, 0.0));
     // A signal beacon's hum.
