@@ -5,6 +5,7 @@
 
 #include "support/ObjectWorld.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/SaveFuzz.h"
 #include "objects/MobileIds.h"
 
 namespace
@@ -36,17 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         saves.LoadGame("input", false);
         saves.SaveGame("written");
     }
-    // The scene the save entered is left: a load requested while a scene
-    // is current waits for the scene to go, and the next input would load
-    // nothing.
-    if (SceneSystem::Get()->HasCurrentScene())
-    {
-        SceneSystem::Get()->RequestDeactivateCurrentScene();
-        SceneSystem::Get()->ProcessSceneRequests();
-    }
-    saves.DeleteAllMobiles();
-    saves.ClearUniverseScenes();
-    saves.ResetSystems();
-    MobileIds::SetNextMID(1000);
+    fuzz::ForgetLoadedGame();
     return 0;
 }

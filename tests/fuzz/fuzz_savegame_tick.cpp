@@ -13,6 +13,7 @@
 #include "fleets/NewsSystem.h"
 #include "fleets/PirateSystem.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/SaveFuzz.h"
 #include "items/ItemFactory.h"
 #include "missions/MissionSystem.h"
 #include "objects/ActionDirectory.h"
@@ -113,17 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int second = 0; second < 12; ++second)
             PlaySecond();
     }
-    // The scene the save entered is left: a load requested while a scene
-    // is current waits for the scene to go, and the next input would load
-    // nothing.
-    if (SceneSystem::Get()->HasCurrentScene())
-    {
-        SceneSystem::Get()->RequestDeactivateCurrentScene();
-        SceneSystem::Get()->ProcessSceneRequests();
-    }
-    saves.DeleteAllMobiles();
-    saves.ClearUniverseScenes();
-    saves.ResetSystems();
-    MobileIds::SetNextMID(1000);
+    fuzz::ForgetLoadedGame();
     return 0;
 }
