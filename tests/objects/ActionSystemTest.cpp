@@ -1,6 +1,7 @@
 // Requests become current actions and end again: blocking, reset intervals,
 // ammunition, the Berserk run, running downgraded to walking, one-frame and
-// one-time requests, powering down, and stops shared with another action.
+// one-time requests, powering down, reloading by fire type, and stops shared
+// with another action.
 #include <gtest/gtest.h>
 
 #include "objects/Action.h"
@@ -24,7 +25,8 @@ const std::string kActionSystemMaps =
     Act("FastAttack", "Punch", true, false) +
     Act("SlowAttack", "Kick", true, false, "<reset_interval>2</reset_interval>") +
     Act("FastRepeatingWeapon", "Shoot", false, true) + Act("TendrilWeapon", "Tendril", false, true) +
-    Act("Reload", "Reload", true, false) + Act("Roar", "Roar", true, false) +
+    Act("Reload", "Reload", true, false) + Act("ReloadAlt", "ReloadBomb", true, false) +
+    Act("Roar", "Roar", true, false) +
     Act("Idle", "Idle", false, true, "<overridden_by>Walk</overridden_by><overridden_by>Jump</overridden_by>") +
     Act("Damaged", "Damaged", false, false, "<immediate_only>true</immediate_only>") +
     Act("Construct", "Construct", true, false, "<one_time_action_request>true</one_time_action_request>") +
@@ -265,4 +267,46 @@ TEST_F(ActionSystemTest, CancellingRequestsByGroup)
               Data().GetRequested());
     ActionSystem::Get()->CancelActionRequests(m_person);
     EXPECT_EQ(std::set<int>{ActionType_Idle}, Data().GetRequested());
+}
+
+TEST_F(ActionSystemTest, AGunReloadsByItsFireTypeAndAnythingElseCannotReload)
+{
+    LoadTestItems(R"(<items>
+  <gun><name>launcher</name><description>launcher</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bomb</fire_type><max_ammo>3</max_ammo><ammo>0</ammo></weapon_stats></gun>
+</items>)");
+    const auto armed = [](const char* name, const char* item) {
+        return std::string("<person><template>") + name +
+               "</template><mesh>Person.mesh</mesh><action_data><action_map>m</action_map></action_data>"
+               "<equipment_data><item>" +
+               item +
+               "</item><slot>weapon 1</slot><num_stacked>1</num_stacked><ammo>0</ammo></equipment_data></person>";
+    };
+    m_world.LoadTemplates("<people>" + armed("rifleman", "rifle") + armed("bomber", "launcher") +
+                          armed("fencer", "knife") +
+                          "<person><template>unarmed</template><mesh>Person.mesh</mesh><action_data>"
+                          "<action_map>m</action_map></action_data></person></people>");
+    struct Case
+    {
+        const char* person;
+        bool reloads;
+        int requested;  // ActionType_None: nothing requested
+    };
+    const Case cases[] = {
+        {"rifleman", true, ActionType_Reload},
+        {"bomber", true, ActionType_ReloadAlt},
+        {"fencer", false, ActionType_None},
+        {"unarmed", false, ActionType_None},
+    };
+    float x = 4.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.person);
+        Person* person = m_world.Spawn(c.person, Ogre::Vector3(x += 2.0f, 1, 0));
+        EXPECT_EQ(c.reloads, ActionSystem::Get()->RequestReload(person));
+        const std::set<int> expected = c.requested == ActionType_None ? std::set<int>{} : std::set<int>{c.requested};
+        EXPECT_EQ(expected, person->GetActionData()->GetRequested());
+        EXPECT_EQ(c.reloads, ActionSystem::Get()->IsReloading(person, true)) << "the request counts";
+        EXPECT_FALSE(ActionSystem::Get()->IsReloading(person, false)) << "not yet current";
+    }
 }
