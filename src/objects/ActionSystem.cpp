@@ -242,7 +242,13 @@ void ActionSystem::UpdateCharge(int type, Person* person, float dt)
 
 void ActionSystem::StopAction(Person* person, int type)
 {
-    const Action* action = person ? FindAction(person, type) : nullptr;
+    if (!person)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // An action the person's map lacks was never current: nothing to stop.
+    const Action* action = FindAction(person, type);
     if (!action)
         return;
     ActionData& actions = *person->GetActionData();

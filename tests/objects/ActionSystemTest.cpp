@@ -1,6 +1,7 @@
 // Requests become current actions and end again: blocking, reset intervals,
 // ammunition, the Berserk run, running downgraded to walking, one-frame and
-// one-time requests, powering down, and stops shared with another action.
+// one-time requests, powering down, reloading by fire type, animations that
+// follow the weapon in hand, and stops shared with another action.
 #include <gtest/gtest.h>
 
 #include "objects/Action.h"
@@ -24,7 +25,8 @@ const std::string kActionSystemMaps =
     Act("FastAttack", "Punch", true, false) +
     Act("SlowAttack", "Kick", true, false, "<reset_interval>2</reset_interval>") +
     Act("FastRepeatingWeapon", "Shoot", false, true) + Act("TendrilWeapon", "Tendril", false, true) +
-    Act("Reload", "Reload", true, false) + Act("Roar", "Roar", true, false) +
+    Act("Reload", "Reload", true, false) + Act("ReloadAlt", "ReloadBomb", true, false) +
+    Act("Roar", "Roar", true, false, "<animation_no_gun_override>InvokePower</animation_no_gun_override>") +
     Act("Idle", "Idle", false, true, "<overridden_by>Walk</overridden_by><overridden_by>Jump</overridden_by>") +
     Act("Damaged", "Damaged", false, false, "<immediate_only>true</immediate_only>") +
     Act("Construct", "Construct", true, false, "<one_time_action_request>true</one_time_action_request>") +
@@ -33,6 +35,19 @@ const std::string kActionSystemMaps =
         "<hook><trigger_on_action_stop>true</trigger_on_action_stop><function>CameraShake</function></hook>") +
     "</action_map></action_maps>";
 
+// A person of the test map carrying the given items (each one of a kind,
+// unloaded).
+std::string Armed(const char* name, const std::string& items)
+{
+    std::string equipment = items;
+    for (size_t at = equipment.find("</slot>"); at != std::string::npos; at = equipment.find("</slot>", at + 1))
+        equipment.insert(at + 7, "<num_stacked>1</num_stacked><ammo>0</ammo>");
+    return std::string("<person><template>") + name +
+           "</template><mesh>Person.mesh</mesh><action_data><action_map>m</action_map></action_data>"
+           "<equipment_data>" +
+           equipment + "</equipment_data></person>";
+}
+
 class ActionSystemTest : public ::testing::Test
 {
 protected:
@@ -40,6 +55,10 @@ protected:
     {
         m_world.LoadMaps(kActionSystemMaps);
         LoadTestItems();
+        LoadTestItems(R"(<items>
+  <gun><name>launcher</name><description>launcher</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bomb</fire_type><max_ammo>3</max_ammo><ammo>0</ammo></weapon_stats></gun>
+</items>)");
         m_world.LoadTemplates("<people><person><template>p</template><mesh>Person.mesh</mesh>"
                               "<action_data><action_map>m</action_map></action_data>"
                               "<person_movement_data><capsule_radius>0.4</capsule_radius>"
@@ -48,7 +67,12 @@ protected:
                               "<ammo>0</ammo></equipment_data></person>"
                               "<person><template>mech</template><mesh>Person.mesh</mesh>"
                               "<action_data><action_map>m</action_map></action_data>"
-                              "<combat_data><is_mech>true</is_mech></combat_data></person></people>");
+                              "<combat_data><is_mech>true</is_mech></combat_data></person>" +
+                              Armed("bomber", "<item>launcher</item><slot>weapon 1</slot>") +
+                              Armed("fencer", "<item>knife</item><slot>weapon 1</slot>") +
+                              Armed("switcher", "<item>rifle</item><slot>weapon 1</slot><item>knife</item>"
+                                                "<slot>weapon 2</slot>") +
+                              "</people>");
         m_person = m_world.Spawn("p", Ogre::Vector3(0, 1, 0));
     }
     ActionData& Data() const { return *m_person->GetActionData(); }
@@ -265,4 +289,55 @@ TEST_F(ActionSystemTest, CancellingRequestsByGroup)
               Data().GetRequested());
     ActionSystem::Get()->CancelActionRequests(m_person);
     EXPECT_EQ(std::set<int>{ActionType_Idle}, Data().GetRequested());
+}
+
+TEST_F(ActionSystemTest, AGunReloadsByItsFireTypeAndAnythingElseCannotReload)
+{
+    struct Case
+    {
+        const char* person;
+        bool reloads;
+        int requested;  // ActionType_None: nothing requested
+    };
+    const Case cases[] = {
+        {"p", true, ActionType_Reload},
+        {"bomber", true, ActionType_ReloadAlt},
+        {"fencer", false, ActionType_None},
+        {"mech", false, ActionType_None},
+    };
+    float x = 4.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.person);
+        Person* person = m_world.Spawn(c.person, Ogre::Vector3(x += 2.0f, 1, 0));
+        EXPECT_EQ(c.reloads, ActionSystem::Get()->RequestReload(person));
+        const std::set<int> expected = c.requested == ActionType_None ? std::set<int>{} : std::set<int>{c.requested};
+        EXPECT_EQ(expected, person->GetActionData()->GetRequested());
+        EXPECT_EQ(c.reloads, ActionSystem::Get()->IsReloading(person, true)) << "the request counts";
+        EXPECT_FALSE(ActionSystem::Get()->IsReloading(person, false)) << "not yet current";
+    }
+}
+
+TEST_F(ActionSystemTest, ChangingWeaponsSwapsTheAnimationOfACurrentAction)
+{
+    Person* person = m_world.Spawn("switcher", Ogre::Vector3(6, 1, 0));
+    ActionData& data = *person->GetActionData();
+    data.RequestAction(ActionType_Roar);
+    PersonWorld::Step(person, 0.05f);
+    ASSERT_TRUE(data.IsActionCurrent(ActionType_Roar));
+    EXPECT_EQ("Roar", data.GetCurrentAnimation(ActionType_Roar)) << "with a gun in hand";
+    const auto select = [&](int slot) {
+        std::string message;
+        bool show = false;
+        return EquipmentSystem::Get()->SelectWeaponSlot(person, slot, message, show);
+    };
+    ASSERT_TRUE(select(2));
+    EXPECT_EQ("InvokePower", data.GetCurrentAnimation(ActionType_Roar)) << "bare-handed";
+    const AnimationData& animation = *person->GetAnimationData();
+    EXPECT_TRUE(animation.IsFading(PersonWorld::State(person, "Roar")));
+    EXPECT_TRUE(PersonWorld::State(person, "InvokePower")->getEnabled());
+    EXPECT_FALSE(animation.IsFading(PersonWorld::State(person, "InvokePower")));
+    ASSERT_TRUE(select(1));
+    EXPECT_EQ("Roar", data.GetCurrentAnimation(ActionType_Roar)) << "the gun again";
+    EXPECT_TRUE(animation.IsFading(PersonWorld::State(person, "InvokePower")));
 }
