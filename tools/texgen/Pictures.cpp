@@ -1,5 +1,6 @@
 #include "Pictures.h"
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 
@@ -116,10 +117,20 @@ void DrawPadButton(Canvas& c, const std::string& name, float cx, float cy, float
 }
 
 bool DrawHudPicture(Canvas& c, const std::string& name, int x, int y, int w, int h);  // HudImages.cpp
+bool DrawUiPicture(Canvas& c, const std::string& name, const std::string& set, int x, int y, int w,
+                   int h);  // UiImages.cpp
 
-void DrawPicture(Canvas& c, const std::string& name, int x, int y, int w, int h)
+void DrawPicture(Canvas& c, const std::string& name, int x, int y, int w, int h, const std::string& set)
 {
     if (DrawHudPicture(c, name, x, y, w, h))
+        return;
+    if (set == "gamepad_controls" && name.rfind("button_", 0) == 0 && name.size() == 8)
+    {
+        DrawPadButton(c, std::string("XBoxButton") + char(std::toupper(static_cast<unsigned char>(name.back()))),
+                      x + w * 0.5f, y + h * 0.5f, std::min(w, h) * 0.5f);
+        return;
+    }
+    if (DrawUiPicture(c, name, set, x, y, w, h))
         return;
     const float cx = x + w * 0.5f;
     const float cy = y + h * 0.5f;

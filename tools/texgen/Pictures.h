@@ -8,6 +8,8 @@ namespace texgen
 // Draws the picture of a named image or sprite into a rectangle. The name
 // picks the drawing (blips, troop icons, markers, faction emblems, planets,
 // graphs, flares, ...); an unknown name gets a framed tile in a colour of
-// its own.
-void DrawPicture(Canvas& canvas, const std::string& name, int x, int y, int width, int height);
+// its own. `set` is the imageset the image belongs to (the screens' own
+// pictures are told apart by it).
+void DrawPicture(Canvas& canvas, const std::string& name, int x, int y, int width, int height,
+                 const std::string& set = std::string());
 }

@@ -105,7 +105,7 @@ bool DrawImagesets(const fs::path& source, const fs::path& out)
         }
         Canvas canvas(NextPowerOfTwo(width), NextPowerOfTwo(height));
         for (const ImageRect& image : found->second)
-            texgen::DrawPicture(canvas, image.name, image.x, image.y, image.width, image.height);
+            texgen::DrawPicture(canvas, image.name, image.x, image.y, image.width, image.height, texture);
         if (!canvas.WritePNG((out / file).string()))
         {
             std::fprintf(stderr, "texgen: cannot write %s\n", (out / file).c_str());
