@@ -116,6 +116,98 @@ void DrawPadButton(Canvas& c, const std::string& name, float cx, float cy, float
 }
 }
 
+namespace
+{
+// The sign of a skill inside its disc, one shape per skill (of radius r).
+void DrawSkillGlyph(Canvas& c, const std::string& skill, float cx, float cy, float r, Colour colour)
+{
+    const float t = std::max(1.5f, r * 0.18f);
+    if (skill == "Accuracy")
+    {
+        c.Ring(cx, cy, r * 0.75f, t * 0.7f, colour);
+        c.FillCircle(cx, cy, r * 0.18f, colour);
+        c.Line(cx, cy - r, cx, cy - r * 0.45f, t * 0.7f, colour);
+        c.Line(cx, cy + r * 0.45f, cx, cy + r, t * 0.7f, colour);
+    }
+    else if (skill == "CriticalShot")
+    {
+        c.Line(cx - r * 0.8f, cy + r * 0.8f, cx + r * 0.5f, cy - r * 0.5f, t, colour);
+        c.FillTriangle(cx + r * 0.9f, cy - r * 0.9f, cx + r * 0.15f, cy - r * 0.6f, cx + r * 0.6f, cy - r * 0.15f,
+                       colour);
+    }
+    else if (skill == "Berserk")
+    {
+        // A jagged flame.
+        c.FillTriangle(cx - r * 0.6f, cy + r * 0.8f, cx - r * 0.3f, cy - r * 0.4f, cx, cy + r * 0.8f, colour);
+        c.FillTriangle(cx - r * 0.2f, cy + r * 0.8f, cx + r * 0.1f, cy - r * 0.9f, cx + r * 0.4f, cy + r * 0.8f,
+                       colour);
+        c.FillTriangle(cx + r * 0.2f, cy + r * 0.8f, cx + r * 0.55f, cy - r * 0.2f, cx + r * 0.7f, cy + r * 0.8f,
+                       colour);
+    }
+    else if (skill == "TacticalLink")
+    {
+        const float px[3] = {cx, cx - r * 0.7f, cx + r * 0.7f};
+        const float py[3] = {cy - r * 0.7f, cy + r * 0.5f, cy + r * 0.5f};
+        for (int i = 0; i < 3; ++i)
+        {
+            c.Line(px[i], py[i], px[(i + 1) % 3], py[(i + 1) % 3], t * 0.6f, colour);
+            c.FillCircle(px[i], py[i], r * 0.22f, colour);
+        }
+    }
+    else if (skill == "NanoSurgeryReceptors" || skill == "FastRegen")
+    {
+        c.Line(cx - r * 0.7f, cy, cx + r * 0.7f, cy, t * 1.4f, colour);
+        c.Line(cx, cy - r * 0.7f, cx, cy + r * 0.7f, t * 1.4f, colour);
+        if (skill == "FastRegen")
+            c.Ring(cx, cy, r * 0.95f, t * 0.5f, colour);
+    }
+    else if (skill.rfind("Stim", 0) == 0)
+    {
+        // A capsule; the capacity steps show their number as dots.
+        c.Line(cx - r * 0.55f, cy + r * 0.35f, cx + r * 0.55f, cy - r * 0.35f, r * 0.55f, colour);
+        if (skill == "StimSlowInjection")
+            c.Ring(cx, cy, r * 0.95f, t * 0.5f, colour);
+        const int dots = skill.back() >= '1' && skill.back() <= '4' ? skill.back() - '0' : 0;
+        for (int dot = 0; dot < dots; ++dot)
+            c.FillCircle(cx - r * 0.6f + dot * r * 0.4f, cy + r * 0.85f, r * 0.12f, colour);
+    }
+    else if (skill == "FieldTraining")
+    {
+        // A chevron of rank over a bar.
+        c.Line(cx - r * 0.7f, cy, cx, cy - r * 0.6f, t, colour);
+        c.Line(cx, cy - r * 0.6f, cx + r * 0.7f, cy, t, colour);
+        c.Line(cx - r * 0.7f, cy + r * 0.5f, cx + r * 0.7f, cy + r * 0.5f, t, colour);
+    }
+    else if (skill == "ReinforcedFrame")
+    {
+        c.FrameRect(int(cx - r * 0.65f), int(cy - r * 0.65f), int(r * 1.3f), int(r * 1.3f), int(t), colour);
+        c.Line(cx - r * 0.65f, cy - r * 0.65f, cx + r * 0.65f, cy + r * 0.65f, t * 0.7f, colour);
+        c.Line(cx + r * 0.65f, cy - r * 0.65f, cx - r * 0.65f, cy + r * 0.65f, t * 0.7f, colour);
+    }
+    else if (skill == "Bandolier")
+    {
+        c.Line(cx - r * 0.8f, cy - r * 0.8f, cx + r * 0.8f, cy + r * 0.8f, t * 1.2f, colour);
+        for (int i = -1; i <= 1; ++i)
+            c.FillRect(int(cx + i * r * 0.45f - r * 0.1f + r * 0.25f), int(cy + i * r * 0.45f - r * 0.35f),
+                       std::max(1, int(r * 0.2f)), std::max(1, int(r * 0.4f)), colour);
+    }
+    else if (skill == "BattleTrance")
+    {
+        // An eye.
+        c.Ring(cx, cy, r * 0.45f, t * 0.7f, colour);
+        c.FillCircle(cx, cy, r * 0.2f, colour);
+        c.Line(cx - r * 0.95f, cy, cx - r * 0.45f, cy, t * 0.6f, colour);
+        c.Line(cx + r * 0.45f, cy, cx + r * 0.95f, cy, t * 0.6f, colour);
+    }
+    else
+        for (int spoke = 0; spoke < 5; ++spoke)
+        {
+            const float angle = kPi * 2.0f * spoke / 5.0f - kPi * 0.5f;
+            c.Line(cx, cy, cx + std::cos(angle) * r, cy + std::sin(angle) * r, 2.0f, colour);
+        }
+}
+}
+
 bool DrawHudPicture(Canvas& c, const std::string& name, int x, int y, int w, int h);  // HudImages.cpp
 bool DrawUiPicture(Canvas& c, const std::string& name, const std::string& set, int x, int y, int w,
                    int h);  // UiImages.cpp
@@ -155,13 +247,10 @@ void DrawPicture(Canvas& c, const std::string& name, int x, int y, int w, int h,
         // grey while not learned.
         const bool learned = !Has(name, "Disabled");
         const Colour rim = learned ? Rgb(0xffe080) : Rgb(0x606060);
-        c.FillCircle(cx, cy, r * 0.95f, learned ? HashedColour(name) : Rgb(0x303438));
+        const std::string skill = learned ? name : name.substr(0, name.size() - 8);
+        c.FillCircle(cx, cy, r * 0.95f, learned ? HashedColour(skill) : Rgb(0x303438));
         c.Ring(cx, cy, r * 0.9f, r * 0.12f, rim);
-        for (int spoke = 0; spoke < 5; ++spoke)
-        {
-            const float angle = kPi * 2.0f * spoke / 5.0f - kPi * 0.5f;
-            c.Line(cx, cy, cx + std::cos(angle) * r * 0.6f, cy + std::sin(angle) * r * 0.6f, 2.0f, rim);
-        }
+        DrawSkillGlyph(c, skill.substr(5), cx, cy, r * 0.6f, rim);
         return;
     }
     if (name.rfind("Badge", 0) == 0)
