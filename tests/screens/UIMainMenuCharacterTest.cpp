@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/LoadSaveSystem.h"
+#include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
@@ -39,6 +40,7 @@
 #include "sound/SoundSystem.h"
 #include "story/CharacterOption.h"
 #include "story/IntroSystem.h"
+#include "support/LoopbackSound.h"
 #include "support/SampleStartUp.h"
 #include "support/TestSupport.h"
 #include "support/TestSystems.h"
@@ -311,4 +313,33 @@ TEST(UIMainMenuCharacter, AFadeOutHidesTheCharacterButNotItsFlashUntilBlack)
     MenuWindow::Frames(12, 0.1f);
     ASSERT_TRUE(ui->IsFadedOut());
     EXPECT_FALSE(flash->GetSystem()->isVisible());
+}
+
+// The teleport's sound, a tone on the loopback device here, plays unplaced
+// on the interface's group, towards the right.
+TEST(UIMainMenuCharacter, TheTeleportSoundsTowardsTheRight)
+{
+    MenuWindow w;
+    UIMainMenu* menu = w.OpenUntilTheCharacterStands();
+    ASSERT_NE(Character(), nullptr);
+    constexpr double kHoloHz = 900.0;
+    TempDir files;
+    const std::string oldCwd = StartLoopbackSound(files);
+    const std::vector<char> tone = audiotest::MakeToneFile(kHoloHz, 0.3, 0.5f);
+    SoundSystem* sound = SoundSystem::Get();
+    files.Write("media/sound/" + sound->GetLibrary().GetSoundFile(GetEnum(EnumMap::SoundType, "TutorialCreateHolo")),
+                std::string(tone.begin(), tone.end()));
+    // The next option teleports in after 12 s.
+    for (int i = 0; i < 50 && menu->GetShowcaseOptionIndex() == 0; ++i)
+        MenuWindow::Frames(1, 0.25f);
+    ASSERT_EQ(menu->GetShowcaseOptionIndex(), 1);
+    sound->Tick(0.05f);
+    const std::vector<float> heard = audiotest::Render(*sound->GetDevice(), 4410);
+    const double left = audiotest::ToneLevel(heard, kHoloHz, 44100, 0);
+    const double right = audiotest::ToneLevel(heard, kHoloHz, 44100, 1);
+    EXPECT_GT(right, 0.01) << "the teleport sounds";
+    EXPECT_GT(right, left * 2.0) << "panned to the right";
+    SoundSystem::Destroy();
+    SoundSystem::Create();
+    EXPECT_EQ(0, chdir(oldCwd.c_str()));
 }
