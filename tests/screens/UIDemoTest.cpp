@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "ai/ActivitySystem.h"
 #include "app/DemoSystem.h"
 #include "app/LoadSaveSystem.h"
 #include "core/UIScreenType.h"
@@ -83,9 +84,13 @@ TEST_F(DemoLauncher, ASaveThePlayerHasIsHisOwnAndTheTargetSwitchFollowsTheButton
 
 TEST_F(DemoLauncher, TheAutopilotStartsOnceAndASecondPressOnlyCloses)
 {
+    // A combat demo was loaded with the AI held until the player returns to
+    // its start; the cycle plays with the AI on.
+    ActivitySystem::Get()->SetAIDisabled(true);
     m_world.UI().SetScreenActive(UIScreen_Demo, true, true);
     Press("Demo/AutoPilotButton");
     EXPECT_TRUE(DemoSystem::Get()->IsActive());
+    EXPECT_FALSE(ActivitySystem::Get()->IsAIDisabled()) << "the hold for the return to the start is cleared";
     m_world.Step(0.5f);
     EXPECT_FALSE(Shown());
     m_world.UI().SetScreenActive(UIScreen_Demo, true, true);
