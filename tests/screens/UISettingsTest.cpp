@@ -279,7 +279,7 @@ TEST(UIGraphics, AQualityIsKnownByItsShownText)
     EXPECT_EQ(UIGraphics::QualityOfText(UIGraphics::Quality_Texture, "LOW_QUALITY"), 0) << "the id is no item";
 }
 
-TEST(UIGraphics, AResolutionAppliesAtOnceWhileAntiAliasingWaitsForARestart)
+TEST(UIGraphics, AChosenResolutionNeedsNoRestartWhileAntiAliasingDoes)
 {
     menutest::MenuWindow window;
     GraphicsSystem* graphics = GraphicsSystem::Get();
