@@ -76,6 +76,7 @@ grep -q "TutorialSystem::SetHoloStage EnterHoloRoom" "$LOG" || stop "the telepor
 wait_for_log "UIScreen: Communicate slid in" 60 || stop "the holo simulator did not talk"
 sleep 1
 import -window root "$WORK/holo.png"
+keep_shot "$WORK/holo.png" holo_room
 
 # Escape: the menu and its question; Return: yes.
 focus_game

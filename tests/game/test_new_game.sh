@@ -94,6 +94,7 @@ closed_menu="DestroySceneManager]  name=UIMainMenu Scene Manager"
 open_menu || { kill "$GAME_PID"; exit 1; }
 point_at_slot 7 || { kill "$GAME_PID"; fail "no pointer on the in-game menu's Quit"; }
 import -window root "$WORK/in_game_menu.png"
+keep_shot "$WORK/in_game_menu.png" menu_in_game
 repeat_until_log "$closed_menu" 3 3 click_menu 0.16 0.24 || { kill "$GAME_PID"; fail "Return to game did not close the menu"; }
 open_menu || { kill "$GAME_PID"; exit 1; }
 point_at_slot 7 || { kill "$GAME_PID"; fail "no pointer on the in-game menu's Quit"; }
