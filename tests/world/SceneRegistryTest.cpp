@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <OgreEntity.h>
+#include <OgreLight.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
@@ -34,6 +36,7 @@
 #include "story/VevudavSceneScript.h"
 #include "support/SceneSupport.h"
 #include "world/Decor.h"
+#include "world/LightColourAnimation.h"
 #include "world/LightDesc.h"
 #include "world/SpawnPoint.h"
 #include "ai/ActivityData.h"
@@ -428,6 +431,60 @@ TEST_F(SceneRegistryTest, PropsTakeTheirIdsKindByKindPlainThenMovableThenDoors)
     for (const auto& entry : scene.GetDecors())
         meshes.push_back(entry.second->GetMesh());
     EXPECT_EQ(meshes, (std::vector<std::string>{"Beacon.mesh", "Lift.mesh", "Door.mesh"}));
+}
+
+TEST(SceneLights, APulsingLightSwingsEachChannelBetweenItsRangesOverItsPeriod)
+{
+    SceneWorld world;
+    world.Write("media/stellar/pulse_decor.xml",
+                "<decor_list><light><type>point</type><position>0 5 0</position><colour>0.4 1 0.5 1</colour>"
+                "<use_colour_animation>true</use_colour_animation><colour_low_range>0.1 0.4 0.2 1</colour_low_range>"
+                "<colour_high_range>0.5 1 0.6 1</colour_high_range><red_period>2</red_period>"
+                "<green_period>4</green_period><blue_period>8</blue_period></light></decor_list>");
+    world.LoadUniverse("<universe><stellar><name>Pulse</name><galaxy>Inner "
+                       "Reach</galaxy><decor_file>stellar/pulse_decor.xml</decor_file>"
+                       "</stellar></universe>");
+    Stellar* scene = UniverseSystem::Get()->GetStellar("Pulse", false);
+    ASSERT_TRUE(scene);
+    // A light that names no colour is reported; it keeps the range of 40
+    // and the files' full colour.
+    const int before = world.Asserts();
+    LightDesc plain;
+    plain.LoadXML(Parse("<light><type>point</type><position>9 5 0</position></light>"));
+    EXPECT_EQ(world.Asserts(), before + 1);
+    EXPECT_EQ(plain.range, 40.0f);
+    EXPECT_EQ(plain.colour, Ogre::ColourValue(255, 255, 255, 1));
+
+    world.SetGameTime(0.5f);
+    SceneSystem::Get()->ActivateScene(scene);
+    ASSERT_EQ(scene->GetColourAnimatedLights().size(), 1u);
+    LightColourAnimation* pulse = scene->GetColourAnimatedLights()[0];
+    ASSERT_TRUE(scene->GetSceneManager()->hasLight("Pulse: light #1"));
+    const Ogre::Light* light = scene->GetSceneManager()->getLight("Pulse: light #1");
+    struct Case
+    {
+        float time;
+        float red, green, blue;
+    };
+    // Red over 2 s: high at 0.5, low at 1.5, halfway at 0 and 1; green over
+    // 4 s is high at 1; blue over 8 s at 2.
+    const Case cases[] = {{0.5f, 0.5f, 0.4f + 0.6f * (std::sin(Ogre::Math::PI / 4) + 1) / 2,
+                           0.2f + 0.4f * (std::sin(Ogre::Math::PI / 8) + 1) / 2},
+                          {1.5f, 0.1f, 0.4f + 0.6f * (std::sin(3 * Ogre::Math::PI / 4) + 1) / 2,
+                           0.2f + 0.4f * (std::sin(3 * Ogre::Math::PI / 8) + 1) / 2},
+                          {0.0f, 0.3f, 0.7f, 0.4f},
+                          {1.0f, 0.3f, 1.0f, 0.2f + 0.4f * (std::sin(Ogre::Math::PI / 4) + 1) / 2},
+                          {2.0f, 0.3f, 0.7f, 0.6f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.time);
+        world.SetGameTime(c.time);
+        pulse->Update();
+        EXPECT_NEAR(light->getDiffuseColour().r, c.red, 1e-4f);
+        EXPECT_NEAR(light->getDiffuseColour().g, c.green, 1e-4f);
+        EXPECT_NEAR(light->getDiffuseColour().b, c.blue, 1e-4f);
+        EXPECT_EQ(light->getSpecularColour(), light->getDiffuseColour());
+    }
 }
 
 TEST_F(SceneRegistryTest, BadDecorFilesAndScriptsAreReportedAndPlayGoesOn)
