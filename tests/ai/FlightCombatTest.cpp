@@ -7,6 +7,7 @@
 
 #include "ai/FlightSystem.h"
 #include "combat/BulletSystem.h"
+#include "combat/HealthData.h"
 #include "core/MathUtil.h"
 #include "objects/Beam.h"
 #include "objects/EnergyBank.h"
@@ -111,6 +112,23 @@ TEST(FlightCombatTest, TheBattleOddsScaleBurstsCoolingReactionAndMissiles)
         EXPECT_FLOAT_EQ(flight->GetReactionMultiplier(pilot, ship), row.cooldown);
         EXPECT_FLOAT_EQ(flight->GetMissileIntervalMultiplier(pilot, ship), row.missile);
     }
+    // Outnumbered at half health: the burst is held longer still, the
+    // cooling, the reaction and the missile interval shorten further.
+    foes[0]->SetFaction(Faction_Pirate);
+    foes[1]->SetFaction(Faction_Pirate);
+    ship->GetHealthData()->SetHealthFraction(0.5f);
+    world.SetGameTime(world.GameTime() + 6.0f);
+    EXPECT_FLOAT_EQ(flight->GetBattleOdds(ship, pilot), 0.5f);
+    EXPECT_FLOAT_EQ(flight->GetBurstDurationMultiplier(pilot, ship), 1.5f * 1.25f);
+    EXPECT_FLOAT_EQ(flight->GetBeamCooldownMultiplier(pilot, ship), 0.5f * 0.9f);
+    EXPECT_FLOAT_EQ(flight->GetReactionMultiplier(pilot, ship), 0.5f * 0.9f);
+    EXPECT_FLOAT_EQ(flight->GetMissileIntervalMultiplier(pilot, ship), 0.5f * 0.9f);
+    ship->GetHealthData()->SetHealthFraction(1.0f);
+    foes[0]->SetFaction(Faction_Neutral);
+    foes[1]->SetFaction(Faction_Neutral);
+    world.SetGameTime(world.GameTime() + 6.0f);
+    EXPECT_FLOAT_EQ(flight->GetBattleOdds(ship, pilot), 100.0f);
+
     // The judgement holds for 4 to 5 seconds.
     foes[0]->SetFaction(Faction_Pirate);
     foes[1]->SetFaction(Faction_Pirate);
