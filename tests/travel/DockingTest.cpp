@@ -9,6 +9,7 @@
 #include <OgreParticleSystem.h>
 #include <OgreScriptCompiler.h>
 
+#include "core/GameRun.h"
 #include "core/OptionSystem.h"
 #include "core/PlayerControl.h"
 #include "combat/HealthData.h"
@@ -385,6 +386,13 @@ TEST(Docking, AShipThatIsDestroyedGivesItsBerthBack)
     delete ship;
     EXPECT_EQ(harbour.station->GetDockSpotOccupant("a"), 0);
     EXPECT_NE(DockSystem::Get()->FindFreeDockSpot(harbour.station, MobileType_Ship, false), nullptr);
+
+    // While the game closes the berths are left alone: the stations go too.
+    Ship* last = harbour.Parked(902, "a");
+    ASSERT_TRUE(GameRun::Get());
+    GameRun::Get()->RequestShutdown();
+    delete last;
+    EXPECT_EQ(harbour.station->GetDockSpotOccupant("a"), 902);
 }
 
 TEST(Docking, ADockSpotWritesItsTenKeysAndReadsThemBack)
