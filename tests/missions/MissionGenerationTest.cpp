@@ -276,3 +276,31 @@ TEST_F(MissionGeneration, BriefTokensTakeObjectNamesThatStayInsideTheMediaFolder
     }
     m_target.SetName("Kesh");
 }
+
+TEST_F(MissionGeneration, AnAlienHeldPlanetsFreedomIsOfferedByTheFactionsCartographerForTenMinutes)
+{
+    const int before = Asserts();
+    Mission* freedom = Sys()->CreateAlienPlanetInvasionMission(m_target.GetMID());
+    ASSERT_TRUE(freedom);
+    EXPECT_EQ(MissionType_AlienPlanetInvasion, freedom->GetMissionType());
+    EXPECT_EQ("Alien Planet Invasion: Kesh", freedom->GetTitle());
+    EXPECT_EQ(m_cartographer->GetMID(), freedom->GetContact());
+    EXPECT_EQ(Faction_Ostravine, freedom->GetFaction()) << "the player's faction";
+    EXPECT_EQ(Faction_Alien, freedom->GetTargetFaction());
+    EXPECT_EQ(m_target.GetMID(), freedom->GetTargetPlanetMID());
+    EXPECT_EQ(11, freedom->GetPriority());
+    EXPECT_EQ(3000, freedom->GetCredits());
+    EXPECT_EQ(0, freedom->GetRankPoints());
+    EXPECT_EQ(GameNow() + 600.0f, freedom->GetExpiry());
+    EXPECT_FALSE(freedom->IsDisplayMissionSummary());
+    EXPECT_EQ(MissionStage_Unassigned, freedom->GetStage());
+    EXPECT_EQ("GalaxyViewPlanet.mesh", freedom->GetScanImageMesh());
+    EXPECT_EQ("Kesh/Galaxy", freedom->GetScanImageMaterialOverride());
+    EXPECT_EQ(before, Asserts());
+
+    // Without a cartographer of the player's faction nothing is offered,
+    // and that is no fault.
+    m_station.SetCartographer(0);
+    EXPECT_EQ(nullptr, Sys()->CreateAlienPlanetInvasionMission(m_target.GetMID()));
+    EXPECT_EQ(before, Asserts());
+}

@@ -15,6 +15,7 @@
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
+#include "items/ItemFactory.h"
 #include "items/PossessionData.h"
 #include "missions/Mission.h"
 #include "missions/MissionData.h"
@@ -267,4 +268,25 @@ TEST_F(MissionScore, DefendingAStationPaysByTheUncappedRankAndTwoRankPoints)
     EXPECT_NE(std::string::npos,
               ReadLogFile(m_logDir.Path()).find("MissionSystem::OnPlayerStationDefense:  cred=2250, rank points=2"));
     UniverseSystem::Get()->RemoveMobile(&station);
+}
+
+TEST_F(MissionScore, OnlyRocketsAndBombsCountAsExplosiveDamageAndOnlyBladesAsMelee)
+{
+    ItemFactory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/item.xml", "items"));
+    const int asserts = Asserts();
+    Mission* mission = Make(MissionType_Invasion);
+    struct Blow
+    {
+        const char* weapon;
+        float damage;
+    };
+    // The game's rocket launcher and blast bomb, its rifle, torch and blade,
+    // and a weapon no template names.
+    for (const Blow& blow : {Blow{"rocket launcher", 30.0f}, Blow{"blast bomb", 20.0f}, Blow{"pulse rifle", 100.0f},
+                             Blow{"ion torch", 7.0f}, Blow{"combat blade", 5.0f}, Blow{"thrown rock", 1000.0f}})
+        mission->AddWeaponDamage(blow.weapon, blow.damage);
+    EXPECT_FLOAT_EQ(mission->GetExplosionDamage(), 50.0f);
+    EXPECT_FLOAT_EQ(mission->GetMeleeDamage(), 5.0f);
+    EXPECT_EQ(Asserts(), asserts);
 }
