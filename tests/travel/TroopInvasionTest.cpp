@@ -9,16 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "ai/KnowledgeSystem.h"
 #include "app/GameInvasionWorld.h"
 #include "core/TextDirectory.h"
 #include "fleets/BattleSimSystem.h"
 #include "fleets/NewsSystem.h"
 #include "fleets/PlanetBattleNewsItem.h"
 #include "input/InputSystem.h"
+#include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
 #include "items/ItemFactory.h"
 #include "objects/Device.h"
 #include "support/TestSystems.h"
+#include "missions/MissionData.h"
 #include "missions/MissionSystem.h"
 #include "missions/RankData.h"
 #include "objects/Building.h"
@@ -711,6 +714,61 @@ TEST(Invasions, AnInvasionMissionNobodyTookSendsTheStationsTroopsAgainstTheHosti
     EXPECT_EQ(barracks.force->GetTargetFaction(), Faction_Zid);
     EXPECT_TRUE(barracks.force->IsLanded());
     EXPECT_FLOAT_EQ(barracks.force->GetDisembarkTime(), 30.0f);
+    MissionSystem::Get()->ResetState();
+    ColonySystem::Get()->ResetState();
+}
+
+TEST(Invasions, ThePlayerArmedForHisInvasionBoardsADropShipAndGoesDownWithTheStationsTroops)
+{
+    Barracks barracks;
+    ASSERT_NE(barracks.station, nullptr);
+    Planet* kesh = new Planet();
+    kesh->LoadXML(Parse("<planet><name>Kesh</name><MID>610</MID><planet_type>rocky</planet_type></planet>"));
+    SceneSystem::Get()->EnterScene(kesh, UniverseSystem::Get()->GetStellar("Velmora", false),
+                                   Ogre::Vector3(0, 0, 5000));
+    ColonySystem::Get()->CreateColony(kesh, Faction_Zid);
+    // The drop ship's pilot learns where he goes.
+    TestSystems knowledge{{"KnowledgeSystem"}};
+    KnowledgeSystem::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/knowledge.xml", "knowledge_list"));
+    barracks.Visit(3, 1);
+    const std::vector<Mobile*> dropShips = barracks.Of(MobileType_DropShip);
+    ASSERT_EQ(dropShips.size(), 1u);
+    Mobile* dropShip = dropShips[0];
+    // The player on foot in the hangar, holding the station's invasion of Kesh.
+    Person* player = PersonFactory::Get()->Instantiate("ostravine troop");
+    player->SetFaction(Faction_Ostravine);
+    SceneSystem::Get()->EnterScene(player, barracks.station, Ogre::Vector3(5, 1, 0));
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+    auto made = std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine);
+    made->SetTitle("Invade Planet Kesh");
+    made->SetHome(600, "Velmora Prime", kHomeBase, "Test Station");
+    made->SetTargetPlanet(610, "Kesh");
+    made->SetAssignedTo(player->GetMID());
+    made->SetStage(MissionStage_AssignedUnderway);
+    Mission* mission = MissionSystem::Get()->RegisterMission(std::move(made));
+    player->GetMissionData()->AddMission(mission);
+
+    // Unarmed he is sent back for a weapon.
+    barracks.drops->PlayerEnterDropShip(player, dropShip, false);
+    EXPECT_EQ(player->GetParent(), nullptr);
+    EXPECT_FALSE(barracks.force->IsLanded());
+
+    player->GetEquipmentData()->AddItemToSlot(EquipmentSlot_Weapon1, ItemFactory::Get()->CreateItem("pulse rifle"));
+    TimeSystem::Get()->SetGameTime(70.0f);
+    barracks.drops->PlayerEnterDropShip(player, dropShip, false);
+    EXPECT_EQ(player->GetParent(), dropShip);
+    EXPECT_TRUE(barracks.force->IsLanded());
+    EXPECT_FLOAT_EQ(barracks.force->GetDisembarkTime(), 70.0f);
+    EXPECT_EQ(barracks.force->GetTargetPlanetMID(), 610u);
+    EXPECT_EQ(barracks.force->GetTargetFaction(), Faction_Zid);
+    EXPECT_TRUE(barracks.force->HasTroop(player->GetMID()));
+    // The station's three troops ride with him, and the drop ship goes down.
+    EXPECT_EQ(static_cast<DropShip*>(dropShip)->CountTroops(), 4);
+    EXPECT_EQ(dropShip->GetOwnScene(), UniverseSystem::Get()->GetLandscape("Kesh", false));
+    EXPECT_EQ(mission->GetNumFriendlyUnits(), 4) << "his side's troops, himself among them";
+
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
     MissionSystem::Get()->ResetState();
     ColonySystem::Get()->ResetState();
 }
