@@ -134,6 +134,81 @@ TEST_F(MissionScore, EachScoreEarnsTheBestMetalItsRankAllows)
     }
 }
 
+TEST_F(MissionScore, KillsReflectionsAndWoundsEarnTheirBadgesAtTheirThresholds)
+{
+    constexpr int kExtremeDamage = 1, kBattleWounds = 3, kTurretKiller = 5, kFlierSniper = 7, kColonyDestruction = 8,
+                  kMechKiller = 9, kShieldMaster = 13, kFleetKiller = 16, kBattleShipKiller = 17;
+    enum Stat
+    {
+        Kills,
+        Reflections,
+        Taken,
+        Dealt
+    };
+    const struct
+    {
+        int type;
+        int rank;
+        Stat stat;
+        int kind;  // of the kills
+        float amount;
+        int badge, metal;
+    } rows[] = {
+        {MissionType_Invasion, 5, Kills, UnitKind_Turret, 1, kTurretKiller, BadgeMetal_None},
+        {MissionType_Invasion, 5, Kills, UnitKind_Turret, 2, kTurretKiller, BadgeMetal_Bronze},
+        {MissionType_Invasion, 5, Kills, UnitKind_Turret, 3, kTurretKiller, BadgeMetal_Silver},
+        {MissionType_Invasion, 5, Kills, UnitKind_Turret, 4, kTurretKiller, BadgeMetal_Gold},
+        {MissionType_Invasion, 4, Kills, UnitKind_Mech, 1, kMechKiller, BadgeMetal_None},
+        {MissionType_Invasion, 5, Kills, UnitKind_Mech, 1, kMechKiller, BadgeMetal_Gold},
+        {MissionType_Invasion, 5, Kills, UnitKind_Flier, 1, kFlierSniper, BadgeMetal_Bronze},
+        {MissionType_Invasion, 5, Kills, UnitKind_Flier, 3, kFlierSniper, BadgeMetal_Gold},
+        {MissionType_Invasion, 5, Kills, UnitKind_Building, 1, kColonyDestruction, BadgeMetal_None},
+        {MissionType_Invasion, 5, Kills, UnitKind_Building, 3, kColonyDestruction, BadgeMetal_Silver},
+        {MissionType_Invasion, 5, Reflections, 0, 9, kShieldMaster, BadgeMetal_None},
+        {MissionType_Invasion, 5, Reflections, 0, 25, kShieldMaster, BadgeMetal_Silver},
+        {MissionType_Invasion, 3, Reflections, 0, 50, kShieldMaster, BadgeMetal_Bronze},
+        {MissionType_Invasion, 5, Taken, 0, 49.5f, kBattleWounds, BadgeMetal_None},
+        {MissionType_Invasion, 5, Taken, 0, 200.0f, kBattleWounds, BadgeMetal_Gold},
+        {MissionType_SpaceBattle, 5, Kills, UnitKind_FighterShip, 5, kFleetKiller, BadgeMetal_Bronze},
+        {MissionType_SpaceBattle, 5, Kills, UnitKind_FighterShip, 6, kFleetKiller, BadgeMetal_Silver},
+        {MissionType_SpaceBattle, 5, Kills, UnitKind_FighterShip, 10, kFleetKiller, BadgeMetal_Gold},
+        {MissionType_SpaceBattle, 1, Kills, UnitKind_BattleShip, 1, kBattleShipKiller, BadgeMetal_Gold},
+        {MissionType_SpaceBattle, 5, Taken, 0, 100.0f, kBattleWounds, BadgeMetal_Silver},
+        {MissionType_SpaceBattle, 5, Dealt, 0, 1249.0f, kExtremeDamage, BadgeMetal_None},
+        {MissionType_SpaceBattle, 5, Dealt, 0, 1250.0f, kExtremeDamage, BadgeMetal_Bronze},
+        {MissionType_SpaceBattle, 4, Dealt, 0, 5000.0f, kExtremeDamage, BadgeMetal_Silver},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "badge " << row.badge << " at " << row.amount << ", rank " << row.rank);
+        SetRank(row.rank);
+        Mission* mission = Make(row.type);
+        switch (row.stat)
+        {
+        case Kills:
+            Kill(mission, row.kind, static_cast<int>(row.amount));
+            break;
+        case Reflections:
+            mission->SetNumShieldReflection(static_cast<int>(row.amount));
+            break;
+        case Taken:
+            mission->AddDamageTaken(row.amount);
+            break;
+        case Dealt:
+            mission->AddDamageInflicted(row.amount, true);
+            break;
+        }
+        Sys()->CalculateMissionBadges(mission);
+        EXPECT_EQ(row.metal, MetalOf(mission, row.badge));
+        EXPECT_EQ(row.metal == BadgeMetal_None ? 0u : 1u, mission->GetBadges().size()) << "one score, one badge";
+    }
+    // The grading is logged with the score it read.
+    EXPECT_NE(std::string::npos, ReadLogFile(m_logDir.Path())
+                                     .find("MissionSystem::CalculateMissionBadges:  fDamageByPlayer=0.00 "
+                                           "nShotsFired=0 fShotAccuracy=0.00 fDamageTaken=0.00 nShipsKilled=10 "
+                                           "nStationsKilled=0 nBattleShipsKilled=0"));
+}
+
 TEST_F(MissionScore, FiveBadgesKeepTheThreeBestAndAreGradedOnce)
 {
     SetRank(5);
