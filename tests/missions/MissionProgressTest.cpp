@@ -143,6 +143,36 @@ TEST_F(MissionProgressKinds, ABountyWaitsForItsPilotAndTheLastShipOfHisBand)
     EXPECT_EQ(text + TextDirectory::Get()->LookupText("APPEND_SOLVED"), progress->GetProgressText());
 }
 
+TEST_F(MissionProgressKinds, EachKindTellsItsGoalInTheGamesWordsAndSaysWhenItIsDone)
+{
+    const std::string solved = TextDirectory::Get()->LookupText("APPEND_SOLVED");
+    ASSERT_FALSE(solved.empty());
+    const struct
+    {
+        int type;
+        const char* shown;
+    } rows[] = {
+        {MissionType_Invasion, "Take Kesh from the Zid."},
+        {MissionType_SpaceBattle, "Destroy the Zid station Zid Hold."},
+        {MissionType_SeekAndDestroy, "Find and destroy Vask."},
+        {MissionType_LostCrew, "Find the lost crew on Kesh."},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.shown);
+        Mission* mission = Make(row.type);
+        mission->SetTargetFaction(Faction_Zid);
+        mission->SetTargetPlanet(0, "Kesh");
+        mission->SetTargetShip(0, "Zid Hold");
+        mission->SetTargetPerson(0, "Vask");
+        MissionProgress* progress = mission->GetProgress();
+        ASSERT_TRUE(progress);
+        EXPECT_EQ(row.shown, progress->GetProgressText());
+        progress->SetSolved();
+        EXPECT_EQ(row.shown + solved, progress->GetProgressText());
+    }
+}
+
 TEST_F(MissionProgressKinds, ASpaceBattlesTargetDestroyedHereSolvesItElsewhereCancelsIt)
 {
     Stellar velmora;
