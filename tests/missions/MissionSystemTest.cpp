@@ -16,6 +16,7 @@
 #include "missions/MissionProgress.h"
 #include "missions/MissionSystem.h"
 #include "objects/Ship.h"
+#include "objects/Wormhole.h"
 #include "platform/xml/XmlDocument.h"
 #include "render/CameraSystem.h"
 #include "strategy/Faction.h"
@@ -369,4 +370,26 @@ TEST_F(Missions, ASavedScoutMissionIsLeftAsItIsByTheUpdate)
     }
     ASSERT_NE(nullptr, Sys()->GetMission(4, true));
     EXPECT_EQ(MissionStage_Unassigned, Sys()->GetMission(4)->GetStage());
+}
+
+TEST_F(Missions, TheStoryMarksChaoticWormholesAndTheAlienPortalAndNothingElse)
+{
+    Wormhole rift;
+    rift.LoadXML(Parse("<wormhole><MID>1850</MID><name>Rift</name><stability>Chaotic</stability></wormhole>"));
+    Wormhole gate;
+    gate.LoadXML(Parse("<wormhole><MID>1851</MID><name>Gate</name><stability>Stable</stability></wormhole>"));
+    Ship portal;
+    portal.LoadXML(Parse("<ship><MID>1852</MID><name>Portal</name></ship>"));
+    portal.SetTemplateName("AlienSpacePortal");
+    Ship freighter;
+    freighter.LoadXML(Parse("<ship><MID>1853</MID><name>Freighter</name></ship>"));
+    ASSERT_EQ(rift.GetStability(), Wormhole::Chaotic);
+    const int asserts = Asserts();
+    EXPECT_TRUE(Sys()->IsStoryTarget(&rift));
+    EXPECT_FALSE(Sys()->IsStoryTarget(&gate));
+    EXPECT_TRUE(Sys()->IsStoryTarget(&portal));
+    EXPECT_FALSE(Sys()->IsStoryTarget(&freighter));
+    EXPECT_EQ(asserts, Asserts());
+    EXPECT_FALSE(Sys()->IsStoryTarget(nullptr));
+    EXPECT_EQ(asserts + 1, Asserts());
 }
