@@ -271,6 +271,7 @@ TEST(FlightCombatTest, MissilesLeaveOnlyBeyond500Or750ForThePlayerAndOnePerTarge
         bool targetIsPlayers;
         float surfaceDistance;
         bool launched;
+        bool playerJumping = false;
     };
     const Row rows[] = {
         {"AI target at 499", false, 499.0f, false},
@@ -278,6 +279,8 @@ TEST(FlightCombatTest, MissilesLeaveOnlyBeyond500Or750ForThePlayerAndOnePerTarge
         {"player at 749", true, 749.0f, false},
         {"player at 751", true, 751.0f, true},
         {"beyond three quarters of the range", false, 2300.0f, false},
+        // No missile into the player's jump: the next one is timed instead.
+        {"player at 751 jumping", true, 751.0f, false, true},
     };
     for (const Row& row : rows)
     {
@@ -305,8 +308,15 @@ TEST(FlightCombatTest, MissilesLeaveOnlyBeyond500Or750ForThePlayerAndOnePerTarge
         EXPECT_FALSE(bay->IsFiring());
         ASSERT_GT(duel.data->GetTimeNextMissile(), world.GameTime());
         duel.data->SetTimeNextMissile(world.GameTime() - 0.1f);
+        if (row.playerJumping)
+            duel.target->SetTimeJumpEngage(world.GameTime());
         flight->FireMissileWhenReady(duel.pilot);
         EXPECT_EQ(bay->IsFiring(), row.launched);
+        if (row.playerJumping)
+        {
+            EXPECT_GT(duel.data->GetTimeNextMissile(), world.GameTime()) << "the next one timed";
+            duel.target->ResetJump();
+        }
         EXPECT_EQ(BulletSystem::Get()->IsMissileTargetOnCooldown(duel.target->GetMID()), row.launched);
         if (row.launched)
         {
