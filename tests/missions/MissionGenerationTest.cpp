@@ -20,6 +20,7 @@
 #include "objects/Planet.h"
 #include "objects/Ship.h"
 #include "objects/Wormhole.h"
+#include "story/StorySystem.h"
 #include "strategy/Faction.h"
 #include "support/PersonHudWorld.h"
 #include "support/SceneSupport.h"
@@ -303,4 +304,39 @@ TEST_F(MissionGeneration, AnAlienHeldPlanetsFreedomIsOfferedByTheFactionsCartogr
     m_station.SetCartographer(0);
     EXPECT_EQ(nullptr, Sys()->CreateAlienPlanetInvasionMission(m_target.GetMID()));
     EXPECT_EQ(before, Asserts());
+}
+
+TEST_F(MissionGeneration, ThePathToTheAlienStarSystemIsOfferedByTheFactionsCartographerWhereThePathLies)
+{
+    const int before = Asserts();
+    // The story has set the path's marker out in Ashkar.
+    StorySystem::Get()->LoadState(
+        ParseXml("<StorySystem><m_midPathOfTheSunOrVoid>1803</m_midPathOfTheSunOrVoid></StorySystem>"));
+    m_player->GetMissionData()->AddStoryFlag(kStoryFlagRuneOfTheSun);
+    Mission* path = Sys()->CreatePathToAlienStellarMission(m_player);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(MissionType_PathToAlienStellar, path->GetMissionType());
+    EXPECT_EQ("Path to Alien Stellar", path->GetTitle());
+    EXPECT_EQ(m_cartographer->GetMID(), path->GetContact());
+    EXPECT_EQ(Faction_Ostravine, path->GetFaction()) << "the cartographer's faction";
+    EXPECT_EQ(10, path->GetPriority());
+    EXPECT_EQ(0, path->GetCredits());
+    EXPECT_EQ(0, path->GetRankPoints());
+    EXPECT_EQ(-1.0f, path->GetExpiry());
+    EXPECT_FALSE(path->IsDisplayMissionSummary());
+    EXPECT_EQ(m_portal.GetMID(), path->GetTargetMobileMID());
+    EXPECT_EQ("Ashkar", path->GetTargetStellar());
+    EXPECT_EQ("ShimmeringNebulaPortrait", path->GetScanImageMaterialOverride());
+    EXPECT_EQ(before, Asserts());
+
+    // Without a cartographer of the person's faction nothing is offered, and
+    // that is no fault; without the marker it is.
+    m_station.SetCartographer(0);
+    EXPECT_EQ(nullptr, Sys()->CreatePathToAlienStellarMission(m_player));
+    EXPECT_EQ(before, Asserts());
+    m_station.SetCartographer(m_cartographer->GetMID());
+    StorySystem::Get()->LoadState(
+        ParseXml("<StorySystem><m_midPathOfTheSunOrVoid>0</m_midPathOfTheSunOrVoid></StorySystem>"));
+    EXPECT_EQ(nullptr, Sys()->CreatePathToAlienStellarMission(m_player));
+    EXPECT_GT(Asserts(), before);
 }
