@@ -14,6 +14,8 @@
 #include "core/GameRun.h"
 #include "core/OptionSystem.h"
 #include "core/PlayerControl.h"
+#include "core/TimeSystem.h"
+#include "combat/CombatData.h"
 #include "combat/HealthData.h"
 #include "fleets/FleetSystem.h"
 #include "items/PossessionData.h"
@@ -329,6 +331,46 @@ TEST(Docking, BerthsKeptForThePlayerTurnOtherShipsAwayAndShipsOutOfRangeWait)
     EXPECT_EQ(harbour.station->GetDockSpotOccupant("own"), 903);
     EXPECT_TRUE(docks->IsInDockingRange(harbour.carrier, own, 1.0f));
     EXPECT_FALSE(docks->IsInDockingRange(harbour.carrier, far, 1.0f));
+}
+
+TEST(Docking, AShipInAFightJumpingOrAlreadyDockingLeavesTheQueueWithoutABerth)
+{
+    enum Trouble
+    {
+        Fighting,
+        Jumping,
+        AlreadyDocking
+    };
+    for (const Trouble trouble : {Fighting, Jumping, AlreadyDocking})
+    {
+        SCOPED_TRACE(trouble);
+        Harbour harbour(Spot("berth", "15 1 0"));
+        ASSERT_NE(harbour.station, nullptr);
+        Ship* visitor = harbour.Arrive(901, 500.0f);
+        switch (trouble)
+        {
+        case Fighting:
+        {
+            Person* pilot = PersonFactory::Get()->Instantiate("marine");
+            SceneSystem::Get()->EnterMobile(visitor, pilot);
+            visitor->SetPilotMID(pilot->GetMID());
+            pilot->GetCombatData()->SetInCombat(true);
+            break;
+        }
+        case Jumping:
+            visitor->SetTimeJumpEngage(TimeSystem::Get()->GetGameTime());
+            break;
+        case AlreadyDocking:
+            visitor->SetDockingStation(kCarrierMID + 50);
+            break;
+        }
+        ASSERT_TRUE(DockSystem::Get()->QueueForDocking(harbour.carrier, visitor));
+        harbour.Frame(1.0f);
+        EXPECT_TRUE(harbour.dock->GetDockEnterQueue().empty());
+        EXPECT_EQ(harbour.dock->GetDockingShip(), 0);
+        EXPECT_EQ(harbour.station->GetDockSpotOccupant("berth"), 0);
+        EXPECT_FALSE(visitor->HasDockSpot());
+    }
 }
 
 TEST(Docking, AShipThatLeavesWhileBeingPulledInFreesTheCarrierAndItsBerth)
