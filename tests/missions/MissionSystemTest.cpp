@@ -19,8 +19,10 @@
 #include "objects/Wormhole.h"
 #include "platform/xml/XmlDocument.h"
 #include "render/CameraSystem.h"
+#include "story/IntroSystem.h"
 #include "strategy/Faction.h"
 #include "support/PersonHudWorld.h"
+#include "support/PilotWorld.h"
 #include "support/TestSupport.h"
 #include "world/UniverseSystem.h"
 
@@ -392,4 +394,34 @@ TEST_F(Missions, TheStoryMarksChaoticWormholesAndTheAlienPortalAndNothingElse)
     EXPECT_EQ(asserts, Asserts());
     EXPECT_FALSE(Sys()->IsStoryTarget(nullptr));
     EXPECT_EQ(asserts + 1, Asserts());
+}
+
+TEST(MissionsInSpace, ThePlayerIsBusyWhileHisShipJumpsAndInTheFirstThreeMinutesOfAHunt)
+{
+    pilottest::PilotWorld world;
+    Ship* ship = world.FlownShip("scout", Ogre::Vector3::ZERO);
+    ASSERT_TRUE(ship);
+    Person* player = pilottest::PilotWorld::PilotOf(ship);
+    world.MakePlayers(ship);
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), ship->GetMID());
+    MissionSystem* missions = MissionSystem::Get();
+    const int asserts = world.Asserts();
+    EXPECT_FALSE(missions->IsPlayerEngagedInSpace()) << "flying about";
+    ship->SetTimeJumpEngage(world.GameTime());
+    EXPECT_TRUE(missions->IsPlayerEngagedInSpace()) << "jumping";
+    ship->ResetJump();
+    auto made = std::make_unique<Mission>(MissionType_Bounty, player->GetFaction());
+    made->SetTitle("Bounty Hunt");
+    Mission* hunt = missions->RegisterMission(std::move(made));
+    hunt->SetAssignedTo(player->GetMID());
+    hunt->SetStage(MissionStage_AssignedUnderway);
+    player->GetMissionData()->AddMission(hunt);
+    EXPECT_TRUE(missions->IsPlayerEngagedInSpace()) << "a hunt just begun";
+    world.SetGameTime(world.GameTime() + 179.0f);
+    EXPECT_TRUE(missions->IsPlayerEngagedInSpace());
+    world.SetGameTime(world.GameTime() + 2.0f);
+    EXPECT_FALSE(missions->IsPlayerEngagedInSpace()) << "three minutes into the hunt";
+    EXPECT_EQ(asserts, world.Asserts());
+    missions->DeleteAllMissions();
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
 }
