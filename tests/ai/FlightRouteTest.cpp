@@ -256,8 +256,11 @@ TEST(FlightRouteTest, AShipOutOfLineMakesForTheNearerOfThePointsBeforeAndBehindT
         const char* what;
         float z;
         float turn;  // the sign of the heading rate: + to the left
+        bool lead = false;
     };
-    const Case cases[] = {{"nearer the point behind", 200.0f, 1.0f}, {"nearer the point before", -200.0f, -1.0f}};
+    const Case cases[] = {{"nearer the point behind", 200.0f, 1.0f},
+                          {"nearer the point before", -200.0f, -1.0f},
+                          {"a fleet's lead", 200.0f, 1.0f, true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -265,13 +268,29 @@ TEST(FlightRouteTest, AShipOutOfLineMakesForTheNearerOfThePointsBeforeAndBehindT
         ASSERT_TRUE(ship);
         Person* pilot = PilotWorld::PilotOf(ship);
         PilotWorld::DataOf(ship).SetWormholeRoute({gate->GetMID()});
+        if (c.lead)
+        {
+            FleetSystem* fleets = FleetSystem::Get();
+            Fleet* fleet = fleets->FindFleet(fleets->CreateFleet(77));
+            ASSERT_TRUE(fleet);
+            fleet->AddShip(ship->GetMID());
+            fleet->SetLeadShip(ship->GetMID());
+            ship->SetFleetId(fleet->GetId());
+        }
         Engine* engine = ship->GetEngine();
         const float cruise = 0.9f * engine->GetMaxSpeed();
         ship->Body().SetVelocity(cruise);
         engine->SetHeadingRate(0.0f);
         EXPECT_EQ(flight->FlyIntoWormhole(world.GetStellar(), ship, pilot, 0.1f), FlightSystem::Status_Running);
         EXPECT_GT(engine->GetHeadingRateFraction() * c.turn, 0.0f);
-        EXPECT_LT(ship->Body().GetVelocity(), cruise) << "a ship that leads no fleet comes round at 0.8 of its top";
+        if (c.lead)
+        {
+            EXPECT_GT(ship->Body().GetVelocity(), cruise) << "the lead comes round at full speed";
+        }
+        else
+        {
+            EXPECT_LT(ship->Body().GetVelocity(), cruise) << "a ship that leads no fleet comes round at 0.8 of its top";
+        }
         ActivityData* activity = pilot->GetActivityData();
         EXPECT_EQ(activity->GetEnteringWormhole(), gate->GetMID());
         // Out of the way of the next one.

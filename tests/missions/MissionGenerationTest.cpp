@@ -13,6 +13,7 @@
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "fleets/PirateSystem.h"
+#include "items/PossessionData.h"
 #include "missions/Mission.h"
 #include "missions/MissionData.h"
 #include "missions/MissionSystem.h"
@@ -25,6 +26,7 @@
 #include "support/PersonHudWorld.h"
 #include "support/SceneSupport.h"
 #include "support/TestSupport.h"
+#include "world/SceneSystem.h"
 #include "world/Station.h"
 #include "world/Stellar.h"
 #include "world/UniverseSystem.h"
@@ -339,4 +341,47 @@ TEST_F(MissionGeneration, ThePathToTheAlienStarSystemIsOfferedByTheFactionsCarto
         ParseXml("<StorySystem><m_midPathOfTheSunOrVoid>0</m_midPathOfTheSunOrVoid></StorySystem>"));
     EXPECT_EQ(nullptr, Sys()->CreatePathToAlienStellarMission(m_player));
     EXPECT_GT(Asserts(), before);
+}
+
+TEST_F(MissionGeneration, ABountyIsAimedAtTheBandsLeaderAndHisShipAndTellsWhereHeWasLastSeen)
+{
+    // The leader flies his raider in Ashkar, near Kesh.
+    PutInScene(m_ashkar, &m_target);
+    auto* raider = new Ship();
+    raider->LoadXML(ParseXml("<ship><MID>1820</MID><name>Black Raider</name></ship>"));
+    UniverseSystem::Get()->AddMobile(raider);
+    PutInScene(m_ashkar, raider);
+    const Person blank;
+    auto* leader = new Person(blank);
+    leader->SetTemplate(false);
+    leader->SetName("Vask Morrow");
+    leader->SetFaction(Faction_Pirate);
+    SceneSystem::Get()->EnterMobile(raider, leader);
+    raider->SetPilotMID(leader->GetMID());
+    leader->GetPossessionData()->SetShipMID(raider->GetMID());
+    PirateSystem::Get()->AddBand({"Ashkar Reavers", leader->GetMID(), {raider->GetMID()}});
+
+    Mission* bounty = Sys()->CreateBountyMission("Ashkar Reavers", m_officer);
+    ASSERT_TRUE(bounty);
+    EXPECT_EQ(MissionType_Bounty, bounty->GetMissionType());
+    EXPECT_EQ("Bounty Hunt Vask Morrow", bounty->GetTitle());
+    EXPECT_EQ(0, bounty->GetFaction());
+    EXPECT_EQ(Faction_Pirate, bounty->GetTargetFaction());
+    EXPECT_EQ(m_officer->GetMID(), bounty->GetContact());
+    EXPECT_EQ(leader->GetMID(), bounty->GetTargetPersonMID());
+    EXPECT_EQ(raider->GetMID(), bounty->GetTargetShipMID());
+    EXPECT_EQ(m_target.GetMID(), bounty->GetTargetPlanetMID()) << "the planet nearest the ship";
+    EXPECT_EQ("Ashkar Reavers", bounty->GetTargetPirateBand());
+    EXPECT_EQ(1, bounty->GetPriority());
+    EXPECT_EQ(3, bounty->GetRankPoints());
+    EXPECT_EQ(GameNow() + 1500.0f, bounty->GetExpiry());
+    EXPECT_FALSE(bounty->IsDisplayMissionSummary());
+    ASSERT_EQ(1u, bounty->GetKnownInfo().size());
+    const std::string seen = bounty->GetKnownInfo()[0]->GetDescription();
+    EXPECT_EQ(0u, seen.find("Last seen: ")) << seen;
+    EXPECT_NE(std::string::npos, seen.find("Kesh")) << seen;
+
+    Sys()->DeleteAllMissions();
+    PirateSystem::Get()->ResetState();
+    TakeFromScene(m_ashkar, &m_target);
 }

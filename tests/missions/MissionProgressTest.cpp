@@ -16,6 +16,7 @@
 #include "items/Item.h"
 #include "items/ItemFactory.h"
 #include "items/Kit.h"
+#include "items/EquipmentSystem.h"
 #include "missions/Mission.h"
 #include "missions/MissionData.h"
 #include "missions/MissionProgress.h"
@@ -482,4 +483,33 @@ TEST_F(MissionProgressKinds, ThePathToTheAlienStarSystemIsToldByTheRuneAndDoneOn
     TakeFromScene(hive, m_player);
     PutInScene(m_world.GetScene(), m_player);
     EXPECT_TRUE(path->GetProgress()->CheckSolved()) << "arrived once is done";
+}
+
+TEST_F(MissionProgressKinds, OnceTheBeaconsStandTheSurveyNamesWhatTheyFoundAndOnVevudavTheRuneFragments)
+{
+    ItemFactory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/item.xml", "items"));
+    Device found;
+    found.LoadXML(ParseXml("<device><MID>1940</MID><name>Ancient Gate</name></device>"));
+    UniverseSystem::Get()->AddMobile(&found);
+    Mission* survey = Make(MissionType_SurveyPlanet);
+    Assign(survey);
+    MissionProgress* progress = survey->GetProgress();
+    progress->LoadXML(ParseXml("<survey_planet_progress><solved>false</solved><all_beacons_set>true</all_beacons_set>"
+                               "<mid_reveal>1940</mid_reveal><acquire_rune_flag>RuneOfTheSun</acquire_rune_flag>"
+                               "<solve_mission_flag>RuneOfTheVoid</solve_mission_flag></survey_planet_progress>"));
+    const std::string base = "The beacons have found Ancient Gate.";
+    EXPECT_EQ(base, progress->GetProgressText());
+
+    Scene* here = SceneSystem::Get()->GetCurrentScene();
+    ASSERT_TRUE(here);
+    const std::string name = here->GetName();
+    here->SetName("Vevudav");
+    EXPECT_EQ(base, progress->GetProgressText()) << "no fragment yet";
+    ASSERT_TRUE(EquipmentSystem::Get()->AddItemByName(m_player, "Rune Fragment", 2));
+    EXPECT_EQ(base + "\n\nRune fragments collected: 2 of 4.", progress->GetProgressText());
+    ASSERT_TRUE(EquipmentSystem::Get()->AddItemByName(m_player, "Rune Fragment", 2));
+    EXPECT_EQ(base + "\n\nYou have collected every rune fragment.", progress->GetProgressText());
+    here->SetName(name);
+    UniverseSystem::Get()->RemoveMobile(&found);
 }

@@ -365,3 +365,27 @@ TEST_F(MissionScore, OnlyRocketsAndBombsCountAsExplosiveDamageAndOnlyBladesAsMel
     EXPECT_FLOAT_EQ(mission->GetMeleeDamage(), 5.0f);
     EXPECT_EQ(Asserts(), asserts);
 }
+
+// The melee badge is the player's faction's own: a Zid player's blade work
+// earns the Zaptastic badge.
+TEST(MissionScoreOfAFaction, AZidPlayersBladeWorkEarnsHisFactionsMeleeBadge)
+{
+    TempDir logDir;
+    PersonHudWorld world{Scene::KindNone};
+    Person* player = world.AddPlayer(Faction_Zid);
+    LogSystem::Get()->OpenLog(logDir.Path(), false);
+    ItemFactory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/item.xml", "items"));
+    player->GetRankData()->SetRank(5);
+    auto made = std::make_unique<Mission>(MissionType_Invasion, Faction_Zid);
+    made->SetTitle("Invade Planet Kesh");
+    Mission* mission = MissionSystem::Get()->RegisterMission(std::move(made));
+    mission->AddWeaponDamage("combat blade", 800.0f);
+    MissionSystem::Get()->CalculateMissionBadges(mission);
+    constexpr int kZaptastic = 11;
+    ASSERT_EQ(1u, mission->GetBadges().size());
+    EXPECT_EQ(kZaptastic, mission->GetBadges()[0].first);
+    EXPECT_EQ(BadgeMetal_Gold, mission->GetBadges()[0].second);
+    EXPECT_NE(std::string::npos, ReadLogFile(logDir.Path()).find(" fMeleeDamageByPlayer=800.00 "));
+    MissionSystem::Get()->DeleteAllMissions();
+}
