@@ -755,6 +755,12 @@ TEST(Invasions, ThePlayerArmedForHisInvasionBoardsADropShipAndGoesDownWithTheSta
     EXPECT_FALSE(barracks.force->IsLanded());
 
     player->GetEquipmentData()->AddItemToSlot(EquipmentSlot_Weapon1, ItemFactory::Get()->CreateItem("pulse rifle"));
+    // Armed but without a stim he is asked first (the stim belt's question;
+    // this world has no belt to show it).
+    barracks.drops->PlayerEnterDropShip(player, dropShip, true);
+    EXPECT_EQ(player->GetParent(), nullptr);
+    EXPECT_FALSE(barracks.force->IsLanded());
+    // His answer asks again without the warning.
     TimeSystem::Get()->SetGameTime(70.0f);
     barracks.drops->PlayerEnterDropShip(player, dropShip, false);
     EXPECT_EQ(player->GetParent(), dropShip);
