@@ -29,6 +29,9 @@
 #include "travel/TroopInvasionForce.h"
 #include "travel/WormholeSystem.h"
 #include "core/UIScreenType.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
+#include "world/Stellar.h"
 
 namespace
 {
@@ -64,6 +67,17 @@ bool IsQuiet()
         return true;
     return !screens->IsScreenActive(UIScreen_Dialog) && !screens->IsFading() &&
            !screens->IsScreenActive(UIScreen_Communicate);
+}
+
+// An energy fluctuation waits while the player travels a wormhole's tunnel
+// (a stellar of stable points).
+bool InStablePassage()
+{
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene || scene->GetKind() != Scene::KindStellar)
+        return false;
+    const Stellar* stellar = UniverseSystem::Get()->GetStellarOfScene(scene);
+    return stellar && stellar->HasStablePoints();
 }
 
 // The kinds that show the dialog screen when they fire.
@@ -178,6 +192,8 @@ void EventSystem::CheckEvents()
                 continue;
         }
         if (WaitsForQuiet(m_events[i].m_type) && !IsQuiet())
+            continue;
+        if (m_events[i].m_type == EventType_EnergyFluctuation && InStablePassage())
             continue;
         if (m_events[i].m_timeTriggered == -1.0f)
         {

@@ -16,6 +16,8 @@
 #include "core/UIScreenType.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
+#include "fleets/NewsSystem.h"
+#include "fleets/SpaceBattleNewsItem.h"
 #include "fleets/PirateBand.h"
 #include "fleets/PirateSystem.h"
 #include "items/EquipmentSystem.h"
@@ -46,6 +48,7 @@
 #include "strategy/CommandSystem.h"
 #include "strategy/FactionResources.h"
 #include "strategy/FactionSystem.h"
+#include "strategy/StrategySystem.h"
 #include "support/LoopbackSound.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonHudWorld.h"
@@ -533,7 +536,15 @@ TEST_F(Talk, FactionAndMissionConditionsFollowTheStateTheyAskAbout)
                        {"<mission_available>SurveyPlanet</mission_available>", false},
                        {"<mission_assigned_report_to_contact>SurveyPlanet</mission_assigned_report_to_contact>", false},
                        {"<wrong_contact_same_scene>true</wrong_contact_same_scene>", false},
-                       {"<faction_recent_attack>true</faction_recent_attack>", false}});
+                       {"<faction_recent_attack>true</faction_recent_attack>", false},
+                       {"<assigned_faction_mission>true</assigned_faction_mission>", false},
+                       {"<no_assigned_faction_mission>true</no_assigned_faction_mission>", true},
+                       {"<no_assigned_planet_battle_mission>true</no_assigned_planet_battle_mission>", true},
+                       {"<no_assigned_space_battle_mission>true</no_assigned_space_battle_mission>", true},
+                       {"<solved_mission>true</solved_mission>", false},
+                       {"<not_at_peace_with>Zid</not_at_peace_with>", true},
+                       {"<not_at_peace_with>Ostravine</not_at_peace_with>", false},
+                       {"<faction_alive>Zid</faction_alive>", true}});
 
     factions->SetPlayerBetrayedFaction(Faction_Zid, true);
     factions->SetFactionTarget(Faction_Zid, Faction_DadeRuvizuz);
@@ -555,7 +566,25 @@ TEST_F(Talk, FactionAndMissionConditionsFollowTheStateTheyAskAbout)
                    {"<mission_available>SurveyPlanet</mission_available>", true},
                    {"<mission_available>Invasion</mission_available>", false},
                    {"<wrong_contact_same_scene>true</wrong_contact_same_scene>", true},
-                   {"<wrong_contact_different_scene>true</wrong_contact_different_scene>", false}});
+                   {"<wrong_contact_different_scene>true</wrong_contact_different_scene>", false},
+                   {"<assigned_faction_mission>true</assigned_faction_mission>", true},
+                   {"<no_assigned_faction_mission>true</no_assigned_faction_mission>", false},
+                   {"<no_assigned_planet_battle_mission>true</no_assigned_planet_battle_mission>", false},
+                   {"<no_assigned_space_battle_mission>true</no_assigned_space_battle_mission>", true},
+                   {"<solved_mission>true</solved_mission>", false},
+                   {"<unsolved_mission>true</unsolved_mission>", false}});
+
+    // A station of Zid's won by the player's side a moment ago is a recent
+    // attack; Zid beaten in the strategy game is no longer alive.
+    NewsSystem::Get()->AddSpaceBattleNews("Velmora", Faction_Ostravine, "Velmora Station", {}, Faction_Zid,
+                                          "Zid Station", {UnitKind_Station}, 900, Faction_Zid, "Zid Prime");
+    StrategySystem::Get()->DefeatFaction(Faction_Zid);
+    check("after a battle", {{"<faction_recent_attack>true</faction_recent_attack>", true},
+                             {"<faction_alive>Zid</faction_alive>", false},
+                             {"<faction_alive>Ostravine</faction_alive>", true}});
+    TimeSystem::Get()->AddGameTime(21.0f);
+    check("later", {{"<faction_recent_attack>true</faction_recent_attack>", false}});
+    StrategySystem::Get()->ResetState();
 
     // Once the player has heard of his command access, it is no longer news;
     // a mission the Zid leader gave that waits for its report is no wrong
@@ -569,7 +598,9 @@ TEST_F(Talk, FactionAndMissionConditionsFollowTheStateTheyAskAbout)
     check("last", {{"<needs_com_access>true</needs_com_access>", false},
                    {"<wrong_contact_same_scene>true</wrong_contact_same_scene>", false},
                    {"<mission_assigned_report_to_contact>SurveyPlanet</mission_assigned_report_to_contact>", true},
-                   {"<mission_assigned_report_to_contact>Invasion</mission_assigned_report_to_contact>", false}});
+                   {"<mission_assigned_report_to_contact>Invasion</mission_assigned_report_to_contact>", false},
+                   {"<solved_mission>true</solved_mission>", true},
+                   {"<unsolved_mission>true</unsolved_mission>", true}});
 }
 
 TEST_F(Talk, AtopicWhoseAnswersAllFailOffersGoodbyeUnlessItWaitsForATutorialStep)
