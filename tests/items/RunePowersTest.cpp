@@ -11,6 +11,7 @@
 #include <OgreSceneNode.h>
 
 #include <string>
+#include <vector>
 
 #include "combat/BulletSystem.h"
 #include "combat/HealthData.h"
@@ -18,6 +19,8 @@
 #include "core/TimeSystem.h"
 #include "items/CelestialOblivionEffect.h"
 #include "items/EffectSystem.h"
+#include "sound/SoundSystem.h"
+#include "story/EventSystem.h"
 #include "story/StorySystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
@@ -32,6 +35,7 @@ namespace
 const char* const kRunePowersEffects = R"(<effects>
     <effect><ID>continuum</ID><type>Continuum</type><duration>12</duration></effect>
     <effect><ID>oblivion</ID><type>CelestialOblivion</type></effect>
+    <effect><ID>Continuum</ID><type>Continuum</type><duration>20</duration></effect>
 </effects>)";
 
 const char* const kBullets = R"(<bullets>
@@ -134,6 +138,26 @@ TEST_F(RunePowers, TheContinuumStopsEveryShotInFlightAndEndsWithItsEffect)
     EXPECT_FALSE(EffectSystem::Get()->HasEffect(m_player, EffectType_Continuum));
     EXPECT_FALSE(story->IsContinuumActive());
     EXPECT_EQ(0, m_world.NewAsserts());
+}
+
+// The Continuum's closing whoosh is queued when it starts, due five seconds
+// before the game's Continuum runs out, on the cut-scene group.
+TEST_F(RunePowers, TheContinuumQueuesItsClosingWhooshFiveSecondsBeforeItsEnd)
+{
+    const float start = TimeSystem::Get()->GetGameTime();
+    ASSERT_TRUE(EffectSystem::Get()->ApplyEffect(m_player, "Continuum", m_player->GetMID(), Faction_Ostravine));
+    ASSERT_TRUE(StorySystem::Get()->IsContinuumActive());
+    std::vector<XmlElement> whooshes;
+    for (const XmlElement& event : EventSystem::Get()->SaveState().Children("event"))
+        if (ChildText(event, "type") == "SoundEffect")
+            whooshes.push_back(event);
+    ASSERT_EQ(whooshes.size(), 1u);
+    EXPECT_EQ(ChildText(whooshes[0], "trigger"), "GameTime");
+    EXPECT_NEAR(std::stof(ChildText(whooshes[0], "game_time")), start + 15.0f, 1e-3f);
+    EXPECT_EQ(ChildText(whooshes[0], "sound"), "artifact/Whoosh 8004_83_reverse.ogg");
+    EXPECT_EQ(ChildText(whooshes[0], "sound_channel"), std::to_string(SoundSystem::GroupCutscene));
+    EXPECT_NEAR(std::stof(ChildText(whooshes[0], "sound_volume")), 0.75f, 1e-4f);
+    EventSystem::Get()->ResetState();
 }
 
 TEST_F(RunePowers, CelestialOblivionStrikesTheEnemyItWasAimedAtAndSparesThePlayer)
