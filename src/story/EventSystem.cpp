@@ -29,9 +29,7 @@
 #include "travel/TroopInvasionForce.h"
 #include "travel/WormholeSystem.h"
 #include "core/UIScreenType.h"
-#include "world/Scene.h"
-#include "world/SceneSystem.h"
-#include "world/Stellar.h"
+#include "story/StoryWorld.h"
 
 namespace
 {
@@ -73,11 +71,8 @@ bool IsQuiet()
 // (a stellar of stable points).
 bool InStablePassage()
 {
-    Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    if (!scene || scene->GetKind() != Scene::KindStellar)
-        return false;
-    const Stellar* stellar = UniverseSystem::Get()->GetStellarOfScene(scene);
-    return stellar && stellar->HasStablePoints();
+    const StoryWorld* world = StoryWorld::Get();
+    return world && world->IsWormholeTunnel(world->GetCurrentScene());
 }
 
 // The kinds that show the dialog screen when they fire.
