@@ -212,6 +212,34 @@ TEST_F(RunePowers, CelestialOblivionStrikesTheEnemyItWasAimedAtAndSparesThePlaye
     EXPECT_EQ(0, m_world.NewAsserts());
 }
 
+// The comets go first to the hostile objects near the strike (a friend is
+// spared), then to random points, and the same enemies again fill the nine.
+TEST_F(RunePowers, CelestialOblivionAimsAtTheEnemiesAboutItThenAtRandomThenAtTheEnemiesAgain)
+{
+    Person* second = m_world.Add(Faction_Zid, kEnemyAt + Ogre::Vector3(12.0f, 0.0f, 0.0f));
+    Person* friendly = m_world.Add(Faction_Ostravine, kEnemyAt + Ogre::Vector3(-12.0f, 0.0f, 0.0f));
+    StorySystem::Get()->BeginCelestialOblivion(kEnemyAt);
+    std::vector<std::string> targets;
+    for (const XmlElement& target : StorySystem::Get()->SaveState().Children("m_listCometTarget"))
+    {
+        std::string mid;
+        target.GetText(mid);
+        targets.push_back(mid);
+    }
+    StorySystem::Get()->EndCelestialOblivion();
+    ASSERT_EQ(targets.size(), 9u);
+    const std::string enemies[] = {std::to_string(m_enemy->GetMID()), std::to_string(second->GetMID())};
+    EXPECT_TRUE((targets[0] == enemies[0] && targets[1] == enemies[1]) ||
+                (targets[0] == enemies[1] && targets[1] == enemies[0]))
+        << targets[0] << " " << targets[1];
+    for (size_t i = 2; i < 7; ++i)
+        EXPECT_EQ(targets[i], "0") << i;
+    EXPECT_EQ(targets[7], targets[0]);
+    EXPECT_EQ(targets[8], targets[1]);
+    for (const std::string& target : targets)
+        EXPECT_NE(target, std::to_string(friendly->GetMID()));
+}
+
 TEST_F(RunePowers, CelestialOblivionWithoutATargetIsRefusedAndNoCometFalls)
 {
     CelestialOblivionEffect oblivion;
