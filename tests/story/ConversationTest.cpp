@@ -41,9 +41,11 @@
 #include "story/ConversationDialogDirectory.h"
 #include "story/ConversationScriptDirectory.h"
 #include "story/ConversationSystem.h"
+#include "story/EventSystem.h"
 #include "story/IntroSystem.h"
 #include "story/TutorialFunction.h"
 #include "story/StoryCamSystem.h"
+#include "story/HoloChallenge.h"
 #include "story/TutorialSystem.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/FactionResources.h"
@@ -625,6 +627,103 @@ TEST_F(Talk, AtopicWhoseAnswersAllFailOffersGoodbyeUnlessItWaitsForATutorialStep
 }
 
 // --- Lines that act ----------------------------------------------------------------
+
+// The lines that take on the story's missions give the first mission of
+// their kind to the one who says them, with the partner as its contact:
+// under way at once, or to be reported first for the survey. The alien
+// invasion declined is gone, and the answer to the command access brings its
+// picture three seconds later.
+TEST_F(Talk, TheStoryMissionLinesHandTheirMissionOutAndTheComAccessAnswerQueuesItsPicture)
+{
+    Person* npc = Npc("Officer");
+    Conversation* conversation = PlayersTurnWith(npc);
+    MissionSystem* missions = MissionSystem::Get();
+    const struct
+    {
+        const char* line;
+        int type;
+        int stage;
+    } cases[] = {
+        {"Mission_AlienInvasion_Accept", MissionType_AlienPlanetInvasion, MissionStage_AssignedUnderway},
+        {"Cartographer_UnstableWormhole_AcceptMission", MissionType_UnstableWormhole, MissionStage_AssignedUnderway},
+        {"Cartographer_PathToAlienStellar_Goodbye", MissionType_PathToAlienStellar, MissionStage_AssignedUnderway},
+        {"Cartographer_SurveyPlanetIntro_Affirmative", MissionType_SurveyPlanet, MissionStage_AssignedReportToContact},
+    };
+    for (const auto& c : cases)
+    {
+        Mission* mission = missions->RegisterMission(std::make_unique<Mission>(c.type, Faction_Ostravine));
+        const int before = Asserts();
+        EXPECT_FALSE(Sys()->DoDialogAction(m_player->GetMID(), conversation, GetEnum(EnumMap::DialogType, c.line)))
+            << c.line;
+        EXPECT_EQ(mission->GetAssignedTo(), m_player->GetMID()) << c.line;
+        EXPECT_EQ(mission->GetContact(), npc->GetMID()) << c.line;
+        EXPECT_EQ(mission->GetStage(), c.stage) << c.line;
+        EXPECT_EQ(Asserts(), before) << c.line;
+    }
+    // With no such mission the line fails, reported.
+    missions->DeleteAllMissions();
+    const int before = Asserts();
+    Sys()->DoDialogAction(m_player->GetMID(), conversation,
+                          GetEnum(EnumMap::DialogType, "Mission_AlienInvasion_Accept"));
+    EXPECT_EQ(Asserts(), before + 1) << "no invasion to take";
+    const int declined =
+        missions->RegisterMission(std::make_unique<Mission>(MissionType_AlienPlanetInvasion, Faction_Ostravine))
+            ->GetMissionId();
+    Sys()->DoDialogAction(m_player->GetMID(), conversation,
+                          GetEnum(EnumMap::DialogType, "Mission_AlienInvasion_Decline"));
+    EXPECT_EQ(missions->GetMission(declined, true), nullptr);
+
+    const float now = TimeSystem::Get()->GetGameTime();
+    Sys()->DoDialogAction(npc->GetMID(), conversation,
+                          GetEnum(EnumMap::DialogType, "FactionComAccessUnlockedResponse"));
+    EXPECT_TRUE(CommandSystem::Get()->HasReceivedComAccessMessage());
+    std::vector<XmlElement> pictures;
+    for (const XmlElement& event : EventSystem::Get()->SaveState().Children("event"))
+        if (ChildText(event, "type") == "UnlockComAccessDialog")
+            pictures.push_back(event);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(ChildText(pictures[0], "trigger"), "GameTime");
+    EXPECT_NEAR(std::stof(ChildText(pictures[0], "game_time")), now + 3.0f, 1e-3f);
+    EventSystem::Get()->ResetState();
+}
+
+// The holo simulator's lines move the holo room on: a start line to the
+// challenge's beginning (said at another stage too, reported), a closing line
+// out of the room; without a challenge they are reported and change nothing.
+TEST_F(Talk, TheHoloSimulatorsLinesMoveTheHoloRoomToTheirStage)
+{
+    Person* simulator = Npc("Officer");
+    Conversation* conversation = PlayersTurnWith(simulator);
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    const struct
+    {
+        int challenge;
+        int stage;
+        const char* line;
+        int after;
+        bool reported;
+    } cases[] = {
+        {1, HoloStage_TalkSimulatorIntro, "HoloRoom_StartRaceChallenge", HoloStage_ChallengeBegin, false},
+        {2, HoloStage_TalkSimulatorFailed, "HoloRoom_RestartShootChallenge", HoloStage_ChallengeBegin, false},
+        {3, HoloStage_ChallengeUnderway, "HoloRoom_StartMeleeChallenge", HoloStage_ChallengeBegin, true},
+        {1, HoloStage_TalkSimulatorComplete, "HoloRoom_NextSim_Affirmative", HoloStage_ExitHoloRoom, false},
+        {3, HoloStage_TalkSimulatorComplete, "HoloRoom_MeleeComplete_Done", HoloStage_ExitHoloRoom, false},
+        {0, HoloStage_TalkSimulatorIntro, "HoloRoom_StartRaceChallenge", HoloStage_TalkSimulatorIntro, true},
+    };
+    for (const auto& c : cases)
+    {
+        // The room as a save leaves it at that stage.
+        tutorial->LoadState(ParseElement(std::string("<TutorialSystem><holo_stage>") + HoloStageName[c.stage] +
+                                         "</holo_stage></TutorialSystem>"));
+        tutorial->SetActiveHoloChallenge(c.challenge);
+        ASSERT_EQ(tutorial->GetHoloStage(), c.stage);
+        const int before = Asserts();
+        Sys()->DoDialogAction(simulator->GetMID(), conversation, GetEnum(EnumMap::DialogType, c.line));
+        EXPECT_EQ(tutorial->GetHoloStage(), c.after) << c.line;
+        EXPECT_EQ(Asserts() > before, c.reported) << c.line;
+    }
+    tutorial->SetActiveHoloChallenge(0);
+}
 
 TEST_F(Talk, AcceptingATroopMissionNobodyOffersAssignsNothingButTheLineIsSaid)
 {
