@@ -34,6 +34,7 @@
 #include "platform/audio/AudioTestSupport.h"
 #include "screens/UIBountyList.h"
 #include "screens/UICommunicate.h"
+#include "screens/UIDialog.h"
 #include "screens/UICommunicateResponse.h"
 #include "input/InputSystem.h"
 #include "sound/SoundSystem.h"
@@ -723,6 +724,36 @@ TEST_F(Talk, TheHoloSimulatorsLinesMoveTheHoloRoomToTheirStage)
         EXPECT_EQ(Asserts() > before, c.reported) << c.line;
     }
     tutorial->SetActiveHoloChallenge(0);
+}
+
+// The engineer's shop of experimental technology opens, or, with nothing to
+// sell, the dialog that says so. The view lines report the player's troop or
+// fleet mission to its contact; a mission of the other kind is no report, and
+// that is reported.
+TEST_F(Talk, TheEngineersShopOrItsRefusalOpensAndTheViewLinesReportTheMission)
+{
+    Person* npc = Npc("Officer");
+    Conversation* conversation = PlayersTurnWith(npc);
+    UISystem* ui = UISystem::Get();
+    Sys()->DoDialogAction(m_player->GetMID(), conversation,
+                          GetEnum(EnumMap::DialogType, "Engineer_ExperimentalTechShop"));
+    EXPECT_FALSE(ui->IsScreenActive(UIScreen_Shop)) << "nothing to sell here";
+    ASSERT_TRUE(ui->IsScreenActive(UIScreen_Dialog));
+    EXPECT_EQ(ui->GetScreen<UIDialog>()->GetLayout(), UIDialog::Layout_OK);
+    ui->CloseScreen(UIScreen_Dialog, false);
+
+    MissionSystem* missions = MissionSystem::Get();
+    Mission* troops = missions->RegisterMission(std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine));
+    troops->SetContact(npc->GetMID());
+    troops->SetAssignedTo(m_player->GetMID());
+    troops->SetStage(MissionStage_AssignedReportToContact);
+    m_player->GetMissionData()->AddMission(troops);
+    int before = Asserts();
+    Sys()->DoDialogAction(m_player->GetMID(), conversation, GetEnum(EnumMap::DialogType, "Mission_Fleet_View"));
+    EXPECT_EQ(Asserts(), before + 1) << "a troop mission is no fleet mission";
+    EXPECT_EQ(troops->GetStage(), MissionStage_AssignedReportToContact);
+    Sys()->DoDialogAction(m_player->GetMID(), conversation, GetEnum(EnumMap::DialogType, "Mission_Troop_View"));
+    EXPECT_EQ(troops->GetStage(), MissionStage_AssignedUnderway);
 }
 
 TEST_F(Talk, AcceptingATroopMissionNobodyOffersAssignsNothingButTheLineIsSaid)
