@@ -644,7 +644,12 @@ TEST_F(SceneRegistryTest, TheSceneScriptReadsTheSceneFileAndTravelsWithTheSavedS
     EXPECT_EQ(script->GetMasterStatue(), 42);
 }
 
-TEST_F(SceneRegistryTest, ComingIntoTheSceneTheScriptShowsThePuzzleAsItWasLeft)
+// The mirror puzzle's place is the landscape of its statue: coming into
+// another scene that runs the puzzle's script (here a star system, whose
+// statue is nowhere) leaves its mirrors as they stand. That the puzzle turns
+// its mirrors to their saved directions in its own place is
+// PuzzleScripts.AStatueAwakeInTheSaveGlowsAgainInItsPlaceAndTheBeamQueuesNoSecondSequence.
+TEST_F(SceneRegistryTest, ComingIntoASceneWithoutThePuzzlesStatueLeavesItsMirrorsAsTheyStand)
 {
     GameDevices devices;
     Stellar* scene = Ashkar();
@@ -666,14 +671,9 @@ TEST_F(SceneRegistryTest, ComingIntoTheSceneTheScriptShowsThePuzzleAsItWasLeft)
     ASSERT_TRUE(turning);
     EXPECT_FLOAT_EQ(turning->GetAngle(), 0.0f);
 
-    // Coming in, the begun puzzle turns its mirrors to their saved
-    // directions at once.
     SceneSystem::Get()->ActivateScene(scene);
-    EXPECT_FLOAT_EQ(turning->GetAngle(), 45.0f);
-    Ogre::Entity* glass = mirror->SceneParts().GetChildEntity("RotatingMirror");
-    ASSERT_TRUE(glass);
-    EXPECT_TRUE(glass->getParentSceneNode()->getOrientation().equals(
-        Ogre::Quaternion(Ogre::Degree(45.0f), Ogre::Vector3::NEGATIVE_UNIT_Y), Ogre::Degree(0.1f)));
+    EXPECT_FLOAT_EQ(turning->GetAngle(), 0.0f);
+    EXPECT_EQ(turning->GetDirection(), MirrorDirection_None);
     SceneSystem::Get()->DeactivateCurrentScene();
     TakeFromScene(*scene, mirror);
     delete mirror;
