@@ -24,6 +24,7 @@
 #include "screens/UILoad.h"
 #include "screens/UIMainMenu.h"
 #include "screens/UISave.h"
+#include "story/TutorialSystem.h"
 #include "objects/Engine.h"
 #include "objects/ShipFactory.h"
 #include "sound/SoundSystem.h"
@@ -267,6 +268,22 @@ TEST(UISave, RefusalsKeepTheScreenOpenAndNothingIsWritten)
     CEGUI::Window* name = UISystem::FindWindow("Save/FileName/Editbox");
 
     name->setText("first");
+    // A tutorial step waits for the player, or was solved less than a second
+    // ago: the tutorial comes first, even before the player's life.
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    tutorial->SetSolvedFunction(1);
+    LoadSaveClick("Save/SaveButton");
+    EXPECT_EQ(LoadSaveShown(), LoadSaveText("FINISH_TUTORIAL_BEFORE_SAVE_GAME")) << "a step waits";
+    world.UI().GetScreen<UIDialog>()->HandleConfirm();
+    tutorial->SetSolvedFunction(0);
+    TimeSystem::Get()->SetGameTime(50.0f);
+    xmlp::ParseError error;
+    tutorial->LoadState(xmlp::ParseDocument(
+        "<TutorialSystem><time_tutorial_step_solved>49.5</time_tutorial_step_solved></TutorialSystem>", error));
+    LoadSaveClick("Save/SaveButton");
+    EXPECT_EQ(LoadSaveShown(), LoadSaveText("FINISH_TUTORIAL_BEFORE_SAVE_GAME")) << "solved half a second ago";
+    world.UI().GetScreen<UIDialog>()->HandleConfirm();
+    TimeSystem::Get()->SetGameTime(50.5f);
     LoadSaveClick("Save/SaveButton");
     EXPECT_EQ(LoadSaveShown(), LoadSaveText("CANNOT_SAVE_DEAD")) << "no player to save";
     world.UI().GetScreen<UIDialog>()->HandleConfirm();
@@ -290,6 +307,7 @@ TEST(UISave, RefusalsKeepTheScreenOpenAndNothingIsWritten)
         EXPECT_TRUE(save->IsActive()) << c.typed;
     }
     EXPECT_EQ(LoadSaveSystem::Get()->GetSaveGameNumber(), 1) << "no save was tried";
+    tutorial->ResetState();
 }
 
 TEST(UISave, PickingAnExistingSaveAsksBeforeOverwritingIt)
