@@ -8,7 +8,8 @@
 # Velmora where the player flies. A save made through the menu holds one side
 # of the battle only, the battle counted (and in the news when Velmora
 # Station lost its five ships), and the band with all its ships in one of
-# those star systems.
+# those star systems. The news of the battle is offered, and the ship's use
+# key opens it.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -74,6 +75,16 @@ print("pirate band %s: %d ships, in %s" % (band.findtext("m_strPirateDesc"), len
 if not band_ships or len(where) != 1 or where[0] not in ("Ashkar", "Virgo", "Virgo 314"):
     sys.exit("the band's ships are not together in a star system that takes pirates")
 PY
+
+# The battle's news is offered to the player flying his scout, and the
+# ship's use key (F) opens its report (the scout names him its pilot).
+wait_for_log "NewsSystem::AnnounceNewsItem Battle in Ashkar System" 40 || stop "the battle's news was not offered"
+focus_game
+repeat_until_log "NewsSystem::ShowPendingReport Battle in Ashkar System" 3 3 press f ||
+  stop "the use key in flight did not open the battle's news"
+sleep 1
+keep_screen battle_news
+grep -q "ShipController.cpp" "$LOG" && stop "the use key in flight asserted"
 
 close_game "$GAME_PID"
 echo "1 passed, 0 failed"
