@@ -821,8 +821,8 @@ TEST_F(Talk, TheGreetingAndTheLinesVoiceAreHeardOnTheVoiceGroup)
 // taken is one to be reported first).
 TEST_F(Talk, TheGamesMissionOfficerGivenAFleetMissionFaceToFaceOffersTheReportAtOnce)
 {
-    ConversationScriptDirectory::Get()->LoadXML(XML::OpenDocument(
-        std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/conversation_script.xml", "scripts"));
+    ConversationScriptDirectory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/conversation_script.xml", "scripts"));
     Person* officer = Npc("Mission Officer");
     auto offered = std::make_unique<Mission>(MissionType_SpaceBattle, Faction_Ostravine);
     offered->SetContact(officer->GetMID());
