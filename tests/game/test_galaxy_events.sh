@@ -3,10 +3,13 @@
 # "demo_fleet_battle" five of Velmora Station's ships and five Zid raiders
 # have been fighting in Ashkar for 80 s while the player, an officer of rank
 # 3, flies his scout in Velmora: the battle is decided within seconds of the
-# start, and a pirate band gathers in a star system of the home galaxy that
-# takes pirates (Ashkar) within a game minute. A save made through the menu
-# holds one side of the battle only, the battle counted (and in the news when
-# Velmora Station lost its five ships), and the band with its ships in Ashkar.
+# start, and a pirate band gathers within a game minute in a star system of
+# the home galaxy that takes pirates (Ashkar, Virgo or Virgo 314), never in
+# Velmora where the player flies. A save made through the menu holds one side
+# of the battle only, the battle counted (and in the news when Velmora
+# Station lost its five ships), and the band with all its ships in one of
+# those star systems. The news of the battle is offered, and the ship's use
+# key opens it.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -62,11 +65,26 @@ band = bands.find("m_listInstantiatedPirateBand") if bands is not None else None
 if band is None:
     sys.exit("no pirate band in the save")
 band_ships = [(e.text or "").strip() for e in band.findall("m_vecAllShip")]
-in_ashkar = [m for m in band_ships if m in ships]
-print("pirate band %s: %d ships, %d in Ashkar" % (band.findtext("m_strPirateDesc"), len(band_ships), len(in_ashkar)))
-if not band_ships or len(in_ashkar) != len(band_ships):
-    sys.exit("the band's ships are not in Ashkar")
+places = {}
+for stellar in root.findall("stellar"):
+    for s in stellar:
+        if s.tag.lower() == "ship":
+            places[(s.findtext("MID") or "").strip()] = (stellar.findtext("name") or "").strip()
+where = sorted({places.get(m, "nowhere") for m in band_ships})
+print("pirate band %s: %d ships, in %s" % (band.findtext("m_strPirateDesc"), len(band_ships), ", ".join(where)))
+if not band_ships or len(where) != 1 or where[0] not in ("Ashkar", "Virgo", "Virgo 314"):
+    sys.exit("the band's ships are not together in a star system that takes pirates")
 PY
+
+# The battle's news is offered to the player flying his scout, and the
+# ship's use key (F) opens its report (the scout names him its pilot).
+wait_for_log "NewsSystem::AnnounceNewsItem Battle in Ashkar System" 40 || stop "the battle's news was not offered"
+focus_game
+repeat_until_log "NewsSystem::ShowPendingReport Battle in Ashkar System" 3 3 press f ||
+  stop "the use key in flight did not open the battle's news"
+sleep 1
+keep_screen battle_news
+grep -q "ShipController.cpp" "$LOG" && stop "the use key in flight asserted"
 
 close_game "$GAME_PID"
 echo "1 passed, 0 failed"

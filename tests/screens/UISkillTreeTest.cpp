@@ -15,9 +15,12 @@
 #include "missions/SkillDirectory.h"
 #include "missions/SkillSystem.h"
 #include "objects/Person.h"
+#include "objects/Ship.h"
+#include "render/CameraSystem.h"
 #include "screens/UIDialog.h"
 #include "screens/UISkillTree.h"
 #include "support/PersonHudWorld.h"
+#include "support/SceneSupport.h"
 #include "support/TestItems.h"
 #include "support/TestSystems.h"
 
@@ -167,4 +170,38 @@ TEST_F(SkillTree, ASkillNamingNoBoxIsReportedAndTheTreeRunsOn)
     EXPECT_NE(m_world.LogText().find("UISkillTree: no box \"SkillTree/Skill_Lost_1\" for the skill Lost Art"),
               std::string::npos);
     EXPECT_TRUE(Glows("Skill_Offensive_1")) << "the other skills are shown";
+}
+
+// Flying his ship, the player opens the tree on his pilot: a click on a
+// skill asks to learn it, and the answer teaches it to the pilot.
+TEST_F(SkillTree, ThePilotOfTheWatchedShipLearnsASkillInFlight)
+{
+    SetPoints(1.0f);
+    Ship shipTemplate;
+    shipTemplate.SetTemplate(true);
+    auto* ship = new Ship(shipTemplate);
+    ship->SetTemplate(false);
+    PutInScene(m_world.GetScene(), ship);
+    ship->SetPilotMID(m_player->GetMID());
+    ship->AddPassenger(m_player);
+    m_player->SetParent(ship);
+    CameraSystem::Get()->SetWatchedMID(ship->GetMID());
+    InputSystem::Get()->SetControlledMID(ship->GetMID());
+    Open();
+    EXPECT_TRUE(Glows("Skill_Offensive_1")) << "the pilot's learnable skills glow";
+    Click("Skill_Offensive_1");
+    EXPECT_EQ(DialogText("OKCancel"), "Learn Accuracy for one skill point?");
+    Dialog()->HandleConfirm();
+    m_world.Frames(2, 0.05f);
+    EXPECT_TRUE(Skills()->HasSkill("Accuracy"));
+    EXPECT_FLOAT_EQ(Skills()->GetCombatSkillPoints(), 0.0f);
+    EXPECT_TRUE(Checked("Skill_Offensive_1"));
+
+    CameraSystem::Get()->SetWatchedMID(m_player->GetMID());
+    InputSystem::Get()->SetControlledMID(m_player->GetMID());
+    m_player->SetParent(nullptr);
+    ship->RemovePassenger(m_player);
+    ship->SetPilotMID(0);
+    TakeFromScene(m_world.GetScene(), ship);
+    delete ship;
 }

@@ -976,3 +976,47 @@ TEST_F(Talk, TheGreetingAndTheLinesVoiceAreHeardOnTheVoiceGroup)
     EXPECT_LT(level(kGreetingHz), 0.005);
 }
 }
+
+// The game's mission officer, given a fleet mission face to face, says the
+// plan at once and offers the report that starts the mission (the mission
+// taken is one to be reported first).
+TEST_F(Talk, TheGamesMissionOfficerGivenAFleetMissionFaceToFaceOffersTheReportAtOnce)
+{
+    ConversationScriptDirectory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/conversation_script.xml", "scripts"));
+    Person* officer = Npc("Mission Officer");
+    auto offered = std::make_unique<Mission>(MissionType_SpaceBattle, Faction_Ostravine);
+    offered->SetContact(officer->GetMID());
+    Mission* mission = MissionSystem::Get()->RegisterMission(std::move(offered));
+    Conversation* conversation = PlayersTurnWith(officer);
+    EXPECT_TRUE(Sys()->ApplyResponse(conversation, m_player->GetMID(), {DialogType_Mission_Fleet_Accept}, {}, false));
+    EXPECT_EQ(MissionStage_AssignedReportToContact, mission->GetStage());
+
+    Later(1.05f);
+    EXPECT_EQ(GetEnum(EnumMap::DialogType, "Mission_Fleet_Details"), conversation->GetLines().back().dialog);
+    ASSERT_EQ(1u, conversation->GetResponses().size());
+    EXPECT_EQ(DialogType_Mission_Fleet_View, conversation->GetResponses()[0].dialog);
+
+    // Taken from another place, over the comms, the officer sends the
+    // player to the station for his briefing instead.
+    Sys()->ResetState();
+    MissionSystem::Get()->DeleteAllMissions();
+    m_player->GetMissionData()->RemoveMission(mission->GetMissionId());
+    Station elsewhere;
+    elsewhere.SetName("elsewhere");
+    TakeFromScene(m_world.GetScene(), officer);
+    PutInScene(elsewhere, officer);
+    auto second = std::make_unique<Mission>(MissionType_SpaceBattle, Faction_Ostravine);
+    second->SetContact(officer->GetMID());
+    Mission* remote = MissionSystem::Get()->RegisterMission(std::move(second));
+    Conversation* call = PlayersTurnWith(officer);
+    EXPECT_TRUE(Sys()->ApplyResponse(call, m_player->GetMID(), {DialogType_Mission_Fleet_Accept}, {}, false));
+    EXPECT_EQ(MissionStage_AssignedReportToContact, remote->GetStage());
+    Later(1.05f);
+    EXPECT_EQ(GetEnum(EnumMap::DialogType, "Mission_Fleet_DetailsRemoteScene"), call->GetLines().back().dialog);
+    ASSERT_EQ(1u, call->GetResponses().size());
+    EXPECT_EQ(GetEnum(EnumMap::DialogType, "OnMyWay"), call->GetResponses()[0].dialog);
+    Sys()->ResetState();
+    TakeFromScene(elsewhere, officer);
+    PutInScene(m_world.GetScene(), officer);
+}
