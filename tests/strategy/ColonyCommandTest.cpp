@@ -9,6 +9,8 @@
 #include "fleets/NewsSystem.h"
 #include "missions/Mission.h"
 #include "missions/MissionSystem.h"
+#include "objects/Building.h"
+#include "objects/BuildingFactory.h"
 #include "strategy/Colony.h"
 #include "strategy/ColonySystem.h"
 #include "strategy/CommandSystem.h"
@@ -17,6 +19,8 @@
 #include "strategy/StrategySystem.h"
 #include "travel/DropShipSystem.h"
 #include "travel/TroopInvasionForce.h"
+#include "world/Landscape.h"
+#include "world/SceneSystem.h"
 
 using commandtest::CommandTestWorld;
 
@@ -195,4 +199,27 @@ TEST_F(ColonyCommands, NothingIsOrderedForAPlanetWhereInvadersHaveLanded)
     // Once they have left, building goes on.
     force->SetDisembarkTime(-1.0f);
     EXPECT_EQ(Order(Command_Colony_BuildTroop), "");
+}
+
+// A colony has a building when its reserve holds the faction's template of
+// that kind, or when one of its buildings stands on the planet's landscape;
+// a building of its list that is not there is reported and passed over.
+TEST_F(ColonyCommands, AColonyFindsItsBuildingsInItsReserveOrStandingOnItsLandscape)
+{
+    EXPECT_EQ(Colonize(Faction_Ostravine, kColonyPlanet), "");
+    BuildingFactory::Get()->LoadXML(XML::OpenDocument(commandtest::kSheets + "building.xml", "buildings"));
+    Building* refinery = BuildingFactory::Get()->Instantiate(Ostravine()->GetBuildingTemplate(Building_Refinery));
+    ASSERT_NE(refinery, nullptr);
+    SceneSystem::Get()->EnterScene(refinery, UniverseSystem::Get()->GetLandscape("Velmora Prime", false),
+                                   Ogre::Vector3::ZERO);
+    const int asserts = game.Asserts();
+    EXPECT_FALSE(TheColony()->HasBuilding(Building_Refinery)) << "not the colony's";
+    TheColony()->AddBuilding(refinery->GetMID());
+    EXPECT_TRUE(TheColony()->HasBuilding(Building_Refinery));
+    EXPECT_TRUE(TheColony()->HasBuilding(Building_Extractor)) << "in the reserve";
+    EXPECT_EQ(game.Asserts(), asserts);
+    TheColony()->AddBuilding(99999);
+    EXPECT_FALSE(TheColony()->HasBuilding(Building_Observatory));
+    EXPECT_EQ(game.Asserts(), asserts + 1);
+    TheColony()->RemoveBuilding(99999);
 }
