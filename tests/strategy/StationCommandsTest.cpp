@@ -3,6 +3,7 @@
 // against its own), and a refused command costing nothing.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,9 +21,12 @@
 #include "objects/ObjectNames.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
+#include "missions/Mission.h"
+#include "missions/MissionSystem.h"
 #include "missions/RankData.h"
 #include "story/IntroSystem.h"
 #include "objects/ShipFactory.h"
+#include "strategy/ColonySystem.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/CommandTestWorld.h"
 #include "strategy/Faction.h"
@@ -355,4 +359,72 @@ TEST_F(StationCommands, AFleetAttacksOnlyWhenFullEnoughAndNotWithinHalfAnHourOfT
     EXPECT_EQ(strategy->EvaluateGoal(Faction_Ostravine, attack, {ours}, {}), 80);
     EXPECT_EQ(attack.GetAssignedToMID(), ours->GetMID());
     EXPECT_EQ(attack.GetTargetMID(), theirs->GetMID());
+}
+
+// A station's invasion target: a colony of a hostile faction that has more
+// than one, at least a minute old, not fought over lately nor already the
+// aim of an invasion; the faction's goal takes it with the best station, and
+// the player's own faction adds the time he has stood idle.
+TEST_F(StationCommands, AnInvasionGoesForAColonyOldEnoughAndNotFoughtOverLatelyAndThePlayersIdlenessCounts)
+{
+    Planet* kesh = UniverseSystem::Get()->GetPlanet(1502);
+    Planet* tarn = game.AddPlanet(1503, "Tarn", "Velmora", Ogre::Vector3(-300000, 0, 0));
+    Planet* young = game.AddPlanet(1504, "Outer Rim", "Velmora", Ogre::Vector3(0, 0, 300000));
+    TimeSystem::Get()->SetGameTime(0.0f);
+    ColonySystem* colonies = ColonySystem::Get();
+    colonies->CreateColony(kesh, Faction_Zid);
+    colonies->CreateColony(tarn, Faction_Zid);
+    TimeSystem::Get()->SetGameTime(941.0f);
+    colonies->CreateColony(young, Faction_Zid);
+    TimeSystem::Get()->SetGameTime(1000.0f);
+    StrategySystem* strategy = StrategySystem::Get();
+    FactionGoalList* goals = strategy->GetFactionGoalList(Faction_Ostravine);
+    TroopInvasionForce* force = DropShipSystem::Get()->FindTroopInvasionForceByHomeBase(ours->GetMID(), false);
+    ASSERT_NE(force, nullptr);
+    const std::string troop = FactionSystem::Get()->GetFaction(Faction_Ostravine)->GetNewTroopTemplate();
+    // A base of 20 for one station, +40 for ten minutes and more since the
+    // last invasion; +9 in the same star system, +4, and three for each of
+    // Zid's three colonies. The young colony is no target yet.
+    const struct
+    {
+        int troops;
+        int score;
+    } forces[] = {{14, 0}, {15, 57}, {20, 82}};
+    int held = 0;
+    for (const auto& f : forces)
+    {
+        force->GetReserves().AddUnits(MobileType_Person, troop, f.troops - held);
+        held = f.troops;
+        MID target = 0;
+        EXPECT_EQ(strategy->ScoreInvasionTarget(1, ours, target), f.score) << f.troops;
+        EXPECT_EQ(target, f.score > 0 ? kesh->GetMID() : 0u) << "the first of two equal targets";
+    }
+    // Kesh was fought over last: -25, Tarn is chosen.
+    goals->AddPlanetBattleTarget(kesh->GetMID());
+    MID target = 0;
+    EXPECT_EQ(strategy->ScoreInvasionTarget(1, ours, target), 82);
+    EXPECT_EQ(target, tarn->GetMID());
+    // The faction's goal, for a player of Ostravine (of the rank that gives
+    // him access to stations other than his first) idle for 40 s since he
+    // left a fleet: a quarter of it, 10, on top.
+    Person* player = PersonFactory::Get()->InstantiateNamed("ostravine troop", "Player", -1);
+    ASSERT_NE(player, nullptr);
+    player->GetRankData()->SetRank(3);
+    IntroSystem::Get()->SetPlayerMID(player->GetMID());
+    MissionSystem::Get()->SetTimeLastFactionMissionFinished(900.0f);
+    FleetSystem::Get()->SetTimePlayerLeftFleet(960.0f);
+    EXPECT_EQ(strategy->GetPlayerIdleBonus(Faction_Ostravine), 10);
+    EXPECT_EQ(strategy->GetPlayerIdleBonus(Faction_Zid), 0);
+    Goal invade(Goal_FactionInvadePlanet, 0);
+    EXPECT_EQ(strategy->EvaluateGoal(Faction_Ostravine, invade, {ours}, {}), 92);
+    EXPECT_EQ(invade.GetAssignedToMID(), ours->GetMID());
+    EXPECT_EQ(invade.GetTargetMID(), tarn->GetMID());
+
+    // An invasion under way against Tarn leaves Kesh.
+    auto invasion = std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine);
+    invasion->SetTargetPlanet(tarn->GetMID(), "Tarn");
+    MissionSystem::Get()->RegisterMission(std::move(invasion));
+    EXPECT_EQ(strategy->ScoreInvasionTarget(1, ours, target), 57);
+    EXPECT_EQ(target, kesh->GetMID());
+    IntroSystem::Get()->SetPlayerMID(0);
 }
