@@ -7,10 +7,15 @@
 
 #include "fleets/NewColonyNewsItem.h"
 #include "fleets/NewsSystem.h"
+#include "missions/AccomplishmentsSystem.h"
 #include "missions/Mission.h"
 #include "missions/MissionSystem.h"
+#include "missions/RankData.h"
 #include "objects/Building.h"
 #include "objects/BuildingFactory.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "story/IntroSystem.h"
 #include "strategy/Colony.h"
 #include "strategy/ColonySystem.h"
 #include "strategy/CommandSystem.h"
@@ -222,4 +227,35 @@ TEST_F(ColonyCommands, AColonyFindsItsBuildingsInItsReserveOrStandingOnItsLandsc
     EXPECT_FALSE(TheColony()->HasBuilding(Building_Observatory));
     EXPECT_EQ(game.Asserts(), asserts + 1);
     TheColony()->RemoveBuilding(99999);
+}
+
+// Colonies founded for the player's faction while he commands it count
+// towards his builder's accomplishment; those of other factions, or of his
+// own before he commands it, do not.
+TEST_F(ColonyCommands, OnlyTheCommandersOwnColoniesCountForHisAccomplishment)
+{
+    game.AddPlanet(1202, "Kesh", "Velmora", Ogre::Vector3(0, 0, 900000));
+    game.AddPlanet(1203, "Tarn", "Velmora", Ogre::Vector3(0, 0, 1800000));
+    game.SetResources(Faction_Zid, 100000);
+    Person* player = PersonFactory::Get()->InstantiateNamed("ostravine troop", "Player", -1);
+    ASSERT_NE(player, nullptr);
+    player->SetFaction(Faction_Ostravine);
+    player->GetRankData()->SetRank(7);
+    IntroSystem::Get()->SetPlayerMID(player->GetMID());
+    const auto built = [] {
+        const XmlElement saved = AccomplishmentsSystem::Get()->SaveState();
+        const XmlElement count = saved.GetChild("m_nColonyBuilt");
+        std::string text = "0";
+        if (count)
+            count.GetText(text);
+        return text;
+    };
+    EXPECT_EQ(Colonize(Faction_Ostravine, kColonyPlanet), "");
+    EXPECT_EQ(built(), "0") << "not yet a commander";
+    player->GetRankData()->SetRank(8);
+    EXPECT_EQ(Colonize(Faction_Zid, 1202), "");
+    EXPECT_EQ(built(), "0") << "another faction's";
+    EXPECT_EQ(Colonize(Faction_Ostravine, 1203), "");
+    EXPECT_EQ(built(), "1");
+    IntroSystem::Get()->SetPlayerMID(0);
 }
