@@ -15,6 +15,7 @@
 #include "fleets/FleetSystem.h"
 #include "fleets/NewBattleShipNewsItem.h"
 #include "fleets/NewsSystem.h"
+#include "input/InputSystem.h"
 #include "ai/PilotData.h"
 #include "objects/ComponentFactory.h"
 #include "objects/Flier.h"
@@ -36,6 +37,7 @@
 #include "strategy/StrategySystem.h"
 #include "travel/DropShipSystem.h"
 #include "travel/TroopInvasionForce.h"
+#include "world/SceneSystem.h"
 #include "world/Station.h"
 #include "world/StationFactory.h"
 
@@ -426,5 +428,109 @@ TEST_F(StationCommands, AnInvasionGoesForAColonyOldEnoughAndNotFoughtOverLatelyA
     MissionSystem::Get()->RegisterMission(std::move(invasion));
     EXPECT_EQ(strategy->ScoreInvasionTarget(1, ours, target), 57);
     EXPECT_EQ(target, kesh->GetMID());
+    IntroSystem::Get()->SetPlayerMID(0);
+}
+
+// The station orders' own refusals, in their order: a full or deployed fleet
+// or force, an invasion with no troops or at a planet that is no hostile
+// colony, and a second battle while the player's faction has one; none of them is an error of the game's data.
+TEST_F(StationCommands, StationOrdersAreRefusedWhenFullDeployedOrAimedAmiss)
+{
+    Planet* kesh = UniverseSystem::Get()->GetPlanet(1502);
+    Planet* tarn = game.AddPlanet(1503, "Tarn", "Velmora", Ogre::Vector3(-300000, 0, 0));
+    Planet* rim = game.AddPlanet(1504, "Outer Rim", "Velmora", Ogre::Vector3(0, 0, 300000));
+    ColonySystem::Get()->CreateColony(kesh, Faction_Zid);
+    ColonySystem::Get()->CreateColony(tarn, Faction_Ostravine);
+    ColonySystem::Get()->CreateColony(rim, Faction_DadeRuvizuz);
+    FactionSystem::Get()->AddAlliance(Faction_Ostravine, Faction_DadeRuvizuz);
+    TroopInvasionForce* force = DropShipSystem::Get()->FindTroopInvasionForceByHomeBase(ours->GetMID(), false);
+    Fleet* fleet = FleetOf(ours);
+    ASSERT_TRUE(force && fleet);
+    const std::string troop = FactionSystem::Get()->GetFaction(Faction_Ostravine)->GetNewTroopTemplate();
+    const MID station = ours->GetMID();
+    const int asserts = game.Asserts();
+
+    // The invasion force: none to send, then full.
+    EXPECT_EQ(Order(Command_Station_InvadePlanet, station, kesh->GetMID(), true),
+              CommandTestWorld::Text("STATION_NO_TROOPS"));
+    force->GetReserves().AddUnits(MobileType_Person, troop, 20);
+    EXPECT_EQ(Order(Command_Station_BuildTroop, station, 0, true), CommandTestWorld::Text("STATION_NO_MORE_TROOPS"));
+    const struct
+    {
+        const char* what;
+        MID planet;
+        const char* refusal;
+    } targets[] = {
+        {"a planet without a colony", 1501, "TARGET_NO_EXISTS"},
+        {"its own colony", tarn->GetMID(), "CANT_ATTACK_OWN_COLONY"},
+        {"an ally's colony", rim->GetMID(), "CANT_ATTACK_FRIENDLY_FACTION"},
+        {"a hostile colony", kesh->GetMID(), ""},
+    };
+    for (const auto& t : targets)
+        EXPECT_EQ(Order(Command_Station_InvadePlanet, station, t.planet, true),
+                  *t.refusal ? CommandTestWorld::Text(t.refusal) : "")
+            << t.what;
+
+    // A force that has gone down may be restocked only while the strategy
+    // stands still.
+    force->GetReserves().EraseUnitsOfType(MobileType_Person);
+    force->SetDisembarkTime(5.0f);
+    StrategySystem::Get()->SetStrategyEnabled(true);
+    EXPECT_EQ(Order(Command_Station_BuildTroop, station, 0, true), CommandTestWorld::Text("NO_BUILD_FORCE_DEPLOYED"));
+    StrategySystem::Get()->SetStrategyEnabled(false);
+    EXPECT_EQ(Order(Command_Station_BuildTroop, station, 0, true), "");
+
+    // The fleet: full, then out.
+    fleet->GetReserves().AddUnits(MobileType_Ship, "scout", 20);
+    EXPECT_EQ(Order(Command_Station_BuildShip, station, 0, true), CommandTestWorld::Text("STATION_NO_MORE_SHIPS"));
+    fleet->GetReserves().EraseUnitsOfType(MobileType_Ship);
+    fleet->GetReserves().AddUnits(MobileType_Ship, "scout", 5);
+    fleet->SetActivity(FleetActivity_DestroyStation);
+    EXPECT_EQ(Order(Command_Station_BuildShip, station, 0, true), CommandTestWorld::Text("NO_BUILD_FLEET_DEPLOYED"));
+    fleet->SetActivity(FleetActivity_None);
+
+    // A player of Ostravine with a battle of his faction under way: no
+    // second one.
+    Person* player = PersonFactory::Get()->InstantiateNamed("ostravine troop", "Player", -1);
+    ASSERT_NE(player, nullptr);
+    IntroSystem::Get()->SetPlayerMID(player->GetMID());
+    auto invasion = std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine);
+    invasion->SetTargetPlanet(kesh->GetMID(), "Kesh");
+    MissionSystem::Get()->RegisterMission(std::move(invasion));
+    EXPECT_EQ(Order(Command_Station_LaunchFleet, station, theirs->GetMID(), true),
+              CommandTestWorld::Text("MAX_ONE_ACTIVE_MISSION"));
+    force->GetReserves().AddUnits(MobileType_Person, troop, 5);
+    EXPECT_EQ(Order(Command_Station_InvadePlanet, station, kesh->GetMID(), true),
+              CommandTestWorld::Text("MAX_ONE_ACTIVE_MISSION"));
+    EXPECT_EQ(game.Asserts(), asserts);
+    IntroSystem::Get()->SetPlayerMID(0);
+}
+
+// Sent for the player's own faction while he controls one of its people,
+// the fleet's attack becomes his mission: the fleet stays home, and the
+// faction still remembers the planet of the station it went for.
+TEST_F(StationCommands, AnAttackForThePlayersFactionBecomesHisMissionAndTheFleetWaits)
+{
+    Person* player = PersonFactory::Get()->InstantiateNamed("ostravine troop", "Player", -1);
+    ASSERT_NE(player, nullptr);
+    IntroSystem::Get()->SetPlayerMID(player->GetMID());
+    InputSystem::Get()->SetControlledMID(player->GetMID());
+    Person* officer = PersonFactory::Get()->InstantiateNamed("ostravine troop", "Officer", -1);
+    ASSERT_NE(officer, nullptr);
+    UniverseSystem::Get()->GetStation(ours->GetName(), false)->SetMissionOfficer(officer->GetMID());
+    FleetOf(ours)->GetReserves().AddUnits(MobileType_Ship, "scout", 5);
+    std::string message;
+    ASSERT_TRUE(System()->ExecuteCommand(Faction_Ostravine, ours->GetMID(), Command_Station_LaunchFleet, message, false,
+                                         theirs->GetMID(), true))
+        << message;
+    const Mission* battle =
+        MissionSystem::Get()->FindMissionByTarget(MissionType_SpaceBattle, theirs->GetMID(), MobileType_Ship);
+    ASSERT_NE(battle, nullptr);
+    EXPECT_EQ(battle->GetFaction(), Faction_Ostravine);
+    EXPECT_EQ(battle->GetHomeStationMID(), ours->GetMID());
+    EXPECT_FALSE(FleetOf(ours)->IsLaunched());
+    EXPECT_EQ(StrategySystem::Get()->GetFactionGoalList(Faction_Ostravine)->GetSpaceBattleTargetRecency(1502), 1);
+
+    InputSystem::Get()->SetControlledMID(0);
     IntroSystem::Get()->SetPlayerMID(0);
 }
