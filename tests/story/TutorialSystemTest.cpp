@@ -678,3 +678,48 @@ TEST_F(TutorialOnStation, AStimStepGivesThreeStimsAndEndsOnceOneIsOnTheBelt)
     Later(0.1f);
     EXPECT_FALSE(Tutorial()->IsStepWaitingForSolution());
 }
+
+// Near the training area's exit the player is warned once, in a dialog
+// whose button waits a moment; a person he does not control, or a player
+// done with the tutorial, is not warned.
+TEST_F(TutorialOnStation, ThePlayerIsWarnedOnceNearTheTrainingExit)
+{
+    Person* other = m_world.Add(Faction_Ostravine, Ogre::Vector3(3.0f, 0.0f, 0.0f));
+    Tutorial()->WarnTutorialExit(other);
+    EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Dialog)) << "not the player";
+    Tutorial()->WarnTutorialExit(m_player);
+    ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
+    const CEGUI::Window* dialog = UISystem::FindWindow("Dialog/OK");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(std::string::npos, std::string(dialog->getText().c_str()).find(Text("TUTORIAL_EXIT_WARNING")));
+    EXPECT_TRUE(Tutorial()->SaveState().GetChild("displayed_tutorial_exit_warning"));
+    UISystem::Get()->CloseScreen(UIScreen_Dialog, false);
+    m_world.UI().Step(0.5f);
+    Tutorial()->WarnTutorialExit(m_player);
+    EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Dialog)) << "once a game";
+
+    // A new game's player who finished the tutorial hears no warning.
+    Tutorial()->Reset();
+    m_player->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "Tutorial_CombatTutorialComplete"));
+    Tutorial()->WarnTutorialExit(m_player);
+    EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
+}
+
+// Finishing the combat tutorial marks the player, shows the training's end
+// with the two rank points it gives, and awards them.
+TEST_F(TutorialOnStation, FinishingTheCombatTutorialAwardsTwoRankPointsAndSaysSo)
+{
+    const int points = m_player->GetRankData()->GetRankPoints();
+    Tutorial()->OnCombatTutorialFinished(false);
+    EXPECT_TRUE(HasFlag("Tutorial_CombatTutorialComplete"));
+    EXPECT_FALSE(HasFlag("Tutorial_CombatTutorialAbandoned"));
+    EXPECT_EQ(points + 2, m_player->GetRankData()->GetRankPoints());
+    m_world.UI().Step(0.05f);
+    EXPECT_EQ(Text("TRAINING_COMPLETE"), HintBoxText());
+    std::string details = Text("PLUS_RANK_POINTS");
+    TextDirectory::InsertVar(details, "$POINTS$", 2);
+    const CEGUI::Window* detailsText = UISystem::FindWindow("Hint/AdditionalText");
+    ASSERT_NE(detailsText, nullptr);
+    EXPECT_EQ(details, std::string(detailsText->getText().c_str()));
+    EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::OnCombatTutorialFinished i_bAbandoned-0"));
+}
