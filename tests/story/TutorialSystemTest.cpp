@@ -21,12 +21,15 @@
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
 #include "items/PossessionData.h"
+#include "ai/ActivityData.h"
 #include "missions/MissionData.h"
+#include "objects/PersonFactory.h"
 #include "missions/MissionWorld.h"
 #include "missions/RankData.h"
 #include "objects/Person.h"
 #include "ui/UIMessage.h"
 #include "screens/UITextMessage.h"
+#include "story/ConversationData.h"
 #include "sound/SoundSystem.h"
 #include "story/ConversationTopic.h"
 #include "story/EventSystem.h"
@@ -722,4 +725,43 @@ TEST_F(TutorialOnStation, FinishingTheCombatTutorialAwardsTwoRankPointsAndSaysSo
     ASSERT_NE(detailsText, nullptr);
     EXPECT_EQ(details, std::string(detailsText->getText().c_str()));
     EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::OnCombatTutorialFinished i_bAbandoned-0"));
+}
+
+// The flight instruction's end: completed, the player is marked and earns
+// three rank points; abandoned, he is marked so and told. Either way the
+// instructor goes back to his own script and post and flies home, and no
+// instruction runs any more.
+TEST_F(TutorialOnStation, TheFlightInstructionEndsWithItsMarkItsPointsAndTheInstructorsOwnPost)
+{
+    const struct
+    {
+        bool abandoned;
+        const char* flag;
+        int points;
+    } ends[] = {{false, "Tutorial_SpaceTutorialComplete", 3}, {true, "Tutorial_SpaceTutorialAbandoned", 0}};
+    for (const auto& end : ends)
+    {
+        Person* instructor = PersonFactory::Get()->InstantiateNamed("ostravine troop", "Instructor", -1);
+        ASSERT_NE(instructor, nullptr);
+        const Person* own = PersonFactory::Get()->FindTemplate("ostravine troop");
+        instructor->GetConversationData()->SetConversationScript("FlightInstructor");
+        instructor->SetOccupation(Occupation_FlightInstructor);
+        Tutorial()->SetFlightInstructor(instructor->GetMID(), 0);
+        Tutorial()->SetTutorialStepDirect(TutorialFunction_None, TutorialFunction_FullEngineSpeed, "HINT", 7, 0);
+        const int points = m_player->GetRankData()->GetRankPoints();
+        Tutorial()->OnFlightInstructionFinished(end.abandoned);
+        EXPECT_TRUE(HasFlag(end.flag)) << end.flag;
+        EXPECT_EQ(points + end.points, m_player->GetRankData()->GetRankPoints()) << end.flag;
+        EXPECT_EQ(0u, Tutorial()->GetFlightInstructorMID());
+        EXPECT_EQ(TutorialFunction_None, Tutorial()->GetSolvedFunction());
+        EXPECT_EQ(own->GetConversationData()->GetConversationScript(),
+                  instructor->GetConversationData()->GetConversationScript());
+        EXPECT_EQ(own->GetOccupation(), instructor->GetOccupation());
+        EXPECT_EQ(ActivityData::Activity_ReturnToHomeBase, instructor->GetActivityData()->GetActivityType());
+        if (end.abandoned)
+            EXPECT_EQ(Text("TUTORIAL_ABANDONED"), UISystem::Get()->GetScreen<UITextMessage>()->GetText());
+        delete instructor;
+    }
+    EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::OnFlightInstructionFinished i_bAbandoned-0"));
+    EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::OnFlightInstructionFinished i_bAbandoned-1"));
 }
