@@ -23,6 +23,8 @@
 #include "items/PossessionData.h"
 #include "ai/ActivityData.h"
 #include "missions/MissionData.h"
+#include "objects/Asteroid.h"
+#include "objects/AsteroidFactory.h"
 #include "objects/PersonFactory.h"
 #include "missions/MissionWorld.h"
 #include "missions/RankData.h"
@@ -764,4 +766,38 @@ TEST_F(TutorialOnStation, TheFlightInstructionEndsWithItsMarkItsPointsAndTheInst
     }
     EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::OnFlightInstructionFinished i_bAbandoned-0"));
     EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::OnFlightInstructionFinished i_bAbandoned-1"));
+}
+
+// The flight steps' targets: a step may lock the radar on the instructor's
+// ship or let go of the lock; the step to destroy the target asteroid ends
+// once it is gone from the scene, and takes the asteroid and the lock along.
+TEST_F(TutorialOnStation, TargetStepsLockAndReleaseAndTheAsteroidStepEndsWhenItIsGone)
+{
+    Person* instructor = m_world.Add(Faction_Ostravine, Ogre::Vector3(3.0f, 0.0f, 0.0f));
+    AsteroidFactory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/asteroid.xml", "asteroids"));
+    Asteroid* rock = AsteroidFactory::Get()->Instantiate("Small Asteroid 1");
+    ASSERT_NE(rock, nullptr);
+    SceneSystem::Get()->EnterScene(rock, &m_world.GetScene(), Ogre::Vector3(-30.0f, 0.0f, 0.0f));
+    Tutorial()->SetFlightInstructor(instructor->GetMID(), 4321);
+    const int lockOn = GetEnum(TutorialFunctionName, "TargetLockOnInstructor");
+    const int clear = GetEnum(TutorialFunctionName, "ClearTargetLock");
+    const int destroyed = GetEnum(TutorialFunctionName, "AsteroidDestroyed");
+    Tutorial()->SetTutorialStepDirect(lockOn, GetEnum(TutorialFunctionName, "ValidSelection"), "HINT", 1, 0);
+    EXPECT_EQ(4321u, Tutorial()->GetTargetLockMID());
+    Tutorial()->SetTutorialStepDirect(clear, GetEnum(TutorialFunctionName, "ValidSelection"), "HINT", 1, 0);
+    EXPECT_EQ(0u, Tutorial()->GetTargetLockMID());
+
+    Tutorial()->SetTargetAsteroidMID(rock->GetMID());
+    Tutorial()->SetTargetLockMID(rock->GetMID());
+    Tutorial()->SetTutorialStepDirect(0, destroyed, "HINT", 1, 0);
+    Later(0.1f);
+    EXPECT_TRUE(Tutorial()->IsStepWaitingForSolution()) << "the asteroid is still there";
+    rock->QueueDelete(0.0f);
+    m_world.GetScene().ProcessDeleteQueue(0.0f, true);
+    Later(0.1f);
+    EXPECT_FALSE(Tutorial()->IsStepWaitingForSolution());
+    EXPECT_EQ(0u, Tutorial()->GetTargetAsteroidMID());
+    EXPECT_EQ(0u, Tutorial()->GetTargetLockMID());
+    EXPECT_EQ("HINT", Tutorial()->GetHintText()) << "the hint text stays";
 }
