@@ -801,3 +801,69 @@ TEST_F(TutorialOnStation, TargetStepsLockAndReleaseAndTheAsteroidStepEndsWhenItI
     EXPECT_EQ(0u, Tutorial()->GetTargetLockMID());
     EXPECT_EQ("HINT", Tutorial()->GetHintText()) << "the hint text stays";
 }
+
+// The galaxy map's two hints, with the map's controls open and no other
+// hint showing: first how to move the map by the keys the scheme binds, then
+// its buttons; each once. Under a gamepad the moving hint names the stick.
+TEST_F(TutorialOnStation, TheGalaxyMapTeachesMovingFirstThenItsButtonsOnce)
+{
+    UISystem::Get()->SetScreenActive(UIScreen_GalaxyViewControls, true, false);
+    ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_GalaxyViewControls));
+    Tutorial()->UpdateGalaxyMapHints();
+    std::string moving = Text("GALAXY_MAP_NAV_HINT");
+    InputSystem* input = InputSystem::Get();
+    for (const auto& [token, control] : {std::pair("$FORWARD$", "Forward"), std::pair("$BACKWARD$", "Backward"),
+                                         std::pair("$LEFT$", "Strafe Left"), std::pair("$RIGHT$", "Strafe Right")})
+        TextDirectory::InsertVar(
+            moving, token,
+            input->GetBindingText(input->GetActiveControlScheme(), GetEnum(EnumMap::InputControl, control), 0));
+    m_world.UI().Step(0.05f);
+    EXPECT_EQ(moving, HintBoxText());
+    EXPECT_EQ(std::string::npos, HintBoxText().find('$')) << "every key named";
+    Tutorial()->UpdateGalaxyMapHints();
+    EXPECT_EQ(moving, HintBoxText()) << "not while a hint shows";
+    UIHint::CancelHint(moving);
+    m_world.UI().Step(0.5f);
+    Tutorial()->UpdateGalaxyMapHints();
+    m_world.UI().Step(0.05f);
+    EXPECT_EQ(Text("GALAXY_MAP_BUTTONS_HINT"), HintBoxText());
+    const XmlElement saved = Tutorial()->SaveState();
+    EXPECT_TRUE(saved.GetChild("showed_galaxy_view_nav_hint"));
+    EXPECT_TRUE(saved.GetChild("showed_galaxy_view_buttons_hint"));
+
+    Tutorial()->Reset();
+    UseScheme(Scheme_PersonGamepad);
+    UIHint::CancelHint(Text("GALAXY_MAP_BUTTONS_HINT"));
+    m_world.UI().Step(0.5f);
+    Tutorial()->UpdateGalaxyMapHints();
+    m_world.UI().Step(0.05f);
+    std::string stick = Text("GALAXY_MAP_NAV_HINT_JOYSTICK");
+    TextDirectory::InsertVar(stick, "$AIM$", input->GetBindingText(input->GetActiveControlScheme(), Control_Aim, 0));
+    EXPECT_EQ(stick, HintBoxText());
+    UISystem::Get()->SetScreenActive(UIScreen_GalaxyViewControls, false, false);
+}
+
+// The hints other screens ask for come once a game: the repair and the
+// gamepad navigation dialogs, and the jump hint, spent even when the player
+// has no ship to jump with.
+TEST_F(TutorialOnStation, RequestedHintsComeOnceAGame)
+{
+    Tutorial()->ShowRepairShipHint();
+    ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
+    EXPECT_NE(std::string::npos,
+              std::string(UISystem::FindWindow("Dialog/OK")->getText().c_str()).find(Text("REPAIR_SHIP_HINT")));
+    UISystem::Get()->CloseScreen(UIScreen_Dialog, false);
+    m_world.UI().Step(0.5f);
+    Tutorial()->ShowRepairShipHint();
+    EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
+    Tutorial()->ShowDPadNavHint();
+    ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
+    EXPECT_NE(std::string::npos,
+              std::string(UISystem::FindWindow("Dialog/OK")->getText().c_str()).find(Text("DPAD_NAV_HINT")));
+    UISystem::Get()->CloseScreen(UIScreen_Dialog, false);
+
+    Tutorial()->ShowEngageJumpHint();
+    const XmlElement saved = Tutorial()->SaveState();
+    for (const char* key : {"m_bShowedRepairShipHint", "m_bShowedDPadNavigationHint", "m_bShowedEngageJumpHint"})
+        EXPECT_TRUE(saved.GetChild(key)) << key;
+}
