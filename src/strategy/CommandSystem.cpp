@@ -165,7 +165,8 @@ void CommandSystem::Update()
         return;
     m_tmLastComAccessMessage = now;
     const GameScreens* screens = GameScreens::Get();
-    if (MissionSystem::Get()->IsPlayerEngagedInSpace() || (screens && screens->IsScreenActive(UIScreen_Communicate)))
+    if (MissionSystem::Get()->IsPlayerEngagedInSpace() ||
+        (screens && screens->HasScreens() && screens->IsScreenActive(UIScreen_Communicate)))
         return;
     const Person* player = UniverseSystem::Get()->GetPlayerPerson();
     if (!player)

@@ -32,6 +32,8 @@
 #include "objects/ShipComponent.h"
 #include "objects/ShipFactory.h"
 #include "objects/Turret.h"
+#include "objects/UsageData.h"
+#include "objects/UsageDirectory.h"
 #include "strategy/ColonySystem.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/CommandTestWorld.h"
@@ -270,12 +272,19 @@ TEST_F(StationCommands, AFleetGoesOnlyAgainstAHostileStationAndOneFleetAFactionA
     TimeSystem::Get()->SetGameTime(1900.0f);
     EXPECT_EQ(Order(Command_Station_LaunchFleet, ours->GetMID(), theirs->GetMID(), true), "");
 
+    // Sent against the enemy its leader was asked to fight, the request is
+    // done.
+    Person* leader = PersonFactory::Get()->InstantiateNamed("ostravine troop", "Leader", -1);
+    ASSERT_NE(leader, nullptr);
+    FactionSystem::Get()->SetFactionLeader(Faction_Ostravine, leader->GetMID());
+    FactionSystem::Get()->SetFactionTarget(Faction_Ostravine, Faction_Zid);
     // Sent, the faction remembers the planet of the station it went for.
     const int stock = game.Resources(Faction_Ostravine)->GetResources();
     EXPECT_EQ(Order(Command_Station_LaunchFleet, ours->GetMID(), theirs->GetMID()), "");
     EXPECT_EQ(game.Resources(Faction_Ostravine)->GetResources(),
               stock - System()->GetCommandCost(Command_Station_LaunchFleet));
     EXPECT_EQ(StrategySystem::Get()->GetFactionGoalList(Faction_Ostravine)->GetSpaceBattleTargetRecency(1502), 1);
+    EXPECT_EQ(FactionSystem::Get()->GetFactionTarget(Faction_Ostravine), Faction_None);
 }
 
 // The colony's and the fleet's units, shown by the faction's localised
@@ -610,5 +619,36 @@ TEST_F(StationCommands, AnAttackForThePlayersFactionBecomesHisMissionAndTheFleet
     EXPECT_EQ(StrategySystem::Get()->GetFactionGoalList(Faction_Ostravine)->GetSpaceBattleTargetRecency(1502), 1);
 
     InputSystem::Get()->SetControlledMID(0);
+    IntroSystem::Get()->SetPlayerMID(0);
+}
+
+// With a faction leader's communications access and its message not yet
+// heard, the player is hailed by his faction's communications officer: first
+// at 29 s, then at most every half minute, until he has heard it.
+TEST_F(StationCommands, WithTheLeadersAccessThePlayersOfficerHailsHimEveryHalfMinuteUntilHeard)
+{
+    UsageDirectory::Get()->LoadXML(XML::OpenDocument(commandtest::kSheets + "usage.xml", "usage"));
+    Person* player = PersonFactory::Get()->InstantiateNamed("ostravine troop", "Player", -1);
+    Person* officer = PersonFactory::Get()->InstantiateNamed("ostravine troop", "Officer", -1);
+    ASSERT_TRUE(player && officer);
+    player->SetFaction(Faction_Ostravine);
+    IntroSystem::Get()->SetPlayerMID(player->GetMID());
+    UniverseSystem::Get()->GetStation(ours->GetName(), false)->SetCommunicationsOfficer(officer->GetMID());
+    System()->Reset();
+    System()->GrantComAccess();
+    const auto hailedAt = [&](float time) {
+        player->GetUsageData()->RemoveUsage(4, officer->GetMID());
+        TimeSystem::Get()->SetGameTime(time);
+        System()->Update();
+        return player->GetUsageData()->HasUsage(4, officer->GetMID());
+    };
+    const int asserts = game.Asserts();
+    EXPECT_FALSE(hailedAt(28.9f));
+    EXPECT_TRUE(hailedAt(29.0f));
+    EXPECT_FALSE(hailedAt(58.0f));
+    EXPECT_TRUE(hailedAt(59.0f));
+    System()->SetReceivedComAccessMessage(true);
+    EXPECT_FALSE(hailedAt(120.0f)) << "heard";
+    EXPECT_EQ(game.Asserts(), asserts);
     IntroSystem::Get()->SetPlayerMID(0);
 }
