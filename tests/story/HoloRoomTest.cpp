@@ -20,6 +20,7 @@
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "input/InputControl.h"
+#include "items/EffectSystem.h"
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
 #include "input/InputSystem.h"
@@ -461,6 +462,42 @@ TEST_F(HoloRoom, TheMeleeTargetsAndBarriersStandWhereTheFilePutsThem)
     ASSERT_NE(stims, nullptr);
     EXPECT_EQ("Stim Capsule: Nano-Surgery", stims->GetName());
     EXPECT_EQ(3, stims->GetNumStacked());
+}
+
+// In the melee fight the holo simulator warns once of low health (below
+// 45 %), and tells an Ostravine challenger once how to release a full
+// energy drain, by the Use key.
+TEST_F(HoloRoom, TheMeleeFightWarnsOnceOfLowHealthAndOfAFullEnergyDrain)
+{
+    EffectSystem::Get()->LoadTemplates(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/effect.xml");
+    At(HoloChallenge_Melee, HoloStage_ChallengeUnderway);
+    const auto dialogText = [] {
+        if (!UISystem::Get()->IsScreenActive(UIScreen_Dialog))
+            return std::string();
+        return std::string(UISystem::FindWindow("Dialog/OK")->getText().c_str());
+    };
+    m_player->GetHealthData()->SetHealthFraction(0.5f);
+    Frames(0.1f);
+    EXPECT_EQ("", dialogText()) << "half health is no warning";
+    m_player->GetHealthData()->SetHealthFraction(0.4f);
+    Frames(0.1f);
+    EXPECT_NE(std::string::npos, dialogText().find(TextDirectory::Get()->LookupText("LOW_HEALTH_HINT")));
+    UISystem::Get()->CloseScreen(UIScreen_Dialog, false);
+    Frames(0.5f);
+    EXPECT_EQ("", dialogText()) << "once";
+
+    EffectSystem::Get()->SetStoredEffect(m_player, "Energy Drain");
+    ASSERT_TRUE(EffectSystem::Get()->HasStoredEffect(m_player));
+    Frames(0.1f);
+    std::string drain = TextDirectory::Get()->LookupText("MAX_ENERGY_DRAIN_HINT");
+    TextDirectory::InsertVar(
+        drain, "$CONTROL$",
+        InputSystem::Get()->GetBindingText(InputSystem::Get()->GetActiveControlScheme(), Control_Use, 0));
+    EXPECT_NE(std::string::npos, dialogText().find(drain)) << dialogText();
+    UISystem::Get()->CloseScreen(UIScreen_Dialog, false);
+    Frames(0.5f);
+    EXPECT_EQ("", dialogText()) << "once";
+    Tutorial()->AbandonHoloRoom();
 }
 
 // After the completed debriefing the challenger leaves by the room's exit
