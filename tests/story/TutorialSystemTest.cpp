@@ -22,6 +22,9 @@
 #include "items/Item.h"
 #include "items/PossessionData.h"
 #include "ai/ActivityData.h"
+#include "ai/FlightSystem.h"
+#include "fleets/FleetSystem.h"
+#include "fleets/Fleet.h"
 #include "missions/MissionData.h"
 #include "objects/Asteroid.h"
 #include "objects/AsteroidFactory.h"
@@ -866,4 +869,51 @@ TEST_F(TutorialOnStation, RequestedHintsComeOnceAGame)
     const XmlElement saved = Tutorial()->SaveState();
     for (const char* key : {"m_bShowedRepairShipHint", "m_bShowedDPadNavigationHint", "m_bShowedEngageJumpHint"})
         EXPECT_TRUE(saved.GetChild(key)) << key;
+}
+
+// Queued at rank two, the flight instruction begins once the player has
+// stood five seconds on foot in his start station: the first ship of the
+// station's fleet there, with its pilot aboard, is the instructor's; the
+// pilot takes the instructor's script and post, and his ship is queued to
+// launch.
+TEST_F(TutorialOnStation, AQueuedFlightInstructionBeginsFiveSecondsIntoTheStartStation)
+{
+    Station& station = static_cast<Station&>(m_world.GetScene());
+    // The station's ship, by the station's name (standing in the station
+    // itself: this world has no star system).
+    auto* stationShip = new Ship();
+    stationShip->LoadXML(ParseElement("<ship><MID>7700</MID><name>" + station.GetName() +
+                                      "</name><mesh>ShipStation.mesh</mesh><faction>Ostravine</faction>"
+                                      "<is_station>true</is_station></ship>"));
+    SceneSystem::Get()->EnterScene(stationShip, &station, Ogre::Vector3(0.0f, -500.0f, 0.0f));
+    station.SetAssociatedShip(stationShip);
+    IntroSystem::Get()->SetStartStationMID(stationShip->GetMID());
+    Fleet* fleet = FleetSystem::Get()->CreateStationFleet(stationShip);
+    ASSERT_NE(fleet, nullptr);
+    auto* scout = new Ship();
+    scout->LoadXML(ParseElement("<ship><MID>7701</MID><name>Scout</name><mesh>ShipFighter.mesh</mesh>"
+                                "<faction>Ostravine</faction></ship>"));
+    SceneSystem::Get()->EnterScene(scout, &station, Ogre::Vector3(20.0f, 0.0f, 0.0f));
+    FleetSystem::Get()->BindToFleet(fleet, scout);
+    Person* pilot = PersonFactory::Get()->InstantiateNamed("ostravine troop", "Scout Pilot", -1);
+    ASSERT_NE(pilot, nullptr);
+    scout->SetPilotMID(pilot->GetMID());
+    SceneSystem::Get()->EnterMobile(scout, pilot);
+    ASSERT_EQ(pilot, FlightSystem::Get()->GetPilotOfShip(scout, true));
+
+    const float entered = m_player->GetTimeEnteredScene();
+    TimeSystem::Get()->SetGameTime(entered + 1.0f);
+    Tutorial()->QueueFlightInstruction();
+    Later(3.0f);
+    EXPECT_EQ(0u, Tutorial()->GetFlightInstructorMID()) << "four seconds in";
+    EXPECT_TRUE(Tutorial()->SaveState().GetChild("m_bQueueFlightInstruction"));
+    Later(1.5f);
+    EXPECT_EQ(pilot->GetMID(), Tutorial()->GetFlightInstructorMID());
+    EXPECT_EQ(scout->GetMID(), Tutorial()->GetInstructorShipMID());
+    EXPECT_FALSE(Tutorial()->SaveState().GetChild("m_bQueueFlightInstruction"));
+    EXPECT_EQ("FlightInstructor", pilot->GetConversationData()->GetConversationScript());
+    EXPECT_EQ(Occupation_FlightInstructor, pilot->GetOccupation());
+    EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::BeginFlightInstruction"));
+    Tutorial()->AbandonFlightInstruction();
+    IntroSystem::Get()->SetStartStationMID(0);
 }
