@@ -519,8 +519,9 @@ TEST_F(StationCommands, AnInvasionGoesForAColonyOldEnoughAndNotFoughtOverLatelyA
 }
 
 // The station orders' own refusals, in their order: a full or deployed fleet
-// or force, an invasion with no troops or at a planet that is no hostile
-// colony, and a second battle while the player's faction has one; none of them is an error of the game's data.
+// or force, an invasion with no troops, at a planet that is no hostile
+// colony or that is invaded already, a fleet still being called home, and a
+// second battle while the player's faction has one; none of them is an error of the game's data.
 TEST_F(StationCommands, StationOrdersAreRefusedWhenFullDeployedOrAimedAmiss)
 {
     Planet* kesh = UniverseSystem::Get()->GetPlanet(1502);
@@ -576,6 +577,25 @@ TEST_F(StationCommands, StationOrdersAreRefusedWhenFullDeployedOrAimedAmiss)
     EXPECT_EQ(Order(Command_Station_BuildShip, station, 0, true), CommandTestWorld::Text("NO_BUILD_FLEET_DEPLOYED"));
     fleet->SetActivity(FleetActivity_None);
 
+    // An invasion that has landed on Kesh already: no second one.
+    force->GetReserves().AddUnits(MobileType_Person, troop, 5);
+    TroopInvasionForce* landed =
+        DropShipSystem::Get()->GetTroopInvasionForce(DropShipSystem::Get()->CreateTroopInvasionForce(900, Faction_Zid));
+    landed->SetTarget(kesh->GetMID(), Faction_Zid);
+    landed->SetDisembarkTime(3.0f);
+    EXPECT_EQ(Order(Command_Station_InvadePlanet, station, kesh->GetMID(), true),
+              CommandTestWorld::Text("PLANET_INVASION_ALREADY_UNDERWAY"));
+    landed->SetDisembarkTime(-1.0f);
+
+    // A fleet whose ships are being called home waits for them.
+    Ship* wing = game.AddShip(1601, "Velmora", Ogre::Vector3(0, 0, 9000), "Ostravine");
+    FleetSystem::Get()->BindToFleet(fleet, wing);
+    ASSERT_FALSE(fleet->BuildRecallList(false));
+    ASSERT_TRUE(fleet->IsRecallUnderway());
+    EXPECT_EQ(Order(Command_Station_LaunchFleet, station, theirs->GetMID(), true),
+              CommandTestWorld::Text("WAIT_UNTIL_FLEET_RECALLED"));
+    fleet->ClearRecall();
+
     // A player of Ostravine with a battle of his faction under way: no
     // second one.
     Person* player = PersonFactory::Get()->InstantiateNamed("ostravine troop", "Player", -1);
@@ -586,7 +606,6 @@ TEST_F(StationCommands, StationOrdersAreRefusedWhenFullDeployedOrAimedAmiss)
     MissionSystem::Get()->RegisterMission(std::move(invasion));
     EXPECT_EQ(Order(Command_Station_LaunchFleet, station, theirs->GetMID(), true),
               CommandTestWorld::Text("MAX_ONE_ACTIVE_MISSION"));
-    force->GetReserves().AddUnits(MobileType_Person, troop, 5);
     EXPECT_EQ(Order(Command_Station_InvadePlanet, station, kesh->GetMID(), true),
               CommandTestWorld::Text("MAX_ONE_ACTIVE_MISSION"));
     EXPECT_EQ(game.Asserts(), asserts);
