@@ -917,3 +917,25 @@ TEST_F(TutorialOnStation, AQueuedFlightInstructionBeginsFiveSecondsIntoTheStartS
     Tutorial()->AbandonFlightInstruction();
     IntroSystem::Get()->SetStartStationMID(0);
 }
+
+// Asked for once the player's ship is near a station, the docking hint
+// shows for a ship that neither docks nor waits to, and never again.
+TEST_F(TutorialOnStation, TheDockingHintShowsOnceForAShipThatDoesNotDockYet)
+{
+    auto* ship = new Ship();
+    ship->LoadXML(ParseElement("<ship><MID>7702</MID><name>Player Ship</name><mesh>ShipFighter.mesh</mesh>"
+                               "<faction>Ostravine</faction></ship>"));
+    SceneSystem::Get()->EnterScene(ship, &m_world.GetScene(), Ogre::Vector3(40.0f, 0.0f, 0.0f));
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), ship->GetMID());
+    Tutorial()->ShowDockHint();
+    m_world.UI().Step(0.05f);
+    EXPECT_EQ(Text("DOCK_HINT"), HintBoxText());
+    EXPECT_TRUE(Tutorial()->SaveState().GetChild("m_bShowedDockHint"));
+    // Another hint in the box; a second request does not take it over.
+    UISystem::Get()->GetScreen<UIHint>()->ShowHint(0, Text("LAND_ON_PLANET_HINT"), 10.0f);
+    m_world.UI().Step(0.05f);
+    Tutorial()->ShowDockHint();
+    m_world.UI().Step(0.05f);
+    EXPECT_EQ(Text("LAND_ON_PLANET_HINT"), HintBoxText()) << "once a game";
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+}
