@@ -44,6 +44,7 @@
 #include "strategy/FactionSystem.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonHudWorld.h"
+#include "support/ShipWorld.h"
 #include "support/TestSupport.h"
 #include "ui/UIHint.h"
 #include "ui/UISystem.h"
@@ -938,4 +939,40 @@ TEST_F(TutorialOnStation, TheDockingHintShowsOnceForAShipThatDoesNotDockYet)
     m_world.UI().Step(0.05f);
     EXPECT_EQ(Text("LAND_ON_PLANET_HINT"), HintBoxText()) << "once a game";
     IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+}
+
+// The speed steps of the flight instruction, for the ship the player flies:
+// full above nine tenths of the engine's top speed, zero below a tenth, half
+// strictly between 45 and 55 %.
+TEST(TutorialShipSteps, SpeedStepsAreMetAboveNineTenthsBelowATenthAndAroundHalf)
+{
+    shiptest::ShipWorld world;
+    Stellar* stellar = world.MakeFlightScene("Velmora");
+    Ship* ship = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
+    ASSERT_NE(ship->GetEngine(), nullptr);
+    InputSystem::Get()->SetControlledMID(ship->GetMID());
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    const float top = ship->GetEngine()->GetTopSpeed();
+    const struct
+    {
+        const char* step;
+        float speed;  // in 120ths of the top speed
+        bool met;
+    } cases[] = {
+        {"FullEngineSpeed", 108.0f, false}, {"FullEngineSpeed", 109.0f, true}, {"ZeroEngineSpeed", 12.0f, false},
+        {"ZeroEngineSpeed", 11.0f, true},   {"HalfEngineSpeed", 54.0f, false}, {"HalfEngineSpeed", 55.0f, true},
+        {"HalfEngineSpeed", 65.0f, true},   {"HalfEngineSpeed", 66.0f, false},
+    };
+    for (const auto& c : cases)
+    {
+        ship->Body().SetVelocity(top * c.speed / 120.0f);
+        tutorial->SetTutorialStepDirect(0, GetEnum(TutorialFunctionName, c.step), "", 1, 0);
+        EXPECT_EQ(c.met, tutorial->IsStepSolved()) << c.step << " at " << c.speed;
+    }
+    tutorial->ClearTutorialStep();
+    // On foot there is no ship to fly fast.
+    InputSystem::Get()->SetControlledMID(0);
+    tutorial->SetTutorialStepDirect(0, GetEnum(TutorialFunctionName, "ZeroEngineSpeed"), "", 1, 0);
+    EXPECT_FALSE(tutorial->IsStepSolved());
+    tutorial->ClearTutorialStep();
 }
