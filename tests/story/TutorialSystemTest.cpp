@@ -765,7 +765,9 @@ TEST_F(TutorialOnStation, TheFlightInstructionEndsWithItsMarkItsPointsAndTheInst
         EXPECT_EQ(own->GetOccupation(), instructor->GetOccupation());
         EXPECT_EQ(ActivityData::Activity_ReturnToHomeBase, instructor->GetActivityData()->GetActivityType());
         if (end.abandoned)
+        {
             EXPECT_EQ(Text("TUTORIAL_ABANDONED"), UISystem::Get()->GetScreen<UITextMessage>()->GetText());
+        }
         delete instructor;
     }
     EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::OnFlightInstructionFinished i_bAbandoned-0"));
