@@ -978,3 +978,24 @@ TEST(TutorialShipSteps, SpeedStepsAreMetAboveNineTenthsBelowATenthAndAroundHalf)
     EXPECT_FALSE(tutorial->IsStepSolved());
     tutorial->ClearTutorialStep();
 }
+
+// With game time paused only the galaxy map's hints run, and only while the
+// map is open; the other hints wait for the game to go on.
+TEST_F(TutorialOnStation, WhilePausedOnlyTheOpenGalaxyMapTeaches)
+{
+    TimeSystem::Get()->SetPaused(true, false);
+    Tutorial()->Tick(0.05f);
+    EXPECT_FALSE(Tutorial()->SaveState().GetChild("showed_approach_trainer_hint")) << "no hint checks while paused";
+    UISystem::Get()->SetScreenActive(UIScreen_GalaxyViewControls, true, false);
+    UISystem::Get()->SetScreenActive(UIScreen_GalaxyView, true, false);
+    ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_GalaxyView));
+    Tutorial()->Tick(0.05f);
+    const XmlElement paused = Tutorial()->SaveState();
+    EXPECT_TRUE(paused.GetChild("showed_galaxy_view_nav_hint"));
+    EXPECT_FALSE(paused.GetChild("showed_approach_trainer_hint"));
+    UISystem::Get()->SetScreenActive(UIScreen_GalaxyView, false, false);
+    UISystem::Get()->SetScreenActive(UIScreen_GalaxyViewControls, false, false);
+    TimeSystem::Get()->SetPaused(false, false);
+    Tutorial()->Tick(0.05f);
+    EXPECT_TRUE(Tutorial()->SaveState().GetChild("showed_approach_trainer_hint")) << "the game goes on";
+}
