@@ -206,6 +206,8 @@ void StrategySystem::CreateCommandUnitGoals(Mobile* unit)
 
 bool StrategySystem::IsStrategyPaused() const
 {
+    // A demo holds the strategy still when its file says so
+    // ("pause_strategy_system"); a demo that does not lets the factions play.
     if (GameRun::Get() && GameRun::Get()->IsStrategyPaused())
         return true;
     const StrategyWorld* world = StrategyWorld::Get();
