@@ -15,8 +15,9 @@ start_display || exit 1
 PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 SHOTS="$WORK/shots"
 mkdir -p "$SHOTS"
-# The station icon of an Ostravine station on the map (its light green).
-STATION_ICON="140 225 135 180 255 175"
+# The station icon of an Ostravine station on the map (its light orange;
+# the colony beside it is a deeper orange).
+STATION_ICON="215 170 110 255 215 170"
 COST=60
 STOCK=1000
 

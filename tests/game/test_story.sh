@@ -158,8 +158,8 @@ ending_step Jalakar 9
 ending_step Alaydro 8
 wait_in_ending "UICredits: the credits begin" 240 || stop "the end did not run to the credits"
 wait_in_ending "UICredits: caption CREDITS_TITLE" 60 || stop "the credits show no title"
-# On the screen: the credits' first picture, with the game's title in gold
-# below it (shown for four and a half seconds).
+# On the screen: the credits' first picture in its steel frame, with the
+# game's title in gold below it (shown for four and a half seconds).
 # Pictures are taken as fast as the screen can be read until the next
 # caption, and looked at afterwards: on a loaded machine, counting between
 # pictures left too few of them within the title's time.
@@ -174,10 +174,10 @@ TITLE=0
 PICTURE=0
 for shot in $(seq 1 "$shots"); do
   TITLE="$($PIXELS count "$WORK/credits_$shot.png" 200 170 60 255 215 130)"
-  PICTURE="$($PIXELS count "$WORK/credits_$shot.png" 120 220 100 180 255 170)"
-  [ "$TITLE" -ge 20 ] && [ "$PICTURE" -ge 5000 ] && break
+  PICTURE="$($PIXELS count "$WORK/credits_$shot.png" 70 115 160 110 155 200)"
+  [ "$TITLE" -ge 20 ] && [ "$PICTURE" -ge 200 ] && break
 done
-[ "$TITLE" -ge 20 ] && [ "$PICTURE" -ge 5000 ] ||
+[ "$TITLE" -ge 20 ] && [ "$PICTURE" -ge 200 ] ||
   stop "the credits' title and picture were not seen on the screen ($TITLE title and $PICTURE picture pixels)"
 wait_in_ending "UIMainMenu::ShowMenuPage 0" 120 || stop "the main menu did not come back after the credits"
 tail -n +"$((ending_start + 1))" "$LOG" | grep -A1 "\[GAME_ASSERT\]" && stop "the game reported an assertion during the end"

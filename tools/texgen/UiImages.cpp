@@ -417,7 +417,10 @@ bool MapMarker(Canvas& c, const std::string& name, int x, int y, int w, int h)
     if (station || colony)
     {
         Colour colour = kIcon;
-        FactionOf(name, colour);
+        // A station in its faction's light tint, a colony in its full colour:
+        // the two side by side under a planet stay apart.
+        if (FactionOf(name, colour) && station)
+            colour = Brighter(colour, 0.45f);
         if (Has(name, "_hover"))
             colour = Brighter(colour, 0.4f);
         if (Has(name, "_pushed"))
@@ -503,7 +506,7 @@ void CreditsSlide(Canvas& c, const std::string& name, int x, int y, int w, int h
     for (int row = 0; row < h; ++row)
     {
         const float t = float(row) / std::max(1, h - 1);
-        const float value = 0.05f + 0.35f * t * t;
+        const float value = 0.12f + 0.5f * t * t;
         c.FillRect(x, y + row, w, 1,
                    {uint8_t(255 * tint(value, 0.0f)), uint8_t(255 * tint(value, 4.0f)),
                     uint8_t(255 * tint(value, 2.0f)), 255});
@@ -520,8 +523,9 @@ void CreditsSlide(Canvas& c, const std::string& name, int x, int y, int w, int h
     const float radius = w * 0.7f;
     c.FillCircle(
         x + w * (0.3f + (hash >> 9) % 40 / 100.0f), y + h + radius * 0.75f, radius,
-        {uint8_t(255 * tint(0.45f, 2.0f)), uint8_t(255 * tint(0.45f, 0.0f)), uint8_t(255 * tint(0.45f, 4.0f)), 255});
-    c.FrameRect(x, y, w, h, 2, Rgb(0x5a86b4));
+        {uint8_t(255 * tint(0.6f, 2.0f)), uint8_t(255 * tint(0.6f, 0.0f)), uint8_t(255 * tint(0.6f, 4.0f)), 255});
+    // A steel frame, as the screens' panels have.
+    c.FrameRect(x, y, w, h, std::max(2, w / 128), kRim);
 }
 
 // A key cap with its letter drawn in strokes (W, A, S, D and a few more).
