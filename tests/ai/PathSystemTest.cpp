@@ -23,6 +23,8 @@
 #include "console/DiagnosticsSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
 #include "objects/ActionDirectory.h"
 #include "objects/Building.h"
 #include "objects/PersonFactory.h"
@@ -606,4 +608,43 @@ TEST_F(PathSystemTest, TheDiagnosedWalkersSearchIsDrawnAndTracedAndNoOtherOnes)
     EXPECT_EQ(diagnostics->GetDiagnosis(), "");
     EXPECT_EQ(world.Asserts(), asserts);
     diagnostics->SetDiagnosedMID(0);
+}
+
+TEST_F(PathSystemTest, AWalkerOnHisWayStrafesAwayFromABumpAndKeepsOnForFourTenthsOfASecondAfterIt)
+{
+    PathSystem* paths = PathSystem::Get();
+    Person* mover = AddWalker(Centre(25, 20));
+    ASSERT_TRUE(mover);
+    PathData& data = *mover->GetPathData();
+    data.deg_max_walkable_slope = 35.0f;
+    TimeSystem::Get()->SetGameTime(10.0f);
+    ActionData& actions = *mover->GetActionData();
+    const auto strafesLeft = [&] { return actions.IsActionRequested(ActionType_StrafeLeft); };
+
+    // A rock on his right: he steps left, away from it, while he runs into it.
+    physics::ShapeDesc rock;
+    rock.type = physics::ShapeType::Box;
+    rock.halfExtents = PhysicsSystem::ToPhysics(Ogre::Vector3(0.5f, 0.5f, 0.5f));
+    const Ogre::Vector3 right = mover->GetOrientation() * Ogre::Vector3::UNIT_X;
+    physics::Actor* bumped = AddShape(mover->GetPosition() + right * 2.0f, rock, Ogre::Quaternion::IDENTITY);
+    ASSERT_TRUE(bumped);
+    data.SetBump(bumped, mover->GetPosition() + right * 1.5f);
+    ASSERT_EQ(paths->FollowPathToTarget(mover, Centre(25, 30), 0.1f, 0), 1);
+    EXPECT_TRUE(strafesLeft());
+
+    // The bump is over: the sidestep goes on for 0.4 s after it, then stops.
+    data.ClearBump();
+    struct Case
+    {
+        float after;
+        bool strafes;
+    };
+    for (const Case& c : {Case{0.3f, true}, Case{0.5f, false}})
+    {
+        TimeSystem::Get()->SetGameTime(10.0f + c.after);
+        actions.GetRequested().clear();
+        ASSERT_EQ(paths->FollowPathToTarget(mover, Centre(25, 30), 0.1f, 0), 1);
+        EXPECT_EQ(strafesLeft(), c.strafes) << c.after << " s after the bump";
+        EXPECT_TRUE(actions.IsActionRequested(ActionType_Walk)) << "he walks on along his way";
+    }
 }

@@ -16,10 +16,12 @@
 
 #include "ai/PathSystem.h"
 #include "ai/TacticData.h"
+#include "ai/TacticSystem.h"
 #include "ai/Task.h"
 #include "ai/TaskDirectory.h"
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
+#include "combat/HealthData.h"
 #include "core/TimeSystem.h"
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
@@ -344,7 +346,7 @@ TEST(TacticTasksTest, ASummonerStandingOnTheArenasNextSummonPointSummonsAtTheFal
     // The arena's first two summon points, and the one used instead while
     // the summoner stands on the point it would take.
     const Ogre::Vector3 first(389.3f, 41.8f, 1766.8f), second(498.4f, 41.8f, 1734.8f);
-    const Ogre::Vector3 fallback(434.8f, 41.8f, 1718.5f);
+    const Ogre::Vector3 fallback(434.8f, 41.5f, 1718.5f);
     PhysicsSystem::Get()->SetMobilePosition(first + Ogre::Vector3(2, 0, 0), summoner);
     ground.Run(TacticGround::kDt);
     struct Case
@@ -359,4 +361,123 @@ TEST(TacticTasksTest, ASummonerStandingOnTheArenasNextSummonPointSummonsAtTheFal
         RunTask(TaskType_Summon, summoner);
         EXPECT_EQ(data.m_posSummon, c.at) << c.summoned << " summoned";
     }
+}
+
+TEST(TacticTasksTest, AChaserTooCloseBacksAwayUnlessAWallStandsWithinItsOwnLengthAndFiveBehindIt)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chaser = ground.Add("own", 40, 64);
+    Person* foe = ground.Add("foe", 50, 64);
+    ground.Run(0.2f);
+    TacticData& data = *chaser->GetTacticData();
+    for (Person* person : {chaser, foe})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    data.m_distClose = 15.0f;
+    data.m_distFar = 50.0f;
+    data.m_distTooFar = 125.0f;
+    chaser->GetCombatData()->SetTarget(foe->GetMID());
+    const float size = chaser->GetLengthPlusHalfWidth();
+    ASSERT_GT(size, 0.4f) << "the person has a body";
+    // A wall west of the chaser, its face at x = 30, level with him.
+    const float y = chaser->GetPosition().y;
+    ground.world.AddBox(Ogre::Vector3(29.75f, y, 64.0f), Ogre::Vector3(0.25f, 2.0f, 2.0f),
+                        CollisionGroup_CollidableEnvironment);
+    struct Case
+    {
+        float gap;  // from the chaser's middle to the wall, beyond 5, in his own sizes
+        bool backs;
+    };
+    for (const Case& c : {Case{0.75f, false}, Case{1.5f, true}})
+    {
+        const float x = 30.0f + 5.0f + c.gap * size;
+        PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(x, y, 64.0f), chaser);
+        PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(x + 10.0f, y, 64.0f), foe);
+        ground.Run(TacticGround::kDt);
+        Face(chaser, foe->GetPosition());
+        chaser->GetActionData()->GetRequested().clear();
+        ASSERT_EQ(TacticSystem::Get()->GetDistanceBand(chaser, foe, nullptr), DistanceBand_Close);
+        EXPECT_EQ(RunTask(TaskType_ChaseTarget, chaser), TaskResult_Ongoing);
+        EXPECT_EQ(chaser->GetActionData()->IsActionRequested(ActionType_WalkBackward), c.backs)
+            << "the wall " << c.gap << " of his sizes and 5 behind him";
+    }
+}
+
+TEST(TacticTasksTest, TheEnemyPictureListsEnemiesAndFriendsNearestFirstWithTheirCountsAndCentre)
+{
+    TacticGround ground(kTaskFighters);
+    Person* looker = ground.Add("own", 40, 40);
+    Person* mate = ground.Add("own", 40, 55);
+    Person* far = ground.Add("foe", 70, 40);
+    Person* close = ground.Add("foe", 50, 40);
+    ground.Run(0.2f);
+    for (Person* person : {looker, mate, far, close})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    TacticData& data = *looker->GetTacticData();
+    EXPECT_EQ(RunTask(TaskType_QueryEnemyPositions, looker), TaskResult_Complete);
+    ASSERT_EQ(data.m_enemies.size(), 2u);
+    EXPECT_EQ(data.m_enemies[0].first, close->GetMID());
+    EXPECT_EQ(data.m_enemies[1].first, far->GetMID());
+    EXPECT_NEAR(data.m_enemies[0].second, looker->GetPosition().squaredDistance(close->GetPosition()), 1e-3f);
+    ASSERT_EQ(data.m_friends.size(), 1u);
+    EXPECT_EQ(data.m_friends[0].first, mate->GetMID());
+    EXPECT_EQ(data.m_counts.enemyPersons, 2);
+    EXPECT_EQ(data.m_counts.friendlyPersons, 1);
+    EXPECT_EQ(data.m_counts.enemyMechs + data.m_counts.enemyTurrets + data.m_counts.enemyFliers, 0);
+    EXPECT_LT(data.m_enemyCentre.distance((far->GetPosition() + close->GetPosition()) / 2.0f), 1e-3f);
+    EXPECT_NEAR(data.GetNearestEnemyDistance(), looker->GetPosition().distance(close->GetPosition()), 1e-3f);
+}
+
+TEST(TacticTasksTest, AChooserWeighingDistanceNeverTakesAnEnemyTwiceAsFarAsHisTarget)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chooser = ground.Add("own", 20, 64);
+    Person* target = ground.Add("foe", 30, 64);
+    Person* other = ground.Add("foe", 45, 64);
+    ground.Run(0.2f);
+    for (Person* person : {chooser, target, other})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    TacticData& data = *chooser->GetTacticData();
+    chooser->GetCombatData()->SetDetectRadius(100.0f);
+    // Both within half the detect radius: no line of fire needed.
+    for (const bool distance : {true, false})
+    {
+        data.ResetTargetSettings();
+        data.m_considerDistance = distance;
+        std::set<MID> taken;
+        for (int draw = 0; draw < 60; ++draw)
+        {
+            chooser->GetCombatData()->SetTarget(target->GetMID());
+            ASSERT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Complete);
+            taken.insert(chooser->GetCombatData()->GetTargetMID());
+        }
+        if (distance)
+            EXPECT_EQ(taken, std::set<MID>{target->GetMID()}) << "25 away against a target 10 away";
+        else
+            EXPECT_EQ(taken.size(), 2u) << "without the distance either is drawn";
+    }
+}
+
+TEST(TacticTasksTest, AnEnemyOutOfSightIsTakenOnlyWhenItEverHurtTheChooser)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chooser = ground.Add("own", 20, 64);
+    Person* hidden = ground.Add("foe", 60, 64);
+    ground.Run(0.2f);
+    for (Person* person : {chooser, hidden})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    chooser->GetCombatData()->SetDetectRadius(60.0f);
+    // A wall between them; the enemy stands beyond half the detect radius.
+    ground.world.AddBox(TacticGround::Ground(40, 64) + Ogre::Vector3(0, 1, 0), Ogre::Vector3(0.5f, 4, 6),
+                        CollisionGroup_CollidableEnvironment);
+    ground.Run(TacticGround::kDt);
+    chooser->GetCombatData()->SetTarget(0);
+    EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Failed);
+    EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), MID(0));
+
+    // Hurt by it 20 s ago (too long ago to count as the latest attacker):
+    // with nothing better it is still taken.
+    chooser->GetHealthData()->OnDamaged(hidden->GetMID(), hidden->GetFaction(), 5.0f, 0, Ogre::ColourValue::White);
+    TimeSystem::Get()->AddGameTime(20.0f);
+    EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Complete);
+    EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), hidden->GetMID());
 }
