@@ -2,7 +2,9 @@
 // ships: a target met head on makes the pilot swoop without a missile, a
 // target destroyed since the last look is dropped with the beam stopped,
 // and taking damage by the pilot's traits (a pilot who never retreats never
-// counts as taking damage, even just after arriving).
+// counts as taking damage, even just after arriving); the sideways dodge
+// after a heavy hit from ahead, the shield generator raised by the pilot's
+// health share, and a battleship turning away from a station in its way.
 #include <gtest/gtest.h>
 
 #include "ai/FlightSystem.h"
@@ -14,6 +16,9 @@
 #include "ai/TaskDirectory.h"
 #include "combat/HealthData.h"
 #include "core/TimeSystem.h"
+#include "objects/Engine.h"
+#include "objects/ShieldGen.h"
+#include "objects/Ship.h"
 #include "strategy/Faction.h"
 #include "support/PilotWorld.h"
 #include "support/TacticGround.h"
@@ -107,4 +112,127 @@ TEST(PilotTasksTest, APilotHoldsHisTacticsForSevenSecondsAfterHisStarSystemWakes
     EXPECT_FALSE(tactics.ShouldRunTactics(duel.pilot)) << "woken 6 s ago";
     world.GetStellar()->SetTimeActivated(world.GameTime() - 8.0f);
     EXPECT_TRUE(tactics.ShouldRunTactics(duel.pilot)) << "woken 8 s ago";
+}
+
+TEST(PilotTasksTest, AHeavyHitFromAheadMakesThePilotDodgeSidewaysAtMostOnceInTenSeconds)
+{
+    PilotWorld world;
+    Duellists duel(world, 500.0f);
+    ASSERT_TRUE(duel.pilot);
+    HealthData& health = *duel.ship->GetHealthData();
+    const Engine& engine = *duel.ship->GetEngine();
+    const float max = health.GetMaxHealth();
+    ASSERT_GT(max, 0.0f);
+    world.SetGameTime(world.GameTime() + 30.0f);
+    const auto dodged = [&] {
+        return engine.GetLastLeftStrafeTime() == GameNow() || engine.GetLastRightStrafeTime() == GameNow();
+    };
+    const auto hit = [&](float share) {
+        health.OnDamaged(duel.foe->GetMID(), Faction_Pirate, share * max, 0, Ogre::ColourValue::White);
+    };
+
+    // Half its health in one blow, yet above 70 %: no dodge. Below, one.
+    health.SetHealthFraction(0.75f);
+    hit(0.5f);
+    EXPECT_EQ(duel.Run(TaskType_PilotStrafeDamage), TaskResult_Complete);
+    EXPECT_FALSE(dodged()) << "above 70 %";
+    health.SetHealthFraction(0.6f);
+    EXPECT_EQ(duel.Run(TaskType_PilotStrafeDamage), TaskResult_Complete);
+    EXPECT_TRUE(dodged());
+
+    // Hit as hard again 9.9 s later: no second dodge yet; 10.1 s after, one.
+    world.SetGameTime(world.GameTime() + 9.9f);
+    hit(0.5f);
+    duel.Run(TaskType_PilotStrafeDamage);
+    EXPECT_FALSE(dodged()) << "9.9 s after the last dodge";
+    world.SetGameTime(world.GameTime() + 0.2f);
+    hit(0.5f);
+    duel.Run(TaskType_PilotStrafeDamage);
+    EXPECT_TRUE(dodged()) << "10.1 s after the last dodge";
+
+    // Later, a lighter hit, or as heavy a hit from behind, brings no dodge.
+    world.SetGameTime(world.GameTime() + 20.0f);
+    hit(0.4f);
+    duel.Run(TaskType_PilotStrafeDamage);
+    EXPECT_FALSE(dodged()) << "less than half its health in 4 s";
+    world.SetGameTime(world.GameTime() + 20.0f);
+    SceneSystem::PlaceMobile(duel.foe, Ogre::Vector3(0, 0, 500), Ogre::Quaternion::IDENTITY);
+    hit(0.5f);
+    duel.Run(TaskType_PilotStrafeDamage);
+    EXPECT_FALSE(dodged()) << "the attacker behind";
+}
+
+TEST(PilotTasksTest, ThePilotRaisesTheShieldGeneratorBelowHisTraitsHealthShare)
+{
+    PilotWorld world;
+    TacticDirectory::Get()->LoadXML(XML::OpenDocument(tactictest::Spreadsheet("tactic.xml"), "tactic"));
+    TaskDirectory::Get()->RegisterTasks();
+    Ship* ship = world.FlownShip("scout", Ogre::Vector3::ZERO);
+    ASSERT_TRUE(ship && ship->GetShieldGen());
+    Person* pilot = PilotWorld::PilotOf(ship);
+    PilotData& data = PilotWorld::DataOf(ship);
+    ShieldGen& generator = *ship->GetShieldGen();
+    struct Case
+    {
+        int trait;  // -1 none
+        float health;
+        bool raises;
+    };
+    const Case cases[] = {{-1, 0.36f, false},
+                          {-1, 0.34f, true},
+                          {PilotTrait_HealthConscious, 0.44f, true},
+                          {PilotTrait_HealthConscious, 0.46f, false},
+                          {PilotTrait_LivinOnTheEdge, 0.26f, false},
+                          {PilotTrait_LivinOnTheEdge, 0.24f, true}};
+    for (const Case& c : cases)
+    {
+        data.ClearTraits();
+        if (c.trait >= 0)
+            data.AddTrait(static_cast<PilotTrait>(c.trait));
+        generator.SetFiring(false);
+        generator.Refill();
+        ship->GetHealthData()->SetHealthFraction(c.health);
+        ASSERT_TRUE(generator.IsReady());
+        EXPECT_EQ(TaskDirectory::Get()->GetTask(TaskType_PilotUseShieldGen)->Run(pilot, 1.0f / 60.0f),
+                  TaskResult_Complete);
+        EXPECT_EQ(generator.IsFiring(), c.raises) << "trait " << c.trait << " at " << c.health;
+    }
+    // Not ready yet: the pilot waits for it; without charges he gives up.
+    generator.SetFiring(false);
+    generator.SetDisruptedUntil(GameNow() + 5.0f);
+    EXPECT_EQ(TaskDirectory::Get()->GetTask(TaskType_PilotUseShieldGen)->Run(pilot, 1.0f / 60.0f), TaskResult_Ongoing);
+    generator.SetCharges(0);
+    EXPECT_EQ(TaskDirectory::Get()->GetTask(TaskType_PilotUseShieldGen)->Run(pilot, 1.0f / 60.0f), TaskResult_Complete);
+    EXPECT_FALSE(generator.IsFiring());
+}
+
+TEST(PilotTasksTest, ABattleshipTurnsAwayFromAStationAheadAndOnlyThenBeginsItsPattern)
+{
+    PilotWorld world;
+    TacticDirectory::Get()->LoadXML(XML::OpenDocument(tactictest::Spreadsheet("tactic.xml"), "tactic"));
+    TaskDirectory::Get()->RegisterTasks();
+    Ship* battleship = world.FlownShip("battleship", Ogre::Vector3::ZERO);
+    ASSERT_TRUE(battleship);
+    const float radius = battleship->GetBoundingRadius();
+    Ship* station = world.FlownShip("station", Ogre::Vector3(0, 0, -2.0f * radius));
+    ASSERT_TRUE(station);
+    Person* pilot = PilotWorld::PilotOf(battleship);
+    PilotData& data = PilotWorld::DataOf(battleship);
+    const auto steer = [&] {
+        return TaskDirectory::Get()->GetTask(TaskType_PilotSteerBattleShip)->Run(pilot, 1.0f / 60.0f);
+    };
+    // The station in the way: it is the target to turn from, for as long as
+    // it is there; the brake, move and roll pattern does not start.
+    for (int i = 0; i < 3; ++i)
+    {
+        world.SetGameTime(world.GameTime() + 25.0f);
+        EXPECT_EQ(steer(), TaskResult_Ongoing);
+        EXPECT_EQ(data.GetTargetQuery().GetTargetMID(), station->GetMID());
+        EXPECT_FALSE(data.IsMoving() || data.IsRolling());
+    }
+    // The way clear (no tactic held for 20 s): the move begins.
+    SceneSystem::PlaceMobile(station, Ogre::Vector3(0, 0, 20.0f * radius), Ogre::Quaternion::IDENTITY);
+    EXPECT_EQ(steer(), TaskResult_Ongoing);
+    EXPECT_TRUE(data.IsMoving());
+    EXPECT_FLOAT_EQ(data.GetTimeBeginMove(), GameNow());
 }

@@ -1,9 +1,11 @@
 // What each fighting kind sets up for the target choice when it begins
 // (row by row) and clears when it ends, and the kinds' scores: the fire
 // creatures' kinds without the ring, ChargeTarget at wimp-out and in a
-// crowd, the rocket and bomb clock of a faction, and the summons by health.
+// crowd, the rocket and bomb clock of a faction, and the summons by health;
+// when each kind asks to stop, and with which ban.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "ai/TacticDirectory.h"
 #include "ai/TacticSequence.h"
 #include "ai/TacticSystem.h"
+#include "combat/CombatData.h"
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "core/TimeSystem.h"
@@ -432,4 +435,179 @@ TEST(TacticKindsTest, ScoresOfTheFireKindsChargingRocketsBombsAndSummons)
     Kind(TacticType_Summon).Begin(ostra);
     EXPECT_EQ(data.m_numCreaturesToSummon, 4);
     EXPECT_EQ(data.m_numExecTacticSummon, 3);
+}
+
+TEST(TacticKindsTest, EachKindAsksToStopOnceItsWorkIsDoneOrItsWayOfFightingNoLongerFits)
+{
+    const std::string templates = kKindFighters + FighterTemplate("alienlegion", "Alien", {"StandAndFire"});
+    TacticGround ground(templates);
+    Person* ostra = ground.Add("ostra", 40, 40);
+    Person* zid = ground.Add("zid", 60, 40);
+    Person* legion = ground.Add("alienlegion", 40, 90);
+    for (Person* person : {ostra, zid, legion})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    ground.Run(0.2f);
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    TacticData& data = *ostra->GetTacticData();
+    HealthData& health = *ostra->GetHealthData();
+    const float near = 20.0f * 20.0f;
+    struct Case
+    {
+        const char* what;
+        TacticType kind;
+        std::function<void()> setup;
+        bool stops;
+        bool longBan;
+    };
+    const std::vector<Case> cases = {
+        {"no rocket gone yet", TacticType_ShootRocket, [&] { data.m_numRocketsFired = 0; }, false, false},
+        {"a rocket gone", TacticType_ShootRocket, [&] { data.m_numRocketsFired = 1; }, true, false},
+        {"a bomb gone", TacticType_ThrowBomb, [&] { data.m_numRocketsFired = 1; }, true, false},
+        {"a mech's third rocket just gone", TacticType_MechLaunchRocket,
+         [&] {
+             data.m_numRocketsFired = 3;
+             data.m_timeLastRocketFired = GameNow();
+         },
+         false, false},
+        {"a mech's fourth rocket", TacticType_MechLaunchRocket,
+         [&] {
+             data.m_numRocketsFired = 4;
+             data.m_timeLastRocketFired = GameNow();
+         },
+         true, false},
+        {"a mech without a rocket for 6.5 s since it began", TacticType_MechLaunchRocket,
+         [&] {
+             data.m_numRocketsFired = 1;
+             data.m_timeLastRocketFired = GameNow();
+             TimeSystem::Get()->AddGameTime(6.5f);
+         },
+         true, true},
+        {"the turret not yet built", TacticType_ConstructTurret, [&] { data.m_constructionComplete = false; }, false,
+         false},
+        {"the turret built", TacticType_ConstructTurret, [&] { data.m_constructionComplete = true; }, true, false},
+        {"one more creature to summon", TacticType_Summon,
+         [&] {
+             data.m_numCreaturesToSummon = 2;
+             data.m_numCreaturesSummoned = 1;
+         },
+         false, false},
+        {"every creature summoned", TacticType_Summon,
+         [&] {
+             data.m_numCreaturesToSummon = 2;
+             data.m_numCreaturesSummoned = 2;
+         },
+         true, false},
+        {"the summoned fight on", TacticType_WatchSummonFight,
+         [&] {
+             data.m_timeSummonComplete = GameNow() - 100.0f;
+             data.m_healthPercentSummonComplete = 0.8f;
+             health.SetHealthFraction(0.76f);
+         },
+         false, false},
+        {"two minutes after the summon", TacticType_WatchSummonFight,
+         [&] {
+             data.m_timeSummonComplete = GameNow() - 121.0f;
+             data.m_healthPercentSummonComplete = 0.8f;
+             health.SetHealthFraction(0.8f);
+         },
+         true, false},
+        {"hurt since the summon", TacticType_WatchSummonFight,
+         [&] {
+             data.m_timeSummonComplete = GameNow() - 10.0f;
+             data.m_healthPercentSummonComplete = 0.8f;
+             health.SetHealthFraction(0.74f);
+         },
+         true, false},
+        {"in cover, the enemy within reach", TacticType_TakeCoverAndAttack,
+         [&] {
+             data.m_timeTookCover = GameNow();
+             data.m_distTooFar = 125.0f;
+             data.m_enemies = {{zid->GetMID(), near}};
+         },
+         false, false},
+        {"in cover, no enemy left", TacticType_TakeCoverAndAttack,
+         [&] {
+             data.m_timeTookCover = GameNow();
+             data.m_enemies.clear();
+         },
+         true, true},
+        // Cover is left when the enemy is out of the kind's reach (kept on
+        // purpose: see the kind).
+        {"in cover, the nearest enemy beyond reach", TacticType_TakeCoverAndAttack,
+         [&] {
+             data.m_timeTookCover = GameNow();
+             data.m_distTooFar = 125.0f;
+             data.m_enemies = {{zid->GetMID(), 130.0f * 130.0f}};
+         },
+         true, true},
+        {"a friend in the line of fire, not bailing out", TacticType_PursueAndAttack,
+         [&] {
+             data.m_bailOutIfFriendlyObstacle = false;
+             data.m_lastLineOfFire = 4;
+         },
+         false, false},
+        {"a friend in the line of fire, bailing out", TacticType_PursueAndAttack,
+         [&] {
+             data.m_bailOutIfFriendlyObstacle = true;
+             data.m_lastLineOfFire = 4;
+         },
+         true, false},
+        {"standing and firing with nobody to fire at", TacticType_StandAndFire,
+         [&] { ostra->GetCombatData()->SetTarget(0); }, true, false},
+        {"charging, the target gone in the tick it began", TacticType_ChargeTarget,
+         [&] { ostra->GetCombatData()->SetTarget(0); }, false, false},
+        {"charging, the target gone a tick later", TacticType_ChargeTarget,
+         [&] {
+             ostra->GetCombatData()->SetTarget(0);
+             TimeSystem::Get()->AddGameTime(TacticGround::kDt);
+         },
+         true, false},
+        {"charging below wimp-out health", TacticType_ChargeTarget,
+         [&] { health.SetHealthFraction(data.m_wimpOutHealthPercent - 0.01f); }, true, false},
+        {"a ray reflected 2 s ago", TacticType_RayBeam, [&] { data.m_timeRayReflectDamage = GameNow() - 2.0f; }, false,
+         false},
+        {"a ray reflected 3.5 s ago", TacticType_RayBeam, [&] { data.m_timeRayReflectDamage = GameNow() - 3.5f; }, true,
+         false},
+        {"shielding, bullets seen a moment ago", TacticType_UseShieldGun,
+         [&] { data.m_timeLastDetectedBullets = GameNow(); }, false, false},
+        {"shielding, no bullets for 2.5 s", TacticType_UseShieldGun,
+         [&] { data.m_timeLastDetectedBullets = GameNow() - 2.5f; }, true, false},
+        {"shielding, an enemy within 8", TacticType_UseShieldGun,
+         [&] {
+             data.m_timeLastDetectedBullets = GameNow();
+             data.m_enemies = {{zid->GetMID(), 7.0f * 7.0f}};
+         },
+         true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        health.SetHealthFraction(1.0f);
+        ostra->GetCombatData()->SetTarget(zid->GetMID());
+        data.m_enemies = {{zid->GetMID(), near}};
+        data.SetCurrentTactic(c.kind);
+        c.setup();
+        bool longBan = !c.longBan;
+        EXPECT_EQ(Kind(c.kind).ShouldStop(ostra, scene, longBan), c.stops);
+        EXPECT_EQ(longBan, c.longBan);
+    }
+
+    // The rocket count starts again, and the summon's end is written down
+    // for the watching that follows, which forgets it when it stops.
+    data.m_numRocketsFired = 2;
+    bool longBan = false;
+    ASSERT_TRUE(Kind(TacticType_ThrowBomb).ShouldStop(ostra, scene, longBan));
+    EXPECT_EQ(data.m_numRocketsFired, 0);
+    health.SetHealthFraction(0.6f);
+    data.m_numCreaturesToSummon = 3;
+    data.m_numCreaturesSummoned = 3;
+    data.m_timeSummonComplete = -1.0f;
+    ASSERT_TRUE(Kind(TacticType_Summon).ShouldStop(ostra, scene, longBan));
+    EXPECT_FLOAT_EQ(data.m_timeSummonComplete, GameNow());
+    EXPECT_FLOAT_EQ(data.m_healthPercentSummonComplete, 0.6f);
+    EXPECT_FLOAT_EQ(Kind(TacticType_WatchSummonFight).Score(ostra, scene), 500.0f);
+    legion->QueueDelete(0.0f);
+    ASSERT_TRUE(Kind(TacticType_WatchSummonFight).ShouldStop(ostra, scene, longBan)) << "no legionary left";
+    EXPECT_FLOAT_EQ(data.m_timeSummonComplete, -1.0f);
+    EXPECT_FLOAT_EQ(Kind(TacticType_WatchSummonFight).Score(ostra, scene), 0.0f);
 }
