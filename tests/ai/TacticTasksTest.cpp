@@ -33,6 +33,7 @@
 #include "objects/Person.h"
 #include "physics/ActorUserData.h"
 #include "physics/PhysicsFactory.h"
+#include "physics/Trigger.h"
 #include "support/TacticGround.h"
 
 using tactictest::FighterTemplate;
@@ -480,4 +481,52 @@ TEST(TacticTasksTest, AnEnemyOutOfSightIsTakenOnlyWhenItEverHurtTheChooser)
     TimeSystem::Get()->AddGameTime(20.0f);
     EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Complete);
     EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), hidden->GetMID());
+}
+
+TEST(TacticTasksTest, AnEnemySteppingCloseInFrontTakesOverAsTheTargetByTheKindsReaction)
+{
+    TacticGround ground(kTaskFighters);
+    Person* fighter = ground.Add("own", 20, 64);
+    Person* target = ground.Add("foe", 60, 64);
+    Person* intruder = ground.Add("foe", 22, 64);
+    for (Person* person : {fighter, target, intruder})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    // The sphere every person in a scene carries, as the scene's activation
+    // gives it.
+    ASSERT_TRUE(fighter->CreateTalkTrigger());
+    Face(fighter, target->GetPosition());
+    ground.Run(0.2f);
+    Face(fighter, target->GetPosition());
+    ASSERT_NE(fighter->GetTalkTrigger(), nullptr);
+    ASSERT_TRUE(fighter->GetTalkTrigger()->HasOccupant(intruder->GetMID())) << "2 in front, inside his trigger";
+    ASSERT_FALSE(fighter->GetTalkTrigger()->HasOccupant(target->GetMID()));
+    TacticData& data = *fighter->GetTacticData();
+    struct Case
+    {
+        int reaction;
+        bool running;
+        int result;
+        bool switched;
+        float throttle;  // seconds from now; -1 none
+    };
+    const Case cases[] = {
+        {CloseTargetReaction_None, false, TaskResult_Complete, false, -1.0f},
+        {CloseTargetReaction_Attack, false, TaskResult_Ongoing, true, 3.0f},
+        {CloseTargetReaction_AttackIfInFront, false, TaskResult_Ongoing, true, 3.0f},
+        {CloseTargetReaction_FailTaskIfInWay, false, TaskResult_Ongoing, true, 3.0f},
+        {CloseTargetReaction_FailTaskIfInWay, true, TaskResult_Failed, false, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reaction);
+        fighter->GetCombatData()->SetTarget(target->GetMID());
+        data.ClearChooseTargetThrottle();
+        data.m_closeTargetReactionType = c.reaction;
+        if (c.running)
+            fighter->GetActionData()->StartAction(ActionType_Run, true, true);
+        EXPECT_EQ(RunTask(TaskType_CheckForVeryCloseTarget, fighter), c.result);
+        EXPECT_EQ(fighter->GetCombatData()->GetTargetMID(), c.switched ? intruder->GetMID() : target->GetMID());
+        const float throttle = data.GetTaskThrottleTime(TaskType_ChooseTarget);
+        EXPECT_FLOAT_EQ(throttle, c.throttle < 0.0f ? -1.0f : GameNow() + c.throttle);
+    }
 }
