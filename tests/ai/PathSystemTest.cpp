@@ -648,3 +648,22 @@ TEST_F(PathSystemTest, AWalkerOnHisWayStrafesAwayFromABumpAndKeepsOnForFourTenth
         EXPECT_TRUE(actions.IsActionRequested(ActionType_Walk)) << "he walks on along his way";
     }
 }
+
+TEST_F(PathSystemTest, AfterASearchFindsNoWayTheWalkerSearchesAgainOnlyFiveToSixSecondsLater)
+{
+    PathSystem* paths = PathSystem::Get();
+    Person* mover = AddWalker(Centre(25, 20));
+    ASSERT_TRUE(mover);
+    mover->GetPathData()->deg_max_walkable_slope = 35.0f;
+    TimeSystem::Get()->SetGameTime(10.0f);
+    // Up the cliff there is no way.
+    EXPECT_EQ(paths->FollowPathToTarget(mover, Centre(50, 20), 0.1f, 0), SolveResult_NoSolution);
+    // A goal he could reach is not even searched for within 5 s...
+    TimeSystem::Get()->SetGameTime(14.9f);
+    EXPECT_EQ(paths->FollowPathToTarget(mover, Centre(25, 30), 0.1f, 0), SolveResult_NoSolution);
+    EXPECT_FALSE(mover->GetPathData()->HasPath());
+    // ...and is found once at most 6 s have passed.
+    TimeSystem::Get()->SetGameTime(16.01f);
+    EXPECT_EQ(paths->FollowPathToTarget(mover, Centre(25, 30), 0.1f, 0), 1);
+    EXPECT_TRUE(mover->GetPathData()->HasPath());
+}
