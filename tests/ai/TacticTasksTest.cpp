@@ -22,6 +22,8 @@
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
 #include "combat/HealthData.h"
+#include "console/DiagnosticsSystem.h"
+#include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
@@ -529,4 +531,45 @@ TEST(TacticTasksTest, AnEnemySteppingCloseInFrontTakesOverAsTheTargetByTheKindsR
         const float throttle = data.GetTaskThrottleTime(TaskType_ChooseTarget);
         EXPECT_FLOAT_EQ(throttle, c.throttle < 0.0f ? -1.0f : GameNow() + c.throttle);
     }
+}
+
+TEST(TacticTasksTest, AChaserTellsTheDiagnosisHowHeGoesRoundABlockedViewAndNothingOfAnOpenChase)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chaser = ground.Add("own", 20, 64);
+    Person* foe = ground.Add("foe", 60, 64);
+    ground.Run(0.2f);
+    for (Person* person : {chaser, foe})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    TacticData& data = *chaser->GetTacticData();
+    data.m_distClose = 5.0f;
+    data.m_distFar = 10.0f;
+    data.m_distTooFar = 20.0f;
+    chaser->GetCombatData()->SetTarget(foe->GetMID());
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    OptionSystem::Get()->m_enableDiagnostics = true;
+    diagnostics->SetDiagnosedMID(chaser->GetMID());
+    const auto told = [&] {
+        const std::string text = diagnostics->GetDiagnosis();
+        return text.find(" - ") != std::string::npos;
+    };
+
+    // Too far, in the open: he paths to the target and says nothing of it.
+    diagnostics->ClearDiagnosis();
+    EXPECT_EQ(RunTask(TaskType_ChaseTarget, chaser), TaskResult_Ongoing);
+    EXPECT_FALSE(told()) << diagnostics->GetDiagnosis();
+
+    // A wall 5 ahead blocks an eighth of the way: the way round is told.
+    ground.world.AddBox(TacticGround::Ground(25, 64) + Ogre::Vector3(0, 1, 0), Ogre::Vector3(0.5f, 4, 6),
+                        CollisionGroup_CollidableEnvironment);
+    ground.Run(TacticGround::kDt);
+    data.m_percentDistObstacleThreshold = 0.5f;
+    data.m_timeDistObstacleUpdated = -1.0f;
+    diagnostics->ClearDiagnosis();
+    EXPECT_EQ(RunTask(TaskType_ChaseTarget, chaser), TaskResult_Ongoing);
+    EXPECT_LT(data.m_percentDistObstacle, 0.5f);
+    EXPECT_TRUE(told()) << diagnostics->GetDiagnosis();
+    diagnostics->SetDiagnosedMID(0);
+    diagnostics->ClearDiagnosis();
+    OptionSystem::Get()->m_enableDiagnostics = false;
 }
