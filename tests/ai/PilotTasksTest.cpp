@@ -4,7 +4,8 @@
 // and taking damage by the pilot's traits (a pilot who never retreats never
 // counts as taking damage, even just after arriving); the sideways dodge
 // after a heavy hit from ahead, the shield generator raised by the pilot's
-// health share, and a battleship turning away from a station in its way.
+// health share, a battleship turning away from a station in its way, and
+// the quicker turn aside from a target met head on.
 #include <gtest/gtest.h>
 
 #include "ai/FlightSystem.h"
@@ -235,4 +236,35 @@ TEST(PilotTasksTest, ABattleshipTurnsAwayFromAStationAheadAndOnlyThenBeginsItsPa
     EXPECT_EQ(steer(), TaskResult_Ongoing);
     EXPECT_TRUE(data.IsMoving());
     EXPECT_FLOAT_EQ(data.GetTimeBeginMove(), GameNow());
+}
+
+TEST(PilotTasksTest, APilotMeetingHisTargetHeadOnTurnsAsideFasterTheFasterItComes)
+{
+    PilotWorld world;
+    Duellists duel(world, 60.0f);
+    ASSERT_TRUE(duel.pilot);
+    const Engine& engine = *duel.ship->GetEngine();
+    PilotData& data = PilotWorld::DataOf(duel.ship);
+    // Head on and very close, the target coming at 210: three times the turn
+    // rate for a tenth of a second, and a turn away.
+    duel.foe->Body().SetVelocity(210.0f);
+    data.GetTargetQuery().Update(true);
+    ASSERT_EQ(data.GetTargetQuery().GetRangeCategory(), Range_TooClose);
+    EXPECT_EQ(duel.Run(TaskType_PilotAvoidCollisionWithTarget), TaskResult_Ongoing);
+    EXPECT_FLOAT_EQ(engine.GetTurnRateMultiplier(), 3.0f);
+    EXPECT_TRUE(engine.IsSteering(FlightCommand_Left) || engine.IsSteering(FlightCommand_Right));
+    world.SetGameTime(world.GameTime() + 0.11f);
+    EXPECT_FLOAT_EQ(engine.GetTurnRateMultiplier(), 1.0f) << "a tenth of a second only";
+
+    // Coming at 700: at most four times.
+    duel.foe->Body().SetVelocity(700.0f);
+    duel.Run(TaskType_PilotAvoidCollisionWithTarget);
+    EXPECT_FLOAT_EQ(engine.GetTurnRateMultiplier(), 4.0f);
+
+    // The target turned away (the pilot no longer in front of it): done, and
+    // the turn rate is back to normal at once.
+    SceneSystem::PlaceMobile(duel.foe, Ogre::Vector3(0, 0, -60), Ogre::Quaternion::IDENTITY);
+    data.GetTargetQuery().Update(true);
+    EXPECT_EQ(duel.Run(TaskType_PilotAvoidCollisionWithTarget), TaskResult_Complete);
+    EXPECT_FLOAT_EQ(engine.GetTurnRateMultiplier(), 1.0f);
 }
