@@ -17,6 +17,8 @@
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "core/TimeSystem.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
 #include "objects/Person.h"
 #include "support/TacticGround.h"
 
@@ -610,4 +612,52 @@ TEST(TacticKindsTest, EachKindAsksToStopOnceItsWorkIsDoneOrItsWayOfFightingNoLon
     ASSERT_TRUE(Kind(TacticType_WatchSummonFight).ShouldStop(ostra, scene, longBan)) << "no legionary left";
     EXPECT_FLOAT_EQ(data.m_timeSummonComplete, -1.0f);
     EXPECT_FLOAT_EQ(Kind(TacticType_WatchSummonFight).Score(ostra, scene), 0.0f);
+}
+
+TEST(TacticKindsTest, AKindTimesOutAfterItsSecondsAndMidAttackOnlyWhenItDoesNotWaitForTheAttack)
+{
+    TacticGround ground(kKindFighters);
+    Person* ostra = ground.Add("ostra", 40, 40);
+    ground.Run(0.2f);
+    TacticData& data = *ostra->GetTacticData();
+    data.m_tacticsDisabled = true;
+    ActionData& actions = *ostra->GetActionData();
+    // StandAndFire waits for an attack to end; the game's ConstructTurret
+    // does not.
+    for (const TacticType type : {TacticType_StandAndFire, TacticType_ConstructTurret})
+    {
+        SCOPED_TRACE(TacticTypeName[type]);
+        const TacticSequence& kind = Kind(type);
+        const bool waits = type == TacticType_StandAndFire;
+        data.SetCurrentTactic(type);
+        EXPECT_FALSE(kind.HasTimedOut(ostra)) << "no timeout started";
+        kind.StartTimeout(ostra);
+        EXPECT_FLOAT_EQ(data.GetTimeCurrentTacticTimeout(), GameNow() + kind.GetTimeout());
+        TimeSystem::Get()->AddGameTime(kind.GetTimeout() - 0.1f);
+        EXPECT_FALSE(kind.HasTimedOut(ostra));
+        TimeSystem::Get()->AddGameTime(0.2f);
+        actions.StartAction(ActionType_FastRepeatingWeapon, true, true);
+        ASSERT_TRUE(actions.IsActionCurrent(ActionType_FastRepeatingWeapon));
+        EXPECT_EQ(kind.HasTimedOut(ostra), !waits) << "in the middle of an attack";
+        actions.FinishAction(ActionType_FastRepeatingWeapon, GameNow());
+        EXPECT_TRUE(kind.HasTimedOut(ostra)) << "the attack over";
+    }
+}
+
+TEST(TacticKindsTest, APersonFightsByTacticsInAStationOnlyWhenHeIsOutForThePlayer)
+{
+    TacticGround ground(kKindFighters);
+    Person* ostra = ground.Add("ostra", 40, 40);
+    const TacticData& data = *ostra->GetTacticData();
+    ASSERT_FALSE(data.m_groundTactics.empty());
+    ASSERT_TRUE(data.m_pilotTactics.empty());
+    EXPECT_TRUE(data.HasTacticSequences(SceneType_Landscape));
+    EXPECT_FALSE(data.HasTacticSequences(SceneType_Stellar)) << "no pilot kinds";
+    EXPECT_FALSE(data.HasTacticSequences(SceneType_Station));
+    ostra->GetCombatData()->LoadXML(
+        ParseElement("<combat_data><m_bTargetPlayerOnly>true</m_bTargetPlayerOnly></combat_data>"));
+    EXPECT_TRUE(data.HasTacticSequences(SceneType_Station));
+    const int asserts = ground.Asserts();
+    EXPECT_FALSE(data.HasTacticSequences(-1));
+    EXPECT_EQ(ground.Asserts(), asserts + 1);
 }

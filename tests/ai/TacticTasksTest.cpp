@@ -573,3 +573,44 @@ TEST(TacticTasksTest, AChaserTellsTheDiagnosisHowHeGoesRoundABlockedViewAndNothi
     diagnostics->ClearDiagnosis();
     OptionSystem::Get()->m_enableDiagnostics = false;
 }
+
+TEST(TacticTasksTest, TheWeaponOfTheKindsFireTypeIsTakenInHandOrTheStepFails)
+{
+    TacticGround ground(kTaskFighters);
+    Person* fighter = ground.Add("own", 40, 40);
+    ground.Run(0.2f);
+    TacticData& data = *fighter->GetTacticData();
+    data.m_tacticsDisabled = true;
+    fighter->GetEquipmentData()->AddItemToSlot(EquipmentSlot_Weapon2,
+                                               ItemFactory::Get()->CreateItem("rocket launcher"));
+    const auto selected = [&] { return EquipmentSystem::Get()->GetSelectedWeaponSlot(fighter); };
+    ASSERT_EQ(selected(), EquipmentSlot_Weapon1) << "the rifle in hand";
+
+    // The rifle fires bullets: it is in hand already.
+    data.m_currentTacticWeaponType = 1;
+    data.m_correctWeaponEquipped = false;
+    EXPECT_EQ(RunTask(TaskType_ChooseWeapon, fighter), TaskResult_Complete);
+    EXPECT_TRUE(data.m_correctWeaponEquipped);
+
+    // No weapon of fire type Flame is carried; none asked for is reported.
+    data.m_currentTacticWeaponType = 4;
+    data.m_correctWeaponEquipped = false;
+    EXPECT_EQ(RunTask(TaskType_ChooseWeapon, fighter), TaskResult_Failed);
+    EXPECT_FALSE(data.m_correctWeaponEquipped);
+    const int asserts = ground.Asserts();
+    data.m_currentTacticWeaponType = 0;
+    EXPECT_EQ(RunTask(TaskType_ChooseWeapon, fighter), TaskResult_Failed);
+    EXPECT_EQ(ground.Asserts(), asserts + 1);
+
+    // Rockets: the launcher in the second slot is taken in hand.
+    data.m_currentTacticWeaponType = 2;
+    int result = TaskResult_Ongoing;
+    for (int frame = 0; frame < 150 && result == TaskResult_Ongoing; ++frame)
+    {
+        result = RunTask(TaskType_ChooseWeapon, fighter);
+        ground.Run(TacticGround::kDt);
+    }
+    EXPECT_EQ(result, TaskResult_Complete);
+    EXPECT_EQ(selected(), EquipmentSlot_Weapon2);
+    EXPECT_TRUE(data.m_correctWeaponEquipped);
+}
