@@ -661,3 +661,19 @@ TEST(TacticKindsTest, APersonFightsByTacticsInAStationOnlyWhenHeIsOutForThePlaye
     EXPECT_FALSE(data.HasTacticSequences(-1));
     EXPECT_EQ(ground.Asserts(), asserts + 1);
 }
+
+TEST(TacticKindsTest, APersonGoneWhileInCoverGivesItBack)
+{
+    TacticGround ground(kKindFighters);
+    const Person* tmpl = PersonFactory::Get()->FindTemplate("zid");
+    ASSERT_TRUE(tmpl);
+    Person* trooper = new Person(*tmpl);
+    trooper->SetTemplate(false);
+    ASSERT_GT(trooper->GetMID(), MID(0));
+    const Ogre::Vector3 rock = TacticGround::Ground(64, 64);
+    PathSystem::Get()->ClaimCover(trooper->GetMID(), rock);
+    trooper->GetTacticData()->m_coverPosition = rock;
+    ASSERT_TRUE(PathSystem::Get()->IsCoverClaimed(rock));
+    delete trooper;
+    EXPECT_FALSE(PathSystem::Get()->IsCoverClaimed(rock));
+}
