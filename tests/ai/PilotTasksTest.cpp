@@ -268,3 +268,26 @@ TEST(PilotTasksTest, APilotMeetingHisTargetHeadOnTurnsAsideFasterTheFasterItCome
     EXPECT_EQ(duel.Run(TaskType_PilotAvoidCollisionWithTarget), TaskResult_Complete);
     EXPECT_FLOAT_EQ(engine.GetTurnRateMultiplier(), 1.0f);
 }
+
+TEST(PilotTasksTest, AStepsPilotConditionsFollowHisSeatHisObstacleAndHisTarget)
+{
+    PilotWorld world;
+    Duellists duel(world, 2000.0f);
+    ASSERT_TRUE(duel.pilot);
+    TacticSystem& tactics = *TacticSystem::Get();
+    PilotData& data = PilotWorld::DataOf(duel.ship);
+    EXPECT_TRUE(tactics.IsConditionTrue(duel.pilot, TacticCondition_ShipInsideHangar)) << "he pilots a ship";
+    EXPECT_TRUE(tactics.IsConditionTrue(duel.pilot, TacticCondition_HasAttackTarget));
+    EXPECT_FALSE(tactics.IsConditionTrue(duel.pilot, TacticCondition_HasObstacle));
+    // An obstacle recorded: the attack waits for it.
+    data.SetObstacle(duel.foe->GetMID());
+    EXPECT_TRUE(tactics.IsConditionTrue(duel.pilot, TacticCondition_HasObstacle));
+    EXPECT_FALSE(tactics.IsConditionTrue(duel.pilot, TacticCondition_HasAttackTarget));
+    data.ClearObstacle();
+    data.GetTargetQuery().Clear();
+    EXPECT_FALSE(tactics.IsConditionTrue(duel.pilot, TacticCondition_HasAttackTarget)) << "no target";
+    // Out of his seat he pilots nothing.
+    PilotWorld::PilotOf(duel.ship)->GetPossessionData()->SetShipMID(0);
+    duel.ship->SetPilotMID(0);
+    EXPECT_FALSE(tactics.IsConditionTrue(duel.pilot, TacticCondition_ShipInsideHangar));
+}
