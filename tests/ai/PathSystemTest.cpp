@@ -667,3 +667,34 @@ TEST_F(PathSystemTest, AfterASearchFindsNoWayTheWalkerSearchesAgainOnlyFiveToSix
     EXPECT_EQ(paths->FollowPathToTarget(mover, Centre(25, 30), 0.1f, 0), 1);
     EXPECT_TRUE(mover->GetPathData()->HasPath());
 }
+
+TEST_F(PathSystemTest, AnObstacleOnTheWayIsPassedOnTheSideAwayFromItsMiddle)
+{
+    PathSystem* paths = PathSystem::Get();
+    Person* mover = AddWalker(Centre(25, 20));
+    ASSERT_TRUE(mover);
+    PathData& data = *mover->GetPathData();
+    TimeSystem::Get()->SetGameTime(10.0f);
+    const Ogre::Vector3 goal = Centre(25, 30);
+    const Ogre::Vector3 here = mover->GetPosition();
+    // He faces his goal, along +Z.
+    PhysicsSystem::Get()->SetMobileOrientation(mover, Ogre::Quaternion(Ogre::Degree(180), Ogre::Vector3::UNIT_Y));
+    EXPECT_FALSE(paths->AvoidObstacles(0, mover, nullptr, goal, 0.1f)) << "an open way";
+    EXPECT_EQ(data.m_avoidPoint, Ogre::Vector3::ZERO);
+
+    // A crate 5 along the way, its middle a little to one side of it.
+    const Ogre::Vector3 crate = here + Ogre::Vector3(0.5f, 0.0f, 5.0f);
+    const Ogre::Vector3 half(1.0f, 2.0f, 0.5f);
+    world.AddBox(crate, half, CollisionGroup_CollidableEnvironment);
+    TimeSystem::Get()->SetGameTime(10.3f);
+    EXPECT_FALSE(paths->AvoidObstacles(0, mover, nullptr, goal, 0.1f)) << "looked for at most every 0.5 s";
+    TimeSystem::Get()->SetGameTime(10.6f);
+    mover->GetActionData()->GetRequested().clear();
+    EXPECT_TRUE(paths->AvoidObstacles(0, mover, nullptr, goal, 0.1f));
+    EXPECT_TRUE(mover->GetActionData()->IsActionRequested(ActionType_Run)) << "passing it at a run";
+    // Beside the crate, on the other side of the way from its middle, as far
+    // out as the walker's size and the crate's half diagonal.
+    EXPECT_LT(data.m_avoidPoint.x, here.x);
+    EXPECT_NEAR(data.m_avoidPoint.z, crate.z, 0.01f);
+    EXPECT_NEAR(data.m_avoidPoint.distance(crate), mover->GetLengthPlusHalfWidth() + half.length(), 0.05f);
+}
