@@ -30,6 +30,7 @@
 #include "items/Gun.h"
 #include "items/Item.h"
 #include "items/ItemFactory.h"
+#include "items/Kit.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/Person.h"
@@ -613,4 +614,51 @@ TEST(TacticTasksTest, TheWeaponOfTheKindsFireTypeIsTakenInHandOrTheStepFails)
     EXPECT_EQ(result, TaskResult_Complete);
     EXPECT_EQ(selected(), EquipmentSlot_Weapon2);
     EXPECT_TRUE(data.m_correctWeaponEquipped);
+}
+
+TEST(TacticTasksTest, AKitRefusedAtTheSpotSendsTheBuilderBackToSearchingAndAUsedOneBeginsTheBuild)
+{
+    TacticGround ground(kTaskFighters);
+    Person* builder = ground.Add("foe", 64, 64);
+    ground.Run(0.2f);
+    TacticData& data = *builder->GetTacticData();
+    data.m_tacticsDisabled = true;
+    builder->GetEquipmentData()->AddItemToSlot(EquipmentSlot_Inventory1,
+                                               ItemFactory::Get()->CreateItem(EquipmentSystem::kTurretKit));
+    const Item* item = EquipmentSystem::Get()->FindItem(builder, EquipmentSystem::kTurretKit, true);
+    ASSERT_TRUE(item && item->GetItemType() == ItemType_Kit);
+    const Kit* kit = static_cast<const Kit*>(item);
+    const auto arrive = [&] {
+        data.ResetConstructionState();
+        data.m_posConstructedTurret = builder->GetPosition();
+        data.m_arrivedAtConstructionSpot = true;
+    };
+
+    // Not there yet: the builder waits for the walk.
+    data.ResetConstructionState();
+    EXPECT_EQ(RunTask(TaskType_ConstructTurret, builder), TaskResult_Ongoing);
+    EXPECT_FALSE(data.m_constructionBegan);
+
+    // A crate where the turret would stand: the kit is refused, and the
+    // builder looks for another spot instead of giving up.
+    physics::Actor* crate = ground.world.AddBox(EquipmentSystem::Get()->GetConstructionPosition(kit, builder),
+                                                Ogre::Vector3(1, 1, 1), CollisionGroup_CollidableEnvironment);
+    ASSERT_TRUE(crate);
+    arrive();
+    EXPECT_EQ(RunTask(TaskType_ConstructTurret, builder), TaskResult_Ongoing);
+    EXPECT_FALSE(data.m_constructionBegan);
+    EXPECT_FALSE(data.m_arrivedAtConstructionSpot);
+    EXPECT_EQ(data.m_posConstructedTurret, Ogre::Vector3::ZERO);
+
+    // On a clear spot the build begins, and ends with the Construct action.
+    PhysicsSystem::Get()->SetMobilePosition(TacticGround::Ground(30, 30), builder);
+    ground.Run(TacticGround::kDt);
+    arrive();
+    EXPECT_EQ(RunTask(TaskType_ConstructTurret, builder), TaskResult_Ongoing);
+    EXPECT_TRUE(data.m_constructionBegan);
+    EXPECT_TRUE(builder->GetActionData()->IsActionRequested(ActionType_Construct));
+    EXPECT_EQ(RunTask(TaskType_ConstructTurret, builder), TaskResult_Ongoing) << "still building";
+    builder->GetActionData()->GetRequested().clear();
+    EXPECT_EQ(RunTask(TaskType_ConstructTurret, builder), TaskResult_Complete);
+    EXPECT_TRUE(data.m_constructionComplete);
 }
