@@ -662,3 +662,47 @@ TEST(TacticTasksTest, AKitRefusedAtTheSpotSendsTheBuilderBackToSearchingAndAUsed
     EXPECT_EQ(RunTask(TaskType_ConstructTurret, builder), TaskResult_Complete);
     EXPECT_TRUE(data.m_constructionComplete);
 }
+
+TEST(TacticTasksTest, ABombIsThrownPastABlockNearTheTargetButHeldWhileOneStandsWithinFifteenOfTheThrower)
+{
+    TacticGround ground(kTaskFighters);
+    Person* thrower = ground.Add("own", 20, 64);
+    Person* foe = ground.Add("foe", 50, 64);
+    ground.Run(0.2f);
+    ReadyToFire(thrower, foe);
+    EquipmentData& equipment = *thrower->GetEquipmentData();
+    const Item* held = equipment.GetItem(equipment.GetSelectedWeaponSlot());
+    ASSERT_NE(held, nullptr);
+    const int windUp = static_cast<const Gun*>(held)->GetWeaponStats().m_handling.m_attackAction;
+    ActionData& actions = *thrower->GetActionData();
+    TacticData& data = *thrower->GetTacticData();
+    // A frame of the task with the wind-up under way: whether the bomb left
+    // (the wind-up's request withdrawn) and how the task answered.
+    const auto throws = [&](int& result, const Ogre::Vector3& facing) {
+        Face(thrower, facing);
+        actions.StartAction(windUp, true, true);
+        actions.RequestAction(windUp);
+        const int thrown = data.m_numRocketsFired;
+        result = RunTask(TaskType_ThrowBomb, thrower);
+        const bool left = data.m_numRocketsFired == thrown + 1;
+        EXPECT_EQ(actions.IsActionRequested(windUp), !left);
+        return left;
+    };
+    int result = 0;
+    const Ogre::Vector3 away = thrower->GetPosition() - Ogre::Vector3(30, 0, 0);
+    EXPECT_FALSE(throws(result, away)) << "not aimed";
+    EXPECT_TRUE(throws(result, foe->GetPosition())) << "a clear line";
+    EXPECT_EQ(result, TaskResult_Ongoing);
+
+    const auto block = [&](float x) {
+        ground.world.AddBox(TacticGround::Ground(x, 64) + Ogre::Vector3(0, 1, 0), Ogre::Vector3(0.5f, 4, 4),
+                            CollisionGroup_CollidableEnvironment);
+        ground.Run(0.1f);
+    };
+    block(40);
+    EXPECT_TRUE(throws(result, foe->GetPosition())) << "a block 20 from the thrower";
+    // One 5 in front: held, and with no other target in sight the task fails.
+    block(25);
+    EXPECT_FALSE(throws(result, foe->GetPosition())) << "a block close in front";
+    EXPECT_EQ(result, TaskResult_Failed);
+}
