@@ -677,3 +677,86 @@ TEST(TacticKindsTest, APersonGoneWhileInCoverGivesItBack)
     delete trooper;
     EXPECT_FALSE(PathSystem::Get()->IsCoverClaimed(rock));
 }
+
+TEST(TacticKindsTest, ScoresOfTheGunnersAndTheMeleeKindFollowHealthTheLastHitAndTheEnemiesAround)
+{
+    TacticGround ground(kKindFighters);
+    Person* ostra = ground.Add("ostra", 40, 40);
+    Person* zid = ground.Add("zid", 60, 40);
+    ground.Run(0.2f);
+    for (Person* person : {ostra, zid})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    TacticData& data = *ostra->GetTacticData();
+    HealthData& health = *ostra->GetHealthData();
+    const float wimp = data.m_wimpOutHealthPercent;
+    const auto hitNow = [&] { health.OnDamaged(zid->GetMID(), zid->GetFaction(), 1.0f, 0, Ogre::ColourValue::White); };
+    struct Case
+    {
+        const char* what;
+        TacticType kind;
+        std::function<void()> setup;
+        float score;
+    };
+    const std::vector<Case> cases = {
+        {"cover, healthy, hit long ago", TacticType_TakeCoverAndAttack, [] {}, (0.5f + 0.2f) / 2.0f},
+        {"cover, healthy, hit now", TacticType_TakeCoverAndAttack, hitNow, (0.5f + 1.0f) / 2.0f},
+        {"cover, weak, hit now", TacticType_TakeCoverAndAttack,
+         [&] {
+             hitNow();
+             health.SetHealthFraction(wimp - 0.05f);
+         },
+         1.0f},
+        {"pursuit, healthy, hit long ago", TacticType_PursueAndAttack, [] {}, 1.0f},
+        {"pursuit, hit now at half health", TacticType_PursueAndAttack,
+         [&] {
+             hitNow();
+             health.SetHealthFraction(0.5f);
+         },
+         0.25f},
+        {"pursuit, an enemy within 20", TacticType_PursueAndAttack,
+         [&] {
+             data.m_enemies = {{zid->GetMID(), 15.0f * 15.0f}};
+         },
+         0.0f},
+        {"pursuit, an enemy flier", TacticType_PursueAndAttack,
+         [&] {
+             data.m_enemies = {{zid->GetMID(), 15.0f * 15.0f}};
+             data.m_counts.enemyFliers = 1;
+         },
+         1.0f},
+        {"strafing, not hit lately", TacticType_StrafeAndFire, [] {}, 0.0f},
+        {"strafing, hit now in the open", TacticType_StrafeAndFire, hitNow, 1.0f},
+        {"melee, a person in the medium band", TacticType_StandAndMelee, [] {}, 1.0f},
+        {"melee, weak", TacticType_StandAndMelee, [&] { health.SetHealthFraction(wimp); }, 0.0f},
+        {"melee, the melee weapon already chosen", TacticType_StandAndMelee,
+         [&] { data.m_currentTacticWeaponType = data.m_meleeWeaponFireType; }, 0.0f},
+        {"melee, the target too far", TacticType_StandAndMelee,
+         [&] { PhysicsSystem::Get()->SetMobilePosition(TacticGround::Ground(200, 40), zid); }, 0.0f},
+        {"standing and firing, no colony to defend", TacticType_StandAndFire, [] {}, 0.1f},
+        {"a shield gun not carried", TacticType_UseShieldGun, [] {}, 0.0f},
+        {"a turret kit not carried", TacticType_ConstructTurret, [] {}, 0.0f},
+        {"fighter pilot", TacticType_FighterPilot, [] {}, 1.0f},
+        {"battleship pilot", TacticType_BattleShipPilot, [] {}, 1.0f},
+        {"stims", TacticType_UseStim, [] {}, 0.0f},
+    };
+    const Ogre::Vector3 zidAt = zid->GetPosition();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Hit long ago, healthy, one enemy 30 away, bands of a gunner.
+        TimeSystem::Get()->AddGameTime(100.0f);
+        PhysicsSystem::Get()->SetMobilePosition(zidAt, zid);
+        health.SetHealthFraction(1.0f);
+        data.m_enemies = {{zid->GetMID(), 30.0f * 30.0f}};
+        data.m_counts = TacticData::Counts();
+        data.m_currentTacticWeaponType = 0;
+        data.m_distTooClose = 0.0f;
+        data.m_distClose = 15.0f;
+        data.m_distFar = 50.0f;
+        data.m_distTooFar = 125.0f;
+        ostra->GetCombatData()->SetTarget(zid->GetMID());
+        c.setup();
+        EXPECT_NEAR(Kind(c.kind).Score(ostra, scene), c.score, 1e-4f);
+    }
+}
