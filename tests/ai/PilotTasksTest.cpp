@@ -4,18 +4,22 @@
 // and taking damage by the pilot's traits (a pilot who never retreats never
 // counts as taking damage, even just after arriving); the sideways dodge
 // after a heavy hit from ahead, the shield generator raised by the pilot's
-// health share, a battleship turning away from a station in its way, and
-// the quicker turn aside from a target met head on.
+// health share, a battleship turning away from a station in its way and its
+// brake, move and roll pattern, the quicker turn aside from a target met head
+// on, the boost of a pilot dodging damage, the steps' pilot conditions, and
+// what the pilot tasks answer outside the current scene.
 #include <gtest/gtest.h>
 
 #include "ai/FlightSystem.h"
 #include "ai/PilotData.h"
 #include "ai/TacticData.h"
 #include "ai/TacticDirectory.h"
+#include "ai/TacticSequence.h"
 #include "ai/TacticSystem.h"
 #include "ai/Task.h"
 #include "ai/TaskDirectory.h"
 #include "combat/HealthData.h"
+#include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "objects/Engine.h"
 #include "objects/ShieldGen.h"
@@ -290,4 +294,91 @@ TEST(PilotTasksTest, AStepsPilotConditionsFollowHisSeatHisObstacleAndHisTarget)
     PilotWorld::PilotOf(duel.ship)->GetPossessionData()->SetShipMID(0);
     duel.ship->SetPilotMID(0);
     EXPECT_FALSE(tactics.IsConditionTrue(duel.pilot, TacticCondition_ShipInsideHangar));
+}
+
+TEST(PilotTasksTest, APilotDodgingDamageBoostsOnlyWhenSpeedyOrJustArrived)
+{
+    PilotWorld world;
+    Duellists duel(world, 2000.0f);
+    ASSERT_TRUE(duel.pilot);
+    PilotData& data = PilotWorld::DataOf(duel.ship);
+    Engine& engine = *duel.ship->GetEngine();
+    struct Case
+    {
+        const char* what;
+        float sinceArrival;
+        bool speedy;
+        bool boost;
+    };
+    const Case cases[] = {{"just arrived", 29.0f, false, true},
+                          {"long here", 31.0f, false, false},
+                          {"long here but speedy", 31.0f, true, true}};
+    for (const Case& c : cases)
+    {
+        data.ClearTraits();
+        if (c.speedy)
+            data.AddTrait(PilotTrait_SpeedyGonzales);
+        duel.ship->SetTimeEnteredScene(world.GameTime() - c.sinceArrival);
+        engine.SetSpeedBoost(false);
+        EXPECT_EQ(duel.Run(TaskType_PilotAvoidDamage), TaskResult_Ongoing) << c.what;
+        EXPECT_EQ(engine.IsSpeedBoostOn(), c.boost) << c.what;
+        EXPECT_TRUE(engine.IsTurning()) << c.what << ": it swerves";
+    }
+}
+
+TEST(PilotTasksTest, ABattleshipMovesFifteenSecondsRollsTenAndMovesAgain)
+{
+    PilotWorld world;
+    TacticDirectory::Get()->LoadXML(XML::OpenDocument(tactictest::Spreadsheet("tactic.xml"), "tactic"));
+    TaskDirectory::Get()->RegisterTasks();
+    Ship* battleship = world.FlownShip("battleship", Ogre::Vector3::ZERO);
+    ASSERT_TRUE(battleship);
+    Person* pilot = PilotWorld::PilotOf(battleship);
+    PilotData& data = PilotWorld::DataOf(battleship);
+    TacticData& tactic = *pilot->GetTacticData();
+    const auto steer = [&] {
+        return TaskDirectory::Get()->GetTask(TaskType_PilotSteerBattleShip)->Run(pilot, 1.0f / 60.0f);
+    };
+    // A new battleship tactic brakes for its first 20 s.
+    tactic.SetCurrentTactic(TacticType_BattleShipPilot);
+    world.SetGameTime(world.GameTime() + 19.9f);
+    steer();
+    EXPECT_FALSE(data.IsMoving() || data.IsRolling()) << "braking";
+    world.SetGameTime(world.GameTime() + 0.2f);
+    steer();
+    ASSERT_TRUE(data.IsMoving());
+    const float moved = GameNow();
+    struct Step
+    {
+        float at;  // seconds after the move began
+        bool moving, rolling;
+    };
+    for (const Step& s :
+         {Step{14.9f, true, false}, Step{15.1f, false, true}, Step{25.0f, false, true}, Step{25.2f, true, false}})
+    {
+        world.SetGameTime(moved + s.at);
+        EXPECT_EQ(steer(), TaskResult_Ongoing);
+        EXPECT_EQ(data.IsMoving(), s.moving) << s.at;
+        EXPECT_EQ(data.IsRolling(), s.rolling) << s.at;
+    }
+    // The tactic's end forgets the pattern: the next one brakes first.
+    TacticDirectory::Get()->GetTacticSequence(TacticType_BattleShipPilot)->End(pilot);
+    EXPECT_FALSE(data.IsMoving() || data.IsRolling());
+}
+
+TEST(PilotTasksTest, OutsideTheSceneOnlyTheObstacleLookGoesOnAndTheTargetChoiceIsReported)
+{
+    PilotWorld world;
+    Duellists duel(world, 2000.0f);
+    ASSERT_TRUE(duel.pilot);
+    const auto asserted = [] { return LogSystem::Get()->GetCountedAssertTotal(); };
+    const int asserts = asserted();
+    TaskDirectory& tasks = *TaskDirectory::Get();
+    EXPECT_EQ(tasks.GetTask(TaskType_PilotDetectObstacles)->RunOffScene(duel.pilot, 1.0f), TaskResult_Ongoing);
+    EXPECT_EQ(asserted(), asserts);
+    EXPECT_EQ(tasks.GetTask(TaskType_PilotChooseTarget)->RunOffScene(duel.pilot, 1.0f), TaskResult_Failed);
+    EXPECT_EQ(asserted(), asserts + 1);
+    for (const int task : {TaskType_PilotAimAndFireAtTarget, TaskType_PilotSwoop, TaskType_PilotAvoidDamage,
+                           TaskType_PilotSteerBattleShip})
+        EXPECT_EQ(tasks.GetTask(task)->RunOffScene(duel.pilot, 1.0f), TaskResult_Failed) << TaskTypeName[task];
 }
