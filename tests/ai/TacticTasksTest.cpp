@@ -706,3 +706,59 @@ TEST(TacticTasksTest, ABombIsThrownPastABlockNearTheTargetButHeldWhileOneStandsW
     EXPECT_FALSE(throws(result, foe->GetPosition())) << "a block close in front";
     EXPECT_EQ(result, TaskResult_Failed);
 }
+
+TEST(TacticTasksTest, ALineOfFireIsLaidAtMostOnceInHalfASecondAfterTheLastOneEnds)
+{
+    TacticGround ground(kTaskFighters);
+    Person* creature = ground.Add("foe", 40, 40);
+    ground.Run(0.2f);
+    creature->GetTacticData()->m_tacticsDisabled = true;
+    ActionData& actions = *creature->GetActionData();
+    const auto lays = [&] {
+        actions.GetRequested().clear();
+        EXPECT_EQ(RunTask(TaskType_CreateFireLine, creature), TaskResult_Complete);
+        return actions.IsActionRequested(ActionType_SpecialAttack1);
+    };
+    EXPECT_TRUE(lays()) << "never laid one";
+    actions.StartAction(ActionType_SpecialAttack1, true, true);
+    EXPECT_FALSE(lays()) << "one under way";
+    actions.FinishAction(ActionType_SpecialAttack1, GameNow());
+    TimeSystem::Get()->AddGameTime(0.4f);
+    EXPECT_FALSE(lays()) << "0.4 s after the last";
+    TimeSystem::Get()->AddGameTime(0.2f);
+    EXPECT_TRUE(lays()) << "0.6 s after the last";
+}
+
+TEST(TacticTasksTest, TheSummonerWatchesThePlayerAndBacksAwayWithinTwentyTwoUntilTwentySix)
+{
+    TacticGround ground(kTaskFighters);
+    Person* summoner = ground.Add("foe", 40, 40);
+    Person* player = ground.Add("own", 40, 80);
+    ground.Run(0.2f);
+    for (Person* person : {summoner, player})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    ActionData& actions = *summoner->GetActionData();
+    EXPECT_EQ(RunTask(TaskType_WatchSummonFight, summoner), TaskResult_Complete) << "no player: nothing to watch";
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+    // The player comes from the south: the summoner faces him, backing north.
+    Face(summoner, player->GetPosition());
+    struct Case
+    {
+        float distance;
+        bool backing;  // WalkBackward under way already
+        bool backs;
+    };
+    for (const Case& c :
+         {Case{23.0f, false, false}, Case{21.0f, false, true}, Case{25.0f, true, true}, Case{27.0f, true, false}})
+    {
+        PhysicsSystem::Get()->SetMobilePosition(summoner->GetPosition() + Ogre::Vector3(0, 0, c.distance), player);
+        actions.GetRequested().clear();
+        if (c.backing)
+            actions.StartAction(ActionType_WalkBackward, true, true);
+        else
+            actions.FinishAction(ActionType_WalkBackward, GameNow());
+        EXPECT_EQ(RunTask(TaskType_WatchSummonFight, summoner), c.backs ? TaskResult_Complete : TaskResult_Ongoing)
+            << c.distance;
+        EXPECT_EQ(actions.IsActionRequested(ActionType_WalkBackward), c.backs) << c.distance;
+    }
+}
