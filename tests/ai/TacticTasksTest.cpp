@@ -762,3 +762,30 @@ TEST(TacticTasksTest, TheSummonerWatchesThePlayerAndBacksAwayWithinTwentyTwoUnti
         EXPECT_EQ(actions.IsActionRequested(ActionType_WalkBackward), c.backs) << c.distance;
     }
 }
+
+TEST(TacticTasksTest, AnEmptyGunIsReloadedOnceAndAFullOneLeavesTheStepDone)
+{
+    TacticGround ground(kTaskFighters);
+    Person* fighter = ground.Add("own", 40, 40);
+    ground.Run(0.2f);
+    TacticData& data = *fighter->GetTacticData();
+    data.m_tacticsDisabled = true;
+    EquipmentData& equipment = *fighter->GetEquipmentData();
+    Gun* gun = static_cast<Gun*>(equipment.GetItem(equipment.GetSelectedWeaponSlot()));
+    ASSERT_NE(gun, nullptr);
+    ActionData& actions = *fighter->GetActionData();
+
+    data.m_correctWeaponEquipped = false;
+    EXPECT_EQ(RunTask(TaskType_ReloadWeapon, fighter), TaskResult_Ongoing) << "waits for the right weapon";
+    data.m_correctWeaponEquipped = true;
+    EXPECT_EQ(RunTask(TaskType_ReloadWeapon, fighter), TaskResult_Complete) << "ammunition left";
+    EXPECT_FALSE(actions.IsActionRequested(ActionType_Reload));
+    gun->GetWeaponStats().SetAmmo(0);
+    EXPECT_EQ(RunTask(TaskType_ReloadWeapon, fighter), TaskResult_Ongoing);
+    EXPECT_TRUE(actions.IsActionRequested(ActionType_Reload));
+    // While the reload plays nothing more is asked for.
+    actions.GetRequested().clear();
+    actions.StartAction(ActionType_Reload, true, true);
+    EXPECT_EQ(RunTask(TaskType_ReloadWeapon, fighter), TaskResult_Ongoing);
+    EXPECT_FALSE(actions.IsActionRequested(ActionType_Reload));
+}
