@@ -789,3 +789,51 @@ TEST(TacticTasksTest, AnEmptyGunIsReloadedOnceAndAFullOneLeavesTheStepDone)
     EXPECT_EQ(RunTask(TaskType_ReloadWeapon, fighter), TaskResult_Ongoing);
     EXPECT_FALSE(actions.IsActionRequested(ActionType_Reload));
 }
+
+TEST(TacticTasksTest, AChaserInTheMiddleBandClosesInOrBacksOffOnlyTowardTheBandsMiddle)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chaser = ground.Add("own", 20, 64);
+    Person* foe = ground.Add("foe", 50, 64);
+    ground.Run(0.2f);
+    for (Person* person : {chaser, foe})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    TacticData& data = *chaser->GetTacticData();
+    data.m_distTooClose = 5.0f;
+    data.m_distClose = 10.0f;
+    data.m_distFar = 50.0f;
+    data.m_distTooFar = 100.0f;
+    chaser->GetCombatData()->SetTarget(foe->GetMID());
+    ActionData& actions = *chaser->GetActionData();
+    const float y = chaser->GetPosition().y;
+    struct Case
+    {
+        int going;  // the move under way
+        float apart;
+        int asked;  // the move asked for, 0 none
+    };
+    // The middle of the band lies 30 apart (less the two bodies).
+    const Case cases[] = {{ActionType_Walk, 40.0f, ActionType_Run},
+                          {ActionType_Walk, 20.0f, 0},
+                          {ActionType_WalkBackward, 20.0f, ActionType_WalkBackward},
+                          {ActionType_WalkBackward, 40.0f, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.apart);
+        PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(50.0f - c.apart, y, 64.0f), chaser);
+        ground.Run(TacticGround::kDt);
+        Face(chaser, foe->GetPosition());
+        for (const int move : {ActionType_Walk, ActionType_WalkBackward})
+            actions.FinishAction(move, GameNow());
+        actions.StartAction(c.going, true, true);
+        actions.GetRequested().clear();
+        ASSERT_EQ(TacticSystem::Get()->GetDistanceBand(chaser, foe, nullptr), DistanceBand_Medium);
+        EXPECT_EQ(RunTask(TaskType_ChaseTarget, chaser), TaskResult_Ongoing);
+        for (const int move : {ActionType_Run, ActionType_WalkBackward})
+            EXPECT_EQ(actions.IsActionRequested(move), move == c.asked) << move;
+    }
+    // Nearer than the innermost limit the chase gives up.
+    PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(47.0f, y, 64.0f), chaser);
+    ground.Run(TacticGround::kDt);
+    EXPECT_EQ(RunTask(TaskType_ChaseTarget, chaser), TaskResult_Failed);
+}
