@@ -837,3 +837,44 @@ TEST(TacticTasksTest, AChaserInTheMiddleBandClosesInOrBacksOffOnlyTowardTheBands
     ground.Run(TacticGround::kDt);
     EXPECT_EQ(RunTask(TaskType_ChaseTarget, chaser), TaskResult_Failed);
 }
+
+TEST(TacticTasksTest, AStrafeSideIsKeptTwoSecondsAndATurnWithoutATargetCallsForANewChoice)
+{
+    TacticGround ground(kTaskFighters);
+    Person* fighter = ground.Add("own", 40, 40);
+    Person* foe = ground.Add("foe", 60, 40);
+    ground.Run(0.2f);
+    TacticData& data = *fighter->GetTacticData();
+    data.m_tacticsDisabled = true;
+    ActionData& actions = *fighter->GetActionData();
+    const auto strafe = [&] {
+        actions.GetRequested().clear();
+        EXPECT_EQ(RunTask(TaskType_StrafeInOpenDirection, fighter), TaskResult_Ongoing);
+        const bool left = actions.IsActionRequested(ActionType_StrafeLeft);
+        EXPECT_NE(left, actions.IsActionRequested(ActionType_StrafeRight)) << "one side at a time";
+        return left ? ActionType_StrafeLeft : ActionType_StrafeRight;
+    };
+    const int side = strafe();
+    EXPECT_EQ(data.m_strafeAction, side);
+    const float began = data.m_timeStrafeBegan;
+    EXPECT_FLOAT_EQ(began, GameNow());
+    TimeSystem::Get()->AddGameTime(1.9f);
+    EXPECT_EQ(strafe(), side) << "kept within 2 s";
+    EXPECT_FLOAT_EQ(data.m_timeStrafeBegan, began);
+    TimeSystem::Get()->AddGameTime(0.2f);
+    strafe();
+    EXPECT_FLOAT_EQ(data.m_timeStrafeBegan, GameNow()) << "drawn again after 2 s";
+
+    // Turning toward a target asks for a turn; without one the target
+    // choice is freed at once.
+    Face(fighter, fighter->GetPosition() + Ogre::Vector3(0, 0, 20));
+    fighter->GetCombatData()->SetTarget(foe->GetMID());
+    data.SetChooseTargetThrottle(5.0f);
+    actions.GetRequested().clear();
+    EXPECT_EQ(RunTask(TaskType_TurnTowardsTarget, fighter), TaskResult_Ongoing);
+    EXPECT_TRUE(actions.IsActionRequested(ActionType_TurnLeft) || actions.IsActionRequested(ActionType_TurnRight));
+    EXPECT_FLOAT_EQ(data.GetTaskThrottleTime(TaskType_ChooseTarget), GameNow() + 5.0f);
+    fighter->GetCombatData()->SetTarget(0);
+    EXPECT_EQ(RunTask(TaskType_TurnTowardsTarget, fighter), TaskResult_Ongoing);
+    EXPECT_FLOAT_EQ(data.GetTaskThrottleTime(TaskType_ChooseTarget), -1.0f);
+}
