@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 
+#include "ai/PathData.h"
 #include "ai/PathSystem.h"
 #include "ai/TacticData.h"
 #include "ai/TacticSystem.h"
@@ -877,4 +879,55 @@ TEST(TacticTasksTest, AStrafeSideIsKeptTwoSecondsAndATurnWithoutATargetCallsForA
     fighter->GetCombatData()->SetTarget(0);
     EXPECT_EQ(RunTask(TaskType_TurnTowardsTarget, fighter), TaskResult_Ongoing);
     EXPECT_FLOAT_EQ(data.GetTaskThrottleTime(TaskType_ChooseTarget), -1.0f);
+}
+
+TEST(TacticTasksTest, TheKindsTargetSettingsRuleALoneEnemyInOrOut)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chooser = ground.Add("own", 20, 64);
+    Person* enemy = ground.Add("foe", 60, 64);
+    Person* mate = ground.Add("own", 20, 120);
+    ground.Run(0.2f);
+    for (Person* person : {chooser, enemy, mate})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    chooser->GetCombatData()->SetDetectRadius(100.0f);
+    TacticData& data = *chooser->GetTacticData();
+    const Ogre::Vector3 away = mate->GetPosition();
+    const Ogre::Vector3 byTheEnemy = enemy->GetPosition() + Ogre::Vector3(0, 0, 5);
+    constexpr int kPerson = 6;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> setup;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"no settings", [] {}, true},
+        {"nearer than the near cutoff", [&] { data.m_distNearCutoff = 45.0f; }, false},
+        {"beyond the near cutoff", [&] { data.m_distNearCutoff = 35.0f; }, true},
+        {"beyond the far cutoff", [&] { data.m_distFarCutoff = 35.0f; }, false},
+        {"within the far cutoff", [&] { data.m_distFarCutoff = 45.0f; }, true},
+        {"no friends near it, none there", [&] { data.m_noNearbyFriendlies = true; }, true},
+        {"no friends near it, one 5 away",
+         [&] {
+             data.m_noNearbyFriendlies = true;
+             PhysicsSystem::Get()->SetMobilePosition(byTheEnemy, mate);
+         },
+         false},
+        {"persons ruled out", [&] { data.m_chanceMods[kPerson] = 0.0f; }, false},
+        {"persons at half chance", [&] { data.m_chanceMods[kPerson] = 0.5f; }, true},
+        {"found unreachable a moment ago", [&] { chooser->GetPathData()->MarkTargetUnreachable(enemy->GetMID()); },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        data.ResetTargetSettings();
+        PhysicsSystem::Get()->SetMobilePosition(away, mate);
+        c.setup();
+        ground.Run(TacticGround::kDt);
+        chooser->GetCombatData()->SetTarget(0);
+        EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), c.taken ? TaskResult_Complete : TaskResult_Failed);
+        EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), c.taken ? enemy->GetMID() : MID(0));
+    }
 }
