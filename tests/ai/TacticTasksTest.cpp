@@ -931,3 +931,25 @@ TEST(TacticTasksTest, TheKindsTargetSettingsRuleALoneEnemyInOrOut)
         EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), c.taken ? enemy->GetMID() : MID(0));
     }
 }
+
+TEST(TacticTasksTest, WithNoEnemyInSightTheOneThatHitInTheLastFifteenSecondsIsTaken)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chooser = ground.Add("own", 20, 64);
+    Person* sniper = ground.Add("foe", 60, 64);
+    ground.Run(0.2f);
+    for (Person* person : {chooser, sniper})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    // The sniper stands beyond the detect radius, well within 250.
+    chooser->GetCombatData()->SetDetectRadius(20.0f);
+    chooser->GetCombatData()->SetTarget(0);
+    EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Failed);
+    chooser->GetHealthData()->OnDamaged(sniper->GetMID(), sniper->GetFaction(), 5.0f, 0, Ogre::ColourValue::White);
+    TimeSystem::Get()->AddGameTime(14.0f);
+    EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Complete);
+    EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), sniper->GetMID()) << "hit 14 s ago";
+    chooser->GetCombatData()->SetTarget(0);
+    TimeSystem::Get()->AddGameTime(2.0f);
+    EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Failed) << "hit 16 s ago";
+    EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), MID(0));
+}
