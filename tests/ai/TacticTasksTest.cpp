@@ -953,3 +953,39 @@ TEST(TacticTasksTest, WithNoEnemyInSightTheOneThatHitInTheLastFifteenSecondsIsTa
     EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Failed) << "hit 16 s ago";
     EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), MID(0));
 }
+
+TEST(TacticTasksTest, AMeleeStrikeGoesAtATargetThatIsThereAndARayBeamIsShotTurningTowardIt)
+{
+    TacticGround ground(kTaskFighters);
+    Person* brawler = ground.Add("own", 40, 40);
+    Person* foe = ground.Add("foe", 41.5f, 40);
+    ground.Run(0.2f);
+    for (Person* person : {brawler, foe})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    TacticData& data = *brawler->GetTacticData();
+    ActionData& actions = *brawler->GetActionData();
+
+    brawler->GetCombatData()->SetTarget(0);
+    EXPECT_EQ(RunTask(TaskType_MeleeAttack, brawler), TaskResult_Complete) << "nobody to strike";
+    Face(brawler, foe->GetPosition());
+    brawler->GetCombatData()->SetTarget(foe->GetMID());
+    actions.GetRequested().clear();
+    EXPECT_EQ(RunTask(TaskType_MeleeAttack, brawler), TaskResult_Ongoing);
+    EXPECT_TRUE(actions.IsActionRequested(ActionType_FastAttack) || actions.IsActionRequested(ActionType_SlowAttack))
+        << "a strike at the foe beside him";
+    // A target no longer in the scene: the choice is freed at once.
+    data.SetChooseTargetThrottle(5.0f);
+    brawler->GetCombatData()->SetTarget(MID(987654));
+    EXPECT_EQ(RunTask(TaskType_MeleeAttack, brawler), TaskResult_Complete);
+    EXPECT_FLOAT_EQ(data.GetTaskThrottleTime(TaskType_ChooseTarget), -1.0f);
+
+    // The ray beam: the third special attack, turning on toward the target
+    // (a second after the last change of steering).
+    TimeSystem::Get()->AddGameTime(1.1f);
+    Face(brawler, brawler->GetPosition() + Ogre::Vector3(0, 0, 20));
+    brawler->GetCombatData()->SetTarget(foe->GetMID());
+    actions.GetRequested().clear();
+    EXPECT_EQ(RunTask(TaskType_ShootRayBeam, brawler), TaskResult_Complete);
+    EXPECT_TRUE(actions.IsActionRequested(ActionType_SpecialAttack3));
+    EXPECT_TRUE(actions.IsActionRequested(ActionType_TurnLeft) || actions.IsActionRequested(ActionType_TurnRight));
+}
