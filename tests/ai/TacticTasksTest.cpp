@@ -989,3 +989,48 @@ TEST(TacticTasksTest, AMeleeStrikeGoesAtATargetThatIsThereAndARayBeamIsShotTurni
     EXPECT_TRUE(actions.IsActionRequested(ActionType_SpecialAttack3));
     EXPECT_TRUE(actions.IsActionRequested(ActionType_TurnLeft) || actions.IsActionRequested(ActionType_TurnRight));
 }
+
+TEST(TacticTasksTest, AShieldGunIsHeldUpTowardWhereTheShotsCameFromAndLooksForBulletsTwiceASecond)
+{
+    const std::string shielder =
+        FighterTemplate("shielder", "Ostravine", {"UseShieldGun"}, false,
+                        "<equipment_data><item>deflector shield gun</item><slot>weapon 1</slot>"
+                        "<num_stacked>1</num_stacked><ammo>-1</ammo></equipment_data>");
+    TacticGround ground(kTaskFighters + shielder);
+    Person* guard = ground.Add("shielder", 40, 40);
+    Person* rifleman = ground.Add("own", 40, 60);
+    Person* foe = ground.Add("foe", 60, 40);
+    ground.Run(0.2f);
+    for (Person* person : {guard, rifleman, foe})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    TacticData& data = *guard->GetTacticData();
+    ActionData& actions = *guard->GetActionData();
+
+    data.m_correctWeaponEquipped = false;
+    EXPECT_EQ(RunTask(TaskType_UseShieldGun, guard), TaskResult_Ongoing) << "not yet in hand";
+    EXPECT_FALSE(actions.IsActionRequested(ActionType_ShieldGun));
+    // A rifle is no shield gun.
+    rifleman->GetTacticData()->m_correctWeaponEquipped = true;
+    const int asserts = ground.Asserts();
+    EXPECT_EQ(RunTask(TaskType_UseShieldGun, rifleman), TaskResult_Failed);
+    EXPECT_EQ(ground.Asserts(), asserts + 1);
+
+    // Hit by the foe to the east while facing north: the shield goes up and
+    // he turns toward the one that hit him; the look for bullets is stamped.
+    data.m_correctWeaponEquipped = true;
+    Face(guard, guard->GetPosition() + Ogre::Vector3(0, 0, -20));
+    guard->GetHealthData()->OnDamaged(foe->GetMID(), foe->GetFaction(), 1.0f, 0, Ogre::ColourValue::White);
+    actions.GetRequested().clear();
+    EXPECT_EQ(RunTask(TaskType_UseShieldGun, guard), TaskResult_Complete);
+    EXPECT_TRUE(actions.IsActionRequested(ActionType_ShieldGun));
+    EXPECT_TRUE(actions.IsActionRequested(ActionType_TurnRight)) << "the foe on his right";
+    const float looked = data.m_timeLastUpdatedBulletsFiredFrom;
+    EXPECT_FLOAT_EQ(looked, GameNow());
+    EXPECT_EQ(data.m_posAvgBulletsFiredFrom, Ogre::Vector3::ZERO) << "no bullet on its way";
+    TimeSystem::Get()->AddGameTime(0.5f);
+    RunTask(TaskType_UseShieldGun, guard);
+    EXPECT_FLOAT_EQ(data.m_timeLastUpdatedBulletsFiredFrom, looked) << "0.5 s later";
+    TimeSystem::Get()->AddGameTime(0.02f);
+    RunTask(TaskType_UseShieldGun, guard);
+    EXPECT_FLOAT_EQ(data.m_timeLastUpdatedBulletsFiredFrom, GameNow()) << "0.52 s later";
+}
