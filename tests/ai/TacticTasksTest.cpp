@@ -27,6 +27,7 @@
 #include "console/DiagnosticsSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
+#include "items/EffectSystem.h"
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
 #include "items/Gun.h"
@@ -1033,4 +1034,32 @@ TEST(TacticTasksTest, AShieldGunIsHeldUpTowardWhereTheShotsCameFromAndLooksForBu
     TimeSystem::Get()->AddGameTime(0.02f);
     RunTask(TaskType_UseShieldGun, guard);
     EXPECT_FLOAT_EQ(data.m_timeLastUpdatedBulletsFiredFrom, GameNow()) << "0.52 s later";
+}
+
+TEST(TacticTasksTest, AHurtFighterTakesAHealingStimFromHisBeltButNotWhileOneIsWorking)
+{
+    TacticGround ground(kTaskFighters);
+    EffectSystem::Get()->LoadTemplates(tactictest::Spreadsheet("effect.xml"));
+    Person* medic = ground.Add("own", 40, 40);
+    Person* bare = ground.Add("own", 40, 60);
+    ground.Run(0.2f);
+    for (Person* person : {medic, bare})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    EquipmentData& belt = *medic->GetEquipmentData();
+    belt.AddItemToSlot(EquipmentSlot_Belt1 + 2, ItemFactory::Get()->CreateItem("med stim"));
+    belt.AddItemToSlot(EquipmentSlot_Belt1 + 4, ItemFactory::Get()->CreateItem("med stim"));
+    HealthData& health = *medic->GetHealthData();
+
+    health.SetHealthFraction(0.6f);
+    EXPECT_EQ(RunTask(TaskType_UseStim, medic), TaskResult_Complete);
+    EXPECT_NE(belt.GetItem(EquipmentSlot_Belt1 + 2), nullptr) << "healthy enough";
+    health.SetHealthFraction(0.5f);
+    EXPECT_EQ(RunTask(TaskType_UseStim, medic), TaskResult_Complete);
+    EXPECT_EQ(belt.GetItem(EquipmentSlot_Belt1 + 2), nullptr) << "the first stim on the belt is taken";
+    EXPECT_TRUE(EffectSystem::Get()->HasStimEffect(medic));
+    EXPECT_EQ(RunTask(TaskType_UseStim, medic), TaskResult_Complete);
+    EXPECT_NE(belt.GetItem(EquipmentSlot_Belt1 + 4), nullptr) << "not while the first works";
+
+    bare->GetHealthData()->SetHealthFraction(0.5f);
+    EXPECT_EQ(RunTask(TaskType_UseStim, bare), TaskResult_Failed) << "no stim to take";
 }
