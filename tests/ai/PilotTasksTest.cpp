@@ -10,6 +10,8 @@
 // what the pilot tasks answer outside the current scene.
 #include <gtest/gtest.h>
 
+#include <OgreSceneNode.h>
+
 #include "ai/FlightSystem.h"
 #include "ai/PilotData.h"
 #include "ai/TacticData.h"
@@ -381,4 +383,35 @@ TEST(PilotTasksTest, OutsideTheSceneOnlyTheObstacleLookGoesOnAndTheTargetChoiceI
     for (const int task : {TaskType_PilotAimAndFireAtTarget, TaskType_PilotSwoop, TaskType_PilotAvoidDamage,
                            TaskType_PilotSteerBattleShip})
         EXPECT_EQ(tasks.GetTask(task)->RunOffScene(duel.pilot, 1.0f), TaskResult_Failed) << TaskTypeName[task];
+}
+
+TEST(PilotTasksTest, AShipNotShownHoldsStillWhileThePlayersShipFights)
+{
+    PilotWorld world;
+    Duellists duel(world, 2000.0f);
+    ASSERT_TRUE(duel.pilot);
+    Person* raider = PilotWorld::PilotOf(duel.foe);
+    ASSERT_TRUE(raider);
+    const auto delay = [&] {
+        return TaskDirectory::Get()->GetTask(TaskType_PilotSimultaneousBattleDelay)->Run(raider, 1.0f / 60.0f);
+    };
+    Ogre::SceneNode* node = duel.foe->GetSceneNode();
+    ASSERT_TRUE(node && node->getParentSceneNode());
+    Ogre::SceneNode* parent = node->getParentSceneNode();
+    parent->removeChild(node);
+    duel.foe->Body().SetVelocity(100.0f);
+    EXPECT_EQ(delay(), TaskResult_Complete) << "the player has no ship in a fight";
+    EXPECT_FLOAT_EQ(duel.foe->Body().GetVelocity(), 100.0f);
+
+    // The player's ship 2000 from the raider: it fights. Unseen, the raider
+    // stops dead and holds the later steps back.
+    world.MakePlayers(duel.ship);
+    world.SetGameTime(world.GameTime() + 1.0f);
+    EXPECT_EQ(delay(), TaskResult_Ongoing);
+    EXPECT_FLOAT_EQ(duel.foe->Body().GetVelocity(), 0.0f);
+    // Shown again, it fights on.
+    parent->addChild(node);
+    duel.foe->Body().SetVelocity(100.0f);
+    EXPECT_EQ(delay(), TaskResult_Complete);
+    EXPECT_FLOAT_EQ(duel.foe->Body().GetVelocity(), 100.0f);
 }

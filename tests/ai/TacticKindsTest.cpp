@@ -17,6 +17,9 @@
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "core/TimeSystem.h"
+#include "items/EquipmentData.h"
+#include "items/Item.h"
+#include "items/ItemFactory.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/Person.h"
@@ -564,6 +567,19 @@ TEST(TacticKindsTest, EachKindAsksToStopOnceItsWorkIsDoneOrItsWayOfFightingNoLon
              TimeSystem::Get()->AddGameTime(TacticGround::kDt);
          },
          true, false},
+        {"charging a target running off the same way", TacticType_ChargeTarget,
+         [&] {
+             zid->GetActionData()->StartAction(ActionType_Run, true, true);
+             PhysicsSystem::Get()->SetMobileOrientation(zid, ostra->GetOrientation());
+         },
+         true, false},
+        {"charging a target running at him", TacticType_ChargeTarget,
+         [&] {
+             zid->GetActionData()->StartAction(ActionType_Run, true, true);
+             PhysicsSystem::Get()->SetMobileOrientation(
+                 zid, ostra->GetOrientation() * Ogre::Quaternion(Ogre::Degree(180), Ogre::Vector3::UNIT_Y));
+         },
+         false, false},
         {"charging below wimp-out health", TacticType_ChargeTarget,
          [&] { health.SetHealthFraction(data.m_wimpOutHealthPercent - 0.01f); }, true, false},
         {"a ray reflected 2 s ago", TacticType_RayBeam, [&] { data.m_timeRayReflectDamage = GameNow() - 2.0f; }, false,
@@ -587,6 +603,8 @@ TEST(TacticKindsTest, EachKindAsksToStopOnceItsWorkIsDoneOrItsWayOfFightingNoLon
         health.SetHealthFraction(1.0f);
         ostra->GetCombatData()->SetTarget(zid->GetMID());
         data.m_enemies = {{zid->GetMID(), near}};
+        if (zid->GetActionData()->IsActionCurrent(ActionType_Run))
+            zid->GetActionData()->FinishAction(ActionType_Run, GameNow());
         data.SetCurrentTactic(c.kind);
         c.setup();
         bool longBan = !c.longBan;
@@ -691,6 +709,16 @@ TEST(TacticKindsTest, ScoresOfTheGunnersAndTheMeleeKindFollowHealthTheLastHitAnd
     HealthData& health = *ostra->GetHealthData();
     const float wimp = data.m_wimpOutHealthPercent;
     const auto hitNow = [&] { health.OnDamaged(zid->GetMID(), zid->GetFaction(), 1.0f, 0, Ogre::ColourValue::White); };
+    bool carrying = false;
+    const auto carry = [&] {
+        if (carrying)
+            return;
+        carrying = true;
+        EquipmentData& equipment = *ostra->GetEquipmentData();
+        equipment.AddItemToSlot(EquipmentSlot_Inventory1, ItemFactory::Get()->CreateItem("Turret Kit"));
+        equipment.AddItemToSlot(EquipmentSlot_Weapon2, ItemFactory::Get()->CreateItem("deflector shield gun"));
+    };
+    using Sighting = TacticData::Sighting;
     struct Case
     {
         const char* what;
@@ -739,6 +767,36 @@ TEST(TacticKindsTest, ScoresOfTheGunnersAndTheMeleeKindFollowHealthTheLastHitAnd
         {"fighter pilot", TacticType_FighterPilot, [] {}, 1.0f},
         {"battleship pilot", TacticType_BattleShipPilot, [] {}, 1.0f},
         {"stims", TacticType_UseStim, [] {}, 0.0f},
+        // From here on he carries a turret kit and a shield gun.
+        {"a turret kit, here long, one enemy within 125", TacticType_ConstructTurret, carry, (0.25f + 0.75f) / 2.0f},
+        {"a turret kit, four enemies within 125", TacticType_ConstructTurret,
+         [&] {
+             const Sighting foe{zid->GetMID(), 30.0f * 30.0f};
+             data.m_enemies = {foe, foe, foe, foe};
+         },
+         (1.0f + 0.75f) / 2.0f},
+        {"a turret kit, an enemy within 5", TacticType_ConstructTurret,
+         [&] {
+             data.m_enemies = {{zid->GetMID(), 4.0f * 4.0f}};
+         },
+         0.0f},
+        {"a turret kit, here 20 s", TacticType_ConstructTurret, [&] { ostra->SetTimeEnteredScene(GameNow() - 20.0f); },
+         0.0f},
+        {"a turret kit, hit a moment ago", TacticType_ConstructTurret, hitNow, 0.0f},
+        {"a shield gun, hit a moment ago", TacticType_UseShieldGun, hitNow, 1.0f},
+        {"a shield gun, no hit, no bullets", TacticType_UseShieldGun, [] {}, 0.0f},
+        {"a shield gun, hit, but it was used 2 s ago", TacticType_UseShieldGun,
+         [&] {
+             hitNow();
+             data.SetTacticFinishedTime(TacticType_UseShieldGun, GameNow() - 2.0f);
+         },
+         0.0f},
+        {"a shield gun, hit, an enemy within 8", TacticType_UseShieldGun,
+         [&] {
+             hitNow();
+             data.m_enemies = {{zid->GetMID(), 7.0f * 7.0f}};
+         },
+         0.0f},
     };
     const Ogre::Vector3 zidAt = zid->GetPosition();
     for (const Case& c : cases)
@@ -756,6 +814,7 @@ TEST(TacticKindsTest, ScoresOfTheGunnersAndTheMeleeKindFollowHealthTheLastHitAnd
         data.m_distFar = 50.0f;
         data.m_distTooFar = 125.0f;
         ostra->GetCombatData()->SetTarget(zid->GetMID());
+        ostra->SetTimeEnteredScene(0.0f);
         c.setup();
         EXPECT_NEAR(Kind(c.kind).Score(ostra, scene), c.score, 1e-4f);
     }
