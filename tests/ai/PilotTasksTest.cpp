@@ -415,3 +415,31 @@ TEST(PilotTasksTest, AShipNotShownHoldsStillWhileThePlayersShipFights)
     EXPECT_EQ(delay(), TaskResult_Complete);
     EXPECT_FLOAT_EQ(duel.foe->Body().GetVelocity(), 100.0f);
 }
+
+TEST(PilotTasksTest, AMovingBattleshipSwingsPastItsHostilesOrRunsStraightWithoutAny)
+{
+    PilotWorld world;
+    TacticDirectory::Get()->LoadXML(XML::OpenDocument(tactictest::Spreadsheet("tactic.xml"), "tactic"));
+    TaskDirectory::Get()->RegisterTasks();
+    Ship* battleship =
+        world.FlownShip("battleship", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "ostravine pilot");
+    ASSERT_TRUE(battleship);
+    battleship->SetFaction(Faction_Ostravine);
+    Person* pilot = PilotWorld::PilotOf(battleship);
+    PilotData& data = PilotWorld::DataOf(battleship);
+    const Engine& engine = *battleship->GetEngine();
+    const auto move = [&] {
+        battleship->GetEngine()->ResetControls(false);
+        data.BeginMove();
+        return TaskDirectory::Get()->GetTask(TaskType_PilotSteerBattleShip)->Run(pilot, 1.0f / 60.0f);
+    };
+    // Nobody hostile: the point 3500 straight ahead; no turn.
+    EXPECT_EQ(move(), TaskResult_Ongoing);
+    EXPECT_FALSE(engine.IsSteering(FlightCommand_Left) || engine.IsSteering(FlightCommand_Right));
+    // A pirate 3000 to the right: the battleship swings left, past it.
+    Ship* pirate = world.FlownShip("fighter", Ogre::Vector3(3000, 0, 0), Ogre::Quaternion::IDENTITY, "pirate pilot");
+    ASSERT_TRUE(pirate);
+    pirate->SetFaction(Faction_Pirate);
+    EXPECT_EQ(move(), TaskResult_Ongoing);
+    EXPECT_TRUE(engine.IsSteering(FlightCommand_Left));
+}
