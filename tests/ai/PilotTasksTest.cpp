@@ -443,3 +443,21 @@ TEST(PilotTasksTest, AMovingBattleshipSwingsPastItsHostilesOrRunsStraightWithout
     EXPECT_EQ(move(), TaskResult_Ongoing);
     EXPECT_TRUE(engine.IsSteering(FlightCommand_Left));
 }
+
+TEST(PilotTasksTest, AnObstacleOnRecordKeepsThePilotAvoidingItUntilItIsGone)
+{
+    PilotWorld world;
+    Duellists duel(world, 2000.0f);
+    ASSERT_TRUE(duel.pilot);
+    PilotData& data = PilotWorld::DataOf(duel.ship);
+    EXPECT_EQ(duel.Run(TaskType_PilotDetectObstacles), TaskResult_Complete);
+    EXPECT_FALSE(data.HasObstacle()) << "open space";
+    EXPECT_EQ(duel.Run(TaskType_PilotAvoidObstacles), TaskResult_Complete);
+    data.SetObstacle(duel.foe->GetMID());
+    EXPECT_EQ(duel.Run(TaskType_PilotAvoidObstacles), TaskResult_Ongoing);
+    EXPECT_EQ(duel.Run(TaskType_PilotAvoidObstacles), TaskResult_Ongoing) << "still there";
+    // One no longer in the scene is forgotten.
+    data.SetObstacle(MID(987654));
+    EXPECT_EQ(duel.Run(TaskType_PilotAvoidObstacles), TaskResult_Complete);
+    EXPECT_FALSE(data.HasObstacle());
+}
