@@ -698,3 +698,38 @@ TEST_F(PathSystemTest, AnObstacleOnTheWayIsPassedOnTheSideAwayFromItsMiddle)
     EXPECT_NEAR(data.m_avoidPoint.z, crate.z, 0.01f);
     EXPECT_NEAR(data.m_avoidPoint.distance(crate), mover->GetLengthPlusHalfWidth() + half.length(), 0.05f);
 }
+
+TEST_F(PathSystemTest, AStuckWalkerWalksOnTurnsAtRandomAndJumpsAtMostOnceInFourSeconds)
+{
+    PathSystem* paths = PathSystem::Get();
+    Person* mover = AddWalker(Centre(25, 20));
+    ASSERT_TRUE(mover);
+    mover->GetPathData()->deg_max_walkable_slope = 35.0f;
+    ActionData& actions = *mover->GetActionData();
+    TimeSystem::Get()->SetGameTime(10.0f);
+    const auto handle = [&] {
+        actions.GetRequested().clear();
+        paths->HandleStuck(mover);
+        const int turns =
+            int(actions.IsActionRequested(ActionType_TurnLeft)) + int(actions.IsActionRequested(ActionType_TurnRight));
+        EXPECT_LE(turns, 1) << "one way at a time";
+        EXPECT_TRUE(actions.IsActionRequested(ActionType_Walk));
+        return actions.IsActionRequested(ActionType_RunJump);
+    };
+    EXPECT_TRUE(handle()) << "flat ground ahead";
+    TimeSystem::Get()->SetGameTime(13.9f);
+    EXPECT_FALSE(handle()) << "3.9 s after the jump";
+    TimeSystem::Get()->SetGameTime(14.1f);
+    EXPECT_TRUE(handle()) << "4.1 s after the jump";
+    // Turns are drawn from left, right and none: over many seconds each comes.
+    std::set<int> drawn;
+    for (int second = 0; second < 60; ++second)
+    {
+        TimeSystem::Get()->SetGameTime(20.0f + float(second) * 1.01f);
+        handle();
+        drawn.insert(actions.IsActionRequested(ActionType_TurnLeft)    ? 1
+                     : actions.IsActionRequested(ActionType_TurnRight) ? 2
+                                                                       : 0);
+    }
+    EXPECT_EQ(drawn, (std::set<int>{0, 1, 2}));
+}
