@@ -461,3 +461,46 @@ TEST(PilotTasksTest, AnObstacleOnRecordKeepsThePilotAvoidingItUntilItIsGone)
     EXPECT_EQ(duel.Run(TaskType_PilotAvoidObstacles), TaskResult_Complete);
     EXPECT_FALSE(data.HasObstacle());
 }
+
+TEST(PilotTasksTest, AFarTargetIsChasedWithTheBoostOnlyWellAfterArrivingAndASwoopEndsAfterTwentySeconds)
+{
+    PilotWorld world;
+    Duellists duel(world, 20000.0f);
+    ASSERT_TRUE(duel.pilot);
+    PilotData& data = PilotWorld::DataOf(duel.ship);
+    Engine& engine = *duel.ship->GetEngine();
+    data.GetTargetQuery().Update(true);
+    ASSERT_EQ(data.GetTargetQuery().GetRangeCategory(), Range_TooFar);
+    struct Case
+    {
+        float sinceJump, sinceArrival;
+        bool boost;
+    };
+    for (const Case& c : {Case{21.0f, 11.0f, true}, Case{19.0f, 11.0f, false}, Case{21.0f, 9.0f, false}})
+    {
+        duel.ship->SetTimeJumpExit(world.GameTime() - c.sinceJump);
+        duel.ship->SetTimeEnteredScene(world.GameTime() - c.sinceArrival);
+        engine.SetSpeedBoost(false);
+        EXPECT_EQ(duel.Run(TaskType_PilotAimAndFireAtTarget), TaskResult_Ongoing);
+        EXPECT_EQ(engine.IsSpeedBoostOn(), c.boost)
+            << c.sinceJump << " s after the jump, " << c.sinceArrival << " s after arriving";
+    }
+
+    // A swoop goes on while the target is near and for at most 20 s.
+    PilotWorld::DataOf(duel.ship).GetTargetQuery().Clear();
+    SceneSystem::PlaceMobile(duel.foe, Ogre::Vector3(0, 0, -60), kPilotFacingBack);
+    data.GetTargetQuery().SetTarget(duel.foe->GetMID());
+    FlightSystem::Get()->SetEngagedInSwoop(duel.pilot, true);
+    const float engaged = data.GetTimeEngageSwoop();
+    world.SetGameTime(engaged + 19.9f);
+    data.GetTargetQuery().Update(true);
+    EXPECT_EQ(duel.Run(TaskType_PilotSwoop), TaskResult_Ongoing);
+    world.SetGameTime(engaged + 20.1f);
+    data.GetTargetQuery().Update(true);
+    EXPECT_EQ(duel.Run(TaskType_PilotSwoop), TaskResult_Complete);
+    EXPECT_FALSE(data.IsEngagedInSwoop());
+    // Swooping when not engaged is reported.
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    EXPECT_EQ(duel.Run(TaskType_PilotSwoop), TaskResult_Failed);
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
+}
