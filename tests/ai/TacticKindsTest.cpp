@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/PathData.h"
 #include "ai/TacticData.h"
 #include "ai/TacticDirectory.h"
 #include "ai/TacticSequence.h"
@@ -456,6 +457,16 @@ TEST(TacticKindsTest, EachKindAsksToStopOnceItsWorkIsDoneOrItsWayOfFightingNoLon
     TacticData& data = *ostra->GetTacticData();
     HealthData& health = *ostra->GetHealthData();
     const float near = 20.0f * 20.0f;
+    ActionData& actions = *ostra->GetActionData();
+    physics::Actor* crate =
+        ground.world.AddBox(TacticGround::Ground(40, 20), Ogre::Vector3(1, 1, 1), CollisionGroup_CollidableEnvironment);
+    // The far and too-far limits (the close one at 0).
+    const auto bands = [&](float far, float tooFar) {
+        data.m_distTooClose = 0.0f;
+        data.m_distClose = 0.0f;
+        data.m_distFar = far;
+        data.m_distTooFar = tooFar;
+    };
     struct Case
     {
         const char* what;
@@ -582,6 +593,26 @@ TEST(TacticKindsTest, EachKindAsksToStopOnceItsWorkIsDoneOrItsWayOfFightingNoLon
          false, false},
         {"charging below wimp-out health", TacticType_ChargeTarget,
          [&] { health.SetHealthFraction(data.m_wimpOutHealthPercent - 0.01f); }, true, false},
+        {"melee with nobody to strike", TacticType_StandAndMelee, [&] { ostra->GetCombatData()->SetTarget(0); }, true,
+         false},
+        {"melee, the target out of reach", TacticType_StandAndMelee, [&] { bands(5.0f, 10.0f); }, true, false},
+        {"melee, just begun", TacticType_StandAndMelee, [&] { bands(50.0f, 125.0f); }, false, false},
+        {"melee, 4.5 s without a blow", TacticType_StandAndMelee,
+         [&] {
+             bands(50.0f, 125.0f);
+             TimeSystem::Get()->AddGameTime(4.5f);
+         },
+         true, false},
+        {"melee, a blow under way", TacticType_StandAndMelee,
+         [&] {
+             bands(50.0f, 125.0f);
+             TimeSystem::Get()->AddGameTime(4.5f);
+             actions.StartAction(ActionType_FastRepeatingWeapon, true, true);
+         },
+         false, false},
+        {"strafing, nothing bumped into", TacticType_StrafeAndFire, [] {}, false, false},
+        {"strafing, bumped into a crate still there", TacticType_StrafeAndFire,
+         [&] { ostra->GetPathData()->SetBump(crate, ostra->GetPosition()); }, true, false},
         {"a ray reflected 2 s ago", TacticType_RayBeam, [&] { data.m_timeRayReflectDamage = GameNow() - 2.0f; }, false,
          false},
         {"a ray reflected 3.5 s ago", TacticType_RayBeam, [&] { data.m_timeRayReflectDamage = GameNow() - 3.5f; }, true,
@@ -605,6 +636,9 @@ TEST(TacticKindsTest, EachKindAsksToStopOnceItsWorkIsDoneOrItsWayOfFightingNoLon
         data.m_enemies = {{zid->GetMID(), near}};
         if (zid->GetActionData()->IsActionCurrent(ActionType_Run))
             zid->GetActionData()->FinishAction(ActionType_Run, GameNow());
+        if (actions.IsActionCurrent(ActionType_FastRepeatingWeapon))
+            actions.FinishAction(ActionType_FastRepeatingWeapon, GameNow() - 10.0f);
+        ostra->GetPathData()->ClearBump();
         data.SetCurrentTactic(c.kind);
         c.setup();
         bool longBan = !c.longBan;
