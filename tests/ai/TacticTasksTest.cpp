@@ -1063,3 +1063,48 @@ TEST(TacticTasksTest, AHurtFighterTakesAHealingStimFromHisBeltButNotWhileOneIsWo
     bare->GetHealthData()->SetHealthFraction(0.5f);
     EXPECT_EQ(RunTask(TaskType_UseStim, bare), TaskResult_Failed) << "no stim to take";
 }
+
+TEST(TacticTasksTest, AGunWithTwoAttacksFiresTheOneThatFinishedLongerAgo)
+{
+    TacticGround ground(kTaskFighters);
+    Person* shooter = ground.Add("own", 20, 64);
+    Person* foe = ground.Add("foe", 50, 64);
+    ground.Run(0.2f);
+    ReadyToFire(shooter, foe);
+    EquipmentData& equipment = *shooter->GetEquipmentData();
+    Gun* gun = static_cast<Gun*>(equipment.GetItem(equipment.GetSelectedWeaponSlot()));
+    ASSERT_NE(gun, nullptr);
+    const int main = gun->GetWeaponStats().m_handling.m_attackAction;
+    const int alternate = ActionType_NonRepeatingWeapon;
+    ASSERT_NE(main, alternate);
+    gun->GetWeaponStats().m_altAttackAction = alternate;
+    ActionData& actions = *shooter->GetActionData();
+    struct Case
+    {
+        const char* what;
+        float mainAgo, alternateAgo;  // seconds since each finished; -1 never
+        int current;                  // an attack under way, 0 none
+        int fired;                    // 0: nothing asked for
+    };
+    const Case cases[] = {{"neither fired yet", -1.0f, -1.0f, 0, alternate},
+                          {"the main one longer ago", 3.0f, 1.0f, 0, main},
+                          {"the alternate one longer ago", 1.0f, 3.0f, 0, alternate},
+                          {"both at once", 2.0f, 2.0f, 0, alternate},
+                          {"one still firing", 3.0f, 1.0f, alternate, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TimeSystem::Get()->AddGameTime(10.0f);
+        if (c.mainAgo >= 0.0f)
+            actions.FinishAction(main, GameNow() - c.mainAgo);
+        if (c.alternateAgo >= 0.0f)
+            actions.FinishAction(alternate, GameNow() - c.alternateAgo);
+        if (c.current != 0)
+            actions.StartAction(c.current, true, true);
+        Face(shooter, foe->GetPosition());
+        actions.GetRequested().clear();
+        EXPECT_EQ(RunTask(TaskType_Fire, shooter), TaskResult_Ongoing);
+        EXPECT_EQ(actions.IsActionRequested(main), c.fired == main);
+        EXPECT_EQ(actions.IsActionRequested(alternate), c.fired == alternate);
+    }
+}
