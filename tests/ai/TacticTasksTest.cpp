@@ -664,6 +664,10 @@ TEST(TacticTasksTest, AKitRefusedAtTheSpotSendsTheBuilderBackToSearchingAndAUsed
     builder->GetActionData()->GetRequested().clear();
     EXPECT_EQ(RunTask(TaskType_ConstructTurret, builder), TaskResult_Complete);
     EXPECT_TRUE(data.m_constructionComplete);
+    // A second build of the same turret is reported and refused.
+    const int asserts = ground.Asserts();
+    EXPECT_EQ(RunTask(TaskType_ConstructTurret, builder), TaskResult_Failed);
+    EXPECT_EQ(ground.Asserts(), asserts + 1);
 }
 
 TEST(TacticTasksTest, ABombIsThrownPastABlockNearTheTargetButHeldWhileOneStandsWithinFifteenOfTheThrower)
@@ -1107,4 +1111,29 @@ TEST(TacticTasksTest, AGunWithTwoAttacksFiresTheOneThatFinishedLongerAgo)
         EXPECT_EQ(actions.IsActionRequested(main), c.fired == main);
         EXPECT_EQ(actions.IsActionRequested(alternate), c.fired == alternate);
     }
+}
+
+TEST(TacticTasksTest, ABuilderWalksToHisTurretSpotAndIsThereWithinTwo)
+{
+    TacticGround ground(kTaskFighters);
+    Person* builder = ground.Add("foe", 40, 40);
+    ground.Run(0.2f);
+    TacticData& data = *builder->GetTacticData();
+    data.m_tacticsDisabled = true;
+    builder->GetEquipmentData()->AddItemToSlot(EquipmentSlot_Inventory1,
+                                               ItemFactory::Get()->CreateItem(EquipmentSystem::kTurretKit));
+    // A spot 10 away: he runs there.
+    data.m_posConstructedTurret = builder->GetPosition() + Ogre::Vector3(10, 0, 0);
+    EXPECT_EQ(RunTask(TaskType_FindClearConstructionSpot, builder), TaskResult_Ongoing);
+    EXPECT_FALSE(data.m_arrivedAtConstructionSpot);
+    // Within 2 of it he is there, and stays done.
+    data.m_posConstructedTurret = builder->GetPosition() + Ogre::Vector3(1.5f, 0, 0);
+    EXPECT_EQ(RunTask(TaskType_FindClearConstructionSpot, builder), TaskResult_Complete);
+    EXPECT_TRUE(data.m_arrivedAtConstructionSpot);
+    data.m_posConstructedTurret = builder->GetPosition() + Ogre::Vector3(50, 0, 0);
+    EXPECT_EQ(RunTask(TaskType_FindClearConstructionSpot, builder), TaskResult_Complete);
+    // A spot beyond the walking range is given up.
+    data.m_arrivedAtConstructionSpot = false;
+    data.m_posConstructedTurret = builder->GetPosition() + Ogre::Vector3(2500, 0, 0);
+    EXPECT_EQ(RunTask(TaskType_FindClearConstructionSpot, builder), TaskResult_Failed);
 }
