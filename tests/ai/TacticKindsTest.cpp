@@ -24,6 +24,13 @@
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/Person.h"
+#include "objects/Planet.h"
+#include "strategy/Colony.h"
+#include "strategy/ColonySystem.h"
+#include "strategy/Faction.h"
+#include "strategy/FactionSystem.h"
+#include "core/MobileType.h"
+#include "world/SceneSystem.h"
 #include "support/TacticGround.h"
 
 using tactictest::FighterTemplate;
@@ -852,4 +859,61 @@ TEST(TacticKindsTest, ScoresOfTheGunnersAndTheMeleeKindFollowHealthTheLastHitAnd
         c.setup();
         EXPECT_NEAR(Kind(c.kind).Score(ostra, scene), c.score, 1e-4f);
     }
+}
+
+TEST(TacticKindsTest, AColonyDefenderStandsAndFiresUntilHitOrTwoAndAHalfMinutesHavePassed)
+{
+    TacticGround ground(kKindFighters);
+    Person* defender = ground.Add("ostra", 40, 40);
+    Person* raider = ground.Add("zid", 60, 40);
+    ground.Run(0.2f);
+    for (Person* person : {defender, raider})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    // His faction's colony, with a flier and an air-support building in
+    // reserve; the surface woke up at 0.
+    auto* planet = new Planet();
+    planet->LoadXML(ParseElement("<planet><name>Velmora Prime</name><MID>600</MID></planet>"));
+    Colony* colony = ColonySystem::Get()->CreateColony(planet, Faction_Ostravine);
+    ASSERT_TRUE(colony);
+    const Faction* ostravine = FactionSystem::Get()->GetFaction(Faction_Ostravine, false);
+    ASSERT_TRUE(ostravine);
+    const std::string airSupport = ostravine->GetBuildingTemplate(6);
+    ASSERT_FALSE(airSupport.empty());
+    colony->GetReserves().AddUnits(MobileType_Building, airSupport, 1);
+    defender->SetColonyId(colony->GetId());
+    TacticSequence& kind = Kind(TacticType_StandAndFire);
+    const auto stops = [&] {
+        bool longBan = false;
+        return kind.ShouldStop(defender, scene, longBan);
+    };
+    defender->GetCombatData()->SetTarget(0);
+    EXPECT_FLOAT_EQ(kind.Score(defender, scene), 0.1f) << "no flier to call on";
+    colony->GetReserves().AddUnits(MobileType_Flier, "flier", 1);
+    EXPECT_FLOAT_EQ(kind.Score(defender, scene), 2.0f);
+    EXPECT_FALSE(stops()) << "a defender holds even without a target";
+
+    // Hit once since the surface woke: an ordinary fighter for the visit.
+    defender->GetHealthData()->OnDamaged(raider->GetMID(), Faction_Zid, 1.0f, 0, Ogre::ColourValue::White);
+    EXPECT_FLOAT_EQ(kind.Score(defender, scene), 0.1f);
+    EXPECT_TRUE(stops()) << "nobody to fire at";
+    TimeSystem::Get()->AddGameTime(60.0f);
+    EXPECT_FLOAT_EQ(kind.Score(defender, scene), 0.1f) << "still that visit";
+
+    // Another visit, woken after that hit and unhurt since: only for 150 s.
+    TimeSystem::Get()->AddGameTime(200.0f);
+    scene->SetTimeActivated(GameNow() - 149.0f);
+    EXPECT_FLOAT_EQ(kind.Score(defender, scene), 2.0f);
+    scene->SetTimeActivated(GameNow() - 151.0f);
+    EXPECT_FLOAT_EQ(kind.Score(defender, scene), 0.1f);
+    // A player of another side within 150 is fought as anyone would be.
+    scene->SetTimeActivated(GameNow() - 10.0f);
+    IntroSystem::Get()->SetPlayerMIDs(raider->GetMID(), 0);
+    EXPECT_FLOAT_EQ(kind.Score(defender, scene), 0.1f) << "the player 20 away";
+    PhysicsSystem::Get()->SetMobilePosition(TacticGround::Ground(40, 200), raider);
+    EXPECT_FLOAT_EQ(kind.Score(defender, scene), 2.0f) << "the player 160 away";
+
+    defender->SetColonyId(0);
+    ColonySystem::Get()->RemoveColony(colony);
+    delete planet;
 }
