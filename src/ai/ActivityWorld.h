@@ -58,6 +58,9 @@ public:
     virtual Ogre::Vector3 GetPosition(const Mobile* mobile) const = 0;
     virtual Ogre::Quaternion GetOrientation(const Mobile* mobile) const = 0;
     virtual float GetBoundingRadius(Mobile* mobile) const = 0;
+    // The length of the object's bounding box plus half its width: how much
+    // room a person takes up.
+    virtual float GetLengthPlusHalfWidth(Mobile* mobile) const = 0;
     // Placed by a scene's spawn point, and where.
     virtual bool IsSpawned(const Mobile* mobile) const = 0;
     virtual Ogre::Vector3 GetSpawnPosition(const Mobile* mobile) const = 0;

@@ -1004,17 +1004,31 @@ int PathSystem::FollowPathToTarget(Mobile* mover, const Ogre::Vector3& point, fl
     Request(*person, moveAction != 0 ? moveAction : kActionWalk);
     // Only the sidestep away from a bump; the obstacle ray is the straight
     // chase's.
-    PhysicsSystem* physics = PhysicsSystem::Get();
-    if (data.HasBump(physics ? physics->GetPhysicsScene() : nullptr) && !data.IsStrafeOscillating())
+    StrafeAwayFromBump(mover, data);
+    Trace(mover, " > A* PathToTarget\n");
+    return 1;
+}
+
+bool PathSystem::StrafeAwayFromBump(Mobile* mover, PathData& data)
+{
+    Person* person = Walker(mover);
+    if (!person || data.IsStrafeOscillating())
+        return false;
+    if (data.HasBump(PhysicsSystem::GetPhysicsScene()))
     {
-        const Ogre::Vector3 local = mover->GetOrientation().Inverse() * (data.GetBumpPoint() - here);
+        const Ogre::Vector3 local = mover->GetOrientation().Inverse() * (data.GetBumpPoint() - mover->GetPosition());
         const int strafe = local.x >= 0.0f ? kActionStrafeLeft : kActionStrafeRight;
         data.SetStrafe(strafe);
         Request(*person, strafe);
         Trace(mover, strafe == kActionStrafeLeft ? "> Strafe Left\n" : "> Strafe Right\n");
+        return true;
     }
-    Trace(mover, " > A* PathToTarget\n");
-    return 1;
+    if (data.m_strafeAction != 0 && data.GetBumpTime() >= 0.0f && GameNow() - data.GetBumpTime() <= 0.4f)
+    {
+        Request(*person, data.m_strafeAction);
+        return true;
+    }
+    return false;
 }
 
 bool PathSystem::AvoidObstacles(int avoidAction, Mobile* mover, Mobile* target, const Ogre::Vector3& point, float dt)
@@ -1030,24 +1044,8 @@ bool PathSystem::AvoidObstacles(int avoidAction, Mobile* mover, Mobile* target, 
     const Ogre::Vector3 here = mover->GetPosition();
     physics::World* world = PhysicsSystem::GetPhysicsScene();
 
-    // Sidestep away from what the controller last ran into.
-    if (!data.IsStrafeOscillating())
-    {
-        if (data.HasBump(world))
-        {
-            const Ogre::Vector3 local = mover->GetOrientation().Inverse() * (data.GetBumpPoint() - here);
-            const int strafe = local.x >= 0.0f ? kActionStrafeLeft : kActionStrafeRight;
-            data.SetStrafe(strafe);
-            Request(*person, strafe);
-            Trace(mover, strafe == kActionStrafeLeft ? "> Strafe Left\n" : "> Strafe Right\n");
-            return true;
-        }
-        if (data.m_strafeAction != 0 && data.GetBumpTime() >= 0.0f && now - data.GetBumpTime() <= 0.4f)
-        {
-            Request(*person, data.m_strafeAction);
-            return true;
-        }
-    }
+    if (StrafeAwayFromBump(mover, data))
+        return true;
 
     if (data.m_lastObstacleCheck < 0.0f || now - data.m_lastObstacleCheck >= 0.5f)
     {

@@ -16,6 +16,7 @@ class Actor;
 }
 class Landscape;
 class Mobile;
+class PathData;
 class PathMap;
 
 // What a search on the ground or in a station answered.
@@ -200,6 +201,10 @@ private:
     // The searching person's limit, without the reports of IsCellWalkable.
     bool IsWalkableForSearch(const PathMap& map, int index) const;
     void ClearCover();
+    // The sidestep away from what the person last ran into, and its repeat
+    // for a moment after the bump; none while it swaps sides. True while it
+    // strafes.
+    bool StrafeAwayFromBump(Mobile* mover, PathData& data);
 
     Landscape* m_landscape = nullptr;
     std::unique_ptr<pathfind::Solver> m_solver;

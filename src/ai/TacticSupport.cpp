@@ -105,8 +105,9 @@ void TurnTowards(Mobile* person, const Ogre::Vector3& point, float dt, bool keep
 
 bool IsStaticNear(Mobile* person, float margin)
 {
-    const float reach = FlightWorld::Get()->GetSideReach(person) + margin;
-    return TacticWorld::Get()->CountStaticObjectsNear(ActivityWorld::Get()->GetPosition(person), reach) > 0;
+    const ActivityWorld& people = *ActivityWorld::Get();
+    const float reach = people.GetLengthPlusHalfWidth(person) + margin;
+    return TacticWorld::Get()->CountStaticObjectsNear(people.GetPosition(person), reach) > 0;
 }
 
 bool IsLiveTarget(const Mobile* target)

@@ -60,6 +60,9 @@ void TacticSystem::Init()
 void TacticSystem::ResetState()
 {
     ClearMultipliers();
+    // The rocket clock is not saved, and a time stamped before a load is
+    // often later than the loaded game's clock: kept, it would hold every
+    // rocket and bomb of that faction back until the loaded game caught up.
     m_lastRocketTimes.clear();
 }
 

@@ -22,9 +22,7 @@ namespace
 {
 int PathToTarget(Mobile* person, Mobile* target, float dt)
 {
-    const int result = PathSystem::Get()->MoveToTarget(target, person, 0.0f, dt, kRun, kRun, 45.0f);
-    Diagnose(person, std::string(" - ") + PathResultName(result) + "\n");
-    return result;
+    return PathSystem::Get()->MoveToTarget(target, person, 0.0f, dt, kRun, kRun, 45.0f);
 }
 
 // Backs away unless something static stands right behind a person that
@@ -69,7 +67,8 @@ int TaskChaseTarget::Run(Mobile* person, float dt)
         }
         if (data->m_percentDistObstacle < data->m_percentDistObstacleThreshold)
         {
-            PathToTarget(person, target, dt);
+            // Only the way round a blocked view is told in the diagnosis.
+            Diagnose(person, std::string(" - ") + PathResultName(PathToTarget(person, target, dt)) + "\n");
             return TaskResult_Ongoing;
         }
     }

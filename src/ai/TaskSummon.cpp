@@ -21,15 +21,16 @@ namespace
 {
 // The arena's summon points, by the creatures summoned so far, and the one
 // used while the summoner or the player's mobile stands on the point. Each
-// is over the home world's arena, 1.8 above where a creature stands on its
-// floor (39 high): the summoned creature drops onto the floor there.
+// is over the home world's arena, whose floor lies 39 high: the summoned
+// creature drops onto the floor from 1.8 above where it stands (from 1.5 at
+// the one used instead).
 const Ogre::Vector3 kSummonPoints[] = {
     {389.3f, 41.8f, 1766.8f},
     {498.4f, 41.8f, 1734.8f},
     {408.7f, 41.8f, 1827.7f},
     {483.5f, 41.8f, 1809.6f},
 };
-const Ogre::Vector3 kSummonFallback(434.8f, 41.8f, 1718.5f);
+const Ogre::Vector3 kSummonFallback(434.8f, 41.5f, 1718.5f);
 constexpr float kSummonClearRadius = 5.0f;
 }
 

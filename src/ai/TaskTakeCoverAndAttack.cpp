@@ -42,10 +42,10 @@ Ogre::Vector3 FlatThreat(Mobile* person)
 
 // Where to stand behind the cover: from the cover point, a step at a time
 // away from the threat (at most 10), the first walkable place clear of
-// static objects.
+// static objects within the person's own size.
 Ogre::Vector3 StandPoint(Mobile* person, const Ogre::Vector3& cover, const Ogre::Vector3& threat)
 {
-    const float reach = FlightWorld::Get()->GetSideReach(person);
+    const float reach = ActivityWorld::Get()->GetLengthPlusHalfWidth(person);
     const TacticWorld& world = *TacticWorld::Get();
     Ogre::Vector3 stand = cover;
     for (int step = 0; step < 10; ++step)

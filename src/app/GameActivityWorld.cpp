@@ -153,6 +153,11 @@ float GameActivityWorld::GetBoundingRadius(Mobile* mobile) const
     return mobile ? mobile->GetBoundingRadius() : 0.0f;
 }
 
+float GameActivityWorld::GetLengthPlusHalfWidth(Mobile* mobile) const
+{
+    return mobile ? mobile->GetLengthPlusHalfWidth() : 0.0f;
+}
+
 bool GameActivityWorld::IsSpawned(const Mobile* mobile) const
 {
     return mobile && mobile->IsSpawned();

@@ -27,6 +27,7 @@ public:
     Ogre::Vector3 GetPosition(const Mobile* mobile) const override;
     Ogre::Quaternion GetOrientation(const Mobile* mobile) const override;
     float GetBoundingRadius(Mobile* mobile) const override;
+    float GetLengthPlusHalfWidth(Mobile* mobile) const override;
     bool IsSpawned(const Mobile* mobile) const override;
     Ogre::Vector3 GetSpawnPosition(const Mobile* mobile) const override;
     float GetTimeEnteredScene(const Mobile* mobile) const override;

@@ -23,6 +23,8 @@
 #include "console/DiagnosticsSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
 #include "objects/ActionDirectory.h"
 #include "objects/Building.h"
 #include "objects/PersonFactory.h"
@@ -608,4 +610,128 @@ TEST_F(PathSystemTest, TheDiagnosedWalkersSearchIsDrawnAndTracedAndNoOtherOnes)
     EXPECT_EQ(diagnostics->GetDiagnosis(), "");
     EXPECT_EQ(world.Asserts(), asserts);
     diagnostics->SetDiagnosedMID(0);
+}
+
+TEST_F(PathSystemTest, AWalkerOnHisWayStrafesAwayFromABumpAndKeepsOnForFourTenthsOfASecondAfterIt)
+{
+    PathSystem* paths = PathSystem::Get();
+    Person* mover = AddWalker(Centre(25, 20));
+    ASSERT_TRUE(mover);
+    PathData& data = *mover->GetPathData();
+    data.deg_max_walkable_slope = 35.0f;
+    TimeSystem::Get()->SetGameTime(10.0f);
+    ActionData& actions = *mover->GetActionData();
+    const auto strafesLeft = [&] { return actions.IsActionRequested(ActionType_StrafeLeft); };
+
+    // A rock on his right: he steps left, away from it, while he runs into it.
+    physics::ShapeDesc rock;
+    rock.type = physics::ShapeType::Box;
+    rock.halfExtents = PhysicsSystem::ToPhysics(Ogre::Vector3(0.5f, 0.5f, 0.5f));
+    const Ogre::Vector3 right = mover->GetOrientation() * Ogre::Vector3::UNIT_X;
+    physics::Actor* bumped = AddShape(mover->GetPosition() + right * 2.0f, rock, Ogre::Quaternion::IDENTITY);
+    ASSERT_TRUE(bumped);
+    data.SetBump(bumped, mover->GetPosition() + right * 1.5f);
+    ASSERT_EQ(paths->FollowPathToTarget(mover, Centre(25, 30), 0.1f, 0), 1);
+    EXPECT_TRUE(strafesLeft());
+
+    // The bump is over: the sidestep goes on for 0.4 s after it, then stops.
+    data.ClearBump();
+    struct Case
+    {
+        float after;
+        bool strafes;
+    };
+    for (const Case& c : {Case{0.3f, true}, Case{0.5f, false}})
+    {
+        TimeSystem::Get()->SetGameTime(10.0f + c.after);
+        actions.GetRequested().clear();
+        ASSERT_EQ(paths->FollowPathToTarget(mover, Centre(25, 30), 0.1f, 0), 1);
+        EXPECT_EQ(strafesLeft(), c.strafes) << c.after << " s after the bump";
+        EXPECT_TRUE(actions.IsActionRequested(ActionType_Walk)) << "he walks on along his way";
+    }
+}
+
+TEST_F(PathSystemTest, AfterASearchFindsNoWayTheWalkerSearchesAgainOnlyFiveToSixSecondsLater)
+{
+    PathSystem* paths = PathSystem::Get();
+    Person* mover = AddWalker(Centre(25, 20));
+    ASSERT_TRUE(mover);
+    mover->GetPathData()->deg_max_walkable_slope = 35.0f;
+    TimeSystem::Get()->SetGameTime(10.0f);
+    // Up the cliff there is no way.
+    EXPECT_EQ(paths->FollowPathToTarget(mover, Centre(50, 20), 0.1f, 0), SolveResult_NoSolution);
+    // A goal he could reach is not even searched for within 5 s...
+    TimeSystem::Get()->SetGameTime(14.9f);
+    EXPECT_EQ(paths->FollowPathToTarget(mover, Centre(25, 30), 0.1f, 0), SolveResult_NoSolution);
+    EXPECT_FALSE(mover->GetPathData()->HasPath());
+    // ...and is found once at most 6 s have passed.
+    TimeSystem::Get()->SetGameTime(16.01f);
+    EXPECT_EQ(paths->FollowPathToTarget(mover, Centre(25, 30), 0.1f, 0), 1);
+    EXPECT_TRUE(mover->GetPathData()->HasPath());
+}
+
+TEST_F(PathSystemTest, AnObstacleOnTheWayIsPassedOnTheSideAwayFromItsMiddle)
+{
+    PathSystem* paths = PathSystem::Get();
+    Person* mover = AddWalker(Centre(25, 20));
+    ASSERT_TRUE(mover);
+    PathData& data = *mover->GetPathData();
+    TimeSystem::Get()->SetGameTime(10.0f);
+    const Ogre::Vector3 goal = Centre(25, 30);
+    const Ogre::Vector3 here = mover->GetPosition();
+    // He faces his goal, along +Z.
+    PhysicsSystem::Get()->SetMobileOrientation(mover, Ogre::Quaternion(Ogre::Degree(180), Ogre::Vector3::UNIT_Y));
+    EXPECT_FALSE(paths->AvoidObstacles(0, mover, nullptr, goal, 0.1f)) << "an open way";
+    EXPECT_EQ(data.m_avoidPoint, Ogre::Vector3::ZERO);
+
+    // A crate 5 along the way, its middle a little to one side of it.
+    const Ogre::Vector3 crate = here + Ogre::Vector3(0.5f, 0.0f, 5.0f);
+    const Ogre::Vector3 half(1.0f, 2.0f, 0.5f);
+    world.AddBox(crate, half, CollisionGroup_CollidableEnvironment);
+    TimeSystem::Get()->SetGameTime(10.3f);
+    EXPECT_FALSE(paths->AvoidObstacles(0, mover, nullptr, goal, 0.1f)) << "looked for at most every 0.5 s";
+    TimeSystem::Get()->SetGameTime(10.6f);
+    mover->GetActionData()->GetRequested().clear();
+    EXPECT_TRUE(paths->AvoidObstacles(0, mover, nullptr, goal, 0.1f));
+    EXPECT_TRUE(mover->GetActionData()->IsActionRequested(ActionType_Run)) << "passing it at a run";
+    // Beside the crate, on the other side of the way from its middle, as far
+    // out as the walker's size and the crate's half diagonal.
+    EXPECT_LT(data.m_avoidPoint.x, here.x);
+    EXPECT_NEAR(data.m_avoidPoint.z, crate.z, 0.01f);
+    EXPECT_NEAR(data.m_avoidPoint.distance(crate), mover->GetLengthPlusHalfWidth() + half.length(), 0.05f);
+}
+
+TEST_F(PathSystemTest, AStuckWalkerWalksOnTurnsAtRandomAndJumpsAtMostOnceInFourSeconds)
+{
+    PathSystem* paths = PathSystem::Get();
+    Person* mover = AddWalker(Centre(25, 20));
+    ASSERT_TRUE(mover);
+    mover->GetPathData()->deg_max_walkable_slope = 35.0f;
+    ActionData& actions = *mover->GetActionData();
+    TimeSystem::Get()->SetGameTime(10.0f);
+    const auto handle = [&] {
+        actions.GetRequested().clear();
+        paths->HandleStuck(mover);
+        const int turns =
+            int(actions.IsActionRequested(ActionType_TurnLeft)) + int(actions.IsActionRequested(ActionType_TurnRight));
+        EXPECT_LE(turns, 1) << "one way at a time";
+        EXPECT_TRUE(actions.IsActionRequested(ActionType_Walk));
+        return actions.IsActionRequested(ActionType_RunJump);
+    };
+    EXPECT_TRUE(handle()) << "flat ground ahead";
+    TimeSystem::Get()->SetGameTime(13.9f);
+    EXPECT_FALSE(handle()) << "3.9 s after the jump";
+    TimeSystem::Get()->SetGameTime(14.1f);
+    EXPECT_TRUE(handle()) << "4.1 s after the jump";
+    // Turns are drawn from left, right and none: over many seconds each comes.
+    std::set<int> drawn;
+    for (int second = 0; second < 60; ++second)
+    {
+        TimeSystem::Get()->SetGameTime(20.0f + float(second) * 1.01f);
+        handle();
+        drawn.insert(actions.IsActionRequested(ActionType_TurnLeft)    ? 1
+                     : actions.IsActionRequested(ActionType_TurnRight) ? 2
+                                                                       : 0);
+    }
+    EXPECT_EQ(drawn, (std::set<int>{0, 1, 2}));
 }

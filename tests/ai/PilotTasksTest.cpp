@@ -2,18 +2,30 @@
 // ships: a target met head on makes the pilot swoop without a missile, a
 // target destroyed since the last look is dropped with the beam stopped,
 // and taking damage by the pilot's traits (a pilot who never retreats never
-// counts as taking damage, even just after arriving).
+// counts as taking damage, even just after arriving); the sideways dodge
+// after a heavy hit from ahead, the shield generator raised by the pilot's
+// health share, a battleship turning away from a station in its way and its
+// brake, move and roll pattern, the quicker turn aside from a target met head
+// on, the boost of a pilot dodging damage, the steps' pilot conditions, and
+// what the pilot tasks answer outside the current scene.
 #include <gtest/gtest.h>
+
+#include <OgreSceneNode.h>
 
 #include "ai/FlightSystem.h"
 #include "ai/PilotData.h"
 #include "ai/TacticData.h"
 #include "ai/TacticDirectory.h"
+#include "ai/TacticSequence.h"
 #include "ai/TacticSystem.h"
 #include "ai/Task.h"
 #include "ai/TaskDirectory.h"
 #include "combat/HealthData.h"
+#include "core/LogSystem.h"
 #include "core/TimeSystem.h"
+#include "objects/Engine.h"
+#include "objects/ShieldGen.h"
+#include "objects/Ship.h"
 #include "strategy/Faction.h"
 #include "support/PilotWorld.h"
 #include "support/TacticGround.h"
@@ -107,4 +119,388 @@ TEST(PilotTasksTest, APilotHoldsHisTacticsForSevenSecondsAfterHisStarSystemWakes
     EXPECT_FALSE(tactics.ShouldRunTactics(duel.pilot)) << "woken 6 s ago";
     world.GetStellar()->SetTimeActivated(world.GameTime() - 8.0f);
     EXPECT_TRUE(tactics.ShouldRunTactics(duel.pilot)) << "woken 8 s ago";
+}
+
+TEST(PilotTasksTest, AHeavyHitFromAheadMakesThePilotDodgeSidewaysAtMostOnceInTenSeconds)
+{
+    PilotWorld world;
+    Duellists duel(world, 500.0f);
+    ASSERT_TRUE(duel.pilot);
+    HealthData& health = *duel.ship->GetHealthData();
+    const Engine& engine = *duel.ship->GetEngine();
+    const float max = health.GetMaxHealth();
+    ASSERT_GT(max, 0.0f);
+    world.SetGameTime(world.GameTime() + 30.0f);
+    const auto dodged = [&] {
+        return engine.GetLastLeftStrafeTime() == GameNow() || engine.GetLastRightStrafeTime() == GameNow();
+    };
+    const auto hit = [&](float share) {
+        health.OnDamaged(duel.foe->GetMID(), Faction_Pirate, share * max, 0, Ogre::ColourValue::White);
+    };
+
+    // Half its health in one blow, yet above 70 %: no dodge. Below, one.
+    health.SetHealthFraction(0.75f);
+    hit(0.5f);
+    EXPECT_EQ(duel.Run(TaskType_PilotStrafeDamage), TaskResult_Complete);
+    EXPECT_FALSE(dodged()) << "above 70 %";
+    health.SetHealthFraction(0.6f);
+    EXPECT_EQ(duel.Run(TaskType_PilotStrafeDamage), TaskResult_Complete);
+    EXPECT_TRUE(dodged());
+
+    // Hit as hard again 9.9 s later: no second dodge yet; 10.1 s after, one.
+    world.SetGameTime(world.GameTime() + 9.9f);
+    hit(0.5f);
+    duel.Run(TaskType_PilotStrafeDamage);
+    EXPECT_FALSE(dodged()) << "9.9 s after the last dodge";
+    world.SetGameTime(world.GameTime() + 0.2f);
+    hit(0.5f);
+    duel.Run(TaskType_PilotStrafeDamage);
+    EXPECT_TRUE(dodged()) << "10.1 s after the last dodge";
+
+    // Later, a lighter hit, or as heavy a hit from behind, brings no dodge.
+    world.SetGameTime(world.GameTime() + 20.0f);
+    hit(0.4f);
+    duel.Run(TaskType_PilotStrafeDamage);
+    EXPECT_FALSE(dodged()) << "less than half its health in 4 s";
+    world.SetGameTime(world.GameTime() + 20.0f);
+    SceneSystem::PlaceMobile(duel.foe, Ogre::Vector3(0, 0, 500), Ogre::Quaternion::IDENTITY);
+    hit(0.5f);
+    duel.Run(TaskType_PilotStrafeDamage);
+    EXPECT_FALSE(dodged()) << "the attacker behind";
+}
+
+TEST(PilotTasksTest, ThePilotRaisesTheShieldGeneratorBelowHisTraitsHealthShare)
+{
+    PilotWorld world;
+    TacticDirectory::Get()->LoadXML(XML::OpenDocument(tactictest::Spreadsheet("tactic.xml"), "tactic"));
+    TaskDirectory::Get()->RegisterTasks();
+    Ship* ship = world.FlownShip("scout", Ogre::Vector3::ZERO);
+    ASSERT_TRUE(ship && ship->GetShieldGen());
+    Person* pilot = PilotWorld::PilotOf(ship);
+    PilotData& data = PilotWorld::DataOf(ship);
+    ShieldGen& generator = *ship->GetShieldGen();
+    struct Case
+    {
+        int trait;  // -1 none
+        float health;
+        bool raises;
+    };
+    const Case cases[] = {{-1, 0.36f, false},
+                          {-1, 0.34f, true},
+                          {PilotTrait_HealthConscious, 0.44f, true},
+                          {PilotTrait_HealthConscious, 0.46f, false},
+                          {PilotTrait_LivinOnTheEdge, 0.26f, false},
+                          {PilotTrait_LivinOnTheEdge, 0.24f, true}};
+    for (const Case& c : cases)
+    {
+        data.ClearTraits();
+        if (c.trait >= 0)
+            data.AddTrait(static_cast<PilotTrait>(c.trait));
+        generator.SetFiring(false);
+        generator.Refill();
+        ship->GetHealthData()->SetHealthFraction(c.health);
+        ASSERT_TRUE(generator.IsReady());
+        EXPECT_EQ(TaskDirectory::Get()->GetTask(TaskType_PilotUseShieldGen)->Run(pilot, 1.0f / 60.0f),
+                  TaskResult_Complete);
+        EXPECT_EQ(generator.IsFiring(), c.raises) << "trait " << c.trait << " at " << c.health;
+    }
+    // Not ready yet: the pilot waits for it; without charges he gives up.
+    generator.SetFiring(false);
+    generator.SetDisruptedUntil(GameNow() + 5.0f);
+    EXPECT_EQ(TaskDirectory::Get()->GetTask(TaskType_PilotUseShieldGen)->Run(pilot, 1.0f / 60.0f), TaskResult_Ongoing);
+    generator.SetCharges(0);
+    EXPECT_EQ(TaskDirectory::Get()->GetTask(TaskType_PilotUseShieldGen)->Run(pilot, 1.0f / 60.0f), TaskResult_Complete);
+    EXPECT_FALSE(generator.IsFiring());
+}
+
+TEST(PilotTasksTest, ABattleshipTurnsAwayFromAStationAheadAndOnlyThenBeginsItsPattern)
+{
+    PilotWorld world;
+    TacticDirectory::Get()->LoadXML(XML::OpenDocument(tactictest::Spreadsheet("tactic.xml"), "tactic"));
+    TaskDirectory::Get()->RegisterTasks();
+    Ship* battleship = world.FlownShip("battleship", Ogre::Vector3::ZERO);
+    ASSERT_TRUE(battleship);
+    const float radius = battleship->GetBoundingRadius();
+    Ship* station = world.FlownShip("station", Ogre::Vector3(0, 0, -2.0f * radius));
+    ASSERT_TRUE(station);
+    Person* pilot = PilotWorld::PilotOf(battleship);
+    PilotData& data = PilotWorld::DataOf(battleship);
+    const auto steer = [&] {
+        return TaskDirectory::Get()->GetTask(TaskType_PilotSteerBattleShip)->Run(pilot, 1.0f / 60.0f);
+    };
+    // The station in the way: it is the target to turn from, for as long as
+    // it is there; the brake, move and roll pattern does not start.
+    for (int i = 0; i < 3; ++i)
+    {
+        world.SetGameTime(world.GameTime() + 25.0f);
+        EXPECT_EQ(steer(), TaskResult_Ongoing);
+        EXPECT_EQ(data.GetTargetQuery().GetTargetMID(), station->GetMID());
+        EXPECT_FALSE(data.IsMoving() || data.IsRolling());
+    }
+    // The way clear (no tactic held for 20 s): the move begins.
+    SceneSystem::PlaceMobile(station, Ogre::Vector3(0, 0, 20.0f * radius), Ogre::Quaternion::IDENTITY);
+    EXPECT_EQ(steer(), TaskResult_Ongoing);
+    EXPECT_TRUE(data.IsMoving());
+    EXPECT_FLOAT_EQ(data.GetTimeBeginMove(), GameNow());
+}
+
+TEST(PilotTasksTest, APilotMeetingHisTargetHeadOnTurnsAsideFasterTheFasterItComes)
+{
+    PilotWorld world;
+    Duellists duel(world, 60.0f);
+    ASSERT_TRUE(duel.pilot);
+    const Engine& engine = *duel.ship->GetEngine();
+    PilotData& data = PilotWorld::DataOf(duel.ship);
+    // Head on and very close, the target coming at 210: three times the turn
+    // rate for a tenth of a second, and a turn away.
+    duel.foe->Body().SetVelocity(210.0f);
+    data.GetTargetQuery().Update(true);
+    ASSERT_EQ(data.GetTargetQuery().GetRangeCategory(), Range_TooClose);
+    EXPECT_EQ(duel.Run(TaskType_PilotAvoidCollisionWithTarget), TaskResult_Ongoing);
+    EXPECT_FLOAT_EQ(engine.GetTurnRateMultiplier(), 3.0f);
+    EXPECT_TRUE(engine.IsSteering(FlightCommand_Left) || engine.IsSteering(FlightCommand_Right));
+    world.SetGameTime(world.GameTime() + 0.11f);
+    EXPECT_FLOAT_EQ(engine.GetTurnRateMultiplier(), 1.0f) << "a tenth of a second only";
+
+    // Coming at 700: at most four times.
+    duel.foe->Body().SetVelocity(700.0f);
+    duel.Run(TaskType_PilotAvoidCollisionWithTarget);
+    EXPECT_FLOAT_EQ(engine.GetTurnRateMultiplier(), 4.0f);
+
+    // The target turned away (the pilot no longer in front of it): done, and
+    // the turn rate is back to normal at once.
+    SceneSystem::PlaceMobile(duel.foe, Ogre::Vector3(0, 0, -60), Ogre::Quaternion::IDENTITY);
+    data.GetTargetQuery().Update(true);
+    EXPECT_EQ(duel.Run(TaskType_PilotAvoidCollisionWithTarget), TaskResult_Complete);
+    EXPECT_FLOAT_EQ(engine.GetTurnRateMultiplier(), 1.0f);
+}
+
+TEST(PilotTasksTest, AStepsPilotConditionsFollowHisSeatHisObstacleAndHisTarget)
+{
+    PilotWorld world;
+    Duellists duel(world, 2000.0f);
+    ASSERT_TRUE(duel.pilot);
+    TacticSystem& tactics = *TacticSystem::Get();
+    PilotData& data = PilotWorld::DataOf(duel.ship);
+    EXPECT_TRUE(tactics.IsConditionTrue(duel.pilot, TacticCondition_ShipInsideHangar)) << "he pilots a ship";
+    EXPECT_TRUE(tactics.IsConditionTrue(duel.pilot, TacticCondition_HasAttackTarget));
+    EXPECT_FALSE(tactics.IsConditionTrue(duel.pilot, TacticCondition_HasObstacle));
+    // An obstacle recorded: the attack waits for it.
+    data.SetObstacle(duel.foe->GetMID());
+    EXPECT_TRUE(tactics.IsConditionTrue(duel.pilot, TacticCondition_HasObstacle));
+    EXPECT_FALSE(tactics.IsConditionTrue(duel.pilot, TacticCondition_HasAttackTarget));
+    data.ClearObstacle();
+    data.GetTargetQuery().Clear();
+    EXPECT_FALSE(tactics.IsConditionTrue(duel.pilot, TacticCondition_HasAttackTarget)) << "no target";
+    // Out of his seat he pilots nothing.
+    PilotWorld::PilotOf(duel.ship)->GetPossessionData()->SetShipMID(0);
+    duel.ship->SetPilotMID(0);
+    EXPECT_FALSE(tactics.IsConditionTrue(duel.pilot, TacticCondition_ShipInsideHangar));
+}
+
+TEST(PilotTasksTest, APilotDodgingDamageBoostsOnlyWhenSpeedyOrJustArrived)
+{
+    PilotWorld world;
+    Duellists duel(world, 2000.0f);
+    ASSERT_TRUE(duel.pilot);
+    PilotData& data = PilotWorld::DataOf(duel.ship);
+    Engine& engine = *duel.ship->GetEngine();
+    struct Case
+    {
+        const char* what;
+        float sinceArrival;
+        bool speedy;
+        bool boost;
+    };
+    const Case cases[] = {{"just arrived", 29.0f, false, true},
+                          {"long here", 31.0f, false, false},
+                          {"long here but speedy", 31.0f, true, true}};
+    for (const Case& c : cases)
+    {
+        data.ClearTraits();
+        if (c.speedy)
+            data.AddTrait(PilotTrait_SpeedyGonzales);
+        duel.ship->SetTimeEnteredScene(world.GameTime() - c.sinceArrival);
+        engine.SetSpeedBoost(false);
+        EXPECT_EQ(duel.Run(TaskType_PilotAvoidDamage), TaskResult_Ongoing) << c.what;
+        EXPECT_EQ(engine.IsSpeedBoostOn(), c.boost) << c.what;
+        EXPECT_TRUE(engine.IsTurning()) << c.what << ": it swerves";
+    }
+}
+
+TEST(PilotTasksTest, ABattleshipMovesFifteenSecondsRollsTenAndMovesAgain)
+{
+    PilotWorld world;
+    TacticDirectory::Get()->LoadXML(XML::OpenDocument(tactictest::Spreadsheet("tactic.xml"), "tactic"));
+    TaskDirectory::Get()->RegisterTasks();
+    Ship* battleship = world.FlownShip("battleship", Ogre::Vector3::ZERO);
+    ASSERT_TRUE(battleship);
+    Person* pilot = PilotWorld::PilotOf(battleship);
+    PilotData& data = PilotWorld::DataOf(battleship);
+    TacticData& tactic = *pilot->GetTacticData();
+    const auto steer = [&] {
+        return TaskDirectory::Get()->GetTask(TaskType_PilotSteerBattleShip)->Run(pilot, 1.0f / 60.0f);
+    };
+    // A new battleship tactic brakes for its first 20 s.
+    tactic.SetCurrentTactic(TacticType_BattleShipPilot);
+    world.SetGameTime(world.GameTime() + 19.9f);
+    steer();
+    EXPECT_FALSE(data.IsMoving() || data.IsRolling()) << "braking";
+    world.SetGameTime(world.GameTime() + 0.2f);
+    steer();
+    ASSERT_TRUE(data.IsMoving());
+    const float moved = GameNow();
+    struct Step
+    {
+        float at;  // seconds after the move began
+        bool moving, rolling;
+    };
+    for (const Step& s :
+         {Step{14.9f, true, false}, Step{15.1f, false, true}, Step{25.0f, false, true}, Step{25.2f, true, false}})
+    {
+        world.SetGameTime(moved + s.at);
+        EXPECT_EQ(steer(), TaskResult_Ongoing);
+        EXPECT_EQ(data.IsMoving(), s.moving) << s.at;
+        EXPECT_EQ(data.IsRolling(), s.rolling) << s.at;
+    }
+    // The tactic's end forgets the pattern: the next one brakes first.
+    TacticDirectory::Get()->GetTacticSequence(TacticType_BattleShipPilot)->End(pilot);
+    EXPECT_FALSE(data.IsMoving() || data.IsRolling());
+}
+
+TEST(PilotTasksTest, OutsideTheSceneOnlyTheObstacleLookGoesOnAndTheTargetChoiceIsReported)
+{
+    PilotWorld world;
+    Duellists duel(world, 2000.0f);
+    ASSERT_TRUE(duel.pilot);
+    const auto asserted = [] { return LogSystem::Get()->GetCountedAssertTotal(); };
+    const int asserts = asserted();
+    TaskDirectory& tasks = *TaskDirectory::Get();
+    EXPECT_EQ(tasks.GetTask(TaskType_PilotDetectObstacles)->RunOffScene(duel.pilot, 1.0f), TaskResult_Ongoing);
+    EXPECT_EQ(asserted(), asserts);
+    EXPECT_EQ(tasks.GetTask(TaskType_PilotChooseTarget)->RunOffScene(duel.pilot, 1.0f), TaskResult_Failed);
+    EXPECT_EQ(asserted(), asserts + 1);
+    for (const int task : {TaskType_PilotAimAndFireAtTarget, TaskType_PilotSwoop, TaskType_PilotAvoidDamage,
+                           TaskType_PilotSteerBattleShip})
+        EXPECT_EQ(tasks.GetTask(task)->RunOffScene(duel.pilot, 1.0f), TaskResult_Failed) << TaskTypeName[task];
+}
+
+TEST(PilotTasksTest, AShipNotShownHoldsStillWhileThePlayersShipFights)
+{
+    PilotWorld world;
+    Duellists duel(world, 2000.0f);
+    ASSERT_TRUE(duel.pilot);
+    Person* raider = PilotWorld::PilotOf(duel.foe);
+    ASSERT_TRUE(raider);
+    const auto delay = [&] {
+        return TaskDirectory::Get()->GetTask(TaskType_PilotSimultaneousBattleDelay)->Run(raider, 1.0f / 60.0f);
+    };
+    Ogre::SceneNode* node = duel.foe->GetSceneNode();
+    ASSERT_TRUE(node && node->getParentSceneNode());
+    Ogre::SceneNode* parent = node->getParentSceneNode();
+    parent->removeChild(node);
+    duel.foe->Body().SetVelocity(100.0f);
+    EXPECT_EQ(delay(), TaskResult_Complete) << "the player has no ship in a fight";
+    EXPECT_FLOAT_EQ(duel.foe->Body().GetVelocity(), 100.0f);
+
+    // The player's ship 2000 from the raider: it fights. Unseen, the raider
+    // stops dead and holds the later steps back.
+    world.MakePlayers(duel.ship);
+    world.SetGameTime(world.GameTime() + 1.0f);
+    EXPECT_EQ(delay(), TaskResult_Ongoing);
+    EXPECT_FLOAT_EQ(duel.foe->Body().GetVelocity(), 0.0f);
+    // Shown again, it fights on.
+    parent->addChild(node);
+    duel.foe->Body().SetVelocity(100.0f);
+    EXPECT_EQ(delay(), TaskResult_Complete);
+    EXPECT_FLOAT_EQ(duel.foe->Body().GetVelocity(), 100.0f);
+}
+
+TEST(PilotTasksTest, AMovingBattleshipSwingsPastItsHostilesOrRunsStraightWithoutAny)
+{
+    PilotWorld world;
+    TacticDirectory::Get()->LoadXML(XML::OpenDocument(tactictest::Spreadsheet("tactic.xml"), "tactic"));
+    TaskDirectory::Get()->RegisterTasks();
+    Ship* battleship =
+        world.FlownShip("battleship", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "ostravine pilot");
+    ASSERT_TRUE(battleship);
+    battleship->SetFaction(Faction_Ostravine);
+    Person* pilot = PilotWorld::PilotOf(battleship);
+    PilotData& data = PilotWorld::DataOf(battleship);
+    const Engine& engine = *battleship->GetEngine();
+    const auto move = [&] {
+        battleship->GetEngine()->ResetControls(false);
+        data.BeginMove();
+        return TaskDirectory::Get()->GetTask(TaskType_PilotSteerBattleShip)->Run(pilot, 1.0f / 60.0f);
+    };
+    // Nobody hostile: the point 3500 straight ahead; no turn.
+    EXPECT_EQ(move(), TaskResult_Ongoing);
+    EXPECT_FALSE(engine.IsSteering(FlightCommand_Left) || engine.IsSteering(FlightCommand_Right));
+    // A pirate 3000 to the right: the battleship swings left, past it.
+    Ship* pirate = world.FlownShip("fighter", Ogre::Vector3(3000, 0, 0), Ogre::Quaternion::IDENTITY, "pirate pilot");
+    ASSERT_TRUE(pirate);
+    pirate->SetFaction(Faction_Pirate);
+    EXPECT_EQ(move(), TaskResult_Ongoing);
+    EXPECT_TRUE(engine.IsSteering(FlightCommand_Left));
+}
+
+TEST(PilotTasksTest, AnObstacleOnRecordKeepsThePilotAvoidingItUntilItIsGone)
+{
+    PilotWorld world;
+    Duellists duel(world, 2000.0f);
+    ASSERT_TRUE(duel.pilot);
+    PilotData& data = PilotWorld::DataOf(duel.ship);
+    EXPECT_EQ(duel.Run(TaskType_PilotDetectObstacles), TaskResult_Complete);
+    EXPECT_FALSE(data.HasObstacle()) << "open space";
+    EXPECT_EQ(duel.Run(TaskType_PilotAvoidObstacles), TaskResult_Complete);
+    data.SetObstacle(duel.foe->GetMID());
+    EXPECT_EQ(duel.Run(TaskType_PilotAvoidObstacles), TaskResult_Ongoing);
+    EXPECT_EQ(duel.Run(TaskType_PilotAvoidObstacles), TaskResult_Ongoing) << "still there";
+    // One no longer in the scene is forgotten.
+    data.SetObstacle(MID(987654));
+    EXPECT_EQ(duel.Run(TaskType_PilotAvoidObstacles), TaskResult_Complete);
+    EXPECT_FALSE(data.HasObstacle());
+}
+
+TEST(PilotTasksTest, AFarTargetIsChasedWithTheBoostOnlyWellAfterArrivingAndASwoopEndsAfterTwentySeconds)
+{
+    PilotWorld world;
+    Duellists duel(world, 20000.0f);
+    ASSERT_TRUE(duel.pilot);
+    PilotData& data = PilotWorld::DataOf(duel.ship);
+    Engine& engine = *duel.ship->GetEngine();
+    data.GetTargetQuery().Update(true);
+    ASSERT_EQ(data.GetTargetQuery().GetRangeCategory(), Range_TooFar);
+    struct Case
+    {
+        float sinceJump, sinceArrival;
+        bool boost;
+    };
+    for (const Case& c : {Case{21.0f, 11.0f, true}, Case{19.0f, 11.0f, false}, Case{21.0f, 9.0f, false}})
+    {
+        duel.ship->SetTimeJumpExit(world.GameTime() - c.sinceJump);
+        duel.ship->SetTimeEnteredScene(world.GameTime() - c.sinceArrival);
+        engine.SetSpeedBoost(false);
+        EXPECT_EQ(duel.Run(TaskType_PilotAimAndFireAtTarget), TaskResult_Ongoing);
+        EXPECT_EQ(engine.IsSpeedBoostOn(), c.boost)
+            << c.sinceJump << " s after the jump, " << c.sinceArrival << " s after arriving";
+    }
+
+    // A swoop goes on while the target is near and for at most 20 s.
+    PilotWorld::DataOf(duel.ship).GetTargetQuery().Clear();
+    SceneSystem::PlaceMobile(duel.foe, Ogre::Vector3(0, 0, -60), kPilotFacingBack);
+    data.GetTargetQuery().SetTarget(duel.foe->GetMID());
+    FlightSystem::Get()->SetEngagedInSwoop(duel.pilot, true);
+    const float engaged = data.GetTimeEngageSwoop();
+    world.SetGameTime(engaged + 19.9f);
+    data.GetTargetQuery().Update(true);
+    EXPECT_EQ(duel.Run(TaskType_PilotSwoop), TaskResult_Ongoing);
+    world.SetGameTime(engaged + 20.1f);
+    data.GetTargetQuery().Update(true);
+    EXPECT_EQ(duel.Run(TaskType_PilotSwoop), TaskResult_Complete);
+    EXPECT_FALSE(data.IsEngagedInSwoop());
+    // Swooping when not engaged is reported.
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    EXPECT_EQ(duel.Run(TaskType_PilotSwoop), TaskResult_Failed);
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
 }

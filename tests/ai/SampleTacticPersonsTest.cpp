@@ -27,6 +27,8 @@
 #include "core/XML.h"
 #include "items/EffectSystem.h"
 #include "objects/Person.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
 #include "support/TacticGround.h"
 
 using tactictest::Spreadsheet;
@@ -174,6 +176,27 @@ TEST_F(SampleTacticPersonsTest, TheFireCreatureLightsItsRingAndThenLaysLinesOfFi
     EXPECT_FLOAT_EQ(Kind(TacticType_FireLine).Score(ember, scene), 1000.0f);
     EXPECT_FLOAT_EQ(Kind(TacticType_FireRing).Score(ember, scene), 0.0f);
     EXPECT_FLOAT_EQ(Kind(TacticType_RayBeam).Score(ember, scene), 0.0f);
+    EXPECT_FLOAT_EQ(Kind(TacticType_MeleeMonster).Score(ember, scene), 0.0f);
+
+    // While it burns the ring is not asked for again, its kind stops and the
+    // line's goes on; once it is out, the line's kind stops too.
+    ember->GetActionData()->GetRequested().clear();
+    ring->Run(ember, TacticGround::kDt);
+    EXPECT_FALSE(ember->GetActionData()->IsActionRequested(ActionType_SpecialAttack2));
+    bool longBan = true;
+    EXPECT_TRUE(Kind(TacticType_FireRing).ShouldStop(ember, scene, longBan));
+    EXPECT_FALSE(longBan);
+    EXPECT_FALSE(Kind(TacticType_FireLine).ShouldStop(ember, scene, longBan));
+    bool out = false, lineStopped = false;
+    ground.Run(10.0f, [&] {
+        if (!out && !tactic::IsFireRingActive(ember))
+        {
+            out = true;
+            lineStopped = Kind(TacticType_FireLine).ShouldStop(ember, scene, longBan);
+        }
+    });
+    EXPECT_TRUE(out) << "the ring burns out";
+    EXPECT_TRUE(lineStopped);
 }
 
 TEST_F(SampleTacticPersonsTest, TheWoundedBattleMasterCallsHisLegion)

@@ -3,7 +3,8 @@
 // to choose, a station's holo challenge, the steps with their throttles and
 // exclusive holds, a failing task, the multipliers with their save, the odds
 // and fire scales, the distance bands, a hit by another attacker, and the
-// diagnosed person's steps in the diagnosis text.
+// diagnosed person's steps in the diagnosis text, and the steps of a concurrent
+// kind with their either-or conditions.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "ai/ActivitySystem.h"
+#include "ai/PilotData.h"
 #include "ai/TacticData.h"
 #include "ai/TacticSequence.h"
 #include "ai/TacticSystem.h"
@@ -26,6 +28,7 @@
 #include "objects/Person.h"
 #include "physics/PersonMovementData.h"
 #include "story/TutorialSystem.h"
+#include "strategy/Faction.h"
 #include "support/TacticGround.h"
 #include "world/SceneSystem.h"
 
@@ -383,4 +386,45 @@ TEST(TacticSystemTest, APersonWithoutATargetRunsTacticsEveryTwoSecondsAndNotAtAl
         gate.set(false);
         EXPECT_TRUE(tactics.Update(loner, TacticGround::kDt)) << gate.name;
     }
+}
+
+TEST(TacticSystemTest, AConcurrentKindsStepsRunBesideTheCurrentOneWhenEitherOfTheirConditionsHolds)
+{
+    // The concurrent kind's first step goes on for ever but holds nothing
+    // back; its second looks for enemies when hurt or holding a target.
+    const std::string kinds = R"(<tactic>
+      <StandAndFire><type>StandAndFire</type>
+        <tactic><task>Retreat</task><exclusive>true</exclusive><throttle>1</throttle></tactic>
+      </StandAndFire>
+      <UseStim><type>UseStim</type><is_concurrent_tactic>true</is_concurrent_tactic>
+        <tactic><task>Retreat</task><exclusive>true</exclusive><throttle>1</throttle></tactic>
+        <tactic><task>QueryEnemyPositions</task><exclusive>false</exclusive><throttle>2</throttle>
+          <condition>TakingDamage</condition><condition>HasAttackTarget</condition></tactic>
+      </UseStim>
+    </tactic>)";
+    TacticGround ground(FighterTemplate("medic", "Ostravine", {"StandAndFire", "UseStim"}) + kFighters, kinds);
+    Person* medic = ground.Add("medic", 40, 40);
+    Person* raider = ground.Add("raider", 60, 40);
+    ground.Run(0.2f);
+    for (Person* person : {medic, raider})
+        Data(person).m_tacticsDisabled = true;
+    TacticSystem& tactics = *TacticSystem::Get();
+    TacticData& data = Data(medic);
+    data.SetCurrentTactic(TacticType_StandAndFire);
+    const auto looked = [&] {
+        const bool saw = !data.m_enemies.empty();
+        data.m_enemies.clear();
+        TimeSystem::Get()->AddGameTime(3.1f);  // past the throttle and the hit
+        return saw;
+    };
+
+    tactics.RunConcurrentTactics(medic, TacticGround::kDt);
+    EXPECT_FALSE(looked()) << "neither hurt nor holding a target";
+    medic->GetHealthData()->OnDamaged(raider->GetMID(), Faction_Zid, 1.0f, 0, Ogre::ColourValue::White);
+    tactics.RunConcurrentTactics(medic, TacticGround::kDt);
+    EXPECT_TRUE(looked()) << "hurt a moment ago";
+    medic->GetPilotData()->GetTargetQuery().SetTarget(raider->GetMID());
+    tactics.RunConcurrentTactics(medic, TacticGround::kDt);
+    EXPECT_TRUE(looked()) << "holding a target";
+    EXPECT_EQ(data.GetCurrentTactic(), TacticType_StandAndFire) << "the current kind is left alone";
 }

@@ -11,26 +11,35 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 
+#include "ai/PathData.h"
 #include "ai/PathSystem.h"
 #include "ai/TacticData.h"
+#include "ai/TacticSystem.h"
 #include "ai/Task.h"
 #include "ai/TaskDirectory.h"
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
+#include "combat/HealthData.h"
+#include "console/DiagnosticsSystem.h"
+#include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
+#include "items/EffectSystem.h"
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
 #include "items/Gun.h"
 #include "items/Item.h"
 #include "items/ItemFactory.h"
+#include "items/Kit.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/Person.h"
 #include "physics/ActorUserData.h"
 #include "physics/PhysicsFactory.h"
+#include "physics/Trigger.h"
 #include "support/TacticGround.h"
 
 using tactictest::FighterTemplate;
@@ -344,7 +353,7 @@ TEST(TacticTasksTest, ASummonerStandingOnTheArenasNextSummonPointSummonsAtTheFal
     // The arena's first two summon points, and the one used instead while
     // the summoner stands on the point it would take.
     const Ogre::Vector3 first(389.3f, 41.8f, 1766.8f), second(498.4f, 41.8f, 1734.8f);
-    const Ogre::Vector3 fallback(434.8f, 41.8f, 1718.5f);
+    const Ogre::Vector3 fallback(434.8f, 41.5f, 1718.5f);
     PhysicsSystem::Get()->SetMobilePosition(first + Ogre::Vector3(2, 0, 0), summoner);
     ground.Run(TacticGround::kDt);
     struct Case
@@ -359,4 +368,772 @@ TEST(TacticTasksTest, ASummonerStandingOnTheArenasNextSummonPointSummonsAtTheFal
         RunTask(TaskType_Summon, summoner);
         EXPECT_EQ(data.m_posSummon, c.at) << c.summoned << " summoned";
     }
+}
+
+TEST(TacticTasksTest, AChaserTooCloseBacksAwayUnlessAWallStandsWithinItsOwnLengthAndFiveBehindIt)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chaser = ground.Add("own", 40, 64);
+    Person* foe = ground.Add("foe", 50, 64);
+    ground.Run(0.2f);
+    TacticData& data = *chaser->GetTacticData();
+    for (Person* person : {chaser, foe})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    data.m_distClose = 15.0f;
+    data.m_distFar = 50.0f;
+    data.m_distTooFar = 125.0f;
+    chaser->GetCombatData()->SetTarget(foe->GetMID());
+    const float size = chaser->GetLengthPlusHalfWidth();
+    ASSERT_GT(size, 0.4f) << "the person has a body";
+    // A wall west of the chaser, its face at x = 30, level with him.
+    const float y = chaser->GetPosition().y;
+    ground.world.AddBox(Ogre::Vector3(29.75f, y, 64.0f), Ogre::Vector3(0.25f, 2.0f, 2.0f),
+                        CollisionGroup_CollidableEnvironment);
+    struct Case
+    {
+        float gap;  // from the chaser's middle to the wall, beyond 5, in his own sizes
+        bool backs;
+    };
+    for (const Case& c : {Case{0.75f, false}, Case{1.5f, true}})
+    {
+        const float x = 30.0f + 5.0f + c.gap * size;
+        PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(x, y, 64.0f), chaser);
+        PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(x + 10.0f, y, 64.0f), foe);
+        ground.Run(TacticGround::kDt);
+        Face(chaser, foe->GetPosition());
+        chaser->GetActionData()->GetRequested().clear();
+        ASSERT_EQ(TacticSystem::Get()->GetDistanceBand(chaser, foe, nullptr), DistanceBand_Close);
+        EXPECT_EQ(RunTask(TaskType_ChaseTarget, chaser), TaskResult_Ongoing);
+        EXPECT_EQ(chaser->GetActionData()->IsActionRequested(ActionType_WalkBackward), c.backs)
+            << "the wall " << c.gap << " of his sizes and 5 behind him";
+    }
+}
+
+TEST(TacticTasksTest, TheEnemyPictureListsEnemiesAndFriendsNearestFirstWithTheirCountsAndCentre)
+{
+    TacticGround ground(kTaskFighters);
+    Person* looker = ground.Add("own", 40, 40);
+    Person* mate = ground.Add("own", 40, 55);
+    Person* far = ground.Add("foe", 70, 40);
+    Person* close = ground.Add("foe", 50, 40);
+    ground.Run(0.2f);
+    for (Person* person : {looker, mate, far, close})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    TacticData& data = *looker->GetTacticData();
+    EXPECT_EQ(RunTask(TaskType_QueryEnemyPositions, looker), TaskResult_Complete);
+    ASSERT_EQ(data.m_enemies.size(), 2u);
+    EXPECT_EQ(data.m_enemies[0].first, close->GetMID());
+    EXPECT_EQ(data.m_enemies[1].first, far->GetMID());
+    EXPECT_NEAR(data.m_enemies[0].second, looker->GetPosition().squaredDistance(close->GetPosition()), 1e-3f);
+    ASSERT_EQ(data.m_friends.size(), 1u);
+    EXPECT_EQ(data.m_friends[0].first, mate->GetMID());
+    EXPECT_EQ(data.m_counts.enemyPersons, 2);
+    EXPECT_EQ(data.m_counts.friendlyPersons, 1);
+    EXPECT_EQ(data.m_counts.enemyMechs + data.m_counts.enemyTurrets + data.m_counts.enemyFliers, 0);
+    EXPECT_LT(data.m_enemyCentre.distance((far->GetPosition() + close->GetPosition()) / 2.0f), 1e-3f);
+    EXPECT_NEAR(data.GetNearestEnemyDistance(), looker->GetPosition().distance(close->GetPosition()), 1e-3f);
+}
+
+TEST(TacticTasksTest, AChooserWeighingDistanceNeverTakesAnEnemyTwiceAsFarAsHisTarget)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chooser = ground.Add("own", 20, 64);
+    Person* target = ground.Add("foe", 30, 64);
+    Person* other = ground.Add("foe", 45, 64);
+    ground.Run(0.2f);
+    for (Person* person : {chooser, target, other})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    TacticData& data = *chooser->GetTacticData();
+    chooser->GetCombatData()->SetDetectRadius(100.0f);
+    // Both within half the detect radius: no line of fire needed.
+    for (const bool distance : {true, false})
+    {
+        data.ResetTargetSettings();
+        data.m_considerDistance = distance;
+        std::set<MID> taken;
+        for (int draw = 0; draw < 60; ++draw)
+        {
+            chooser->GetCombatData()->SetTarget(target->GetMID());
+            ASSERT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Complete);
+            taken.insert(chooser->GetCombatData()->GetTargetMID());
+        }
+        if (distance)
+            EXPECT_EQ(taken, std::set<MID>{target->GetMID()}) << "25 away against a target 10 away";
+        else
+            EXPECT_EQ(taken.size(), 2u) << "without the distance either is drawn";
+    }
+}
+
+TEST(TacticTasksTest, AnEnemyOutOfSightIsTakenOnlyWhenItEverHurtTheChooser)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chooser = ground.Add("own", 20, 64);
+    Person* hidden = ground.Add("foe", 60, 64);
+    ground.Run(0.2f);
+    for (Person* person : {chooser, hidden})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    chooser->GetCombatData()->SetDetectRadius(60.0f);
+    // A wall between them; the enemy stands beyond half the detect radius.
+    ground.world.AddBox(TacticGround::Ground(40, 64) + Ogre::Vector3(0, 1, 0), Ogre::Vector3(0.5f, 4, 6),
+                        CollisionGroup_CollidableEnvironment);
+    ground.Run(TacticGround::kDt);
+    chooser->GetCombatData()->SetTarget(0);
+    EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Failed);
+    EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), MID(0));
+
+    // Hurt by it 20 s ago (too long ago to count as the latest attacker):
+    // with nothing better it is still taken.
+    chooser->GetHealthData()->OnDamaged(hidden->GetMID(), hidden->GetFaction(), 5.0f, 0, Ogre::ColourValue::White);
+    TimeSystem::Get()->AddGameTime(20.0f);
+    EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Complete);
+    EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), hidden->GetMID());
+}
+
+TEST(TacticTasksTest, AnEnemySteppingCloseInFrontTakesOverAsTheTargetByTheKindsReaction)
+{
+    TacticGround ground(kTaskFighters);
+    Person* fighter = ground.Add("own", 20, 64);
+    Person* target = ground.Add("foe", 60, 64);
+    Person* intruder = ground.Add("foe", 22, 64);
+    for (Person* person : {fighter, target, intruder})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    // The sphere every person in a scene carries, as the scene's activation
+    // gives it.
+    ASSERT_TRUE(fighter->CreateTalkTrigger());
+    Face(fighter, target->GetPosition());
+    ground.Run(0.2f);
+    Face(fighter, target->GetPosition());
+    ASSERT_NE(fighter->GetTalkTrigger(), nullptr);
+    ASSERT_TRUE(fighter->GetTalkTrigger()->HasOccupant(intruder->GetMID())) << "2 in front, inside his trigger";
+    ASSERT_FALSE(fighter->GetTalkTrigger()->HasOccupant(target->GetMID()));
+    TacticData& data = *fighter->GetTacticData();
+    struct Case
+    {
+        int reaction;
+        bool running;
+        int result;
+        bool switched;
+        float throttle;  // seconds from now; -1 none
+    };
+    const Case cases[] = {
+        {CloseTargetReaction_None, false, TaskResult_Complete, false, -1.0f},
+        {CloseTargetReaction_Attack, false, TaskResult_Ongoing, true, 3.0f},
+        {CloseTargetReaction_AttackIfInFront, false, TaskResult_Ongoing, true, 3.0f},
+        {CloseTargetReaction_FailTaskIfInWay, false, TaskResult_Ongoing, true, 3.0f},
+        {CloseTargetReaction_FailTaskIfInWay, true, TaskResult_Failed, false, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.reaction);
+        fighter->GetCombatData()->SetTarget(target->GetMID());
+        data.ClearChooseTargetThrottle();
+        data.m_closeTargetReactionType = c.reaction;
+        if (c.running)
+            fighter->GetActionData()->StartAction(ActionType_Run, true, true);
+        EXPECT_EQ(RunTask(TaskType_CheckForVeryCloseTarget, fighter), c.result);
+        EXPECT_EQ(fighter->GetCombatData()->GetTargetMID(), c.switched ? intruder->GetMID() : target->GetMID());
+        const float throttle = data.GetTaskThrottleTime(TaskType_ChooseTarget);
+        EXPECT_FLOAT_EQ(throttle, c.throttle < 0.0f ? -1.0f : GameNow() + c.throttle);
+    }
+}
+
+TEST(TacticTasksTest, AChaserTellsTheDiagnosisHowHeGoesRoundABlockedViewAndNothingOfAnOpenChase)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chaser = ground.Add("own", 20, 64);
+    Person* foe = ground.Add("foe", 60, 64);
+    ground.Run(0.2f);
+    for (Person* person : {chaser, foe})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    TacticData& data = *chaser->GetTacticData();
+    data.m_distClose = 5.0f;
+    data.m_distFar = 10.0f;
+    data.m_distTooFar = 20.0f;
+    chaser->GetCombatData()->SetTarget(foe->GetMID());
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    OptionSystem::Get()->m_enableDiagnostics = true;
+    diagnostics->SetDiagnosedMID(chaser->GetMID());
+    const auto told = [&] {
+        const std::string text = diagnostics->GetDiagnosis();
+        return text.find(" - ") != std::string::npos;
+    };
+
+    // Too far, in the open: he paths to the target and says nothing of it.
+    diagnostics->ClearDiagnosis();
+    EXPECT_EQ(RunTask(TaskType_ChaseTarget, chaser), TaskResult_Ongoing);
+    EXPECT_FALSE(told()) << diagnostics->GetDiagnosis();
+
+    // A wall 5 ahead blocks an eighth of the way: the way round is told.
+    ground.world.AddBox(TacticGround::Ground(25, 64) + Ogre::Vector3(0, 1, 0), Ogre::Vector3(0.5f, 4, 6),
+                        CollisionGroup_CollidableEnvironment);
+    ground.Run(TacticGround::kDt);
+    data.m_percentDistObstacleThreshold = 0.5f;
+    data.m_timeDistObstacleUpdated = -1.0f;
+    diagnostics->ClearDiagnosis();
+    EXPECT_EQ(RunTask(TaskType_ChaseTarget, chaser), TaskResult_Ongoing);
+    EXPECT_LT(data.m_percentDistObstacle, 0.5f);
+    EXPECT_TRUE(told()) << diagnostics->GetDiagnosis();
+    diagnostics->SetDiagnosedMID(0);
+    diagnostics->ClearDiagnosis();
+    OptionSystem::Get()->m_enableDiagnostics = false;
+}
+
+TEST(TacticTasksTest, TheWeaponOfTheKindsFireTypeIsTakenInHandOrTheStepFails)
+{
+    TacticGround ground(kTaskFighters);
+    Person* fighter = ground.Add("own", 40, 40);
+    ground.Run(0.2f);
+    TacticData& data = *fighter->GetTacticData();
+    data.m_tacticsDisabled = true;
+    fighter->GetEquipmentData()->AddItemToSlot(EquipmentSlot_Weapon2,
+                                               ItemFactory::Get()->CreateItem("rocket launcher"));
+    const auto selected = [&] { return EquipmentSystem::Get()->GetSelectedWeaponSlot(fighter); };
+    ASSERT_EQ(selected(), EquipmentSlot_Weapon1) << "the rifle in hand";
+
+    // The rifle fires bullets: it is in hand already.
+    data.m_currentTacticWeaponType = 1;
+    data.m_correctWeaponEquipped = false;
+    EXPECT_EQ(RunTask(TaskType_ChooseWeapon, fighter), TaskResult_Complete);
+    EXPECT_TRUE(data.m_correctWeaponEquipped);
+
+    // No weapon of fire type Flame is carried; none asked for is reported.
+    data.m_currentTacticWeaponType = 4;
+    data.m_correctWeaponEquipped = false;
+    EXPECT_EQ(RunTask(TaskType_ChooseWeapon, fighter), TaskResult_Failed);
+    EXPECT_FALSE(data.m_correctWeaponEquipped);
+    const int asserts = ground.Asserts();
+    data.m_currentTacticWeaponType = 0;
+    EXPECT_EQ(RunTask(TaskType_ChooseWeapon, fighter), TaskResult_Failed);
+    EXPECT_EQ(ground.Asserts(), asserts + 1);
+
+    // Rockets: the launcher in the second slot is taken in hand.
+    data.m_currentTacticWeaponType = 2;
+    int result = TaskResult_Ongoing;
+    for (int frame = 0; frame < 150 && result == TaskResult_Ongoing; ++frame)
+    {
+        result = RunTask(TaskType_ChooseWeapon, fighter);
+        ground.Run(TacticGround::kDt);
+    }
+    EXPECT_EQ(result, TaskResult_Complete);
+    EXPECT_EQ(selected(), EquipmentSlot_Weapon2);
+    EXPECT_TRUE(data.m_correctWeaponEquipped);
+}
+
+TEST(TacticTasksTest, AKitRefusedAtTheSpotSendsTheBuilderBackToSearchingAndAUsedOneBeginsTheBuild)
+{
+    TacticGround ground(kTaskFighters);
+    Person* builder = ground.Add("foe", 64, 64);
+    ground.Run(0.2f);
+    TacticData& data = *builder->GetTacticData();
+    data.m_tacticsDisabled = true;
+    builder->GetEquipmentData()->AddItemToSlot(EquipmentSlot_Inventory1,
+                                               ItemFactory::Get()->CreateItem(EquipmentSystem::kTurretKit));
+    const Item* item = EquipmentSystem::Get()->FindItem(builder, EquipmentSystem::kTurretKit, true);
+    ASSERT_TRUE(item && item->GetItemType() == ItemType_Kit);
+    const Kit* kit = static_cast<const Kit*>(item);
+    const auto arrive = [&] {
+        data.ResetConstructionState();
+        data.m_posConstructedTurret = builder->GetPosition();
+        data.m_arrivedAtConstructionSpot = true;
+    };
+
+    // Not there yet: the builder waits for the walk.
+    data.ResetConstructionState();
+    EXPECT_EQ(RunTask(TaskType_ConstructTurret, builder), TaskResult_Ongoing);
+    EXPECT_FALSE(data.m_constructionBegan);
+
+    // A crate where the turret would stand: the kit is refused, and the
+    // builder looks for another spot instead of giving up.
+    physics::Actor* crate = ground.world.AddBox(EquipmentSystem::Get()->GetConstructionPosition(kit, builder),
+                                                Ogre::Vector3(1, 1, 1), CollisionGroup_CollidableEnvironment);
+    ASSERT_TRUE(crate);
+    arrive();
+    EXPECT_EQ(RunTask(TaskType_ConstructTurret, builder), TaskResult_Ongoing);
+    EXPECT_FALSE(data.m_constructionBegan);
+    EXPECT_FALSE(data.m_arrivedAtConstructionSpot);
+    EXPECT_EQ(data.m_posConstructedTurret, Ogre::Vector3::ZERO);
+
+    // On a clear spot the build begins, and ends with the Construct action.
+    PhysicsSystem::Get()->SetMobilePosition(TacticGround::Ground(30, 30), builder);
+    ground.Run(TacticGround::kDt);
+    arrive();
+    EXPECT_EQ(RunTask(TaskType_ConstructTurret, builder), TaskResult_Ongoing);
+    EXPECT_TRUE(data.m_constructionBegan);
+    EXPECT_TRUE(builder->GetActionData()->IsActionRequested(ActionType_Construct));
+    EXPECT_EQ(RunTask(TaskType_ConstructTurret, builder), TaskResult_Ongoing) << "still building";
+    builder->GetActionData()->GetRequested().clear();
+    EXPECT_EQ(RunTask(TaskType_ConstructTurret, builder), TaskResult_Complete);
+    EXPECT_TRUE(data.m_constructionComplete);
+    // A second build of the same turret is reported and refused.
+    const int asserts = ground.Asserts();
+    EXPECT_EQ(RunTask(TaskType_ConstructTurret, builder), TaskResult_Failed);
+    EXPECT_EQ(ground.Asserts(), asserts + 1);
+}
+
+TEST(TacticTasksTest, ABombIsThrownPastABlockNearTheTargetButHeldWhileOneStandsWithinFifteenOfTheThrower)
+{
+    TacticGround ground(kTaskFighters);
+    Person* thrower = ground.Add("own", 20, 64);
+    Person* foe = ground.Add("foe", 50, 64);
+    ground.Run(0.2f);
+    ReadyToFire(thrower, foe);
+    EquipmentData& equipment = *thrower->GetEquipmentData();
+    const Item* held = equipment.GetItem(equipment.GetSelectedWeaponSlot());
+    ASSERT_NE(held, nullptr);
+    const int windUp = static_cast<const Gun*>(held)->GetWeaponStats().m_handling.m_attackAction;
+    ActionData& actions = *thrower->GetActionData();
+    TacticData& data = *thrower->GetTacticData();
+    // A frame of the task with the wind-up under way: whether the bomb left
+    // (the wind-up's request withdrawn) and how the task answered.
+    const auto throws = [&](int& result, const Ogre::Vector3& facing) {
+        Face(thrower, facing);
+        actions.StartAction(windUp, true, true);
+        actions.RequestAction(windUp);
+        const int thrown = data.m_numRocketsFired;
+        result = RunTask(TaskType_ThrowBomb, thrower);
+        const bool left = data.m_numRocketsFired == thrown + 1;
+        EXPECT_EQ(actions.IsActionRequested(windUp), !left);
+        return left;
+    };
+    int result = 0;
+    const Ogre::Vector3 away = thrower->GetPosition() - Ogre::Vector3(30, 0, 0);
+    EXPECT_FALSE(throws(result, away)) << "not aimed";
+    EXPECT_TRUE(throws(result, foe->GetPosition())) << "a clear line";
+    EXPECT_EQ(result, TaskResult_Ongoing);
+
+    const auto block = [&](float x) {
+        ground.world.AddBox(TacticGround::Ground(x, 64) + Ogre::Vector3(0, 1, 0), Ogre::Vector3(0.5f, 4, 4),
+                            CollisionGroup_CollidableEnvironment);
+        ground.Run(0.1f);
+    };
+    block(40);
+    EXPECT_TRUE(throws(result, foe->GetPosition())) << "a block 20 from the thrower";
+    // One 5 in front: held, and with no other target in sight the task fails.
+    block(25);
+    EXPECT_FALSE(throws(result, foe->GetPosition())) << "a block close in front";
+    EXPECT_EQ(result, TaskResult_Failed);
+}
+
+TEST(TacticTasksTest, ALineOfFireIsLaidAtMostOnceInHalfASecondAfterTheLastOneEnds)
+{
+    TacticGround ground(kTaskFighters);
+    Person* creature = ground.Add("foe", 40, 40);
+    ground.Run(0.2f);
+    creature->GetTacticData()->m_tacticsDisabled = true;
+    ActionData& actions = *creature->GetActionData();
+    const auto lays = [&] {
+        actions.GetRequested().clear();
+        EXPECT_EQ(RunTask(TaskType_CreateFireLine, creature), TaskResult_Complete);
+        return actions.IsActionRequested(ActionType_SpecialAttack1);
+    };
+    EXPECT_TRUE(lays()) << "never laid one";
+    actions.StartAction(ActionType_SpecialAttack1, true, true);
+    EXPECT_FALSE(lays()) << "one under way";
+    actions.FinishAction(ActionType_SpecialAttack1, GameNow());
+    TimeSystem::Get()->AddGameTime(0.4f);
+    EXPECT_FALSE(lays()) << "0.4 s after the last";
+    TimeSystem::Get()->AddGameTime(0.2f);
+    EXPECT_TRUE(lays()) << "0.6 s after the last";
+}
+
+TEST(TacticTasksTest, TheSummonerWatchesThePlayerAndBacksAwayWithinTwentyTwoUntilTwentySix)
+{
+    TacticGround ground(kTaskFighters);
+    Person* summoner = ground.Add("foe", 40, 40);
+    Person* player = ground.Add("own", 40, 80);
+    ground.Run(0.2f);
+    for (Person* person : {summoner, player})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    ActionData& actions = *summoner->GetActionData();
+    EXPECT_EQ(RunTask(TaskType_WatchSummonFight, summoner), TaskResult_Complete) << "no player: nothing to watch";
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+    // The player comes from the south: the summoner faces him, backing north.
+    Face(summoner, player->GetPosition());
+    struct Case
+    {
+        float distance;
+        bool backing;  // WalkBackward under way already
+        bool backs;
+    };
+    for (const Case& c :
+         {Case{23.0f, false, false}, Case{21.0f, false, true}, Case{25.0f, true, true}, Case{27.0f, true, false}})
+    {
+        PhysicsSystem::Get()->SetMobilePosition(summoner->GetPosition() + Ogre::Vector3(0, 0, c.distance), player);
+        actions.GetRequested().clear();
+        if (c.backing)
+            actions.StartAction(ActionType_WalkBackward, true, true);
+        else
+            actions.FinishAction(ActionType_WalkBackward, GameNow());
+        EXPECT_EQ(RunTask(TaskType_WatchSummonFight, summoner), c.backs ? TaskResult_Complete : TaskResult_Ongoing)
+            << c.distance;
+        EXPECT_EQ(actions.IsActionRequested(ActionType_WalkBackward), c.backs) << c.distance;
+    }
+}
+
+TEST(TacticTasksTest, AnEmptyGunIsReloadedOnceAndAFullOneLeavesTheStepDone)
+{
+    TacticGround ground(kTaskFighters);
+    Person* fighter = ground.Add("own", 40, 40);
+    ground.Run(0.2f);
+    TacticData& data = *fighter->GetTacticData();
+    data.m_tacticsDisabled = true;
+    EquipmentData& equipment = *fighter->GetEquipmentData();
+    Gun* gun = static_cast<Gun*>(equipment.GetItem(equipment.GetSelectedWeaponSlot()));
+    ASSERT_NE(gun, nullptr);
+    ActionData& actions = *fighter->GetActionData();
+
+    data.m_correctWeaponEquipped = false;
+    EXPECT_EQ(RunTask(TaskType_ReloadWeapon, fighter), TaskResult_Ongoing) << "waits for the right weapon";
+    data.m_correctWeaponEquipped = true;
+    EXPECT_EQ(RunTask(TaskType_ReloadWeapon, fighter), TaskResult_Complete) << "ammunition left";
+    EXPECT_FALSE(actions.IsActionRequested(ActionType_Reload));
+    gun->GetWeaponStats().SetAmmo(0);
+    EXPECT_EQ(RunTask(TaskType_ReloadWeapon, fighter), TaskResult_Ongoing);
+    EXPECT_TRUE(actions.IsActionRequested(ActionType_Reload));
+    // While the reload plays nothing more is asked for.
+    actions.GetRequested().clear();
+    actions.StartAction(ActionType_Reload, true, true);
+    EXPECT_EQ(RunTask(TaskType_ReloadWeapon, fighter), TaskResult_Ongoing);
+    EXPECT_FALSE(actions.IsActionRequested(ActionType_Reload));
+}
+
+TEST(TacticTasksTest, AChaserInTheMiddleBandClosesInOrBacksOffOnlyTowardTheBandsMiddle)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chaser = ground.Add("own", 20, 64);
+    Person* foe = ground.Add("foe", 50, 64);
+    ground.Run(0.2f);
+    for (Person* person : {chaser, foe})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    TacticData& data = *chaser->GetTacticData();
+    data.m_distTooClose = 5.0f;
+    data.m_distClose = 10.0f;
+    data.m_distFar = 50.0f;
+    data.m_distTooFar = 100.0f;
+    chaser->GetCombatData()->SetTarget(foe->GetMID());
+    ActionData& actions = *chaser->GetActionData();
+    const float y = chaser->GetPosition().y;
+    struct Case
+    {
+        int going;  // the move under way
+        float apart;
+        int asked;  // the move asked for, 0 none
+    };
+    // The middle of the band lies 30 apart (less the two bodies).
+    const Case cases[] = {{ActionType_Walk, 40.0f, ActionType_Run},
+                          {ActionType_Walk, 20.0f, 0},
+                          {ActionType_WalkBackward, 20.0f, ActionType_WalkBackward},
+                          {ActionType_WalkBackward, 40.0f, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.apart);
+        PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(50.0f - c.apart, y, 64.0f), chaser);
+        ground.Run(TacticGround::kDt);
+        Face(chaser, foe->GetPosition());
+        for (const int move : {ActionType_Walk, ActionType_WalkBackward})
+            actions.FinishAction(move, GameNow());
+        actions.StartAction(c.going, true, true);
+        actions.GetRequested().clear();
+        ASSERT_EQ(TacticSystem::Get()->GetDistanceBand(chaser, foe, nullptr), DistanceBand_Medium);
+        EXPECT_EQ(RunTask(TaskType_ChaseTarget, chaser), TaskResult_Ongoing);
+        for (const int move : {ActionType_Run, ActionType_WalkBackward})
+            EXPECT_EQ(actions.IsActionRequested(move), move == c.asked) << move;
+    }
+    // Nearer than the innermost limit the chase gives up.
+    PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(47.0f, y, 64.0f), chaser);
+    ground.Run(TacticGround::kDt);
+    EXPECT_EQ(RunTask(TaskType_ChaseTarget, chaser), TaskResult_Failed);
+}
+
+TEST(TacticTasksTest, AStrafeSideIsKeptTwoSecondsAndATurnWithoutATargetCallsForANewChoice)
+{
+    TacticGround ground(kTaskFighters);
+    Person* fighter = ground.Add("own", 40, 40);
+    Person* foe = ground.Add("foe", 60, 40);
+    ground.Run(0.2f);
+    TacticData& data = *fighter->GetTacticData();
+    data.m_tacticsDisabled = true;
+    ActionData& actions = *fighter->GetActionData();
+    const auto strafe = [&] {
+        actions.GetRequested().clear();
+        EXPECT_EQ(RunTask(TaskType_StrafeInOpenDirection, fighter), TaskResult_Ongoing);
+        const bool left = actions.IsActionRequested(ActionType_StrafeLeft);
+        EXPECT_NE(left, actions.IsActionRequested(ActionType_StrafeRight)) << "one side at a time";
+        return left ? ActionType_StrafeLeft : ActionType_StrafeRight;
+    };
+    const int side = strafe();
+    EXPECT_EQ(data.m_strafeAction, side);
+    const float began = data.m_timeStrafeBegan;
+    EXPECT_FLOAT_EQ(began, GameNow());
+    TimeSystem::Get()->AddGameTime(1.9f);
+    EXPECT_EQ(strafe(), side) << "kept within 2 s";
+    EXPECT_FLOAT_EQ(data.m_timeStrafeBegan, began);
+    TimeSystem::Get()->AddGameTime(0.2f);
+    strafe();
+    EXPECT_FLOAT_EQ(data.m_timeStrafeBegan, GameNow()) << "drawn again after 2 s";
+
+    // Turning toward a target asks for a turn; without one the target
+    // choice is freed at once.
+    Face(fighter, fighter->GetPosition() + Ogre::Vector3(0, 0, 20));
+    fighter->GetCombatData()->SetTarget(foe->GetMID());
+    data.SetChooseTargetThrottle(5.0f);
+    actions.GetRequested().clear();
+    EXPECT_EQ(RunTask(TaskType_TurnTowardsTarget, fighter), TaskResult_Ongoing);
+    EXPECT_TRUE(actions.IsActionRequested(ActionType_TurnLeft) || actions.IsActionRequested(ActionType_TurnRight));
+    EXPECT_FLOAT_EQ(data.GetTaskThrottleTime(TaskType_ChooseTarget), GameNow() + 5.0f);
+    fighter->GetCombatData()->SetTarget(0);
+    EXPECT_EQ(RunTask(TaskType_TurnTowardsTarget, fighter), TaskResult_Ongoing);
+    EXPECT_FLOAT_EQ(data.GetTaskThrottleTime(TaskType_ChooseTarget), -1.0f);
+}
+
+TEST(TacticTasksTest, TheKindsTargetSettingsRuleALoneEnemyInOrOut)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chooser = ground.Add("own", 20, 64);
+    Person* enemy = ground.Add("foe", 60, 64);
+    Person* mate = ground.Add("own", 20, 120);
+    ground.Run(0.2f);
+    for (Person* person : {chooser, enemy, mate})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    chooser->GetCombatData()->SetDetectRadius(100.0f);
+    TacticData& data = *chooser->GetTacticData();
+    const Ogre::Vector3 away = mate->GetPosition();
+    const Ogre::Vector3 byTheEnemy = enemy->GetPosition() + Ogre::Vector3(0, 0, 5);
+    constexpr int kPerson = 6;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> setup;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {"no settings", [] {}, true},
+        {"nearer than the near cutoff", [&] { data.m_distNearCutoff = 45.0f; }, false},
+        {"beyond the near cutoff", [&] { data.m_distNearCutoff = 35.0f; }, true},
+        {"beyond the far cutoff", [&] { data.m_distFarCutoff = 35.0f; }, false},
+        {"within the far cutoff", [&] { data.m_distFarCutoff = 45.0f; }, true},
+        {"no friends near it, none there", [&] { data.m_noNearbyFriendlies = true; }, true},
+        {"no friends near it, one 5 away",
+         [&] {
+             data.m_noNearbyFriendlies = true;
+             PhysicsSystem::Get()->SetMobilePosition(byTheEnemy, mate);
+         },
+         false},
+        {"persons ruled out", [&] { data.m_chanceMods[kPerson] = 0.0f; }, false},
+        {"persons at half chance", [&] { data.m_chanceMods[kPerson] = 0.5f; }, true},
+        {"found unreachable a moment ago", [&] { chooser->GetPathData()->MarkTargetUnreachable(enemy->GetMID()); },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        data.ResetTargetSettings();
+        PhysicsSystem::Get()->SetMobilePosition(away, mate);
+        c.setup();
+        ground.Run(TacticGround::kDt);
+        chooser->GetCombatData()->SetTarget(0);
+        EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), c.taken ? TaskResult_Complete : TaskResult_Failed);
+        EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), c.taken ? enemy->GetMID() : MID(0));
+    }
+}
+
+TEST(TacticTasksTest, WithNoEnemyInSightTheOneThatHitInTheLastFifteenSecondsIsTaken)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chooser = ground.Add("own", 20, 64);
+    Person* sniper = ground.Add("foe", 60, 64);
+    ground.Run(0.2f);
+    for (Person* person : {chooser, sniper})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    // The sniper stands beyond the detect radius, well within 250.
+    chooser->GetCombatData()->SetDetectRadius(20.0f);
+    chooser->GetCombatData()->SetTarget(0);
+    EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Failed);
+    chooser->GetHealthData()->OnDamaged(sniper->GetMID(), sniper->GetFaction(), 5.0f, 0, Ogre::ColourValue::White);
+    TimeSystem::Get()->AddGameTime(14.0f);
+    EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Complete);
+    EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), sniper->GetMID()) << "hit 14 s ago";
+    chooser->GetCombatData()->SetTarget(0);
+    TimeSystem::Get()->AddGameTime(2.0f);
+    EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Failed) << "hit 16 s ago";
+    EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), MID(0));
+}
+
+TEST(TacticTasksTest, AMeleeStrikeGoesAtATargetThatIsThereAndARayBeamIsShotTurningTowardIt)
+{
+    TacticGround ground(kTaskFighters);
+    Person* brawler = ground.Add("own", 40, 40);
+    Person* foe = ground.Add("foe", 41.5f, 40);
+    ground.Run(0.2f);
+    for (Person* person : {brawler, foe})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    TacticData& data = *brawler->GetTacticData();
+    ActionData& actions = *brawler->GetActionData();
+
+    brawler->GetCombatData()->SetTarget(0);
+    EXPECT_EQ(RunTask(TaskType_MeleeAttack, brawler), TaskResult_Complete) << "nobody to strike";
+    Face(brawler, foe->GetPosition());
+    brawler->GetCombatData()->SetTarget(foe->GetMID());
+    actions.GetRequested().clear();
+    EXPECT_EQ(RunTask(TaskType_MeleeAttack, brawler), TaskResult_Ongoing);
+    EXPECT_TRUE(actions.IsActionRequested(ActionType_FastAttack) || actions.IsActionRequested(ActionType_SlowAttack))
+        << "a strike at the foe beside him";
+    // A target no longer in the scene: the choice is freed at once.
+    data.SetChooseTargetThrottle(5.0f);
+    brawler->GetCombatData()->SetTarget(MID(987654));
+    EXPECT_EQ(RunTask(TaskType_MeleeAttack, brawler), TaskResult_Complete);
+    EXPECT_FLOAT_EQ(data.GetTaskThrottleTime(TaskType_ChooseTarget), -1.0f);
+
+    // The ray beam: the third special attack, turning on toward the target
+    // (a second after the last change of steering).
+    TimeSystem::Get()->AddGameTime(1.1f);
+    Face(brawler, brawler->GetPosition() + Ogre::Vector3(0, 0, 20));
+    brawler->GetCombatData()->SetTarget(foe->GetMID());
+    actions.GetRequested().clear();
+    EXPECT_EQ(RunTask(TaskType_ShootRayBeam, brawler), TaskResult_Complete);
+    EXPECT_TRUE(actions.IsActionRequested(ActionType_SpecialAttack3));
+    EXPECT_TRUE(actions.IsActionRequested(ActionType_TurnLeft) || actions.IsActionRequested(ActionType_TurnRight));
+}
+
+TEST(TacticTasksTest, AShieldGunIsHeldUpTowardWhereTheShotsCameFromAndLooksForBulletsTwiceASecond)
+{
+    const std::string shielder =
+        FighterTemplate("shielder", "Ostravine", {"UseShieldGun"}, false,
+                        "<equipment_data><item>deflector shield gun</item><slot>weapon 1</slot>"
+                        "<num_stacked>1</num_stacked><ammo>-1</ammo></equipment_data>");
+    TacticGround ground(kTaskFighters + shielder);
+    Person* guard = ground.Add("shielder", 40, 40);
+    Person* rifleman = ground.Add("own", 40, 60);
+    Person* foe = ground.Add("foe", 60, 40);
+    ground.Run(0.2f);
+    for (Person* person : {guard, rifleman, foe})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    TacticData& data = *guard->GetTacticData();
+    ActionData& actions = *guard->GetActionData();
+
+    data.m_correctWeaponEquipped = false;
+    EXPECT_EQ(RunTask(TaskType_UseShieldGun, guard), TaskResult_Ongoing) << "not yet in hand";
+    EXPECT_FALSE(actions.IsActionRequested(ActionType_ShieldGun));
+    // A rifle is no shield gun.
+    rifleman->GetTacticData()->m_correctWeaponEquipped = true;
+    const int asserts = ground.Asserts();
+    EXPECT_EQ(RunTask(TaskType_UseShieldGun, rifleman), TaskResult_Failed);
+    EXPECT_EQ(ground.Asserts(), asserts + 1);
+
+    // Hit by the foe to the east while facing north: the shield goes up and
+    // he turns toward the one that hit him; the look for bullets is stamped.
+    data.m_correctWeaponEquipped = true;
+    Face(guard, guard->GetPosition() + Ogre::Vector3(0, 0, -20));
+    guard->GetHealthData()->OnDamaged(foe->GetMID(), foe->GetFaction(), 1.0f, 0, Ogre::ColourValue::White);
+    actions.GetRequested().clear();
+    EXPECT_EQ(RunTask(TaskType_UseShieldGun, guard), TaskResult_Complete);
+    EXPECT_TRUE(actions.IsActionRequested(ActionType_ShieldGun));
+    EXPECT_TRUE(actions.IsActionRequested(ActionType_TurnRight)) << "the foe on his right";
+    const float looked = data.m_timeLastUpdatedBulletsFiredFrom;
+    EXPECT_FLOAT_EQ(looked, GameNow());
+    EXPECT_EQ(data.m_posAvgBulletsFiredFrom, Ogre::Vector3::ZERO) << "no bullet on its way";
+    TimeSystem::Get()->AddGameTime(0.5f);
+    RunTask(TaskType_UseShieldGun, guard);
+    EXPECT_FLOAT_EQ(data.m_timeLastUpdatedBulletsFiredFrom, looked) << "0.5 s later";
+    TimeSystem::Get()->AddGameTime(0.02f);
+    RunTask(TaskType_UseShieldGun, guard);
+    EXPECT_FLOAT_EQ(data.m_timeLastUpdatedBulletsFiredFrom, GameNow()) << "0.52 s later";
+}
+
+TEST(TacticTasksTest, AHurtFighterTakesAHealingStimFromHisBeltButNotWhileOneIsWorking)
+{
+    TacticGround ground(kTaskFighters);
+    EffectSystem::Get()->LoadTemplates(tactictest::Spreadsheet("effect.xml"));
+    Person* medic = ground.Add("own", 40, 40);
+    Person* bare = ground.Add("own", 40, 60);
+    ground.Run(0.2f);
+    for (Person* person : {medic, bare})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    EquipmentData& belt = *medic->GetEquipmentData();
+    belt.AddItemToSlot(EquipmentSlot_Belt1 + 2, ItemFactory::Get()->CreateItem("med stim"));
+    belt.AddItemToSlot(EquipmentSlot_Belt1 + 4, ItemFactory::Get()->CreateItem("med stim"));
+    HealthData& health = *medic->GetHealthData();
+
+    health.SetHealthFraction(0.6f);
+    EXPECT_EQ(RunTask(TaskType_UseStim, medic), TaskResult_Complete);
+    EXPECT_NE(belt.GetItem(EquipmentSlot_Belt1 + 2), nullptr) << "healthy enough";
+    health.SetHealthFraction(0.5f);
+    EXPECT_EQ(RunTask(TaskType_UseStim, medic), TaskResult_Complete);
+    EXPECT_EQ(belt.GetItem(EquipmentSlot_Belt1 + 2), nullptr) << "the first stim on the belt is taken";
+    EXPECT_TRUE(EffectSystem::Get()->HasStimEffect(medic));
+    EXPECT_EQ(RunTask(TaskType_UseStim, medic), TaskResult_Complete);
+    EXPECT_NE(belt.GetItem(EquipmentSlot_Belt1 + 4), nullptr) << "not while the first works";
+
+    bare->GetHealthData()->SetHealthFraction(0.5f);
+    EXPECT_EQ(RunTask(TaskType_UseStim, bare), TaskResult_Failed) << "no stim to take";
+}
+
+TEST(TacticTasksTest, AGunWithTwoAttacksFiresTheOneThatFinishedLongerAgo)
+{
+    TacticGround ground(kTaskFighters);
+    Person* shooter = ground.Add("own", 20, 64);
+    Person* foe = ground.Add("foe", 50, 64);
+    ground.Run(0.2f);
+    ReadyToFire(shooter, foe);
+    EquipmentData& equipment = *shooter->GetEquipmentData();
+    Gun* gun = static_cast<Gun*>(equipment.GetItem(equipment.GetSelectedWeaponSlot()));
+    ASSERT_NE(gun, nullptr);
+    const int main = gun->GetWeaponStats().m_handling.m_attackAction;
+    const int alternate = ActionType_NonRepeatingWeapon;
+    ASSERT_NE(main, alternate);
+    gun->GetWeaponStats().m_altAttackAction = alternate;
+    ActionData& actions = *shooter->GetActionData();
+    struct Case
+    {
+        const char* what;
+        float mainAgo, alternateAgo;  // seconds since each finished; -1 never
+        int current;                  // an attack under way, 0 none
+        int fired;                    // 0: nothing asked for
+    };
+    const Case cases[] = {{"neither fired yet", -1.0f, -1.0f, 0, alternate},
+                          {"the main one longer ago", 3.0f, 1.0f, 0, main},
+                          {"the alternate one longer ago", 1.0f, 3.0f, 0, alternate},
+                          {"both at once", 2.0f, 2.0f, 0, alternate},
+                          {"one still firing", 3.0f, 1.0f, alternate, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TimeSystem::Get()->AddGameTime(10.0f);
+        if (c.mainAgo >= 0.0f)
+            actions.FinishAction(main, GameNow() - c.mainAgo);
+        if (c.alternateAgo >= 0.0f)
+            actions.FinishAction(alternate, GameNow() - c.alternateAgo);
+        if (c.current != 0)
+            actions.StartAction(c.current, true, true);
+        Face(shooter, foe->GetPosition());
+        actions.GetRequested().clear();
+        EXPECT_EQ(RunTask(TaskType_Fire, shooter), TaskResult_Ongoing);
+        EXPECT_EQ(actions.IsActionRequested(main), c.fired == main);
+        EXPECT_EQ(actions.IsActionRequested(alternate), c.fired == alternate);
+    }
+}
+
+TEST(TacticTasksTest, ABuilderWalksToHisTurretSpotAndIsThereWithinTwo)
+{
+    TacticGround ground(kTaskFighters);
+    Person* builder = ground.Add("foe", 40, 40);
+    ground.Run(0.2f);
+    TacticData& data = *builder->GetTacticData();
+    data.m_tacticsDisabled = true;
+    builder->GetEquipmentData()->AddItemToSlot(EquipmentSlot_Inventory1,
+                                               ItemFactory::Get()->CreateItem(EquipmentSystem::kTurretKit));
+    // A spot 10 away: he runs there.
+    data.m_posConstructedTurret = builder->GetPosition() + Ogre::Vector3(10, 0, 0);
+    EXPECT_EQ(RunTask(TaskType_FindClearConstructionSpot, builder), TaskResult_Ongoing);
+    EXPECT_FALSE(data.m_arrivedAtConstructionSpot);
+    // Within 2 of it he is there, and stays done.
+    data.m_posConstructedTurret = builder->GetPosition() + Ogre::Vector3(1.5f, 0, 0);
+    EXPECT_EQ(RunTask(TaskType_FindClearConstructionSpot, builder), TaskResult_Complete);
+    EXPECT_TRUE(data.m_arrivedAtConstructionSpot);
+    data.m_posConstructedTurret = builder->GetPosition() + Ogre::Vector3(50, 0, 0);
+    EXPECT_EQ(RunTask(TaskType_FindClearConstructionSpot, builder), TaskResult_Complete);
+    // A spot beyond the walking range is given up.
+    data.m_arrivedAtConstructionSpot = false;
+    data.m_posConstructedTurret = builder->GetPosition() + Ogre::Vector3(2500, 0, 0);
+    EXPECT_EQ(RunTask(TaskType_FindClearConstructionSpot, builder), TaskResult_Failed);
 }
