@@ -2,15 +2,18 @@
 // layouts: a ship with everything full launches at once; one short of
 // charges or with a damaged shield is warned first (the last warning that
 // applies is the one shown), declining keeps it in the hangar and accepting
-// queues its launch; the back key gets the pilot out.
+// queues its launch, and the hangar says it awaits clearance while it waits;
+// the back key gets the pilot out.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
 
+#include <cmath>
 #include <string>
 
 #include "combat/HealthData.h"
 #include "objects/ComponentFactory.h"
+#include "objects/Dock.h"
 #include "objects/EMP.h"
 #include "objects/Person.h"
 #include "objects/ShieldGen.h"
@@ -133,6 +136,18 @@ TEST_F(HangarLanding, ALaunchWithChargesMissingAndTheShieldDamagedWarnsOfTheShie
     m_world.Frames(2, 0.05f);
     EXPECT_TRUE(Queued());
     EXPECT_FALSE(Screen()->IsActive());
+
+    // While it waits for clearance the hangar says so with a pulsing text,
+    // though the panel has gone.
+    CEGUI::Window* waiting = UISystem::FindWindow("Landing/AwaitingClearanceText");
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_TRUE(waiting->isVisible());
+    const float alpha = waiting->getAlpha();
+    m_world.Frames(4, 0.05f);
+    EXPECT_NEAR(std::abs(waiting->getAlpha() - alpha), 0.2f, 1e-3f) << "one unit of alpha a second";
+    m_stationShip->GetDock()->GetDockExitQueue().remove(m_ship->GetMID());
+    m_world.Frames(1, 0.05f);
+    EXPECT_FALSE(waiting->isVisible()) << "off the queue, the text goes";
 }
 
 // The back key over the panel gets the pilot out of his ship.
