@@ -25,6 +25,7 @@
 #include "travel/DockSystem.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
+#include "world/Stellar.h"
 
 namespace
 {
@@ -158,4 +159,36 @@ TEST_F(HangarLanding, TheBackKeyGetsThePilotOut)
     EXPECT_FALSE(SceneSystem::Get()->IsInsideMobileByMID(m_pilot, m_ship->GetMID()));
     EXPECT_TRUE(CameraSystem::Get()->IsWatchingMID(m_pilot->GetMID()));
     EXPECT_FALSE(Queued());
+}
+
+// Out in space, a ship waiting in a station's docking queue is told so by a
+// pulsing text; the queues are looked at every 3.41 s of play time, so the
+// text follows the queue within that.
+TEST(SpaceLanding, AShipQueuedToDockIsToldSoWithinThreeAndAHalfSeconds)
+{
+    HudWorld world;
+    Stellar* stellar = world.MakeFlightScene("Velmora");
+    Ship* ship = world.FlyPlayersShip(stellar);
+    ASSERT_NE(ship, nullptr);
+    Ship* station = world.MakeShip("station", stellar, Ogre::Vector3(20000.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(station && station->IsStation() && station->GetDock());
+    CEGUI::Window* text = UISystem::FindWindow("Landing/QueuedForDockingText");
+    ASSERT_NE(text, nullptr);
+    world.Frames(1, 0.05f);
+    EXPECT_FALSE(text->isVisible());
+
+    ASSERT_TRUE(DockSystem::Get()->QueueForDocking(station, ship));
+    world.Frames(1, 0.05f);
+    EXPECT_FALSE(text->isVisible()) << "not looked at again yet";
+    world.Frames(68, 0.05f);
+    EXPECT_TRUE(text->isVisible());
+    const float alpha = text->getAlpha();
+    world.Frames(2, 0.05f);
+    EXPECT_NEAR(std::abs(text->getAlpha() - alpha), 0.1f, 1e-3f) << "it pulses";
+
+    station->GetDock()->GetDockEnterQueue().remove(ship->GetMID());
+    world.Frames(1, 0.05f);
+    EXPECT_TRUE(text->isVisible()) << "until the next look";
+    world.Frames(70, 0.05f);
+    EXPECT_FALSE(text->isVisible());
 }
