@@ -67,6 +67,9 @@ void UIBio::Init()
         m_barWidth = bar->getWidth().d_scale;
     if (CEGUI::Window* emblem = LayoutWindow("Bio/FactionEmblem"))
         m_emblem = std::make_unique<SceneImage>(emblem);
+    // The medal list reads best left-aligned, in the UI's shared tooltip.
+    if (CEGUI::Window* medals = LayoutWindow("Bio/Medals/Tooltip"))
+        medals->setTooltip(UISystem::Get()->GetLeftAlignedTooltip());
     const std::pair<const char*, bool (UIBio::*)(const CEGUI::EventArgs&)> buttons[] = {
         {"Bio/TimeLine/Button", &UIBio::OnTimeLineClicked},
         {"Bio/CloseButton", &UIBio::OnCloseClicked},

@@ -249,17 +249,6 @@ bool UICommunicateResponse::OnOptionDown(const CEGUI::EventArgs& args)
     return true;
 }
 
-void UICommunicateResponse::PickResponse(int index)
-{
-    if (index < 0 || index >= static_cast<int>(m_responses.size()))
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    LogMsg("UICommunicateResponse: picked " + std::to_string(index + 1), 2);
-    Choose(m_responses[index].dialog);
-}
-
 void UICommunicateResponse::Choose(int dialog)
 {
     ConversationSystem* conversations = ConversationSystem::Get();

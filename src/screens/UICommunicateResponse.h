@@ -33,8 +33,6 @@ public:
     void AddResponse(const ConversationResponse& response);
     // No responses, the options hidden.
     void ClearOptions();
-    // The player picks the offered response of that index.
-    void PickResponse(int index);
     const std::vector<ConversationResponse>& GetResponses() const { return m_responses; }
 
 private:

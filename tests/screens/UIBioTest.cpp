@@ -8,15 +8,20 @@
 #include <string>
 
 #include "items/PossessionData.h"
+#include "missions/Mission.h"
+#include "missions/MissionBadgeDirectory.h"
+#include "missions/MissionData.h"
 #include "missions/RankData.h"
 #include "missions/RankSystem.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
+#include "platform/xml/XmlDocument.h"
 #include "render/CameraSystem.h"
 #include "screens/UIBio.h"
 #include "support/PersonHudWorld.h"
 #include "support/SceneSupport.h"
 #include "support/TestSystems.h"
+#include "ui/UISystem.h"
 
 namespace
 {
@@ -130,4 +135,43 @@ TEST_F(Biography, InFlightItShowsThePilotOfTheWatchedShip)
     ship->SetPilotMID(0);
     TakeFromScene(m_world.GetScene(), ship);
     delete ship;
+}
+
+// Each grade counts the badge types earned in it, a badge of another faction
+// too; the tooltip, in the UI's left-aligned tooltip window, lists the badges
+// of the player's faction and of none, each with his three counts.
+TEST_F(Biography, TheMedalsCountEachGradeAndTheTooltipListsTheBadgesOfHisFaction)
+{
+    xmlp::ParseError error;
+    MissionBadgeDirectory::Get()->LoadXML(
+        xmlp::ParseDocument("<mission_badge_list><mission_badge><name>Sharp</name><type>SharpShooter</type>"
+                            "<icon>set:icon image:null_circle</icon><description>Sharp</description></mission_badge>"
+                            "<mission_badge><name>Claws</name><type>ClawMaster</type><faction>Zozar Ovizo</faction>"
+                            "<icon>set:icon image:null_circle</icon><description>Claws</description></mission_badge>"
+                            "</mission_badge_list>",
+                            error));
+    const auto type = [](const std::string& name) {
+        for (int i = 0; MissionNames::Badge[i][0] != '\0'; ++i)
+            if (name == MissionNames::Badge[i])
+                return i;
+        return 0;
+    };
+    MissionData* missions = m_player->GetMissionData();
+    missions->AddGoldBadge(type("SharpShooter"));
+    missions->AddGoldBadge(type("SharpShooter"));
+    missions->AddGoldBadge(type("ClawMaster"));
+    missions->AddBronzeBadge(type("SharpShooter"));
+    Open();
+    EXPECT_EQ(Text("Bio/GoldMedal/NumberEarned"), "2");
+    EXPECT_EQ(Text("Bio/SilverMedal/NumberEarned"), "0");
+    EXPECT_EQ(Text("Bio/BronzeMedal/NumberEarned"), "1");
+
+    CEGUI::Window* medals = UISystem::FindWindow("Bio/Medals/Tooltip");
+    EXPECT_EQ(medals->getTooltip(), UISystem::Get()->GetLeftAlignedTooltip());
+    const std::string tip = Tooltip("Bio/Medals/Tooltip");
+    EXPECT_EQ(tip.rfind("[colour='FF000000'][font='FontSmall'][bottom-padding='5']Mission medals\n", 0), 0u);
+    EXPECT_NE(tip.find("badge_gold'][colour='FF000000'] 2  "), std::string::npos);
+    EXPECT_NE(tip.find("badge_silver'][colour='FF000000'] 0  "), std::string::npos);
+    EXPECT_NE(tip.find("badge_bronze'][colour='FF000000'] 1    Sharp\n"), std::string::npos);
+    EXPECT_EQ(tip.find("Claws"), std::string::npos) << "another faction's badge";
 }

@@ -9,6 +9,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/TextDirectory.h"
@@ -411,4 +412,48 @@ TEST_F(EquipmentDrag, OnASurfaceClosingNeverAsks)
     UISystem::Get()->SetScreenActive(UIScreen_Equipment, false, true);
     EXPECT_FALSE(Screen()->IsActive());
     EXPECT_FALSE(m_world.GetScreen<UIDialog>()->IsActive());
+}
+
+// Opening, the slots light up one after another, a tenth of a second each,
+// with the cursor frame moving from one to the next (body, the weapons,
+// then the inventory column by column); then the labels fade in over 0.3 s
+// and the cursor goes.
+TEST_F(EquipmentDrag, OpeningLightsTheSlotsInTurnThenFadesInTheLabels)
+{
+    const auto alpha = [](const std::string& window) { return UISystem::FindWindow(window)->getAlpha(); };
+    const auto sizer = [&](const std::string& slot) { return alpha("Equipment/" + slot + "/SizerWidget"); };
+    CEGUI::Window* cursor = UISystem::FindWindow("Equipment/Cursor");
+    ASSERT_NE(cursor, nullptr);
+    UISystem::Get()->SetScreenActive(UIScreen_Equipment, true, true);
+    EXPECT_TRUE(cursor->isVisible());
+    EXPECT_EQ(sizer("BodySlot"), 0.0f);
+    EXPECT_EQ(alpha("Equipment/Credits"), 0.0f);
+
+    // 0.95 s in: eight slots lit, the ninth (InventorySlot9) half, the
+    // rest dark; the cursor between it and the next (InventorySlot4).
+    m_world.Frames(19, 0.05f);
+    for (const char* lit : {"BodySlot", "WeaponSlot3", "InventorySlot7", "InventorySlot3"})
+        EXPECT_EQ(sizer(lit), 1.0f) << lit;
+    EXPECT_GT(sizer("InventorySlot9"), 0.2f);
+    EXPECT_LT(sizer("InventorySlot9"), 0.8f);
+    for (const char* dark : {"InventorySlot4", "InventorySlot12"})
+        EXPECT_EQ(sizer(dark), 0.0f) << dark;
+    EXPECT_EQ(alpha("Equipment/BodyLabel"), 0.0f);
+    EXPECT_TRUE(cursor->isVisible());
+    const float from = UISystem::FindWindow("Equipment/InventorySlot9")->getXPosition().d_scale;
+    const float to = UISystem::FindWindow("Equipment/InventorySlot4")->getXPosition().d_scale;
+    const float at = cursor->getXPosition().d_scale;
+    EXPECT_GT(at, std::min(from, to));
+    EXPECT_LT(at, std::max(from, to));
+
+    // 1.65 s in: every slot lit, the labels half faded in, no cursor.
+    m_world.Frames(14, 0.05f);
+    EXPECT_EQ(sizer("InventorySlot12"), 1.0f);
+    EXPECT_GT(alpha("Equipment/InventoryLabel"), 0.2f);
+    EXPECT_LT(alpha("Equipment/InventoryLabel"), 0.8f);
+    EXPECT_FALSE(cursor->isVisible());
+
+    m_world.Frames(4, 0.05f);
+    EXPECT_EQ(alpha("Equipment/InventoryLabel"), 1.0f);
+    EXPECT_EQ(alpha("Equipment/Credits"), 1.0f);
 }

@@ -2,15 +2,18 @@
 // layouts: a ship with everything full launches at once; one short of
 // charges or with a damaged shield is warned first (the last warning that
 // applies is the one shown), declining keeps it in the hangar and accepting
-// queues its launch; the back key gets the pilot out.
+// queues its launch, and the hangar says it awaits clearance while it waits;
+// the back key gets the pilot out.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
 
+#include <cmath>
 #include <string>
 
 #include "combat/HealthData.h"
 #include "objects/ComponentFactory.h"
+#include "objects/Dock.h"
 #include "objects/EMP.h"
 #include "objects/Person.h"
 #include "objects/ShieldGen.h"
@@ -22,6 +25,7 @@
 #include "travel/DockSystem.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
+#include "world/Stellar.h"
 
 namespace
 {
@@ -133,6 +137,18 @@ TEST_F(HangarLanding, ALaunchWithChargesMissingAndTheShieldDamagedWarnsOfTheShie
     m_world.Frames(2, 0.05f);
     EXPECT_TRUE(Queued());
     EXPECT_FALSE(Screen()->IsActive());
+
+    // While it waits for clearance the hangar says so with a pulsing text,
+    // though the panel has gone.
+    CEGUI::Window* waiting = UISystem::FindWindow("Landing/AwaitingClearanceText");
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_TRUE(waiting->isVisible());
+    const float alpha = waiting->getAlpha();
+    m_world.Frames(4, 0.05f);
+    EXPECT_NEAR(std::abs(waiting->getAlpha() - alpha), 0.2f, 1e-3f) << "one unit of alpha a second";
+    m_stationShip->GetDock()->GetDockExitQueue().remove(m_ship->GetMID());
+    m_world.Frames(1, 0.05f);
+    EXPECT_FALSE(waiting->isVisible()) << "off the queue, the text goes";
 }
 
 // The back key over the panel gets the pilot out of his ship.
@@ -143,4 +159,36 @@ TEST_F(HangarLanding, TheBackKeyGetsThePilotOut)
     EXPECT_FALSE(SceneSystem::Get()->IsInsideMobileByMID(m_pilot, m_ship->GetMID()));
     EXPECT_TRUE(CameraSystem::Get()->IsWatchingMID(m_pilot->GetMID()));
     EXPECT_FALSE(Queued());
+}
+
+// Out in space, a ship waiting in a station's docking queue is told so by a
+// pulsing text; the queues are looked at every 3.41 s of play time, so the
+// text follows the queue within that.
+TEST(SpaceLanding, AShipQueuedToDockIsToldSoWithinThreeAndAHalfSeconds)
+{
+    HudWorld world;
+    Stellar* stellar = world.MakeFlightScene("Velmora");
+    Ship* ship = world.FlyPlayersShip(stellar);
+    ASSERT_NE(ship, nullptr);
+    Ship* station = world.MakeShip("station", stellar, Ogre::Vector3(20000.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(station && station->IsStation() && station->GetDock());
+    CEGUI::Window* text = UISystem::FindWindow("Landing/QueuedForDockingText");
+    ASSERT_NE(text, nullptr);
+    world.Frames(1, 0.05f);
+    EXPECT_FALSE(text->isVisible());
+
+    ASSERT_TRUE(DockSystem::Get()->QueueForDocking(station, ship));
+    world.Frames(1, 0.05f);
+    EXPECT_FALSE(text->isVisible()) << "not looked at again yet";
+    world.Frames(68, 0.05f);
+    EXPECT_TRUE(text->isVisible());
+    const float alpha = text->getAlpha();
+    world.Frames(2, 0.05f);
+    EXPECT_NEAR(std::abs(text->getAlpha() - alpha), 0.1f, 1e-3f) << "it pulses";
+
+    station->GetDock()->GetDockEnterQueue().remove(ship->GetMID());
+    world.Frames(1, 0.05f);
+    EXPECT_TRUE(text->isVisible()) << "until the next look";
+    world.Frames(70, 0.05f);
+    EXPECT_FALSE(text->isVisible());
 }

@@ -1,6 +1,7 @@
 // The ship screen's teleport list: the refusals of a drive that may not
-// teleport now, and of two stations that share a name the one with the
-// higher MID is the destination.
+// teleport now (too far from home, during a jump, in wormhole space), and
+// of two stations that share a name the one with the higher MID is the
+// destination.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -95,4 +96,27 @@ TEST_F(TeleportList, WithoutAStationOfItsFactionTheDriveSaysSo)
     UIDialog* dialog = m_world.GetScreen<UIDialog>();
     ASSERT_TRUE(dialog->IsActive());
     EXPECT_EQ(dialog->GetLayout(), UIDialog::Layout_OK);
+}
+
+// While a jump is pending, and in the space of a wormhole, the drive says
+// why it may not teleport and lists nothing.
+TEST_F(TeleportList, DuringAJumpOrInWormholeSpaceTheDriveSaysWhyNot)
+{
+    Enter("Virgo");
+    Station("Velmora Station", m_ship->GetFaction());
+    UIDialog* dialog = m_world.GetScreen<UIDialog>();
+    m_ship->InitiateJump(0, Ogre::Vector3(0.0f, 0.0f, -5000.0f));
+    ASSERT_TRUE(m_ship->IsJumpPending());
+    Screen()->OpenTeleportationDriveMenu(Screen());
+    EXPECT_EQ(Message(), TextDirectory::Get()->LookupText("TELEPORTATION_DRIVE_NOT_WHILE_JUMPING"));
+    EXPECT_FALSE(dialog->IsActive());
+
+    m_ship->ResetJump();
+    m_stellar->LoadXML(ParseTeleportXml("<stellar><name>Velmora</name><galaxy>Virgo</galaxy>"
+                                        "<stable_point>0 0 0</stable_point><stable_point>300 -200 -1500</stable_point>"
+                                        "</stellar>"));
+    ASSERT_TRUE(m_stellar->HasStablePoints());
+    Screen()->OpenTeleportationDriveMenu(Screen());
+    EXPECT_EQ(Message(), TextDirectory::Get()->LookupText("TELEPORTATION_DRIVE_NOT_IN_WORMHOLE"));
+    EXPECT_FALSE(dialog->IsActive());
 }

@@ -33,6 +33,9 @@ const char* const kShopItems = R"(<items>
     <weapon_stats><fire_type>Bullet</fire_type><damage>10</damage></weapon_stats></gun>
   <armor><name>vest</name><description>vest</description><item_type>equipment</item_type><cost>250</cost>
     <tech_level>1</tech_level></armor>
+  <gun><name>assault carbine</name><description>assault carbine</description><item_type>equipment</item_type>
+    <cost>300</cost><tech_level>4</tech_level><weapon_stats><fire_type>Bullet</fire_type><damage>12</damage>
+    </weapon_stats></gun>
   <stim><name>med stim</name><description>med stim</description><item_type>stim</item_type><cost>5</cost></stim>
 </items>)";
 
@@ -45,7 +48,7 @@ protected:
         xmlp::ParseError error;
         TextDirectory::Get()->LoadXML(xmlp::ParseDocument(
             "<text><ID>carbine</ID><english>carbine</english><ID>heavy carbine</ID><english>heavy carbine</english>"
-            "<ID>vest</ID><english>vest</english></text>",
+            "<ID>vest</ID><english>vest</english><ID>assault carbine</ID><english>assault carbine</english></text>",
             error));
         TestSystems::FinishStartUp();
         CEGUI::System::getSingleton().getDefaultGUIContext().setMouseClickEventGenerationEnabled(false);
@@ -131,6 +134,33 @@ TEST_F(Shop, ABetterGunIsBoughtAndTheOldOneOfferedBack)
     EXPECT_EQ(UISystem::Get()->GetScreen<UITextMessage>()->GetText(), "You do not have enough credits.");
     EXPECT_EQ(Credits(), 150);
     EXPECT_EQ(Held(EquipmentSlot_Body), "");
+}
+
+// With every inventory slot taken the gun is refused for want of room;
+// with room, a better gun got meanwhile is named as the reason. Neither
+// refusal takes credits or gives an item.
+TEST_F(Shop, ARefusalSaysWhyAndNeitherChargesNorGives)
+{
+    MakePeople(Faction_Ostravine);
+    for (int slot = EquipmentSlot_Inventory1; slot < EquipmentSlot_Inventory1 + 12; ++slot)
+        ASSERT_TRUE(EquipmentSystem::Get()->CreateItemInSlotByName(m_player, "carbine", slot));
+    Open();
+    Screen()->SelectItem(1);
+    ASSERT_EQ(Text("Shop/ItemName"), "heavy carbine");
+    UITextMessage* message = UISystem::Get()->GetScreen<UITextMessage>();
+    ClickBuy();
+    EXPECT_EQ(message->GetText(), "There is no room in your inventory.");
+    EXPECT_EQ(Credits(), 250);
+    EXPECT_EQ(Held(EquipmentSlot_Inventory1), "carbine");
+
+    Item* first = m_player->GetEquipmentData()->GetItem(EquipmentSlot_Inventory1);
+    ASSERT_TRUE(EquipmentSystem::Get()->DeleteItem(m_player, first, EquipmentSlot_Inventory1));
+    ASSERT_TRUE(EquipmentSystem::Get()->CreateItemInSlotByName(m_player, "assault carbine", EquipmentSlot_Weapon1));
+    message->SetActive(false, false);
+    ClickBuy();
+    EXPECT_EQ(message->GetText(), "Your assault carbine is better.");
+    EXPECT_EQ(Credits(), 250);
+    EXPECT_EQ(Held(EquipmentSlot_Inventory1), "");
 }
 
 // A sold-back gun pays half its cost; the buyer can spend every credit.

@@ -192,7 +192,7 @@ protected:
     void Answer(const std::string& heard, const std::string& answer)
     {
         Later(1.1f);
-        PickConversationAnswer(m_player, heard, answer);
+        PickConversationAnswer(m_player, heard, answer, [this](float seconds) { Later(seconds); });
     }
     // The other has spoken its last line; the player's reply ends the
     // conversation and its window goes.

@@ -52,6 +52,7 @@
 #include "strategy/FactionResources.h"
 #include "strategy/FactionSystem.h"
 #include "strategy/StrategySystem.h"
+#include "support/ConversationAnswers.h"
 #include "support/LoopbackSound.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonHudWorld.h"
@@ -210,7 +211,7 @@ TEST_F(Talk, TheAddressedSpeaksASecondLaterThePlayerAnswersAndGoodbyeClosesTheWi
     EXPECT_TRUE(Answers()->IsActive());
     EXPECT_EQ(GetEnum(EnumMap::DialogType, "ComAdviceWhere"), Answers()->GetResponses()[0].dialog);
 
-    Answers()->PickResponse(0);
+    PressConversationAnswer(GetEnum(EnumMap::DialogType, "ComAdviceWhere"), [this](float seconds) { Later(seconds); });
     EXPECT_TRUE(HasFlag(m_player, "LeaderComAccess")) << "the answer's story flag";
     EXPECT_EQ(officer->GetMID(), conversation->GetTurn());
     EXPECT_TRUE(Answers()->GetResponses().empty()) << "the answers go with the pick";
@@ -224,7 +225,7 @@ TEST_F(Talk, TheAddressedSpeaksASecondLaterThePlayerAnswersAndGoodbyeClosesTheWi
     ASSERT_EQ(3u, conversation->GetLines().size());
     ASSERT_EQ(1u, Answers()->GetResponses().size());
     EXPECT_EQ(DialogType_Goodbye, Answers()->GetResponses()[0].dialog);
-    Answers()->PickResponse(0);
+    PressConversationAnswer(DialogType_Goodbye, [this](float seconds) { Later(seconds); });
     Later(0.05f);
     EXPECT_EQ(nullptr, Of(m_player)) << "Goodbye closes the window, which ends the conversation";
     EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Communicate));

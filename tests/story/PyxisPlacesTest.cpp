@@ -212,7 +212,7 @@ protected:
     void Answer(const std::string& heard, const std::string& answer)
     {
         Later(1.1f);
-        PickConversationAnswer(m_player, heard, answer);
+        PickConversationAnswer(m_player, heard, answer, [this](float seconds) { Later(seconds); });
     }
     bool Offered(MID person)
     {

@@ -128,7 +128,7 @@ protected:
     void Answer(const char* heard, const char* answer)
     {
         Later(1.1f);
-        PickConversationAnswer(m_player, heard, answer);
+        PickConversationAnswer(m_player, heard, answer, [this](float seconds) { Later(seconds); });
     }
 
     PersonHudWorld m_world{Scene::KindLandscape};
