@@ -24,6 +24,7 @@
 #include "screens/UICommandHeader.h"
 #include "screens/UICommandStation.h"
 #include "screens/UIGalaxyViewControls.h"
+#include "screens/UIMissionBrief.h"
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "sound/UISoundType.h"
@@ -149,7 +150,7 @@ void UIGalaxyView::SetActive(bool show, bool runHooks)
                     m_rememberedScreens.push_back(screen);
             }
         }
-        if (CEGUI::Window* pointer = UISystem::FindWindow("Selection/OffscreenTargetIndicator/Pointer"))
+        if (CEGUI::Window* pointer = UISystem::FindWindow("OffscreenTargetIndicator/Pointer"))
             pointer->setVisible(false);
         m_view3D.SetActive(true);
         BuildLabels();
@@ -766,6 +767,17 @@ bool UIGalaxyView::UpdateActiveMission()
         m_missionText->setText(ToCEGUIString(text));
         m_missionText->setVisible(true);
     };
+    // Under a briefing the map names the mission being briefed; the briefing
+    // draws its own route.
+    if (ui->IsScreenActive(UIScreen_MissionBrief))
+    {
+        const UIMissionBrief* brief = ui->GetScreen<UIMissionBrief>();
+        const Mission* briefed = brief ? missions->GetMission(brief->GetMissionId()) : nullptr;
+        if (!briefed)
+            return false;
+        show(briefed);
+        return true;
+    }
     const bool assignedOnly =
         !(CommandSystem::Get()->PlayerCanCommandFaction() || OptionSystem::Get()->m_autoFactionCommander);
     struct Search
@@ -829,7 +841,9 @@ void UIGalaxyView::DrawArrowPath(MID start, MID end)
         m_view3D.PingMobile(end);
         return;
     }
-    // A new route takes the place of the one drawn before.
+    // A new route takes the place of the one drawn before: laying a fresh set
+    // over the old on every refresh (each launch from the station screen)
+    // would pile up copies of the same arrows until the map closes.
     m_view3D.ClearPathArrows();
     m_view3D.ShowPathArrows(1, from->GetName(), 1, to->GetName());
     m_view3D.MarkFriendlyPlanet(from->GetName());
