@@ -135,10 +135,12 @@ void UIGalaxyViewControls::Update(float dt)
     if (!DialogOpen())
         UpdateCameraInput(dt);
     UpdateGalaxyNameFade(dt);
-    // The panel steps aside for the command screens.
+    // The panel steps aside for the command screens, and already for the one
+    // a click has asked for.
     UISystem* ui = UISystem::Get();
     const bool commanding = ui->IsScreenActive(UIScreen_CommandColony) || ui->IsScreenActive(UIScreen_CommandPlanet) ||
-                            ui->IsScreenActive(UIScreen_CommandStation);
+                            ui->IsScreenActive(UIScreen_CommandStation) ||
+                            CommandSystem::Get()->GetPendingCommandScreen() != 0;
     SetHidden(commanding);
 }
 
