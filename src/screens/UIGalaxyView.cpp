@@ -16,6 +16,7 @@
 #include "core/TimeSystem.h"
 #include "missions/Mission.h"
 #include "missions/MissionSystem.h"
+#include "objects/ObjectNames.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
@@ -477,7 +478,7 @@ void UIGalaxyView::BuildPortalLabels()
             GAME_ASSERT_FAIL();
             continue;
         }
-        CEGUI::Window* label = MakeLabel("Portal MID:" + std::to_string(mid), TextOrSame(portal->GetName()), kGreyText);
+        CEGUI::Window* label = MakeLabel("Portal MID:" + std::to_string(mid), GetMobileName(portal), kGreyText);
         label->setProperty("HorzFormatting", "CentreAligned");
         label->subscribeEvent(CEGUI::Window::EventMouseClick,
                               CEGUI::Event::Subscriber(&UIGalaxyView::OnPortalLabelClicked, this));
@@ -569,7 +570,8 @@ std::string UIGalaxyView::GetStationTooltip(const Ship* station) const
     if (!player)
         return "";
     std::string text = TextOrSame("STATION_TOOLTIP");
-    TextDirectory::InsertVar(text, "$STATION_NAME$", TextOrSame(station->GetName()));
+    // A station its faction built goes by the name the faction gives it.
+    TextDirectory::InsertVar(text, "$STATION_NAME$", GetMobileName(station));
     TextDirectory::InsertVar(text, "$FACTION_ICON$",
                              ToCeguiImageName(FactionSystem::GetFactionIcon(station->GetFaction())));
     TextDirectory::InsertVar(text, "$FACTION_NAME$", EnumMap::GetEnumText(EnumMap::Faction, station->GetFaction()));
