@@ -16,6 +16,7 @@
 #include "core/TimeSystem.h"
 #include "missions/Mission.h"
 #include "missions/MissionSystem.h"
+#include "objects/ObjectNames.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
@@ -24,6 +25,7 @@
 #include "screens/UICommandHeader.h"
 #include "screens/UICommandStation.h"
 #include "screens/UIGalaxyViewControls.h"
+#include "screens/UIMissionBrief.h"
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "sound/UISoundType.h"
@@ -149,7 +151,7 @@ void UIGalaxyView::SetActive(bool show, bool runHooks)
                     m_rememberedScreens.push_back(screen);
             }
         }
-        if (CEGUI::Window* pointer = UISystem::FindWindow("Selection/OffscreenTargetIndicator/Pointer"))
+        if (CEGUI::Window* pointer = UISystem::FindWindow("OffscreenTargetIndicator/Pointer"))
             pointer->setVisible(false);
         m_view3D.SetActive(true);
         BuildLabels();
@@ -476,7 +478,7 @@ void UIGalaxyView::BuildPortalLabels()
             GAME_ASSERT_FAIL();
             continue;
         }
-        CEGUI::Window* label = MakeLabel("Portal MID:" + std::to_string(mid), TextOrSame(portal->GetName()), kGreyText);
+        CEGUI::Window* label = MakeLabel("Portal MID:" + std::to_string(mid), GetMobileName(portal), kGreyText);
         label->setProperty("HorzFormatting", "CentreAligned");
         label->subscribeEvent(CEGUI::Window::EventMouseClick,
                               CEGUI::Event::Subscriber(&UIGalaxyView::OnPortalLabelClicked, this));
@@ -568,7 +570,8 @@ std::string UIGalaxyView::GetStationTooltip(const Ship* station) const
     if (!player)
         return "";
     std::string text = TextOrSame("STATION_TOOLTIP");
-    TextDirectory::InsertVar(text, "$STATION_NAME$", TextOrSame(station->GetName()));
+    // A station its faction built goes by the name the faction gives it.
+    TextDirectory::InsertVar(text, "$STATION_NAME$", GetMobileName(station));
     TextDirectory::InsertVar(text, "$FACTION_ICON$",
                              ToCeguiImageName(FactionSystem::GetFactionIcon(station->GetFaction())));
     TextDirectory::InsertVar(text, "$FACTION_NAME$", EnumMap::GetEnumText(EnumMap::Faction, station->GetFaction()));
@@ -766,6 +769,17 @@ bool UIGalaxyView::UpdateActiveMission()
         m_missionText->setText(ToCEGUIString(text));
         m_missionText->setVisible(true);
     };
+    // Under a briefing the map names the mission being briefed; the briefing
+    // draws its own route.
+    if (ui->IsScreenActive(UIScreen_MissionBrief))
+    {
+        const UIMissionBrief* brief = ui->GetScreen<UIMissionBrief>();
+        const Mission* briefed = brief ? missions->GetMission(brief->GetMissionId()) : nullptr;
+        if (!briefed)
+            return false;
+        show(briefed);
+        return true;
+    }
     const bool assignedOnly =
         !(CommandSystem::Get()->PlayerCanCommandFaction() || OptionSystem::Get()->m_autoFactionCommander);
     struct Search
@@ -829,7 +843,9 @@ void UIGalaxyView::DrawArrowPath(MID start, MID end)
         m_view3D.PingMobile(end);
         return;
     }
-    // A new route takes the place of the one drawn before.
+    // A new route takes the place of the one drawn before: laying a fresh set
+    // over the old on every refresh (each launch from the station screen)
+    // would pile up copies of the same arrows until the map closes.
     m_view3D.ClearPathArrows();
     m_view3D.ShowPathArrows(1, from->GetName(), 1, to->GetName());
     m_view3D.MarkFriendlyPlanet(from->GetName());

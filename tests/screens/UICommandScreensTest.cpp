@@ -24,6 +24,7 @@
 #include "fleets/AlienInvasionSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
+#include "console/ConsoleSystem.h"
 #include "missions/RankData.h"
 #include "missions/Mission.h"
 #include "missions/MissionSystem.h"
@@ -413,6 +414,38 @@ TEST_F(CommandScreens, ATargetPickTakesOnlyItsKindOfTarget)
     EXPECT_EQ(Cursor(), "TaharezLook/MouseArrow");
 }
 
+// While the faction has an invasion or a space battle under way, neither
+// the fleet nor the troops start a pick; the console's commander may still
+// send the fleet, never the troops.
+TEST_F(CommandScreens, ALaunchWaitsForTheFactionsAttackMissionUnlessTheConsoleCommands)
+{
+    ASSERT_NE(ConsoleSystem::Get(), nullptr);
+    OpenOurStation();
+    EnterOurStation();
+    OurFleet()->GetReserves().AddUnits(MobileType_Ship, "fighter", 1);
+    Click("CommandStation/BuildTroop/Button");
+    auto made = std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine);
+    made->SetTargetPlanet(kCmdEnemyPlanet, "Kesh");
+    MissionSystem::Get()->RegisterMission(std::move(made));
+    UICommandStation* screen = Get<UICommandStation>();
+
+    Click("CommandStation/LaunchFleet/Button");
+    EXPECT_EQ(Message(), CommandTestWorld::Text("MAX_ONE_ACTIVE_MISSION"));
+    EXPECT_FALSE(screen->IsPickingTarget());
+    Click("CommandStation/LaunchTroops/Button");
+    EXPECT_EQ(Message(), CommandTestWorld::Text("MAX_ONE_ACTIVE_MISSION"));
+    EXPECT_FALSE(screen->IsPickingTarget());
+
+    ConsoleSystem::Get()->SetCommandedFaction(Faction_Ostravine);
+    Click("CommandStation/LaunchTroops/Button");
+    EXPECT_FALSE(screen->IsPickingTarget()) << "no console exception for the troops";
+    Click("CommandStation/LaunchFleet/Button");
+    EXPECT_TRUE(screen->IsPickingFleetTarget());
+    ConsoleSystem::Get()->SetCommandedFaction(0);
+    screen->EndTargetPick();
+    MissionSystem::Get()->DeleteAllMissions();
+}
+
 // A station picked for the fleet and confirmed sends the fleet at once for
 // a faction the player does not belong to (the console's commanded one).
 TEST_F(CommandScreens, AConfirmedFleetPickLaunchesTheFleet)
@@ -567,6 +600,66 @@ TEST_F(CommandScreens, HidingTheMapDropsTheCommandScreenAskedFor)
     OpenMap();
     Frames(0.5f);
     EXPECT_FALSE(UI()->IsScreenActive(UIScreen_CommandStation));
+}
+
+// The commander's stock shows beside the map and follows every paid order.
+TEST_F(CommandScreens, TheResourcesPanelShowsTheStockAfterEveryPaidOrder)
+{
+    OpenMap();
+    Frames(0.1f);
+    ASSERT_TRUE(UI()->IsScreenActive(UIScreen_CommandResources));
+    EXPECT_EQ(TextOf("CommandResources/Resources"), std::to_string(kCmdStock));
+    std::string message;
+    ASSERT_TRUE(CommandSystem::Get()->ExecuteCommand(Faction_Ostravine, 0, Command_ColonizePlanet, message, false,
+                                                     kCmdFreePlanet))
+        << message;
+    ASSERT_LT(Stock(), kCmdStock);
+    EXPECT_EQ(TextOf("CommandResources/Resources"), std::to_string(Stock())) << "before the next frame";
+}
+
+// While the console commands a faction, the planet screen orders for that
+// faction, not the player's; a station built hands over to its own screen.
+TEST_F(CommandScreens, AStationBuiltFromThePlanetScreenIsTheConsolesFactionsAndOpensItsScreen)
+{
+    ConsoleSystem::Get()->SetCommandedFaction(Faction_Zid);
+    OpenMap();
+    Get<UICommandPlanet>()->OpenForPlanet(kCmdFreePlanet);
+    ASSERT_TRUE(UI()->IsScreenActive(UIScreen_CommandPlanet));
+    EXPECT_TRUE(UISystem::FindWindow("CommandPlanet/BuildStation/Upgrade")->isVisible());
+    EXPECT_EQ(TextOf("CommandPlanet/BuildStation/Upgrade/Cost"), std::to_string(Cost(Command_BuildStation)));
+    Click("CommandPlanet/BuildStation/Upgrade/Button");
+    ConsoleSystem::Get()->SetCommandedFaction(0);
+    const Station* station = UniverseSystem::Get()->GetStationByOrbitPlanet(kCmdFreePlanet);
+    ASSERT_NE(station, nullptr) << Message();
+    const Ship* ship = station->GetAssociatedShip();
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(ship->GetFaction(), Faction_Zid) << "the console's faction";
+    EXPECT_EQ(game.Resources(Faction_Zid)->GetResources(),
+              kCmdStock - Cost(Command_ColonizePlanet) - Cost(Command_BuildStation));
+    EXPECT_EQ(Stock(), kCmdStock) << "the player's faction paid nothing";
+    Frames(0.5f);
+    ASSERT_TRUE(UI()->IsScreenActive(UIScreen_CommandStation));
+    EXPECT_EQ(Get<UICommandStation>()->GetStation(), ship->GetMID());
+}
+
+// The map's side panel makes way for a command screen from the click that
+// asks for it, before the screen opens, and comes back once it closes.
+TEST_F(CommandScreens, TheSidePanelStepsAsideForTheCommandScreenAskedFor)
+{
+    OpenMap();
+    auto* panel = Get<UIGalaxyViewControls>();
+    panel->Update(0.05f);
+    ASSERT_TRUE(panel->GetWindow()->isVisible());
+    ClickIcon(&UIGalaxyView::OnStationIconClicked, ours->GetMID());
+    ASSERT_EQ(CommandSystem::Get()->GetPendingCommandScreen(), UIScreen_CommandStation);
+    panel->Update(0.05f);
+    EXPECT_FALSE(panel->GetWindow()->isVisible()) << "asked for, not yet open";
+    Frames(0.1f);
+    ASSERT_TRUE(UI()->IsScreenActive(UIScreen_CommandStation));
+    EXPECT_FALSE(panel->GetWindow()->isVisible());
+    UI()->SetScreenActive(UIScreen_CommandStation, false, false);
+    Frames(0.1f);
+    EXPECT_TRUE(panel->GetWindow()->isVisible());
 }
 
 // The alert strip grades the weakest colony and station of the commander's

@@ -2,7 +2,8 @@
 // labels for suns, planets and the ways out of the galaxy, a click on a way
 // out that switches the galaxy (never the unstable wormhole's, never in the
 // frame of a switch), the mission line's width on wide screens, and route
-// arrows that a new route replaces, drawn only in the home galaxy.
+// arrows that a new route replaces, drawn only in the home galaxy; the game
+// scene's off-screen target pointer is hidden while the map shows.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -153,6 +154,20 @@ TEST(UIGalaxyView, ANewRouteReplacesTheOldOneAndOtherGalaxiesDrawNone)
     screen.map->SelectGalaxy("Orion");
     screen.map->DrawArrowPath(screen.home->GetMID(), screen.next->GetMID());
     EXPECT_EQ(screen.Arrows(), 0u);
+}
+
+TEST(UIGalaxyView, OpeningTheMapHidesTheOffScreenTargetPointer)
+{
+    GalaxyMapScreen screen;
+    UISystem* ui = UISystem::Get();
+    ui->SetScreenActive(UIScreen_GalaxyView, false, false);
+    ui->DestroyGalaxyMapScene();
+    CEGUI::Window* pointer = UISystem::FindWindow("OffscreenTargetIndicator/Pointer");
+    ASSERT_NE(pointer, nullptr);
+    pointer->setVisible(true);
+    ui->SetScreenActive(UIScreen_GalaxyView, true, false);
+    ASSERT_TRUE(screen.map->IsActive());
+    EXPECT_FALSE(pointer->isVisible()) << "no arrow to a target of the game scene over the map";
 }
 
 TEST(UIGalaxyView, TheMissionLineNarrowsOnWideScreensWithinItsLimits)

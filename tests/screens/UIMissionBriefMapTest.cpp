@@ -5,10 +5,13 @@
 // galaxy keeping the camera's heading and clears the marks; a step naming a
 // planet that does not exist is reported once and the briefing goes on. A
 // space battle against a station shows the station's galaxy and loads the
-// hull plating of the station's faction before it is seen.
+// hull plating of the station's faction before it is seen. Under a briefing
+// the map's mission line names the mission briefed, not the player's own.
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <CEGUI/CEGUI.h>
 
 #include <OgreEntity.h>
 #include <OgreSceneNode.h>
@@ -233,4 +236,34 @@ TEST(UIMissionBriefMap, ABattleAgainstAStationShowsItsGalaxyAndLoadsItsFactionsP
     ASSERT_TRUE(plating);
     EXPECT_TRUE(plating->isLoaded());
     EXPECT_EQ(map.Asserts(), asserts);
+}
+
+TEST(UIMissionBriefMap, TheMapNamesTheBriefedMissionNotThePlayersOwn)
+{
+    BriefingMap map;
+    map.mission->SetTitle("Take Next Prime");
+    auto own = std::make_unique<Mission>(MissionType_Bounty, Faction_Ostravine);
+    own->SetTitle("Raider at Home");
+    Mission* bounty = MissionSystem::Get()->RegisterMission(std::move(own));
+    bounty->SetAssignedTo(map.player->GetMID());
+    bounty->SetStage(MissionStage_AssignedUnderway);
+
+    map.Screen()->ShowMission(map.mission->GetMissionId());
+    ASSERT_TRUE(map.Screen()->IsActive());
+    const CEGUI::Window* line = UISystem::Get()->GetScreen<UIGalaxyView>()->GetActiveMissionText();
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    const std::string text = line->getText().c_str();
+    EXPECT_NE(text.find(MissionSystem::Get()->GetMissionTitle(map.mission)), std::string::npos) << text;
+    EXPECT_EQ(text.find(MissionSystem::Get()->GetMissionTitle(bounty)), std::string::npos) << text;
+
+    // Once the briefing ends, the map is the player's again.
+    map.Screen()->SetActive(false, false);
+    UISystem::Get()->DestroyGalaxyMapScene();
+    UISystem::Get()->SetScreenActive(UIScreen_GalaxyView, true, false);
+    UIGalaxyView* galaxy = UISystem::Get()->GetScreen<UIGalaxyView>();
+    galaxy->SelectCurrentGalaxy();
+    const std::string after = galaxy->GetActiveMissionText()->getText().c_str();
+    EXPECT_NE(after.find(MissionSystem::Get()->GetMissionTitle(bounty)), std::string::npos) << after;
+    UISystem::Get()->SetScreenActive(UIScreen_GalaxyView, false, false);
 }
