@@ -129,7 +129,7 @@ void UIBio::Refresh()
 {
     if (!m_active)
         return;
-    const Person* person = CameraSystem::Get()->GetWatchedPerson(false);
+    const Person* person = CameraSystem::Get()->GetWatchedPerson(true);
     const int faction = person ? person->GetFaction() : 0;
     const Faction* record = person ? FactionSystem::Get()->GetFaction(faction, false) : nullptr;
     if (!record)
@@ -262,7 +262,7 @@ void UIBio::ShowMedals(const Person* person)
 
 void UIBio::UpdateCreditsText()
 {
-    const Person* person = CameraSystem::Get()->GetWatchedPerson(false);
+    const Person* person = CameraSystem::Get()->GetWatchedPerson(true);
     if (!person || !person->GetPossessionData())
     {
         GAME_ASSERT_FAIL();

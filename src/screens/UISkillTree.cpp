@@ -152,7 +152,7 @@ void UISkillTree::Refresh()
 {
     m_skillOfBox.clear();
     m_skillOfGlow.clear();
-    const Person* person = CameraSystem::Get()->GetWatchedPerson(false);
+    const Person* person = CameraSystem::Get()->GetWatchedPerson(true);
     const SkillData* data = person ? person->GetSkillData() : nullptr;
     if (!data)
         return;
@@ -186,7 +186,7 @@ void UISkillTree::Refresh()
 
 void UISkillTree::UpdatePoints()
 {
-    const Person* person = CameraSystem::Get()->GetWatchedPerson(false);
+    const Person* person = CameraSystem::Get()->GetWatchedPerson(true);
     const SkillData* data = person ? person->GetSkillData() : nullptr;
     CEGUI::Window* text = LayoutWindow("SkillTree/Points/Text");
     CEGUI::Window* bar = LayoutWindow("SkillTree/Points/Meter/MeterBar");
@@ -213,7 +213,7 @@ void UISkillTree::UpdatePoints()
 
 void UISkillTree::UpdateGlows()
 {
-    const Person* person = CameraSystem::Get()->GetWatchedPerson(false);
+    const Person* person = CameraSystem::Get()->GetWatchedPerson(true);
     if (!person)
         return;
     float pulse = (RealNow() - std::floor(RealNow())) * 2.0f;
@@ -260,7 +260,7 @@ bool UISkillTree::OnSkillCheckChanged(const CEGUI::EventArgs& args)
         return true;
     }
     SoundSystem::Get()->PlayUISound(UISound_Error, false);
-    const Person* person = CameraSystem::Get()->GetWatchedPerson(false);
+    const Person* person = CameraSystem::Get()->GetWatchedPerson(true);
     SetSelected(box, person && person->GetSkillData() && person->GetSkillData()->HasSkill(skill->first));
     if (!reason.empty())
         ShowNotice(reason);
@@ -275,7 +275,7 @@ void UISkillTree::OnDialogOK()
 void UISkillTree::OnDialogResult(bool accepted)
 {
     const Skill* skill = m_pendingSkill;
-    Person* person = CameraSystem::Get()->GetWatchedPerson(false);
+    Person* person = CameraSystem::Get()->GetWatchedPerson(true);
     if (!skill)
     {
         GAME_ASSERT_FAIL();

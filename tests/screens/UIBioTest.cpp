@@ -100,3 +100,17 @@ TEST_F(Biography, HiddenItKeepsItsTextsUntilItOpens)
     Open();
     EXPECT_EQ(Text("Bio/RankMeter/CurRank"), "5");
 }
+
+// In flight the biography is the pilot's: his name, faction, rank and
+// credits.
+TEST_F(Biography, FlyingItShowsThePilot)
+{
+    m_player->SetName("Isolde Marrak");
+    SetRank(2, RankSystem::Get()->GetRequiredRankPoints(m_player, 2));
+    m_world.Fly(m_player);
+    Open();
+    EXPECT_EQ(Text("Bio/Name"), "Isolde Marrak");
+    EXPECT_EQ(Text("Bio/Faction"), "Ostravine");
+    EXPECT_EQ(Text("Bio/Rank").rfind("Rank 2: ", 0), 0u);
+    EXPECT_EQ(Text("Bio/Credits"), "Credits: 320");
+}

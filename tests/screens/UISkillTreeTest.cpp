@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "items/EffectSystem.h"
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
@@ -31,6 +32,7 @@ protected:
         const std::string sheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
         SkillDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "skill.xml", "skills"));
         ItemFactory::Get()->LoadXML(XML::OpenDocument(sheets + "item.xml", "items"));
+        EffectSystem::Get()->LoadTemplates(sheets + "effect.xml");
         TestSystems::FinishStartUp();
         m_player = m_world.AddPlayer();
         CEGUI::System::getSingleton().getDefaultGUIContext().setMouseClickEventGenerationEnabled(false);
@@ -167,4 +169,31 @@ TEST_F(SkillTree, ASkillNamingNoBoxIsReportedAndTheTreeRunsOn)
     EXPECT_NE(m_world.LogText().find("UISkillTree: no box \"SkillTree/Skill_Lost_1\" for the skill Lost Art"),
               std::string::npos);
     EXPECT_TRUE(Glows("Skill_Offensive_1")) << "the other skills are shown";
+}
+
+// In flight the tree is the pilot's: his learned skill shows, a click with a
+// point learns the next after the question, and without one it is refused.
+TEST_F(SkillTree, FlyingTheTreeIsThePilotsAndAClickLearnsForHim)
+{
+    SetPoints(1.0f);
+    SkillSystem::Get()->GiveSkill("Accuracy", m_player);
+    m_world.Fly(m_player);
+    const int before = m_world.NewAsserts();
+    Open();
+    EXPECT_TRUE(Checked("Skill_Offensive_1"));
+    EXPECT_EQ(std::string(UISystem::FindWindow("SkillTree/Points/Text")->getText().c_str()), "1");
+
+    Click("Skill_Offensive_2");
+    EXPECT_EQ(DialogText("OKCancel"), "Learn Critical Shot for one skill point?");
+    Dialog()->HandleConfirm();
+    m_world.Frames(2, 0.05f);
+    EXPECT_TRUE(Skills()->HasSkill("Critical Shot"));
+    EXPECT_TRUE(Checked("Skill_Offensive_2"));
+    EXPECT_FLOAT_EQ(Skills()->GetCombatSkillPoints(), 0.0f);
+
+    // No point left: the next click is refused and learns nothing.
+    Click("Skill_Defensive_1");
+    EXPECT_EQ(DialogText("OK"), "You need a skill point to learn this skill.");
+    EXPECT_FALSE(Checked("Skill_Defensive_1"));
+    EXPECT_EQ(m_world.NewAsserts(), before);
 }

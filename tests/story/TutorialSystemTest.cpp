@@ -288,6 +288,7 @@ TEST_F(TutorialOnStation, HintChecksRunAtMostEveryOneAndASeventhSeconds)
 {
     UsageDirectory::Get()->LoadXML(ParseXml(AllUsageKinds()));
     Person* trainer = m_world.Add(Faction_Ostravine, Ogre::Vector3(2.0f, 0.0f, 0.0f));
+    static_cast<Station&>(m_world.GetScene()).SetCombatTrainer(trainer->GetMID());
     Tutorial()->Tick(0.0f);
     EXPECT_TRUE(Tutorial()->HasShownApproachTrainerHint()) << "the first check runs at once";
     EXPECT_EQ(Text("APPROACH_TRAINER_HINT").substr(0, 10), HintBoxText().substr(0, 10));
@@ -299,6 +300,32 @@ TEST_F(TutorialOnStation, HintChecksRunAtMostEveryOneAndASeventhSeconds)
     TimeSystem::Get()->AddGameTime(0.2f);
     Tutorial()->Tick(0.2f);
     EXPECT_TRUE(Tutorial()->HasShownTalkToTrainerHint()) << "1.2 s after it";
+    EXPECT_EQ(Text("TALK_TO_TRAINER_HINT").substr(0, 6), HintBoxText().substr(0, 6));
+}
+
+// The trainer hints name the combat trainer: they wait for a station that
+// has one, and the talk hint for a talk with him, not with anyone near.
+TEST_F(TutorialOnStation, TheTrainerHintsWaitForTheTrainer)
+{
+    UsageDirectory::Get()->LoadXML(ParseXml(AllUsageKinds()));
+    Person* armourer = m_world.Add(Faction_Ostravine, Ogre::Vector3(2.0f, 0.0f, 0.0f));
+    MissionWorld::Get()->AddUsage(m_player->GetMID(), 3, armourer->GetMID(), -1.0f);
+    Later(3.0f);
+    EXPECT_FALSE(Tutorial()->HasShownApproachTrainerHint()) << "no trainer on this station";
+    EXPECT_FALSE(Tutorial()->HasShownTalkToTrainerHint());
+    EXPECT_NE(Text("TALK_TO_TRAINER_HINT").substr(0, 6), HintBoxText().substr(0, 6));
+
+    Person* trainer = m_world.Add(Faction_Ostravine, Ogre::Vector3(0.0f, 0.0f, 9.0f));
+    static_cast<Station&>(m_world.GetScene()).SetCombatTrainer(trainer->GetMID());
+    Later(1.5f);
+    EXPECT_TRUE(Tutorial()->HasShownApproachTrainerHint());
+    EXPECT_EQ(Text("APPROACH_TRAINER_HINT").substr(0, 10), HintBoxText().substr(0, 10));
+    Later(3.0f);
+    EXPECT_FALSE(Tutorial()->HasShownTalkToTrainerHint()) << "beside the armourer only";
+
+    MissionWorld::Get()->AddUsage(m_player->GetMID(), 3, trainer->GetMID(), -1.0f);
+    Later(1.5f);
+    EXPECT_TRUE(Tutorial()->HasShownTalkToTrainerHint());
     EXPECT_EQ(Text("TALK_TO_TRAINER_HINT").substr(0, 6), HintBoxText().substr(0, 6));
 }
 
