@@ -7,6 +7,8 @@
 # takes pirates (Ashkar) within a game minute. A save made through the menu
 # holds one side of the battle only, the battle counted (and in the news when
 # Velmora Station lost its five ships), and the band with its ships in Ashkar.
+# In flight K shows the pilot's skills, where a click without a point is
+# refused with its reason, and U his biography with his name.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -67,6 +69,38 @@ print("pirate band %s: %d ships, %d in Ashkar" % (band.findtext("m_strPirateDesc
 if not band_ships or len(in_ashkar) != len(band_ships):
     sys.exit("the band's ships are not in Ashkar")
 PY
+
+# In flight the skill tree and the biography are the pilot's. K shows his
+# skills: a click on one, without a skill point, says why it is not learned.
+window_pixel() {
+  python3 "$TESTS_DIR/layout_point.py" "$WORK/media/cegui" "$1" "$2" "$WIN_WIDTH" "$WIN_HEIGHT" "${@:3}"
+}
+focus_game
+repeat_until_log "UIScreen: SkillTree slid in" 3 5 press k || stop "k did not show the skills in flight"
+sleep 1
+point_at $(window_pixel SkillTree/Skill_Offensive_1 left) 0.5
+sleep 0.5
+xdotool click 1
+wait_for_log "UIDialog: You need a skill point to learn this skill." 5 || stop "a click on a skill in flight said nothing"
+keep_screen flight_skill_refused
+press Return
+sleep 0.5
+press k
+sleep 1
+# U shows his biography: his name drawn in its name line.
+repeat_until_log "UIScreen: Bio slid in" 3 5 press u || stop "u did not show the biography in flight"
+sleep 1.5
+import -window root "$WORK/bio.png"
+keep_screen flight_bio
+read -r x0 y0 <<<"$(window_pixel Bio/Name right 0 0)"
+read -r x1 y1 <<<"$(window_pixel Bio/Name right 1 1)"
+lit="$(convert "$WORK/bio.png" -crop "$((x1 - x0))x$((y1 - y0))+$((WIN_X + x0))+$((WIN_Y + y0))" +repage \
+  -colorspace Gray -threshold 80% -format "%[fx:int(mean*w*h)]" info:)"
+echo "name line of the biography: $lit lit pixels"
+[ "$lit" -gt 30 ] || stop "the biography in flight shows no name ($lit lit pixels)"
+press u
+grep -q "GAME_ASSERT.*src/\(screens/UISkillTree\|screens/UIBio\|strategy/Faction\|missions/RankSystem\)" "$LOG" &&
+  stop "the skills or the biography reported an assertion"
 
 close_game "$GAME_PID"
 echo "1 passed, 0 failed"
