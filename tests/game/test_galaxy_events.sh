@@ -5,8 +5,9 @@
 # 3, flies his scout in Velmora: the battle is decided within seconds of the
 # start, and a pirate band gathers in a star system of the home galaxy that
 # takes pirates (Ashkar) within a game minute. A save made through the menu
-# holds one side of the battle only, the battle counted (and in the news when
-# Velmora Station lost its five ships), and the band with its ships in Ashkar.
+# holds one side of the battle only, the battle counted and in the news with
+# its winner and every ship it cost, and the band with its ships in Ashkar.
+# The player is offered the news of the battle, which his faction fought.
 # In flight K shows the pilot's skills, where a click without a point is
 # refused with its reason, and U his biography with his name.
 set -uo pipefail
@@ -42,23 +43,27 @@ theirs = [m for m in ("1060", "1061", "1062", "1063", "1064") if m in ships]
 print("Ashkar after the battle: %d of Velmora Station's ships, %d Zid raiders" % (len(ours), len(theirs)))
 if bool(ours) == bool(theirs):
     sys.exit("the losers are not gone: %d and %d ships left" % (len(ours), len(theirs)))
-# The losses are booked with the fleets: a battle record opens with the first
-# loss of a ship that has a home base (the raiders have none), and ends once
-# one side is gone, counted and, with Velmora Station's five ships lost,
-# in the news.
+# The losses are booked with the fleets from the first one (both sides have
+# a home base: Velmora Station and the raiders' tender), and the battle ends
+# once one side is gone, counted and, with one side's five ships lost at
+# least, in the news with its winner.
 sim = root.find("BattleSimSystem")
 fought = int((sim.findtext("space_battles_fought") or "0").strip()) if sim is not None else 0
 print("space battles fought: %d" % fought)
-if len(ours) < 5 and fought < 1:
-    sys.exit("the battle that cost Velmora Station %d ships was not counted" % (5 - len(ours)))
+if fought < 1:
+    sys.exit("the battle in Ashkar was not counted")
 news = root.find("NewsSystem")
 battles = news.findall("space_battle") if news is not None else []
-if not ours:
-    told = [b for b in battles if (b.findtext("m_strStellarName") or "").strip() == "Ashkar"
-            and (b.findtext("m_eWinner") or "").strip() == "Zid"
-            and (b.findtext("m_eLoser") or "").strip() == "Ostravine"]
-    if not told:
-        sys.exit("the Zid victory in Ashkar is not in the news")
+winner, loser = ("Ostravine", "Zid") if ours else ("Zid", "Ostravine")
+told = [b for b in battles if (b.findtext("m_strStellarName") or "").strip() == "Ashkar"
+        and (b.findtext("m_eWinner") or "").strip() == winner
+        and (b.findtext("m_eLoser") or "").strip() == loser]
+if not told:
+    sys.exit("the %s victory in Ashkar is not in the news" % winner)
+lost = sum(int(e.text or 0) for k in ("destroyed_winner_count", "destroyed_loser_count") for e in told[0].findall(k))
+print("in the news: %s beat %s in Ashkar, %d ships lost" % (winner, loser, lost))
+if lost != 10 - len(ours) - len(theirs):
+    sys.exit("the news counts %d ships lost, not the %d the battle cost" % (lost, 10 - len(ours) - len(theirs)))
 bands = root.find("PirateSystem")
 band = bands.find("m_listInstantiatedPirateBand") if bands is not None else None
 if band is None:
@@ -99,6 +104,15 @@ lit="$(convert "$WORK/bio.png" -crop "$((x1 - x0))x$((y1 - y0))+$((WIN_X + x0))+
 echo "name line of the biography: $lit lit pixels"
 [ "$lit" -gt 30 ] || stop "the biography in flight shows no name ($lit lit pixels)"
 press u
+sleep 0.5
+
+# The battle his faction fought is offered as news: the use key (F in a
+# ship) opens its report.
+wait_for_log "NewsSystem::AnnounceNewsItem Battle in Ashkar" 40 || stop "the battle in Ashkar was not offered as news"
+focus_game
+repeat_until_log "NewsSystem::ShowPendingReport Battle in Ashkar" 3 3 press f || stop "the use key did not open the news"
+sleep 1.5
+keep_screen flight_battle_news
 grep -q "GAME_ASSERT.*src/\(screens/UISkillTree\|screens/UIBio\|strategy/Faction\|missions/RankSystem\)" "$LOG" &&
   stop "the skills or the biography reported an assertion"
 
