@@ -329,6 +329,28 @@ TEST_F(TutorialOnStation, TheTrainerHintsWaitForTheTrainer)
     EXPECT_EQ(Text("TALK_TO_TRAINER_HINT").substr(0, 6), HintBoxText().substr(0, 6));
 }
 
+// Nearing the deck's exit warns once, and only a player in training: one
+// who walks onto the deck before the trainer spoke to him is not warned, and
+// the warning waits for his way out.
+TEST_F(TutorialOnStation, TheExitWarningIsForAPlayerInTraining)
+{
+    const auto warned = [] {
+        return UISystem::Get()->IsScreenActive(UIScreen_Dialog) &&
+               std::string(UISystem::FindWindow("Dialog/OK")->getText().c_str()) == Text("TUTORIAL_EXIT_WARNING");
+    };
+    Tutorial()->WarnTutorialExit(m_player);
+    m_world.UI().Step(0.05f);
+    EXPECT_FALSE(warned()) << "no training begun";
+
+    m_player->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "Tutorial_TalkedToTrainer"));
+    Tutorial()->WarnTutorialExit(m_player);
+    m_world.UI().Step(0.05f);
+    EXPECT_TRUE(warned());
+    UISystem::Get()->SetScreenActive(UIScreen_Dialog, false, false);
+    Tutorial()->WarnTutorialExit(m_player);
+    EXPECT_FALSE(warned()) << "once a game";
+}
+
 TEST_F(TutorialOnStation, TheBackKeyClosesOnlyWhatTheStepAsksForAndARefusalBlinks)
 {
     UISystem* ui = UISystem::Get();
