@@ -541,6 +541,9 @@ bool FlightSystem::AvoidLargeObstacleFrom(Mobile* pilot, Mobile* ship, const Fli
         data->SetTimeLargeObstacleRaycastClear(now);
         return false;
     }
+    const std::string line = "Avoiding large obstacle " + world->GetName(hit);
+    world->Diagnose(ship, line);
+    world->Diagnose(pilot, line);
     Ogre::Vector3 away = direction - (hitPosition - own.position).normalisedCopy();
     if (away.length() < 0.001f)
         away = direction.randomDeviant(Ogre::Degree(90));

@@ -207,6 +207,8 @@ public:
     virtual void ReserveMissileTarget(MID target) const = 0;
     // A line for the diagnosis text when the object is the one diagnosed.
     virtual void Diagnose(const Mobile* mobile, const std::string& text) const = 0;
+    // The object's name, as the diagnosis text shows it.
+    virtual std::string GetName(const Mobile* mobile) const = 0;
     // One more path solve for the diagnostics' solves per second.
     virtual void CountPathSolve() const {}
     // Moves the object at once (through its physics while it has any).

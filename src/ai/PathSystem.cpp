@@ -182,6 +182,10 @@ int PathSystem::Solve(const Mobile* mobile, const Ogre::Vector3& from, const Ogr
 
     if (const FlightWorld* world = FlightWorld::Get())
         world->CountPathSolve();
+    // The diagnosis text is left as it is: emptying it here, at every
+    // search of anyone, would throw away the lines the diagnosed walker has
+    // just written (where his target lies, which way he tries) and whatever
+    // the others wrote this frame.
     path.clear();
     m_solvingMobile = mobile;
     m_solvingSlopeLimit = limit;

@@ -141,7 +141,10 @@ bool TargetQuery::UpdateLineOfSight()
         Clear();
         return false;
     }
-    m_losResult = FlightWorld::Get()->TestLineOfFire(m_owner, target);
+    // A pilot shoots with his ship: the shot leaves from it, as he has no
+    // body of his own out there. A person on foot shoots himself.
+    Mobile* ship = FlightSystem::Get()->GetShipOfPilot(m_owner, true);
+    m_losResult = FlightWorld::Get()->TestLineOfFire(ship ? ship : m_owner, target);
     m_timeLastLosUpdate = GameNow();
     return m_losResult == LineOfFire_HitTarget;
 }

@@ -1,5 +1,6 @@
 #include "app/DemoSystem.h"
 
+#include "ai/ActivitySystem.h"
 #include "core/FieldReader.h"
 #include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
@@ -50,6 +51,9 @@ void DemoSystem::SetDemoMode(bool on)
     m_active = on;
     if (on)
     {
+        // The cycle plays with the AI on, also after a demo save that was
+        // loaded with it held for a return to the start.
+        ActivitySystem::Get()->SetAIDisabled(false);
         LoadDemo(0);
         return;
     }

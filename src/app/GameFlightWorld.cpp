@@ -669,6 +669,11 @@ void GameFlightWorld::Diagnose(const Mobile* mobile, const std::string& text) co
         diagnostics->AppendText(text + "\n");
 }
 
+std::string GameFlightWorld::GetName(const Mobile* mobile) const
+{
+    return mobile ? mobile->GetName() : std::string();
+}
+
 void GameFlightWorld::CountPathSolve() const
 {
     if (DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get())

@@ -59,6 +59,7 @@ public:
     bool IsMissileTargetReserved(MID target) const override;
     void ReserveMissileTarget(MID target) const override;
     void Diagnose(const Mobile* mobile, const std::string& text) const override;
+    std::string GetName(const Mobile* mobile) const override;
     void CountPathSolve() const override;
     Scene* GetStellarOf(const Mobile* mobile) const override;
     bool IsWormholeTunnel(const Scene* scene) const override;

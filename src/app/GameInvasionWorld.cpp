@@ -28,6 +28,7 @@
 #include "objects/PersonFactory.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
+#include "objects/ObjectNames.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
 #include "physics/PhysicsSystem.h"
@@ -631,6 +632,11 @@ void GameInvasionWorld::AddPlanetBattleNews(const Mobile* planet, int defender, 
     PlanetBattleNewsItem::Counts counts{};
     std::copy_n(losses.begin(), std::min(losses.size(), counts.size()), counts.begin());
     NewsSystem::Get()->AddPlanetBattleNews(planet ? planet->GetMID() : 0, defender, attacker, winner, baseName, counts);
+}
+
+std::string GameInvasionWorld::GetDisplayName(const Mobile* mobile) const
+{
+    return mobile ? GetMobileName(mobile) : std::string();
 }
 
 InvasionWorld::InvasionMission GameInvasionWorld::FindPlayerInvasionMission() const

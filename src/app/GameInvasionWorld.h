@@ -97,6 +97,7 @@ public:
     void CountPlanetBattleFought() const override;
     void AddPlanetBattleNews(const Mobile* planet, int defender, int attacker, int winner, const std::string& baseName,
                              const std::vector<int>& losses) const override;
+    std::string GetDisplayName(const Mobile* mobile) const override;
     InvasionMission FindPlayerInvasionMission() const override;
     InvasionMission FindInvasionMissionAgainst(MID planet) const override;
     void RemoveMission(int id) const override;

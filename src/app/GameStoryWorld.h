@@ -109,6 +109,7 @@ public:
     void StageFinalBlow(MID player, MID enemy) override;
     // The alien mother ship's star system (GameStoryWorldMotherShip.cpp).
     bool IsStellar(Scene* scene) const override;
+    bool IsWormholeTunnel(Scene* scene) const override;
     float GetTimeActivated(Scene* scene) const override;
     MID SpawnShip(const std::string& templateName, const std::string& name, Scene* scene, const Ogre::Vector3& position,
                   const Ogre::Quaternion& orientation) override;

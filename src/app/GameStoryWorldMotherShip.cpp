@@ -57,6 +57,11 @@ bool GameStoryWorld::IsStellar(Scene* scene) const
     return scene && scene->GetKind() == Scene::KindStellar;
 }
 
+bool GameStoryWorld::IsWormholeTunnel(Scene* scene) const
+{
+    return IsStellar(scene) && scene->AsStellar()->HasStablePoints();
+}
+
 float GameStoryWorld::GetTimeActivated(Scene* scene) const
 {
     return scene ? scene->GetTimeActivated() : -1.0f;

@@ -19,9 +19,9 @@ struct MobileKind
     bool stationary = false;
     // A new blank object of the kind, to be read from its element.
     Mobile* (*make)() = nullptr;
-    // What an object read from a scene's save needs besides its keys; null
-    // for nothing.
-    void (*loaded)(Mobile& object) = nullptr;
+    // What an object read from a scene's save needs once it has entered the
+    // scene; null for nothing.
+    void (*entered)(Mobile& object) = nullptr;
     // The entry of the system that holds the kind's templates (made, loaded
     // at start-up and destroyed with the other systems); null for none.
     SystemEntry (*factory)() = nullptr;

@@ -7,8 +7,11 @@
 #include <iterator>
 #include <utility>
 
+#include "combat/DamageSystem.h"
+#include "combat/HealthData.h"
 #include "core/DescribeSystem.h"
 #include "core/LogSystem.h"
+#include "core/SaveGames.h"
 #include "objects/Asteroid.h"
 #include "objects/AsteroidFactory.h"
 #include "objects/Building.h"
@@ -71,7 +74,7 @@ public:
     }
     constexpr Row Stationary() const { return With(&MobileKind::stationary, true); }
     constexpr Row NotSaved() const { return With(&MobileKind::saved, false); }
-    constexpr Row Loaded(void (*loaded)(Mobile&)) const { return With(&MobileKind::loaded, loaded); }
+    constexpr Row Entered(void (*entered)(Mobile&)) const { return With(&MobileKind::entered, entered); }
     constexpr Row Factory(SystemEntry (*factory)()) const { return With(&MobileKind::factory, factory); }
     constexpr Row HitMarks(float radius) const { return With(&MobileKind::hitMarkRadius, radius); }
     constexpr Row ViewDistance(float scale) const { return With(&MobileKind::viewDistance, scale); }
@@ -89,10 +92,20 @@ constexpr Row Kind(MobileType type, const char* name)
     return Row(type, name, &Make<T>);
 }
 
-// Turrets read from a save are driven by their automatic control from the start.
+// Turrets read from a save are driven by their automatic control once they stand in their scene.
 void DriveTurret(Mobile& turret)
 {
-    static_cast<Turret&>(turret).EnableAutoControl();
+    static_cast<Turret&>(turret).EnsureAutoControl();
+}
+
+// The persons of a new game, once they stand in their places, start in full
+// health, by the maximum their equipment, skills and faction give them now.
+void StartNewGameHealthy(Mobile& person)
+{
+    if (!SaveGames::Get()->IsLoadingInitialGame())
+        return;
+    DamageSystem::Get()->UpdateMaxHealth(&person);
+    person.GetHealthData()->SetHealthToMax();
 }
 
 // One row per kind, in value order; a scene's save reads the kinds in this
@@ -127,7 +140,7 @@ constexpr MobileKind kKinds[] = {
     Kind<Flier>(MobileType_Flier, "Flier").ViewDistance(1.5f).Rank(6).Reservable().Factory([] {
         return SystemEntry(SYSTEM(FlierFactory).Init(11, 4, CALL(Load)).Shutdown(60));
     }),
-    Kind<Person>(MobileType_Person, "Person").Reservable().Factory([] {
+    Kind<Person>(MobileType_Person, "Person").Reservable().Entered(&StartNewGameHealthy).Factory([] {
         return SystemEntry(
             SYSTEM(PersonFactory).Caption(14, 9, "Initializing person factory").Init(15, 1, CALL(Load)).Shutdown(80));
     }),
@@ -140,7 +153,7 @@ constexpr MobileKind kKinds[] = {
     Kind<SpaceTurret>(MobileType_SpaceTurret, "SpaceTurret").ViewDistance(1.5f).Rank(3).Factory([] {
         return SystemEntry(SYSTEM(SpaceTurretFactory).Init(11, 2, CALL(Load)).Shutdown(100));
     }),
-    Kind<Turret>(MobileType_Turret, "Turret").Stationary().Rank(5).Reservable().Loaded(&DriveTurret).Factory([] {
+    Kind<Turret>(MobileType_Turret, "Turret").Stationary().Rank(5).Reservable().Entered(&DriveTurret).Factory([] {
         return SystemEntry(
             SYSTEM(TurretFactory).Caption(10, 9, "Initializing turret factory").Init(11, 1, CALL(Load)).Shutdown(120));
     }),

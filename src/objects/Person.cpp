@@ -388,9 +388,11 @@ void Person::Fields(Io& io)
 
 bool Person::AddToScene(Scene* scene)
 {
-    bool ok = Mobile::AddToScene(scene);
-    if (!SceneSystem::Get()->IsCurrentScene(scene))
-        return ok;
+    // A person whose own presence failed (the base reports why) stops
+    // there: no physics, nothing for its parts.
+    if (!Mobile::AddToScene(scene))
+        return false;
+    bool ok = true;
     if (m_movementData->non_moving)
         PhysicsFactory::Get()->CreateMobilePhysics(this, scene, false);
     else
@@ -422,6 +424,13 @@ void Person::OnSceneEntered(Scene* scene)
 
 void Person::RemoveFromScene()
 {
+    // Only a scene that is loaded holds what there is to take away.
+    const Scene* scene = GetOwnScene();
+    if (!scene || !scene->GetSceneManager())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
     PhysicsFactory::Get()->ReleasePersonController(this);
     if (Ogre::SceneNode* node = GetSceneNode())
         StopSoundsOnNodeTree(node);

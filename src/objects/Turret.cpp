@@ -158,7 +158,7 @@ const WeaponStats& Turret::GetShotStats() const
     return m_template ? m_template->m_params->weaponStats : m_params->weaponStats;
 }
 
-void Turret::EnableAutoControl()
+void Turret::EnsureAutoControl()
 {
     if (!m_autoControl)
         m_autoControl = std::make_unique<TurretAutoControl>(this);

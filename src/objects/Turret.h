@@ -69,7 +69,7 @@ public:
     // One shot from every (or, alternating, every other) head at the
     // position on behalf of the target; nothing while the gun reloads.
     void Fire(const Ogre::Vector3& targetPosition, Mobile* target);
-    void EnableAutoControl();
+    void EnsureAutoControl();
     bool HasAutoControl() const { return m_autoControl != nullptr; }
     TurretAutoControl* GetAutoControl() const { return m_autoControl.get(); }
     bool HasLift() const { return !m_params->liftMesh.empty(); }

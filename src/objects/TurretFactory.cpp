@@ -49,7 +49,7 @@ Turret* TurretFactory::InstantiateNamed(const std::string& templateName, const s
     }
     Turret* object = new Turret(*tmpl);
     object->SetName(name);
-    object->EnableAutoControl();
+    object->EnsureAutoControl();
     if (CommandSystem::Get()->IsTechUnlocked(TechType_BuildingTurretArmor))
         ScaleObjectHealth(object, kArmourTechFactor);
     return object;

@@ -210,7 +210,7 @@ void GalaxyModel::AddAlienPortals(const Stellar& stellar, size_t planets)
     for (MID portal : invasion->GetAlienSpacePortals())
     {
         const Mobile* mobile = stellar.GetMobile(portal);
-        if (mobile && mobile->AsShip())
+        if (mobile && mobile->IsMobileType(MobileType_Ship))
             AddAlienPortal(stellar.GetName(), portal, planets);
     }
 }
@@ -351,7 +351,8 @@ void GalaxyModel::AddWormholes(const std::list<Wormhole*>& wormholes)
     {
         const Scene* scene = wormhole->GetScene();
         const Mobile* linkedMobile = UniverseSystem::Get()->GetMobile(wormhole->GetLinkedWormholeMID());
-        const Wormhole* linked = linkedMobile ? linkedMobile->AsWormhole() : nullptr;
+        const Wormhole* linked =
+            linkedMobile && linkedMobile->IsMobileType(MobileType_Wormhole) ? linkedMobile->AsWormhole() : nullptr;
         const Scene* linkedScene = linked ? linked->GetScene() : nullptr;
         if (!scene || !linkedScene)
         {
@@ -724,9 +725,10 @@ std::list<std::string> GalaxyModel::GetPathNeighbours(const std::string& planet)
         const Mobile* mobile = entry.second;
         if (mobile == found)
             continue;
-        if (mobile->AsPlanet())
+        if (mobile->IsMobileType(MobileType_Planet))
             neighbours.push_back(mobile->GetName());
-        else if (const Wormhole* wormhole = mobile->AsWormhole(); wormhole && wormhole->HasBothPlanets())
+        else if (const Wormhole* wormhole = mobile->IsMobileType(MobileType_Wormhole) ? mobile->AsWormhole() : nullptr;
+                 wormhole && wormhole->HasBothPlanets())
         {
             if (wormhole->GetPlanet1() == planet)
                 neighbours.push_back(wormhole->GetPlanet2());
@@ -741,7 +743,7 @@ std::string GalaxyModel::GetPlanetGalaxy(const std::string& planet)
 {
     for (const auto& entry : UniverseSystem::Get()->GetMobiles())
     {
-        const Planet* found = entry.second->AsPlanet();
+        const Planet* found = entry.second->IsMobileType(MobileType_Planet) ? entry.second->AsPlanet() : nullptr;
         if (!found || found->IsDestroyed() || found->GetName() != planet)
             continue;
         const Scene* scene = found->GetScene();

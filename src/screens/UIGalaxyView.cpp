@@ -823,7 +823,7 @@ void UIGalaxyView::DrawArrowPath(MID start, MID end)
         return;
     }
     const Mobile* target = universe->GetMobile(end);
-    if (target && target->AsShip() && target->GetTemplateName() == "AlienSpacePortal")
+    if (target && target->IsMobileType(MobileType_Ship) && target->GetTemplateName() == "AlienSpacePortal")
     {
         m_view3D.MarkFriendlyPlanet(from->GetName());
         m_view3D.PingMobile(end);

@@ -135,10 +135,13 @@ void UIGalaxyViewControls::Update(float dt)
     if (!DialogOpen())
         UpdateCameraInput(dt);
     UpdateGalaxyNameFade(dt);
-    // The panel steps aside for the command screens.
+    // The panel steps aside for the command screens, from the moment one is
+    // asked for.
     UISystem* ui = UISystem::Get();
+    const CommandSystem* commands = CommandSystem::Get();
     const bool commanding = ui->IsScreenActive(UIScreen_CommandColony) || ui->IsScreenActive(UIScreen_CommandPlanet) ||
-                            ui->IsScreenActive(UIScreen_CommandStation);
+                            ui->IsScreenActive(UIScreen_CommandStation) ||
+                            (commands && commands->GetPendingCommandScreen() != 0);
     SetHidden(commanding);
 }
 

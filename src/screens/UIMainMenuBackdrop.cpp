@@ -234,9 +234,13 @@ void UIMainMenu::UpdateLayout(float width, float height)
     if (m_backgroundCamera && m_backgroundViewport)
     {
         const float pixels = static_cast<float>(std::max(1, m_backgroundViewport->getActualHeight()));
-        m_backgroundCamera->setAspectRatio(graphics->IsFullScreen(false)
-                                               ? graphics->GetDesktopAspectRatio()
-                                               : static_cast<float>(m_backgroundViewport->getActualWidth()) / pixels);
+        const float aspect = graphics->IsFullScreen(false)
+                                 ? graphics->GetDesktopAspectRatio()
+                                 : static_cast<float>(m_backgroundViewport->getActualWidth()) / pixels;
+        m_backgroundCamera->setAspectRatio(aspect);
+        // The help is drawn over the backdrop: it takes the backdrop's shape.
+        if (UIScreen* help = ui->GetScreen(UIScreen_Help))
+            help->FitToAspectRatio(aspect);
     }
 }
 

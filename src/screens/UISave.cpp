@@ -18,6 +18,7 @@
 #include "screens/UILoad.h"
 #include "sound/SoundSystem.h"
 #include "sound/UISoundType.h"
+#include "story/TutorialSystem.h"
 #include "ui/UISystem.h"
 #include "core/UIText.h"
 #include "world/Scene.h"
@@ -161,6 +162,11 @@ std::string UISave::GetTypedName() const
 
 bool UISave::CanSave()
 {
+    // Not in the middle of a tutorial step: while one waits for the player,
+    // nor in the second after it was solved.
+    const TutorialSystem* tutorial = TutorialSystem::Get();
+    if (tutorial && (tutorial->IsStepWaitingForSolution() || GameNow() - tutorial->GetTimeTutorialStepSolved() < 1.0f))
+        return Refuse("FINISH_TUTORIAL_BEFORE_SAVE_GAME");
     if (!PlayerIsAlive())
         return Refuse("CANNOT_SAVE_DEAD");
     const std::string name = GetTypedName();

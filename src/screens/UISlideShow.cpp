@@ -2,13 +2,17 @@
 
 #include <CEGUI/Window.h>
 
+#include <algorithm>
 #include <cmath>
 #include <OgreCamera.h>
+#include <OgreMaterialManager.h>
 #include <OgreOverlay.h>
 #include <OgreOverlayElement.h>
 #include <OgreOverlayManager.h>
 #include <OgreRenderWindow.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreTechnique.h>
+#include <OgreTextureUnitState.h>
 #include <OgreViewport.h>
 
 #include "app/LoadSaveSystem.h"
@@ -151,6 +155,10 @@ float UISlideShow::GetDisplayAspect() const
     Ogre::RenderWindow* window = graphics->GetRenderWindow();
     if (!window || window->getHeight() == 0)
         return UISystem::kReferenceAspectRatio;
+    // Full screen on a display whose pixels are not square: the display's
+    // shape, when the player asked for it.
+    if (window->isFullScreen() && OptionSystem::Get()->m_correctForFullscreenRatio)
+        return graphics->GetDesktopAspectRatio();
     return static_cast<float>(window->getWidth()) / static_cast<float>(window->getHeight());
 }
 
@@ -335,6 +343,7 @@ void UISlideShow::StartSlide(int index)
     }
     m_currentSlide = index;
     m_slideStartTime = RealNow();
+    m_passFadeRefused = false;
     const SlideShowFrame& slide = (*m_slides)[index];
     StartSoundtrack(slide);
     PlaceImage(slide);
@@ -382,6 +391,51 @@ void UISlideShow::Step()
         m_voice = slide.m_voice;
     }
     MoveImage(slide);
+    FadeInPasses(slide);
+}
+
+void UISlideShow::FadeInPasses(const SlideShowFrame& slide)
+{
+    if (slide.m_fadePass < 0 || slide.m_passFadeInStart == -1.0f)
+        return;
+    // Without the render engine nothing is drawn.
+    Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr();
+    if (!materials || m_passFadeRefused)
+        return;
+    const Ogre::MaterialPtr material = materials->getByName(slide.m_image, Ogre::RGN_AUTODETECT);
+    Ogre::Technique* technique = nullptr;
+    if (material)
+        technique = material->getBestTechnique()
+                        ? material->getBestTechnique()
+                        : (material->getNumTechniques() > 0 ? material->getTechnique(0) : nullptr);
+    Ogre::TextureUnitState* units[3] = {};
+    for (unsigned short i = 0; technique && i < 3; ++i)
+        if (i < technique->getNumPasses() && technique->getPass(i)->getNumTextureUnitStates() > 0)
+            units[i] = technique->getPass(i)->getTextureUnitState(0);
+    if (!units[0] || !units[1] || !units[2])
+    {
+        // Reported once a slide: the picture shows without the fade.
+        GAME_ASSERT_FAIL();
+        LogErr("UISlideShow: the picture \"" + slide.m_image +
+                   "\" fades in through three passes, each with a texture unit: it has not got them",
+               2);
+        m_passFadeRefused = true;
+        return;
+    }
+    // The picture darkens with the fade to black; the passes above it come up
+    // over their time, never brighter than the fade lets them.
+    const float f = UISystem::Get()->GetFadeAlpha();
+    units[0]->setColourOperationEx(Ogre::LBX_MODULATE, Ogre::LBS_TEXTURE, Ogre::LBS_MANUAL, Ogre::ColourValue::White,
+                                   Ogre::ColourValue(1.0f - f, 1.0f - f, 1.0f - f, 1.0f));
+    const float d = RealNow() - m_slideStartTime;
+    float v = 0.0f;
+    if (d > slide.m_passFadeInStart)
+        // A fade of no length is over at once.
+        v = slide.m_passFadeIn > 0.0f ? std::clamp((d - slide.m_passFadeInStart) / slide.m_passFadeIn, 0.0f, 1.0f - f)
+                                      : 1.0f - f;
+    units[1]->setColourOperationEx(Ogre::LBX_MODULATE, Ogre::LBS_TEXTURE, Ogre::LBS_MANUAL, Ogre::ColourValue::White,
+                                   Ogre::ColourValue(v, v, v, 1.0f));
+    units[2]->setAlphaOperation(Ogre::LBX_MODULATE, Ogre::LBS_TEXTURE, Ogre::LBS_MANUAL, 1.0f, v);
 }
 
 bool UISlideShow::IsSlideFinished(const SlideShowFrame& slide)
@@ -430,7 +484,9 @@ void UISlideShow::CreateScene()
     const float aspect = static_cast<float>(m_viewport->getActualWidth()) /
                          static_cast<float>(std::max(1, m_viewport->getActualHeight()));
     m_camera->setAspectRatio(aspect);
-    FitToAspectRatio(aspect);
+    FitToAspectRatio(window->isFullScreen() && OptionSystem::Get()->m_correctForFullscreenRatio
+                         ? graphics->GetDesktopAspectRatio()
+                         : aspect);
 }
 
 void UISlideShow::DestroyScene()

@@ -76,6 +76,8 @@ private:
     void DestroyScene();
     void PlaceImage(const SlideShowFrame& slide);
     void MoveImage(const SlideShowFrame& slide);
+    // The slide's picture fading in through the passes of its material.
+    void FadeInPasses(const SlideShowFrame& slide);
     void StartSoundtrack(const SlideShowFrame& slide);
     void ShowSubtitles(const SlideShowFrame& slide);
     float GetDisplayAspect() const;
@@ -94,6 +96,8 @@ private:
     Ogre::Overlay* m_overlay = nullptr;
     Ogre::OverlayElement* m_image = nullptr;
     Placement m_placement;
+    // The current slide's material has not the passes its fade needs.
+    bool m_passFadeRefused = false;
     // The voice line and soundtrack playing now (empty: none).
     std::string m_voice;
     std::string m_soundtrack;

@@ -33,7 +33,8 @@ void ConversationDialogDirectory::LoadXML(const XmlElement& e)
         }
         GAME_BAD_DATA(std::string("the personality \"") +
                       EnumMap::GetEnumName(EnumMap::Personality, set.GetPersonality()) + "\" has two dialog sets");
-        found->second.Merge(set);
+        // The later set stands for the personality, with its lines only.
+        found->second = set;
     }
 }
 

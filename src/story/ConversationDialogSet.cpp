@@ -29,12 +29,6 @@ void ConversationDialogSet::Enter(const ConversationDialog& dialog)
     m_dialogs.emplace(dialog.GetType(), dialog);
 }
 
-void ConversationDialogSet::Merge(const ConversationDialogSet& later)
-{
-    for (const auto& entry : later.m_dialogs)
-        m_dialogs[entry.first] = entry.second;
-}
-
 std::string ConversationDialogSet::GetText(int type) const
 {
     auto found = m_dialogs.find(type);

@@ -21,8 +21,6 @@ public:
     std::string GetText(int type) const;
     // One of the line's recordings at random; none gives the empty string.
     std::string GetVoiceOver(int type) const;
-    // Takes over the entries of a later set of the same personality.
-    void Merge(const ConversationDialogSet& later);
 
 private:
     void Enter(const ConversationDialog& dialog);

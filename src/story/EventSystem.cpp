@@ -29,6 +29,7 @@
 #include "travel/TroopInvasionForce.h"
 #include "travel/WormholeSystem.h"
 #include "core/UIScreenType.h"
+#include "story/StoryWorld.h"
 
 namespace
 {
@@ -64,6 +65,14 @@ bool IsQuiet()
         return true;
     return !screens->IsScreenActive(UIScreen_Dialog) && !screens->IsFading() &&
            !screens->IsScreenActive(UIScreen_Communicate);
+}
+
+// An energy fluctuation waits while the player travels a wormhole's tunnel
+// (a stellar of stable points).
+bool InStablePassage()
+{
+    const StoryWorld* world = StoryWorld::Get();
+    return world && world->IsWormholeTunnel(world->GetCurrentScene());
 }
 
 // The kinds that show the dialog screen when they fire.
@@ -178,6 +187,8 @@ void EventSystem::CheckEvents()
                 continue;
         }
         if (WaitsForQuiet(m_events[i].m_type) && !IsQuiet())
+            continue;
+        if (m_events[i].m_type == EventType_EnergyFluctuation && InStablePassage())
             continue;
         if (m_events[i].m_timeTriggered == -1.0f)
         {

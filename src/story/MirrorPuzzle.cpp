@@ -165,12 +165,13 @@ void MirrorPuzzle::OnSceneActivated()
 {
     Scene* scene = SceneSystem::Get()->GetCurrentScene();
     GAME_ASSERT(scene);
-    if (!IsBegun() || !scene)
+    // The puzzle's place is the landscape of its statue.
+    if (!IsBegun() || !scene || !scene->IsLandscape() || !scene->GetPerson(m_statueMID))
         return;
     SetUpMirrorDevices();
     m_lastBeamUpdate = -1.0f;
     // A statue that was awake glows again.
-    if (m_statueCurrentlyActivated && scene->IsLandscape() && scene->GetPerson(m_statueMID))
+    if (m_statueCurrentlyActivated)
         ActivateStatue();
 }
 

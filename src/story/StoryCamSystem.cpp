@@ -186,7 +186,7 @@ void StoryCamSystem::BeginQueuedSequence()
         return;
     // A conversation on the screen, or one still sliding away, holds it.
     if (const GameScreens* screens = Screens())
-        if (screens->IsScreenActive(UIScreen_Communicate))
+        if (screens->IsScreenActive(UIScreen_Communicate) || screens->IsScreenSlidingOut(UIScreen_Communicate))
             return;
     if (StoryWorld::Get()->IsSceneSwitchUnderway())
         return;

@@ -287,6 +287,8 @@ public:
 
     // --- The alien mother ship's star system ---
     virtual bool IsStellar(Scene* scene) const = 0;
+    // A stellar of stable points: the tunnel of a wormhole.
+    virtual bool IsWormholeTunnel(Scene* scene) const = 0;
     // The game time the scene was last entered; -1 before.
     virtual float GetTimeActivated(Scene* scene) const = 0;
     // A new ship from the template with the name, put into the scene at the

@@ -19,8 +19,12 @@
 #include "core/MobileType.h"
 #include "core/SaveGames.h"
 #include "core/TimeSystem.h"
+#include "fleets/BattleSimSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
+#include "fleets/NewsSystem.h"
+#include "fleets/PlanetBattleNewsItem.h"
+#include "fleets/SpaceBattleNewsItem.h"
 #include "missions/Mission.h"
 #include "missions/MissionSystem.h"
 #include "missions/AccomplishmentsSystem.h"
@@ -202,6 +206,8 @@ void StrategySystem::CreateCommandUnitGoals(Mobile* unit)
 
 bool StrategySystem::IsStrategyPaused() const
 {
+    // A demo holds the strategy still when its file says so
+    // ("pause_strategy_system"); a demo that does not lets the factions play.
     if (GameRun::Get() && GameRun::Get()->IsStrategyPaused())
         return true;
     const StrategyWorld* world = StrategyWorld::Get();
@@ -391,10 +397,47 @@ void StrategySystem::UpdateDebugOverlay()
         text->setCaption(GetFactionDebugText(kOverlayFactions[i]));
     }
     if (Ogre::OverlayElement* events = FindOverlayElement("StrategyDebugEventText"))
-        events->setCaption("Time=" + std::to_string(ToIntChecked(TimeSystem::Get()->GetGameTime())) +
-                           "\nNum Planet Battles: 0\nNum Space Battles: 0\n");
+        events->setCaption(GetEventDebugText());
     else
         GAME_ASSERT_FAIL();
+}
+
+std::string StrategySystem::GetEventDebugText() const
+{
+    const BattleSimSystem* battles = BattleSimSystem::Get();
+    std::string text = "Time=" + std::to_string(ToIntChecked(TimeSystem::Get()->GetGameTime())) + "\n";
+    text += "Num Planet Battles: " + std::to_string(battles ? battles->GetPlanetBattlesFought() : 0) + "\n";
+    text += "Num Space Battles: " + std::to_string(battles ? battles->GetNumSpaceBattlesFought() : 0) + "\n\n";
+    const NewsSystem* news = NewsSystem::Get();
+    if (!news)
+        return text;
+    // The newest battles, told oldest first.
+    constexpr size_t kShownBattles = 20;
+    std::vector<const NewsItem*> shown;
+    for (int i = news->GetNewsCount() - 1; i >= 0 && shown.size() < kShownBattles; --i)
+    {
+        const NewsItem* item = news->GetNewsItem(i);
+        if (item && (item->GetType() == NewsType_PlanetBattle || item->GetType() == NewsType_SpaceBattle))
+            shown.push_back(item);
+    }
+    const StrategyWorld* world = StrategyWorld::Get();
+    for (auto item = shown.rbegin(); item != shown.rend(); ++item)
+    {
+        const std::string time = std::to_string(static_cast<int>((*item)->GetTime()));
+        if (const auto* planet = dynamic_cast<const PlanetBattleNewsItem*>(*item))
+        {
+            const Mobile* where = world->GetMobile(planet->GetColonyPlanetMID());
+            text += "Planet Battle: " + (where ? where->GetName() : std::string()) + "  tm=" + time + ", " +
+                    FactionSystem::GetFactionCode(planet->GetAttacker()) + " atk " +
+                    FactionSystem::GetFactionCode(planet->GetDefender()) + ": " +
+                    FactionSystem::GetFactionCode(planet->GetWinner()) + " wins\n";
+        }
+        else if (const auto* space = dynamic_cast<const SpaceBattleNewsItem*>(*item))
+            text += "Space Battle: " + space->GetLocation() + "  tm=" + time +
+                    ", winner=" + FactionSystem::GetFactionCode(space->GetWinner()) +
+                    ",  loser=" + FactionSystem::GetFactionCode(space->GetLoser()) + "\n";
+    }
+    return text;
 }
 
 std::string StrategySystem::GetFactionDebugText(int faction)
@@ -403,7 +446,10 @@ std::string StrategySystem::GetFactionDebugText(int faction)
     const Faction* record = factions->GetFaction(faction);
     const FactionResources* resources = factions->GetFactionResources(faction);
     if (!record || !resources)
+    {
+        GAME_ASSERT_FAIL();
         return std::string();
+    }
     std::string text = record->GetName() + "  Resources: " + std::to_string(resources->GetResources()) + "\n";
     text += "Colonies:\n";
     const struct

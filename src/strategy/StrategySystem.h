@@ -157,6 +157,9 @@ public:
     void UpdateDebugOverlay();
     // The overlay's text of a faction, one item a line.
     std::string GetFactionDebugText(int faction);
+    // The overlay's text of the battles: the time, how many were fought,
+    // and the twenty newest, oldest first.
+    std::string GetEventDebugText() const;
 
     XmlElement SaveState() override;
     void LoadState(const XmlElement& element) override;

@@ -5,6 +5,7 @@
 #include "ai/ActivitySystem.h"
 #include "ai/FlightSystem.h"
 #include "ai/FlightWorld.h"
+#include "core/GameRun.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/PlayerControl.h"
@@ -560,6 +561,9 @@ void DockSystem::ReleaseDockSpot(Mobile* mobile)
         return;
     }
     if (!mobile->HasDockSpot())
+        return;
+    // While the game closes, stations and their ships go in any order.
+    if (GameRun::Get() && GameRun::Get()->ShouldQuit())
         return;
     if (Station* station = UniverseSystem::Get()->GetStation(mobile->GetDockStation(), true))
         if (station->GetDockSpotOccupant(mobile->GetDockSpotName()) == mobile->GetMID())

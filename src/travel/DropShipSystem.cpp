@@ -1063,10 +1063,10 @@ void DropShipSystem::ReportPlanetBattle(TroopInvasionForce* force)
         return;
     }
     const int winner = force->GetNumTroops() <= 0 ? force->GetTargetFaction() : homeBase->GetFaction();
-    World().AddPlanetBattleNews(planet, force->GetTargetFaction(), homeBase->GetFaction(), winner, homeBase->GetName(),
-                                {force->GetEnemyBuildingDestroyed(), force->GetEnemyFlierDestroyed(),
-                                 force->GetEnemyMechDestroyed(), force->GetEnemyTroopDestroyed(),
-                                 force->GetEnemyTurretDestroyed(), force->GetFriendlyTroopDestroyed()});
+    World().AddPlanetBattleNews(
+        planet, force->GetTargetFaction(), homeBase->GetFaction(), winner, World().GetDisplayName(homeBase),
+        {force->GetEnemyBuildingDestroyed(), force->GetEnemyFlierDestroyed(), force->GetEnemyMechDestroyed(),
+         force->GetEnemyTroopDestroyed(), force->GetEnemyTurretDestroyed(), force->GetFriendlyTroopDestroyed()});
 }
 
 void DropShipSystem::RecallInvasion(TroopInvasionForce* force)

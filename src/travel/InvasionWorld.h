@@ -153,6 +153,8 @@ public:
     virtual void CountPlanetBattleFought() const = 0;
     virtual void AddPlanetBattleNews(const Mobile* planet, int defender, int attacker, int winner,
                                      const std::string& baseName, const std::vector<int>& losses) const = 0;
+    // The object's name as the player reads it.
+    virtual std::string GetDisplayName(const Mobile* mobile) const = 0;
     // The player's invasion mission: the current one, or the one against the
     // planet.
     struct InvasionMission

@@ -52,11 +52,12 @@ bool DecorList::Load(const std::string& fileName, const std::string& sceneName)
         LogErr("Scene " + sceneName + ": no props from the decor file \"" + fileName + "\": " + error, 2);
         return false;
     }
+    // The kinds in this order: the props take their ids as they are read.
     XML::ReadObjectVector(root, "decor", m_decors);
+    ReadProps<DecorMovable>(root, "movable_decor", m_decors);
     ReadProps<Door>(root, "door", m_decors);
     ReadProps<HoloScreen>(root, "holo_screen", m_decors);
     ReadProps<MedicalEye>(root, "medical_eye", m_decors);
-    ReadProps<DecorMovable>(root, "movable_decor", m_decors);
     ReadProps<Projector>(root, "projector", m_decors);
     XML::ReadObjectVector(root, "light", m_lights);
     XML::ReadObjectVector(root, "spawn_point", m_spawnPoints);

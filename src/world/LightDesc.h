@@ -25,7 +25,9 @@ public:
     // "point" or "spot".
     std::string type = "point";
     Ogre::Vector3 position = Ogre::Vector3::ZERO;
-    Ogre::ColourValue colour = Ogre::ColourValue::White;
+    // The files count the channels to 255: a light that names no colour
+    // (which is reported) shines far beyond white.
+    Ogre::ColourValue colour = Ogre::ColourValue(255.0f, 255.0f, 255.0f, 1.0f);
     bool cast_shadows = true;
     float range = 40.0f;
     float atten_constant = 1.0f;

@@ -247,7 +247,7 @@ void Scene::StateFields(Io& io)
     {
         const XmlElement& e = io.Element();
         // Every kind's objects are read first, then each enters the scene.
-        std::vector<std::vector<Mobile*>> read;
+        std::vector<std::pair<const MobileKind*, std::vector<Mobile*>>> read;
         for (const MobileKind& kind : MobileKinds())
         {
             if (!kind.saved)
@@ -257,20 +257,20 @@ void Scene::StateFields(Io& io)
             {
                 Mobile* mobile = kind.make();
                 mobile->LoadXML(child);
-                if (kind.loaded)
-                    kind.loaded(*mobile);
                 objects.push_back(mobile);
             }
-            read.push_back(objects);
+            read.emplace_back(&kind, objects);
         }
         SceneSystem* scenes = SceneSystem::Get();
         const bool initialGame = SaveGames::Get()->IsLoadingInitialGame();
-        for (const std::vector<Mobile*>& objects : read)
+        for (const auto& [kind, objects] : read)
             for (Mobile* mobile : objects)
             {
                 const bool docks = mobile->IsMobileType(MobileType_Ship) || mobile->IsMobileType(MobileType_DropShip);
                 scenes->EnterScene(mobile, this, mobile->GetStoredPosition(), mobile->GetRotation(),
                                    docks ? mobile->GetDockSpotName() : std::string());
+                if (kind->entered)
+                    kind->entered(*mobile);
             }
 
         if (initialGame)
@@ -296,9 +296,12 @@ void Scene::StateFields(Io& io)
         m_sceneSoundtrack->SaveState(e);
         if (m_sceneScript)
         {
-            // Written even when empty: the scene has a script.
+            // A script with nothing to keep writes nothing: the reader hands
+            // it an empty state then.
             XmlElement script = m_sceneScript->SaveState("scene_script");
-            e.AttachChild(script);
+            std::string text;
+            if (script.CountAllChildren() > 0 || (script.GetText(text) && !text.empty()))
+                e.AttachChild(script);
         }
     }
     else

@@ -77,8 +77,13 @@ void SceneParticleRecords::LoadState(const XmlElement& e)
     {
         SceneParticles* record = new SceneParticles();
         record->LoadXML(child);
-        if (!m_sceneParticles.Register(record->m_id, record))
-            delete record;
+        // Two records under one id are a faulty save: the later one stays.
+        if (m_sceneParticles.Find(record->m_id))
+        {
+            GAME_ASSERT_FAIL();
+            delete m_sceneParticles.Take(record->m_id);
+        }
+        m_sceneParticles.Register(record->m_id, record);
     }
     XML::ReadUInt(e, "id_scene_particle_next", m_idSceneParticleNext, false);
 }

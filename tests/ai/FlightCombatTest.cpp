@@ -7,6 +7,7 @@
 
 #include "ai/FlightSystem.h"
 #include "combat/BulletSystem.h"
+#include "combat/HealthData.h"
 #include "core/MathUtil.h"
 #include "objects/Beam.h"
 #include "objects/EnergyBank.h"
@@ -111,6 +112,23 @@ TEST(FlightCombatTest, TheBattleOddsScaleBurstsCoolingReactionAndMissiles)
         EXPECT_FLOAT_EQ(flight->GetReactionMultiplier(pilot, ship), row.cooldown);
         EXPECT_FLOAT_EQ(flight->GetMissileIntervalMultiplier(pilot, ship), row.missile);
     }
+    // Outnumbered at half health: the burst is held longer still, the
+    // cooling, the reaction and the missile interval shorten further.
+    foes[0]->SetFaction(Faction_Pirate);
+    foes[1]->SetFaction(Faction_Pirate);
+    ship->GetHealthData()->SetHealthFraction(0.5f);
+    world.SetGameTime(world.GameTime() + 6.0f);
+    EXPECT_FLOAT_EQ(flight->GetBattleOdds(ship, pilot), 0.5f);
+    EXPECT_FLOAT_EQ(flight->GetBurstDurationMultiplier(pilot, ship), 1.5f * 1.25f);
+    EXPECT_FLOAT_EQ(flight->GetBeamCooldownMultiplier(pilot, ship), 0.5f * 0.9f);
+    EXPECT_FLOAT_EQ(flight->GetReactionMultiplier(pilot, ship), 0.5f * 0.9f);
+    EXPECT_FLOAT_EQ(flight->GetMissileIntervalMultiplier(pilot, ship), 0.5f * 0.9f);
+    ship->GetHealthData()->SetHealthFraction(1.0f);
+    foes[0]->SetFaction(Faction_Neutral);
+    foes[1]->SetFaction(Faction_Neutral);
+    world.SetGameTime(world.GameTime() + 6.0f);
+    EXPECT_FLOAT_EQ(flight->GetBattleOdds(ship, pilot), 100.0f);
+
     // The judgement holds for 4 to 5 seconds.
     foes[0]->SetFaction(Faction_Pirate);
     foes[1]->SetFaction(Faction_Pirate);
@@ -253,6 +271,7 @@ TEST(FlightCombatTest, MissilesLeaveOnlyBeyond500Or750ForThePlayerAndOnePerTarge
         bool targetIsPlayers;
         float surfaceDistance;
         bool launched;
+        bool playerJumping = false;
     };
     const Row rows[] = {
         {"AI target at 499", false, 499.0f, false},
@@ -260,6 +279,8 @@ TEST(FlightCombatTest, MissilesLeaveOnlyBeyond500Or750ForThePlayerAndOnePerTarge
         {"player at 749", true, 749.0f, false},
         {"player at 751", true, 751.0f, true},
         {"beyond three quarters of the range", false, 2300.0f, false},
+        // No missile into the player's jump: the next one is timed instead.
+        {"player at 751 jumping", true, 751.0f, false, true},
     };
     for (const Row& row : rows)
     {
@@ -287,8 +308,15 @@ TEST(FlightCombatTest, MissilesLeaveOnlyBeyond500Or750ForThePlayerAndOnePerTarge
         EXPECT_FALSE(bay->IsFiring());
         ASSERT_GT(duel.data->GetTimeNextMissile(), world.GameTime());
         duel.data->SetTimeNextMissile(world.GameTime() - 0.1f);
+        if (row.playerJumping)
+            duel.target->SetTimeJumpEngage(world.GameTime());
         flight->FireMissileWhenReady(duel.pilot);
         EXPECT_EQ(bay->IsFiring(), row.launched);
+        if (row.playerJumping)
+        {
+            EXPECT_GT(duel.data->GetTimeNextMissile(), world.GameTime()) << "the next one timed";
+            duel.target->ResetJump();
+        }
         EXPECT_EQ(BulletSystem::Get()->IsMissileTargetOnCooldown(duel.target->GetMID()), row.launched);
         if (row.launched)
         {

@@ -14,6 +14,7 @@
 #include "ai/FlightSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
+#include "objects/Engine.h"
 #include "objects/Wormhole.h"
 #include "objects/WormholeFactory.h"
 #include "strategy/Faction.h"
@@ -238,6 +239,64 @@ TEST(FlightRouteTest, TheRoutesGatesInThisSystemAndTheChoiceToJumpOrFly)
     EXPECT_EQ(flight->ChooseNavigationStage(elsewhere, near, pilot, ship), FlightSystem::Stage_FlyingToWormhole);
     data.ClearWormholeRoute();
     EXPECT_EQ(flight->ChooseNavigationStage(elsewhere, near, pilot, ship), FlightSystem::Stage_None);
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(FlightRouteTest, AShipOutOfLineMakesForTheNearerOfThePointsBeforeAndBehindTheGate)
+{
+    PilotWorld world;
+    Wormhole* gate = MakeGate(world);
+    ASSERT_TRUE(gate);
+    FlightSystem* flight = FlightSystem::Get();
+    // Facing -X, far to the gate's side: the point before the gate (-Z)
+    // lies on the ship's right, the one behind it (+Z) on its left.
+    const Ogre::Quaternion facingMinusX(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
+    struct Case
+    {
+        const char* what;
+        float z;
+        float turn;  // the sign of the heading rate: + to the left
+        bool lead = false;
+    };
+    const Case cases[] = {{"nearer the point behind", 200.0f, 1.0f},
+                          {"nearer the point before", -200.0f, -1.0f},
+                          {"a fleet's lead", 200.0f, 1.0f, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ship* ship = world.FlownShip("zid scout", Ogre::Vector3(3000, 0, c.z), facingMinusX);
+        ASSERT_TRUE(ship);
+        Person* pilot = PilotWorld::PilotOf(ship);
+        PilotWorld::DataOf(ship).SetWormholeRoute({gate->GetMID()});
+        if (c.lead)
+        {
+            FleetSystem* fleets = FleetSystem::Get();
+            Fleet* fleet = fleets->FindFleet(fleets->CreateFleet(77));
+            ASSERT_TRUE(fleet);
+            fleet->AddShip(ship->GetMID());
+            fleet->SetLeadShip(ship->GetMID());
+            ship->SetFleetId(fleet->GetId());
+        }
+        Engine* engine = ship->GetEngine();
+        const float cruise = 0.9f * engine->GetMaxSpeed();
+        ship->Body().SetVelocity(cruise);
+        engine->SetHeadingRate(0.0f);
+        EXPECT_EQ(flight->FlyIntoWormhole(world.GetStellar(), ship, pilot, 0.1f), FlightSystem::Status_Running);
+        EXPECT_GT(engine->GetHeadingRateFraction() * c.turn, 0.0f);
+        if (c.lead)
+        {
+            EXPECT_GT(ship->Body().GetVelocity(), cruise) << "the lead comes round at full speed";
+        }
+        else
+        {
+            EXPECT_LT(ship->Body().GetVelocity(), cruise) << "a ship that leads no fleet comes round at 0.8 of its top";
+        }
+        ActivityData* activity = pilot->GetActivityData();
+        EXPECT_EQ(activity->GetEnteringWormhole(), gate->GetMID());
+        // Out of the way of the next one.
+        activity->ClearEnteringWormhole();
+        SceneSystem::PlaceMobile(ship, Ogre::Vector3(0, 50000, 0), Ogre::Quaternion::IDENTITY);
+    }
     EXPECT_EQ(world.Asserts(), 0);
 }
 

@@ -9,6 +9,8 @@
 
 #include "ai/FlightSystem.h"
 #include "ai/TurnVector.h"
+#include "console/DiagnosticsSystem.h"
+#include "core/OptionSystem.h"
 #include "objects/Asteroid.h"
 #include "objects/AsteroidFactory.h"
 #include "objects/Engine.h"
@@ -178,6 +180,58 @@ TEST(FlightSteeringTest, AnAIShipSteersRoundAnAsteroidInItsWay)
     EXPECT_GT(nearest, rockRadius + ship->GetBoundingRadius()) << "never touched the rock";
     EXPECT_LT(ship->GetPosition().z, -1500.0f) << "past the rock";
     EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(FlightSteeringTest, OnlySomethingBigCloseAheadIsSteeredRoundAndAClearWayIsLookedAtOnceASecond)
+{
+    PilotWorld world;
+    AsteroidFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("asteroid.xml"), "asteroids"));
+    // A rock for later, out of the way.
+    Asteroid* rock = AsteroidFactory::Get()->Instantiate("rock_large");
+    ASSERT_TRUE(rock);
+    const float rockRadius = rock->GetBoundingRadius();
+    SceneSystem::Get()->EnterScene(rock, world.GetStellar(), Ogre::Vector3(20000, 0, 0));
+    Ship* ship = world.FlownShip("zid scout", Ogre::Vector3::ZERO);
+    Ship* fighter = world.FlownShip("fighter", Ogre::Vector3(0, 0, -600));
+    ASSERT_TRUE(ship && ship->Body().GetActor() && fighter);
+    ship->Body().SetVelocity(100.0f);
+    Person* pilot = PilotWorld::PilotOf(ship);
+    FlightSystem* flight = FlightSystem::Get();
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    OptionSystem::Get()->m_enableDiagnostics = true;
+    // (Marking the diagnosed object on the HUD finds no HUD in this world.)
+    diagnostics->SetDiagnosedMID(pilot->GetMID());
+    diagnostics->ClearDiagnosis();
+    const int asserts = world.Asserts();
+    const Ogre::Vector3 goal(0, 0, -20000);
+    const float dt = 1.0f / 60.0f;
+
+    // A fighter in the way is no large obstacle: the way counts as clear.
+    EXPECT_FALSE(flight->AvoidLargeObstacle(pilot, dt, goal, nullptr));
+    const float clear = world.GameTime();
+    EXPECT_EQ(pilot->GetPilotData()->GetTimeLargeObstacleRaycastClear(), clear);
+
+    // A rock comes into the way: it is not looked for again within the second.
+    SceneSystem::PlaceMobile(fighter, Ogre::Vector3(5000, 0, 0), Ogre::Quaternion::IDENTITY);
+    // Within its radius and three seconds of the ship's flight.
+    SceneSystem::PlaceMobile(rock, Ogre::Vector3(0, 0, -(rockRadius + 200.0f)), Ogre::Quaternion::IDENTITY);
+    world.SetGameTime(clear + 0.99f);
+    EXPECT_FALSE(flight->AvoidLargeObstacle(pilot, dt, goal, nullptr));
+    EXPECT_EQ(diagnostics->GetDiagnosis(), "");
+    world.SetGameTime(clear + 1.01f);
+    EXPECT_TRUE(flight->AvoidLargeObstacle(pilot, dt, goal, nullptr));
+    EXPECT_EQ(diagnostics->GetDiagnosis(), "Avoiding large obstacle " + rock->GetName() + "\n");
+
+    // The same rock farther than its radius and three seconds of flight away
+    // is no worry yet.
+    diagnostics->ClearDiagnosis();
+    SceneSystem::PlaceMobile(rock, Ogre::Vector3(0, 0, -(rockRadius + 400.0f)), Ogre::Quaternion::IDENTITY);
+    world.SetGameTime(clear + 1.1f);
+    EXPECT_FALSE(flight->AvoidLargeObstacle(pilot, dt, goal, nullptr));
+    EXPECT_EQ(diagnostics->GetDiagnosis(), "");
+    EXPECT_EQ(world.Asserts(), asserts);
+    diagnostics->SetDiagnosedMID(0);
+    OptionSystem::Get()->m_enableDiagnostics = false;
 }
 
 namespace

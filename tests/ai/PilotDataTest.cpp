@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 
 #include "ai/FlightSystem.h"
 #include "ai/PilotData.h"
 #include "combat/CombatSystem.h"
 #include "core/MathUtil.h"
+#include "missions/RankData.h"
+#include "story/IntroSystem.h"
+#include "strategy/FactionSystem.h"
 #include "support/PilotWorld.h"
 
 using pilottest::PilotWorld;
@@ -121,6 +125,48 @@ TEST(PilotDataTest, SixRollsDrawTheTraitsAndEasyFightsMakeNoCowardsNorSpeeders)
             EXPECT_GT(drawn[trait], kPilots / 4) << PilotTraitName[trait];
             EXPECT_LT(drawn[trait], kPilots * 5 / 12) << PilotTraitName[trait];
         }
+    }
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(PilotDataTest, OnlyThePlayersOwnPilotsFlyFastAndOnlyOnceHeIsOfRankSix)
+{
+    PilotWorld world;
+    Ship* ship = world.FlownShip("zid scout", Ogre::Vector3::ZERO);
+    ASSERT_TRUE(ship);
+    Person* person = PilotWorld::PilotOf(ship);
+    PilotData& pilot = *person->GetPilotData();
+    // The player is of the pilot's faction.
+    std::unique_ptr<Person> player(PersonFactory::Get()->Instantiate("marine"));
+    ASSERT_TRUE(player);
+    player->SetFaction(person->GetFaction());
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+    ASSERT_EQ(FactionSystem::Get()->GetPlayerFaction(), person->GetFaction());
+    CombatSystem::Get()->SetSpaceDifficulty(3);
+    struct Case
+    {
+        int rank;
+        bool speeds;
+    };
+    for (const Case c : {Case{5, false}, Case{6, true}, Case{8, true}})
+    {
+        SCOPED_TRACE(c.rank);
+        player->GetRankData()->SetRank(c.rank);
+        MathUtil::SeedRandom(11);
+        int speedy = 0;
+        int slow = 0;
+        for (int i = 0; i < 300; ++i)
+        {
+            FlightSystem::Get()->AssignRandomPilotTraits(person);
+            speedy += pilot.HasTrait(PilotTrait_SpeedyGonzales);
+            slow += pilot.HasTrait(PilotTrait_SlowPokeRodriguez);
+            EXPECT_FALSE(pilot.HasTrait(PilotTrait_SpeedyGonzales) && pilot.HasTrait(PilotTrait_Coward))
+                << "a fast pilot is never a coward";
+        }
+        EXPECT_EQ(speedy > 0, c.speeds);
+        // The speed roll's middle third slows the pilot down, whatever his rank.
+        EXPECT_GT(slow, 300 / 4);
+        EXPECT_LT(slow, 300 * 5 / 12);
     }
     EXPECT_EQ(world.Asserts(), 0);
 }

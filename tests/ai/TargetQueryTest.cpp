@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ai/FlightSystem.h"
 #include "ai/TargetQuery.h"
 #include "objects/Beam.h"
 #include "combat/CombatData.h"
@@ -249,4 +250,130 @@ TEST(TargetQueryTest, APersonOnFootKeepsHisCombatTargetWithoutLooking)
     EXPECT_EQ(ChildText(query, "target_mid"), std::to_string(target->GetMID()));
     EXPECT_FALSE(query.GetChild("target_offset")) << "no ship, no geometry";
     EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(TargetQueryTest, ASharpShooterLeadsThePlayerByHisFlightAndOthersByTheirHeading)
+{
+    PilotWorld world;
+    Ship* player = world.FlownShip("scout", Ogre::Vector3::ZERO);
+    Ship* sharp = world.FlownShip("zid scout", Ogre::Vector3(0, 0, 1000));
+    Ship* plain = world.FlownShip("zid scout", Ogre::Vector3(0, 0, 1000));
+    ASSERT_TRUE(player && sharp && plain);
+    world.MakePlayers(player);
+    PilotWorld::DataOf(sharp).AddTrait(PilotTrait_SharpShooter);
+    ASSERT_FALSE(PilotWorld::DataOf(plain).HasTrait(PilotTrait_SharpShooter));
+    // The player flies along +X at 50 a second while facing ahead, standing
+    // still by his engine's speed: only his recorded flight tells where he goes.
+    FlightSystem::Get()->ClearSamples();
+    const float start = world.GameTime();
+    for (int i = 0; i <= 5; ++i)
+    {
+        world.SetGameTime(start + i * 0.8f);
+        SceneSystem::PlaceMobile(player, Ogre::Vector3(40.0f * i, 0, 0), Ogre::Quaternion::IDENTITY);
+        FlightSystem::Get()->Update();
+    }
+    const Ogre::Vector3 led = FlightSystem::Get()->PredictPlayerShipPosition(2.0f);
+    ASSERT_NEAR(led.x, 300.0f, 0.1f);
+
+    TargetQuery& sharpQuery = PilotWorld::DataOf(sharp).GetTargetQuery();
+    TargetQuery& plainQuery = PilotWorld::DataOf(plain).GetTargetQuery();
+    sharpQuery.SetTarget(player->GetMID());
+    plainQuery.SetTarget(player->GetMID());
+    const float toLed = AngleDegrees(300.0f, 1000.0f);
+    const float toNow = AngleDegrees(200.0f, 1000.0f);
+    EXPECT_NEAR(sharpQuery.GetPredictedHeadingAngle(2.0f), toLed, 0.01f);
+    EXPECT_NEAR(plainQuery.GetPredictedHeadingAngle(2.0f), toNow, 0.01f) << "no speed, no lead";
+
+    // A ship the player does not fly is led by its heading, sharp shooter or not.
+    Ship* other = world.FlownShip("fighter", Ogre::Vector3(200, 0, 0),
+                                  Ogre::Quaternion(Ogre::Degree(-90), Ogre::Vector3::UNIT_Y));
+    ASSERT_TRUE(other);
+    other->Body().SetVelocity(50.0f);
+    world.SetGameTime(world.GameTime() + 0.1f);
+    sharpQuery.SetTarget(other->GetMID());
+    EXPECT_NEAR(sharpQuery.GetPredictedHeadingAngle(2.0f), toLed, 0.01f);
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(TargetQueryTest, AnExplodedTargetIsStillLookedAtUntilItsWorthIsAsked)
+{
+    PilotWorld world;
+    Ship* ship = world.FlownShip("zid scout", Ogre::Vector3::ZERO);
+    Ship* target = world.FlownShip("fighter", Ogre::Vector3(0, 0, -1000));
+    ASSERT_TRUE(ship && target);
+    TargetQuery& query = PilotWorld::DataOf(ship).GetTargetQuery();
+    query.SetTarget(target->GetMID());
+    // (This world has no explosion of its kind to show.)
+    target->Explode();
+    const int asserts = world.Asserts();
+    // Its remains are not yet on their way out.
+    target->SetDeleteQueued(false);
+    NextFrame(world);
+    SceneSystem::PlaceMobile(target, Ogre::Vector3(0, 0, -1500), Ogre::Quaternion::IDENTITY);
+    EXPECT_NEAR(query.GetTargetOffset().z, -1500.0f, 0.01f);
+    EXPECT_TRUE(query.HasTarget());
+    EXPECT_FALSE(query.HasValidTarget());
+    EXPECT_FALSE(query.HasTarget());
+    target->SetDeleteQueued(true);
+    EXPECT_EQ(world.Asserts(), asserts);
+}
+
+TEST(TargetQueryTest, TheShipIsInFrontOfATargetThatFacesIt)
+{
+    PilotWorld world;
+    Ship* ship = world.FlownShip("zid scout", Ogre::Vector3::ZERO);
+    ASSERT_TRUE(ship);
+    struct Case
+    {
+        const char* name;
+        Ogre::Vector3 targetAt;
+        Ogre::Quaternion targetFacing;
+        bool inFront;
+    };
+    const Ogre::Quaternion facingBack(Ogre::Degree(180), Ogre::Vector3::UNIT_Y);  // forward is +Z
+    const Case cases[] = {
+        {"ahead, facing the ship", {0, 0, -1000}, facingBack, true},
+        {"ahead, facing away", {0, 0, -1000}, Ogre::Quaternion::IDENTITY, false},
+        {"behind, facing away", {0, 0, 1000}, facingBack, false},
+        {"to the left, facing the ship",
+         {-1000, 0, 0},
+         Ogre::Quaternion(Ogre::Degree(-90), Ogre::Vector3::UNIT_Y),
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Ship* target = world.FlownShip("fighter", c.targetAt, c.targetFacing);
+        ASSERT_TRUE(target);
+        TargetQuery& query = PilotWorld::DataOf(ship).GetTargetQuery();
+        query.SetTarget(target->GetMID());
+        EXPECT_EQ(query.IsInFrontOfTarget(), c.inFront);
+        query.Clear();
+        EXPECT_FALSE(query.IsInFrontOfTarget()) << "no target";
+    }
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(TargetQueryTest, TheLineOfFireIsClearOnlyWhenTheShotMeetsTheTarget)
+{
+    PilotWorld world;
+    Ship* ship = world.FlownShip("zid scout", Ogre::Vector3::ZERO);
+    Ship* target = world.FlownShip("fighter", Ogre::Vector3(0, 0, -1000));
+    ASSERT_TRUE(ship && target);
+    TargetQuery& query = PilotWorld::DataOf(ship).GetTargetQuery();
+    EXPECT_FALSE(query.UpdateLineOfSight());
+    EXPECT_EQ(world.Asserts(), 1) << "asked without a target";
+
+    query.SetTarget(target->GetMID());
+    EXPECT_TRUE(query.UpdateLineOfSight());
+    EXPECT_EQ(query.GetLineOfFireResult(), LineOfFire_HitTarget);
+    EXPECT_TRUE(query.SaveXML("target_query").GetChild("time_last_los_update"));
+
+    // Another ship in the way.
+    Ship* blocker = world.FlownShip("fighter", Ogre::Vector3(0, 0, -500));
+    ASSERT_TRUE(blocker);
+    NextFrame(world);
+    EXPECT_FALSE(query.UpdateLineOfSight());
+    EXPECT_NE(query.GetLineOfFireResult(), LineOfFire_HitTarget);
+    EXPECT_EQ(world.Asserts(), 1);
 }

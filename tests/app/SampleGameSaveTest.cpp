@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <list>
 #include <string>
 
 #include "app/GameSystem.h"
@@ -21,6 +22,7 @@
 #include "objects/PersonFactory.h"
 #include "objects/ShipFactory.h"
 #include "objects/WormholeFactory.h"
+#include "screens/GalaxyModel.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -65,6 +67,11 @@ TEST(SampleGameSave, SavingTheLoadedSampleGameWritesTheKnownDocument)
     DeviceFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "device.xml", "devices"));
 
     saves->LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+    // The gates name the planets at their ends: the galaxy map's route runs
+    // from the home planet through Ashkar's Tessun to Virgo's Selvane, where
+    // the first mission's portal waits.
+    EXPECT_EQ(GalaxyModel::FindPath("Velmora Prime", "Selvane"),
+              (std::list<std::string>{"Velmora Prime", "Tessun", "Selvane"}));
     ASSERT_EQ(saves->SaveGame("sample"), 0);
     const std::string saved = ReadTextFile(saves->MakeSavePath("sample"));
     const std::string expected = ReadTextFile(kExpected);

@@ -20,7 +20,9 @@
 #include "fleets/AlienInvasionSystem.h"
 #include "fleets/AlienPlanetInvasionNewsItem.h"
 #include "fleets/NewsSystem.h"
+#include "missions/Mission.h"
 #include "missions/MissionData.h"
+#include "missions/MissionSystem.h"
 #include "missions/RankData.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
@@ -665,5 +667,48 @@ TEST_F(AlienInvasion, TheCartographerHailsThePlayerIdleInSpaceWhileHisStoryNewsW
     SceneSystem::Get()->SetCurrentScene(Surface());
     StepAt(1040.0f);
     EXPECT_FALSE(hailed());
+    InputSystem::Get()->SetControlledMID(0);
+}
+
+// The player's colony with an observatory is warned: its cartographer offers
+// the defence as a mission, prompting the player idle in space beside him for
+// 10 s while at least 180 s are left; later the mission stays, unoffered.
+TEST_F(AlienInvasion, AWarnedPlayerColonysMissionIsOfferedByItsCartographerWhileTimeIsLeft)
+{
+    UsageDirectory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/usage.xml", "usage"));
+    Person* cartographer = PersonFactory::Get()->Instantiate("marine");
+    cartographer->SetFaction(Faction_Ostravine);
+    SceneSystem::Get()->EnterScene(cartographer, System("Ashkar"), Ogre::Vector3(0.0f, 0.0f, 9010.0f));
+    Ship* carrier = scenetest::MakeNamedShip(960, "Velmora Station");
+    carrier->SetFaction(Faction_Ostravine);
+    SceneSystem::Get()->EnterScene(carrier, System("Ashkar"), Ogre::Vector3(0.0f, 0.0f, 20000.0f));
+    UniverseSystem::Get()
+        ->GetStation("Velmora Station", false)
+        ->LoadState(Parse("<station><mid_associated_ship>960</mid_associated_ship><faction>Ostravine</faction>"
+                          "<mid_orbit_planet>901</mid_orbit_planet><cartographer>" +
+                          std::to_string(cartographer->GetMID()) +
+                          "</cartographer><communications_officer>0</communications_officer><mission_officer>0"
+                          "</mission_officer></station>"));
+    SceneSystem::Get()->SetCurrentScene(System("Ashkar"));
+    InputSystem::Get()->SetControlledMID(player->GetMID());
+    const auto offered = [&] { return player->GetUsageData()->HasUsage(6, cartographer->GetMID()); };
+
+    ASSERT_NE(MakeColony(Faction_Ostravine, true), nullptr);
+    invasion()->BeginInvasion();
+    StepAt(600.0f);
+    ASSERT_EQ(invasion()->GetInvadedPlanetMID(), kInvadedPlanet);
+    const Mission* mission = MissionSystem::Get()->FindPlayerMissionOfType(MissionType_AlienPlanetInvasion);
+    ASSERT_NE(mission, nullptr) << "the warning comes with a mission";
+    EXPECT_EQ(mission->GetTargetPlanetMID(), kInvadedPlanet);
+    EXPECT_EQ(mission->GetContact(), cartographer->GetMID());
+    EXPECT_TRUE(offered()) << "600 s left";
+    player->GetUsageData()->RemoveUsage(6, cartographer->GetMID());
+
+    StepAt(1030.0f);
+    EXPECT_FALSE(offered()) << "170 s left";
+    EXPECT_NE(MissionSystem::Get()->FindPlayerMissionOfType(MissionType_AlienPlanetInvasion), nullptr)
+        << "the mission stays";
+    MissionSystem::Get()->DeleteAllMissions();
     InputSystem::Get()->SetControlledMID(0);
 }

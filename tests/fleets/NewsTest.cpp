@@ -12,9 +12,13 @@
 #include "core/TechType.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "core/EnumMap.h"
 #include "fleets/AlienPlanetInvasionNewsItem.h"
+#include "fleets/AlienSpacePortalNewsItem.h"
 #include "fleets/EnergyFluctuationNewsItem.h"
+#include "fleets/NewBattleShipNewsItem.h"
 #include "fleets/NewColonyNewsItem.h"
+#include "fleets/NewStationNewsItem.h"
 #include "fleets/NewTechNewsItem.h"
 #include "fleets/NewsSystem.h"
 #include "fleets/PlanetBattleNewsItem.h"
@@ -228,6 +232,119 @@ TEST_F(News, ItemsReadTheirTextsFromTheirPlanetAndFactionsWhenAsked)
 
     EXPECT_EQ(NewsSystem::GetNewTechTitle(TechType_Mech), Text("NEWS_TITLE_Mech"));
     EXPECT_EQ(NewsSystem::GetNewTechTitle(TechType_None), "");
+}
+
+// Every kind names what it is about in its texts, every placeholder filled:
+// the stored names of what was built, the planet, star system and factions
+// looked up when asked.
+TEST_F(News, EveryKindTellsWhatItIsAboutWithEveryPlaceholderFilled)
+{
+    const std::string zid = Text("Zid");
+    const std::string ostravine = Text("Ostravine");
+    const std::string system = Text("Velmora");
+    const std::string alien = EnumMap::GetEnumText(EnumMap::Faction, 7);
+    struct Case
+    {
+        const char* what;
+        std::shared_ptr<NewsItem> item;
+        std::string location;
+        std::vector<std::string> brief;    // found in the brief
+        std::vector<std::string> summary;  // found in the summary
+    };
+    const Case cases[] = {
+        {"new battleship",
+         std::make_shared<NewBattleShipNewsItem>(Faction_Zid, 950, "Iron Verdict", "Zid Station", 901, "Velmora",
+                                                 "Velmora Prime", 10.0f),
+         "Iron Verdict",
+         {"Iron Verdict"},
+         {zid, "Iron Verdict", system}},
+        {"new colony",
+         std::make_shared<NewColonyNewsItem>(Faction_Zid, 901, 10.0f),
+         "",
+         {"Velmora Prime"},
+         {zid, "Velmora Prime"}},
+        {"new station",
+         std::make_shared<NewStationNewsItem>(Faction_Zid, "Zid Station", 960, 901, "Velmora", "Velmora Prime", 10.0f),
+         "Zid Station",
+         {"Zid Station"},
+         {zid, "Zid Station", "Velmora Prime"}},
+        {"plain space battle",
+         std::make_shared<SpaceBattleNewsItem>("Velmora", Faction_Zid, std::vector<int>{}, Faction_Ostravine,
+                                               std::vector<int>{UnitKind_FighterShip}, "", 10.0f, "Zid Station",
+                                               "Velmora Station"),
+         system,
+         {zid, ostravine},
+         {zid, ostravine}},
+        {"a station held",
+         std::make_shared<SpaceBattleNewsItem>("Velmora", Faction_Ostravine, std::vector<int>{}, Faction_Zid,
+                                               std::vector<int>{UnitKind_FighterShip}, "Velmora Prime", 10.0f,
+                                               "Velmora Station", "Zid Station", 900, Faction_Ostravine),
+         system,
+         {"Velmora Prime", zid},
+         {"Velmora Prime", ostravine}},
+        {"alien portal", std::make_shared<AlienSpacePortalNewsItem>(970, "Velmora", 10.0f), system, {system}, {system}},
+        {"alien invasion held",
+         std::make_shared<AlienPlanetInvasionNewsItem>(Faction_Zid, true, false, 901, "Velmora", "Velmora Prime",
+                                                       10.0f),
+         "",
+         {"Velmora Prime", alien},
+         {zid, "Velmora Prime"}},
+        {"new technology", std::make_shared<NewTechNewsItem>(TechType_GiantMech, 10.0f), "", {}, {}},
+    };
+    const int asserts = world.Asserts();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const NewsItem& item = *c.item;
+        for (const std::string& text : {item.GetTitle(), item.GetLocation(), item.GetBrief(), item.GetSummary()})
+        {
+            EXPECT_EQ(text.find('$'), std::string::npos) << text;
+            EXPECT_EQ(text.find("INVALID"), std::string::npos) << text;
+        }
+        EXPECT_FALSE(item.GetTitle().empty());
+        EXPECT_FALSE(item.GetSummary().empty());
+        if (!c.location.empty())
+        {
+            EXPECT_EQ(item.GetLocation(), c.location);
+        }
+        for (const std::string& part : c.brief)
+            EXPECT_NE(item.GetBrief().find(part), std::string::npos) << part << " in: " << item.GetBrief();
+        for (const std::string& part : c.summary)
+            EXPECT_NE(item.GetSummary().find(part), std::string::npos) << part << " in: " << item.GetSummary();
+    }
+    EXPECT_EQ(world.Asserts(), asserts);
+
+    // A station battle whose station is neither side's is reported and told
+    // as a plain battle.
+    SpaceBattleNewsItem stray("Velmora", Faction_Zid, {}, Faction_Ostravine, {}, "Velmora Prime", 10.0f, "Zid Station",
+                              "Velmora Station", 900, Faction_DadeRuvizuz);
+    EXPECT_EQ(stray.GetBrief().find("Velmora Prime"), std::string::npos);
+    EXPECT_NE(stray.GetBrief().find(zid), std::string::npos);
+    EXPECT_GT(world.Asserts(), asserts);
+}
+
+// An older save without the invaders' counts loads them as none, quietly; a
+// loaded new technology no longer waits to be viewed.
+TEST_F(News, OlderItemsLoadWithoutTheirLaterFieldsAndNothingWaitsToBeViewed)
+{
+    PlanetBattleNewsItem battle;
+    const int asserts = world.Asserts();
+    battle.LoadXML(Parse("<planet_battle><type>PlanetBattle</type><time>5</time><view_planet>Velmora Prime"
+                         "</view_planet><reported>true</reported><attacker>Zid</attacker><defender>Ostravine"
+                         "</defender><winner>Zid</winner><colony_planet_mid>901</colony_planet_mid><stellar>Velmora"
+                         "</stellar><attacker_home_base>Zid Station</attacker_home_base></planet_battle>"));
+    EXPECT_EQ(world.Asserts(), asserts);
+    EXPECT_EQ(battle.GetWinner(), Faction_Zid);
+    EXPECT_EQ(battle.GetEnemyTroopDestroyed(), 0);
+    EXPECT_EQ(battle.GetFriendlyTroopDestroyed(), 0);
+
+    NewTechNewsItem tech(TechType_Mech, 5.0f);
+    tech.SetMustView(true);
+    NewTechNewsItem loaded;
+    loaded.SetMustView(true);
+    loaded.LoadXML(tech.SaveXML("new_tech"));
+    EXPECT_FALSE(loaded.IsMustView());
+    EXPECT_EQ(loaded.GetTech(), TechType_Mech);
 }
 
 TEST_F(News, TheDateLineSetsTimeLocationAndFactionInColumns)

@@ -4,13 +4,19 @@
 // good, and the bands in the save.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
+#include "ai/ActivityData.h"
+#include "core/EnumMap.h"
 #include "core/MathUtil.h"
 #include "core/TimeSystem.h"
 #include "fleets/AlienInvasionSystem.h"
 #include "fleets/PirateSystem.h"
+#include "items/PossessionData.h"
+#include "missions/Mission.h"
+#include "missions/MissionSystem.h"
 #include "missions/RankData.h"
 #include "objects/ComponentFactory.h"
 #include "objects/Person.h"
@@ -237,4 +243,46 @@ TEST_F(Pirates, ADirectoryEntryWithoutTheFollowersHullIsReportedAndTheRestLoads)
     }
     EXPECT_EQ(fromFive, 1);
     EXPECT_EQ(withFlag, 1);
+}
+
+// A band is made as its entry says: a band above the player's rank waits, the
+// leader and his followers are pirates idling aboard their ships, and the
+// leader's ship carries the death story flag. A Bounty mission on the
+// leader's ship holds the band past its time, also once the invasion has
+// begun; without it the band leaves.
+TEST_F(Pirates, ABandIsCrewedAsItsEntrySaysAndABountyOnItsLeaderHoldsIt)
+{
+    Directory(PirateEntry("Later", "<min_player_rank>5</min_player_rank>") +
+              PirateEntry("Marked", "<death_story_flag>LittleJackKilled</death_story_flag>"));
+    StepAt(1000.0f);
+    StepAt(1011.0f);
+    ASSERT_EQ(pirates()->GetActiveBands().size(), 1u) << "the band of the fifth rank waits";
+    const PirateBand band = pirates()->GetActiveBands().front();
+    EXPECT_EQ(band.desc, "Marked");
+    for (size_t i = 0; i < band.ships.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        Ship* ship = UniverseSystem::Get()->GetShip(band.ships[i]);
+        ASSERT_NE(ship, nullptr);
+        Mobile* pilot = UniverseSystem::Get()->GetMobile(ship->GetPilotMID());
+        ASSERT_NE(pilot, nullptr);
+        EXPECT_EQ(pilot->GetFaction(), 5);
+        EXPECT_EQ(pilot->AsPerson()->GetActivityData()->GetActivityType(), ActivityData::Activity_IdleShip);
+        EXPECT_EQ(pilot->AsPerson()->GetPossessionData()->GetShipMID(), ship->GetMID());
+        EXPECT_EQ(pilot->GetScene(), ship->GetScene()) << "aboard";
+        EXPECT_NE(pilot->GetOwnScene(), ship->GetScene()) << "inside the ship, not beside it";
+        EXPECT_EQ(ship->GetDeathStoryFlag(), i == 0 ? GetEnum(EnumMap::StoryFlag, "LittleJackKilled") : 0);
+    }
+    EXPECT_EQ(UniverseSystem::Get()->GetShip(band.ships.front())->GetPilotMID(), band.leader);
+
+    auto bounty = std::make_unique<Mission>(MissionType_Bounty, Faction_Ostravine);
+    bounty->SetTargetShipMID(band.ships.front());
+    MissionSystem::Get()->RegisterMission(std::move(bounty));
+    AlienInvasionSystem::Get()->BeginInvasion();
+    StepAt(1200.0f);
+    EXPECT_NE(pirates()->FindBandByDesc("Marked"), nullptr) << "held by the bounty";
+    MissionSystem::Get()->DeleteAllMissions();
+    StepAt(1211.0f);
+    EXPECT_EQ(pirates()->FindBandByDesc("Marked"), nullptr) << "gone once nobody hunts it, invasion or not";
+    AlienInvasionSystem::Get()->Reset();
 }

@@ -111,6 +111,13 @@ keep_screen() {
   mkdir -p "$folder" && import -window root "$folder/$1.png" 2>/dev/null
 }
 
+# Keeps a picture the script has already taken ($1) as $2.png in the same
+# folder (no second shot of the screen).
+keep_shot() {
+  local folder="${TALMIREK_SCREENS_DIR:-$STAGE/../screens}"
+  [ -f "$1" ] && mkdir -p "$folder" && cp "$1" "$folder/$2.png"
+}
+
 game_cleanup() {
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
   [ -n "${KEEP_GAME_WORK:-}" ] || rm -rf "$WORK"

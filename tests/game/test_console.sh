@@ -39,6 +39,7 @@ submit() {
 # The console's green text on its dark band, in the upper half.
 console_text() {
   import -window root "$WORK/$1.png"
+  keep_shot "$WORK/$1.png" "console_$1"
   $PIXELS count "$WORK/$1.png" 90 170 90 200 255 200
 }
 

@@ -99,6 +99,7 @@ wait_for_log "UICommunicate: voice voice/talk/ostravine_comadvice.ogg" 5 || stop
 wait_for_log "UIScreen: Communicate slid in" 10 || stop "the Communicate window did not slide in"
 sleep 1
 import -window root "$WORK/talking.png"
+keep_shot "$WORK/talking.png" communication
 heard="$($LEVELS "$MIX" rms -1.5 -0.1)"
 echo "voice: $heard (before the talk: $quiet)"
 awk -v h="$heard" -v q="$quiet" 'BEGIN { exit !(h > 0.003 && h > 5 * q) }' ||

@@ -116,6 +116,7 @@ panel="$(awk -v a="$sx0" -v b="$sy0" -v c="$sx1" -v d="$sy1" -v w="$WIN_WIDTH" -
 point_at "$cx" "$cy"
 sleep 0.5
 import -window root "$SHOTS/open.png"
+keep_shot "$SHOTS/open.png" command_screen
 gone=0
 end="$(deadline 40)"
 while in_time "$end"; do

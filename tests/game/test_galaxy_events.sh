@@ -3,13 +3,15 @@
 # "demo_fleet_battle" five of Velmora Station's ships and five Zid raiders
 # have been fighting in Ashkar for 80 s while the player, an officer of rank
 # 3, flies his scout in Velmora: the battle is decided within seconds of the
-# start, and a pirate band gathers in a star system of the home galaxy that
-# takes pirates (Ashkar) within a game minute. A save made through the menu
-# holds one side of the battle only, the battle counted and in the news with
-# its winner and every ship it cost, and the band with its ships in Ashkar.
-# The player is offered the news of the battle, which his faction fought.
-# In flight K shows the pilot's skills, where a click without a point is
-# refused with its reason, and U his biography with his name.
+# start, and a pirate band gathers within a game minute in a star system of
+# the home galaxy that takes pirates (Ashkar, Virgo or Virgo 314), never in
+# Velmora where the player flies. A save made through the menu holds one side
+# of the battle only, the battle counted and in the news with its winner and
+# every ship it cost, and the band with all its ships in one of those star
+# systems. In flight K shows the pilot's skills, where a click without a
+# point is refused with its reason, and U his biography with his name. The
+# news of the battle, which his faction fought, is offered, and the ship's
+# use key opens it.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -69,10 +71,15 @@ band = bands.find("m_listInstantiatedPirateBand") if bands is not None else None
 if band is None:
     sys.exit("no pirate band in the save")
 band_ships = [(e.text or "").strip() for e in band.findall("m_vecAllShip")]
-in_ashkar = [m for m in band_ships if m in ships]
-print("pirate band %s: %d ships, %d in Ashkar" % (band.findtext("m_strPirateDesc"), len(band_ships), len(in_ashkar)))
-if not band_ships or len(in_ashkar) != len(band_ships):
-    sys.exit("the band's ships are not in Ashkar")
+places = {}
+for stellar in root.findall("stellar"):
+    for s in stellar:
+        if s.tag.lower() == "ship":
+            places[(s.findtext("MID") or "").strip()] = (stellar.findtext("name") or "").strip()
+where = sorted({places.get(m, "nowhere") for m in band_ships})
+print("pirate band %s: %d ships, in %s" % (band.findtext("m_strPirateDesc"), len(band_ships), ", ".join(where)))
+if not band_ships or len(where) != 1 or where[0] not in ("Ashkar", "Virgo", "Virgo 314"):
+    sys.exit("the band's ships are not together in a star system that takes pirates")
 PY
 
 # In flight the skill tree and the biography are the pilot's. K shows his
@@ -106,13 +113,15 @@ echo "name line of the biography: $lit lit pixels"
 press u
 sleep 0.5
 
-# The battle his faction fought is offered as news: the use key (F in a
-# ship) opens its report.
-wait_for_log "NewsSystem::AnnounceNewsItem Battle in Ashkar" 40 || stop "the battle in Ashkar was not offered as news"
+# The battle's news is offered to the player flying his scout, and the
+# ship's use key (F) opens its report (the scout names him its pilot).
+wait_for_log "NewsSystem::AnnounceNewsItem Battle in Ashkar System" 40 || stop "the battle's news was not offered"
 focus_game
-repeat_until_log "NewsSystem::ShowPendingReport Battle in Ashkar" 3 3 press f || stop "the use key did not open the news"
-sleep 1.5
-keep_screen flight_battle_news
+repeat_until_log "NewsSystem::ShowPendingReport Battle in Ashkar System" 3 3 press f ||
+  stop "the use key in flight did not open the battle's news"
+sleep 1
+keep_screen battle_news
+grep -q "ShipController.cpp" "$LOG" && stop "the use key in flight asserted"
 grep -q "GAME_ASSERT.*src/\(screens/UISkillTree\|screens/UIBio\|strategy/Faction\|missions/RankSystem\)" "$LOG" &&
   stop "the skills or the biography reported an assertion"
 

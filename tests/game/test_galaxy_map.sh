@@ -28,6 +28,7 @@ while sleep 1; import -window root "$SHOTS/map.png"; in_time "$end"; do
   [ "$($PIXELS diff "$SHOTS/space.png" "$SHOTS/map.png")" -ge 50 ] &&
     [ "$($PIXELS count "$SHOTS/map.png" 200 160 0 255 230 90)" -lt 20 ] && break
 done
+keep_shot "$SHOTS/map.png" galaxy_map
 [ "$($PIXELS diff "$SHOTS/space.png" "$SHOTS/map.png")" -ge 50 ] || fail "the map does not replace the player's view"
 [ "$($PIXELS count "$SHOTS/map.png" 200 160 0 255 230 90)" -lt 20 ] || fail "the ship's meters show over the map"
 [ "$($PIXELS count "$SHOTS/map.png" 200 150 90 255 255 220)" -gt 3 ] || fail "no sun glows on the map"

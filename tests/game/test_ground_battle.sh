@@ -110,6 +110,7 @@ wait_for_log_count "SceneSystem::ActivateScene:  Velmora Prime" "$entered" 120 |
 wait_for_assets 120 || fail "the demo's place did not load its assets"
 sleep 3
 import -window root "$WORK/demo_ground_combat.png"
+keep_shot "$WORK/demo_ground_combat.png" demo_ground_combat
 
 close_game "$GAME_PID"
 grep "GAME_ASSERT.*src/ai/\(Tactic\|Task\)" "$LOG" && fail "the fight reported an assertion in the tactics"

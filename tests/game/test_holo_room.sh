@@ -78,6 +78,7 @@ grep -q "UIDialog: Leaving the training deck" "$LOG" && stop "stepping into the 
 wait_for_log "UIScreen: Communicate slid in" 60 || stop "the holo simulator did not talk"
 sleep 1
 import -window root "$WORK/holo.png"
+keep_shot "$WORK/holo.png" holo_room
 
 # Escape: the menu and its question; Return: yes.
 focus_game

@@ -24,6 +24,7 @@ for _ in $(seq 1 60); do
   [ "$($PIXELS boxdiff "$SHOTS/a.png" "$SHOTS/hud.png" 0.9 0.5 1 1)" -lt 20 ] &&
     [ "$($PIXELS mean "$SHOTS/hud.png")" -gt 5 ] && break
 done
+keep_shot "$SHOTS/hud.png" hud_in_space
 
 # F10 hides the UI and shows it again. A slow machine draws the change late:
 # after each press pictures are taken until the energy meter's place has
@@ -152,6 +153,7 @@ while in_time "$end"; do
   opened=$(buttons_changed "$SHOTS/targeted.png" "$SHOTS/menu.png")
   [ "$opened" -gt 300 ] && break
 done
+keep_shot "$SHOTS/menu.png" central_menu
 echo "C: at least $opened per mille of each button's place changed"
 [ "$opened" -gt 300 ] || { kill "$GAME_PID"; fail "C did not open the central menu ($opened per mille)"; }
 # The menu takes no second toggle while it opens: the next C closes it.

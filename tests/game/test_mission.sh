@@ -57,6 +57,7 @@ grep -qF "MissionSystem::GiveReward: hint MISSION_COMPLETED" "$LOG" || stop "the
 # The hint fades in over two seconds.
 sleep 2
 import -window root "$WORK/reward.png"
+keep_shot "$WORK/reward.png" mission_reward
 shown="$(hint_box "$WORK/calm.png" "$WORK/reward.png")"
 echo "hint box: $shown per mille changed"
 [ "$shown" -gt 50 ] || stop "no hint box on the screen after the reward ($shown per mille changed)"

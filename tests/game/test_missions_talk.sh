@@ -91,6 +91,7 @@ press space
 wait_for_log "UICommunicate: the line shows whole" 3 || stop "the key did not complete the line"
 sleep 0.2
 import -window root "$WORK/completed.png"
+keep_shot "$WORK/completed.png" missions_talk
 typing="$(chat_text "$WORK/typing.png")"
 completed="$(chat_text "$WORK/completed.png")"
 echo "chat text: $typing lit pixels while typing, $completed after the key"

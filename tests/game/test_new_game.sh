@@ -7,9 +7,9 @@
 # from its load screen and saved again, gives the same player; the window
 # then closes cleanly. The new game's set-up founds its station at Velmora
 # Reach with its fleet's ships ordered and its drop ships in reserve, and the
-# first save holds it. Then, from the running game, the menu's New Game
-# starts another new game; its Return to game closes it, and its Quit ends
-# the game.
+# first save holds it. M shows the galaxy map with its wormhole routes.
+# Then, from the running game, the menu's New Game starts another new game;
+# its Return to game closes it, and its Quit ends the game.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -31,6 +31,23 @@ for _ in $(seq 1 30); do
   sleep 1
 done
 [ "$hud" -gt 150 ] || { kill "$GAME_PID"; fail "no HUD ($hud pixels of the speed meter)"; }
+
+# M shows the galaxy map: the gates name the planets at their ends, so the
+# wormhole routes (cyan lines) run from Velmora Prime to Ashkar's Tessun and
+# on to Virgo's Selvane. M closes the map again.
+focus_game
+repeat_until_log "UIGalaxyView: shown" 5 3 press m || { kill "$GAME_PID"; fail "M did not show the galaxy map"; }
+routes=0
+end="$(deadline 8)"
+while in_time "$end"; do
+  sleep 1
+  import -window root "$WORK/routes.png"
+  routes=$($PIXELS count "$WORK/routes.png" 130 235 235 185 255 255)
+  [ "$routes" -gt 40 ] && break
+done
+keep_screen new_game_routes
+[ "$routes" -gt 40 ] || { kill "$GAME_PID"; fail "the galaxy map draws no wormhole routes ($routes pixels of them)"; }
+repeat_until_log "UIGalaxyView: hidden" 5 3 press m || { kill "$GAME_PID"; fail "M did not close the galaxy map"; }
 
 save_game before || { kill "$GAME_PID"; fail "the first save"; }
 $RECORD ship "$SAVES/before.xml" >/dev/null || { kill "$GAME_PID"; fail "the new game's player"; }
@@ -94,6 +111,7 @@ closed_menu="DestroySceneManager]  name=UIMainMenu Scene Manager"
 open_menu || { kill "$GAME_PID"; exit 1; }
 point_at_slot 7 || { kill "$GAME_PID"; fail "no pointer on the in-game menu's Quit"; }
 import -window root "$WORK/in_game_menu.png"
+keep_shot "$WORK/in_game_menu.png" menu_in_game
 repeat_until_log "$closed_menu" 3 3 click_menu 0.16 0.24 || { kill "$GAME_PID"; fail "Return to game did not close the menu"; }
 open_menu || { kill "$GAME_PID"; exit 1; }
 point_at_slot 7 || { kill "$GAME_PID"; fail "no pointer on the in-game menu's Quit"; }

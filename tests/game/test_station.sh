@@ -27,6 +27,12 @@ PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 drop_persons "$WORK/media/spreadsheet/demo_station.xml" 1014
 sed -i 's|<communications_officer>1014</communications_officer>|<communications_officer>0</communications_officer>|' \
   "$WORK/media/spreadsheet/demo_station.xml"
+# The faction has given this player its communications (no sample save
+# does), and he has heard so already: the panel of the medical room offers
+# him the channels to the other factions' leaders.
+sed -i 's|    <CameraSystem>|    <CommandSystem><faction_com_access>true</faction_com_access><received_com_access_message>true</received_com_access_message></CommandSystem>\n    <CameraSystem>|' \
+  "$WORK/media/spreadsheet/demo_station.xml"
+grep -q "<faction_com_access>true" "$WORK/media/spreadsheet/demo_station.xml" || fail "could not give the player the faction's communications"
 
 start_in_sample_directly demo_station "Velmora Station" 120
 
@@ -255,6 +261,46 @@ echo "medical room: mean brightness $mean, $kinds different tiles, brightness $d
 [ "$mean" -gt 20 ] || stop "the medical room is dark (mean brightness $mean)"
 [ "$kinds" -ge 3 ] && [ "$brightest" -gt $((darkest + 10)) ] ||
   stop "the medical room is not lit ($kinds tiles, $darkest to $brightest)"
+
+# --- The communications panel ---------------------------------------------------
+# It stands on the medical room's far wall, ahead of him: W held walks him up
+# to it. There the use offered is the panel's (the save holds it, with its
+# text, and the picture shows it), and the use key opens the list of the
+# factions he may call.
+# Fails unless the player in save $1 (default comms) is offered the panel's call.
+comms_offered() {
+  python3 - "$SAVES/${1:-comms}.xml" "$PLAYER" <<'EOF2'
+import sys
+import xml.etree.ElementTree as ET
+for person in ET.parse(sys.argv[1]).getroot().iter():
+    if person.tag.lower() == "person" and person.findtext("MID") == sys.argv[2]:
+        for usage in person.iter("context_sensitive_usage"):
+            if usage.findtext("type") == "ComAccess" and usage.findtext("usage_text_override") == "COMMUNICATIONS_ACCESS":
+                sys.exit(0)
+sys.exit(1)
+EOF2
+}
+comms_offered medical && stop "the communications panel was offered before the player came to it"
+hold_w_and_save comms comms_offered || stop "no save at the communications panel"
+comms_offered comms || stop "walking up to the communications panel offered no call ($(python3 "$TESTS_DIR/player_record.py" person "$SAVES/comms.xml" position))"
+echo "communications panel: offered at $(python3 "$TESTS_DIR/player_record.py" person "$SAVES/comms.xml" position)"
+sleep 1
+keep_screen station_comms_offered
+# The list comes up as a dark box in the middle of the lit room.
+listed=""
+for _ in 1 2 3; do
+  focus_game
+  look
+  before="$LAST"
+  press e
+  sleep 2
+  look
+  changed="$($PIXELS boxdiff "$before" "$LAST" 0.35 0.3 0.65 0.7)"
+  [ "$changed" -ge 500 ] && { listed=1; break; }
+done
+echo "communications panel: $changed per mille of the middle of the picture changed at the use key"
+[ -n "$listed" ] || stop "the use key at the communications panel opened no list of factions to call"
+keep_screen station_comms_list
 
 close_game "$GAME_PID"
 grep "\[GAME_ASSERT\]: .*objects/\(Person\|Action\|Anim\|Usage\)" "$LOG" && fail "the persons reported an assertion"

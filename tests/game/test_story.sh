@@ -141,6 +141,7 @@ wait_in_ending() {
 # rune still works.
 sleep 25
 import -window root "$WORK/rune_offered.png"
+keep_shot "$WORK/rune_offered.png" rune_offered
 focus_game
 repeat_until_log "StoryCamSystem::BeginStoryCamSequence:  6" 5 15 press e ||
   stop "using the rune over the beaten battle master began no ending"

@@ -4,6 +4,7 @@
 // drag and held controls, closed by its panel key.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 #include <CEGUI/CEGUI.h>
@@ -24,6 +25,7 @@
 #include "screens/UIGalaxyViewControls.h"
 #include "support/FlightWindow.h"
 #include "support/InputTestDevices.h"
+#include "support/TestSupport.h"
 #include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 
@@ -297,6 +299,22 @@ TEST_F(ScreenControllers, AJoystickFoundWhileEditingShowsInThePanel)
     ASSERT_NE(Input()->GetJoyStick(), nullptr);
     EXPECT_FALSE(choice->isDisabled());
     EXPECT_EQ(std::string(choice->getText().c_str()), "Test stick");
+    std::string details = TextDirectory::Get()->LookupText("JOYSTICK_DETAILS_TOOLTIP");
+    TextDirectory::InsertVar(details, "$NUM_BUTTONS$", "11");
+    TextDirectory::InsertVar(details, "$NUM_AXES$", "6");
+    TextDirectory::InsertVar(details, "$NUM_SLIDERS$", "0");
+    TextDirectory::InsertVar(details, "$NUM_DPADS$", "1");
+    EXPECT_EQ(std::string(choice->getTooltipText().c_str()), details);
+
+    // Choosing it in the list opens it anew and keeps the choice at once.
+    const std::string controls = Input()->GetControlsFolder() + "/controls.xml";
+    std::remove(controls.c_str());
+    CEGUI::WindowEventArgs args(choice);
+    choice->fireEvent(CEGUI::Combobox::EventListSelectionAccepted, args);
+    ASSERT_NE(Input()->GetJoyStick(), nullptr);
+    EXPECT_EQ(Input()->GetJoyStick()->vendor(), "Test stick");
+    ASSERT_TRUE(SaveGames::FileExists(controls));
+    EXPECT_NE(ReadTextFile(controls).find("Test stick"), std::string::npos);
     UI()->SetScreenActive(UIScreen_ControlEdit, false, true);
 }
 

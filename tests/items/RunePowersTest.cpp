@@ -11,6 +11,7 @@
 #include <OgreSceneNode.h>
 
 #include <string>
+#include <vector>
 
 #include "combat/BulletSystem.h"
 #include "combat/HealthData.h"
@@ -18,6 +19,8 @@
 #include "core/TimeSystem.h"
 #include "items/CelestialOblivionEffect.h"
 #include "items/EffectSystem.h"
+#include "sound/SoundSystem.h"
+#include "story/EventSystem.h"
 #include "story/StorySystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
@@ -32,6 +35,7 @@ namespace
 const char* const kRunePowersEffects = R"(<effects>
     <effect><ID>continuum</ID><type>Continuum</type><duration>12</duration></effect>
     <effect><ID>oblivion</ID><type>CelestialOblivion</type></effect>
+    <effect><ID>Continuum</ID><type>Continuum</type><duration>20</duration></effect>
 </effects>)";
 
 const char* const kBullets = R"(<bullets>
@@ -136,6 +140,26 @@ TEST_F(RunePowers, TheContinuumStopsEveryShotInFlightAndEndsWithItsEffect)
     EXPECT_EQ(0, m_world.NewAsserts());
 }
 
+// The Continuum's closing whoosh is queued when it starts, due five seconds
+// before the game's Continuum runs out, on the cut-scene group.
+TEST_F(RunePowers, TheContinuumQueuesItsClosingWhooshFiveSecondsBeforeItsEnd)
+{
+    const float start = TimeSystem::Get()->GetGameTime();
+    ASSERT_TRUE(EffectSystem::Get()->ApplyEffect(m_player, "Continuum", m_player->GetMID(), Faction_Ostravine));
+    ASSERT_TRUE(StorySystem::Get()->IsContinuumActive());
+    std::vector<XmlElement> whooshes;
+    for (const XmlElement& event : EventSystem::Get()->SaveState().Children("event"))
+        if (ChildText(event, "type") == "SoundEffect")
+            whooshes.push_back(event);
+    ASSERT_EQ(whooshes.size(), 1u);
+    EXPECT_EQ(ChildText(whooshes[0], "trigger"), "GameTime");
+    EXPECT_NEAR(std::stof(ChildText(whooshes[0], "game_time")), start + 15.0f, 1e-3f);
+    EXPECT_EQ(ChildText(whooshes[0], "sound"), "artifact/Whoosh 8004_83_reverse.ogg");
+    EXPECT_EQ(ChildText(whooshes[0], "sound_channel"), std::to_string(SoundSystem::GroupCutscene));
+    EXPECT_NEAR(std::stof(ChildText(whooshes[0], "sound_volume")), 0.75f, 1e-4f);
+    EventSystem::Get()->ResetState();
+}
+
 TEST_F(RunePowers, CelestialOblivionStrikesTheEnemyItWasAimedAtAndSparesThePlayer)
 {
     HealthData& enemy = *m_enemy->GetHealthData();
@@ -186,6 +210,34 @@ TEST_F(RunePowers, CelestialOblivionStrikesTheEnemyItWasAimedAtAndSparesThePlaye
         marks += object.first.rfind("TerrainDecal #", 0) == 0 ? 1 : 0;
     EXPECT_EQ(9, marks);
     EXPECT_EQ(0, m_world.NewAsserts());
+}
+
+// The comets go first to the hostile objects near the strike (a friend is
+// spared), then to random points, and the same enemies again fill the nine.
+TEST_F(RunePowers, CelestialOblivionAimsAtTheEnemiesAboutItThenAtRandomThenAtTheEnemiesAgain)
+{
+    Person* second = m_world.Add(Faction_Zid, kEnemyAt + Ogre::Vector3(12.0f, 0.0f, 0.0f));
+    Person* friendly = m_world.Add(Faction_Ostravine, kEnemyAt + Ogre::Vector3(-12.0f, 0.0f, 0.0f));
+    StorySystem::Get()->BeginCelestialOblivion(kEnemyAt);
+    std::vector<std::string> targets;
+    for (const XmlElement& target : StorySystem::Get()->SaveState().Children("m_listCometTarget"))
+    {
+        std::string mid;
+        target.GetText(mid);
+        targets.push_back(mid);
+    }
+    StorySystem::Get()->EndCelestialOblivion();
+    ASSERT_EQ(targets.size(), 9u);
+    const std::string enemies[] = {std::to_string(m_enemy->GetMID()), std::to_string(second->GetMID())};
+    EXPECT_TRUE((targets[0] == enemies[0] && targets[1] == enemies[1]) ||
+                (targets[0] == enemies[1] && targets[1] == enemies[0]))
+        << targets[0] << " " << targets[1];
+    for (size_t i = 2; i < 7; ++i)
+        EXPECT_EQ(targets[i], "0") << i;
+    EXPECT_EQ(targets[7], targets[0]);
+    EXPECT_EQ(targets[8], targets[1]);
+    for (const std::string& target : targets)
+        EXPECT_NE(target, std::to_string(friendly->GetMID()));
 }
 
 TEST_F(RunePowers, CelestialOblivionWithoutATargetIsRefusedAndNoCometFalls)

@@ -363,6 +363,47 @@ TEST_F(MissionFlow, TheContactRemindsThePlayerOnceAStage)
     EXPECT_FALSE(invasion->HasSentReminder()) << "a new stage clears the reminder";
 }
 
+TEST_F(MissionFlow, ATakenMissionRunsOutWithItsContactsWordUnlessThePlayerIsAtItsTarget)
+{
+    Person* contact = Officer(2.0f);
+    UIMessage* messages = m_world.GetScreen<UIMessage>();
+    messages->ClearQueue(true);
+    messages->SetQueueHold(1000.0f);
+    const auto said = [&](const std::string& title) {
+        std::string expired = Text("MISSION_EXPIRED");
+        TextDirectory::InsertVar(expired, "$MISSION$", title);
+        int count = 0;
+        for (const UIMessage::QueuedMessage& message : messages->GetQueue())
+            count += message.text == ToCEGUIString(expired) ? 1 : 0;
+        return count;
+    };
+    // Still to report, the player beside his contact: that is the target,
+    // so the time does not run out on him.
+    Mission* report = Make(MissionType_Invasion, Faction_Ostravine);
+    report->SetContact(contact->GetMID());
+    Assign(report, MissionStage_AssignedReportToContact);
+    report->SetExpiry(GameNow() - 1.0f);
+    // Under way, the player far from the planet it is aimed at.
+    Mission* underway = Make(MissionType_Invasion, Faction_Ostravine);
+    underway->SetContact(contact->GetMID());
+    underway->SetTargetPlanet(kGoneMID, "Kesh");
+    Assign(underway);
+    underway->SetExpiry(GameNow() - 1.0f);
+    const int reportId = report->GetMissionId();
+    const int underwayId = underway->GetMissionId();
+    const std::string reportTitle = Sys()->GetMissionTitle(report);
+    const std::string underwayTitle = Sys()->GetMissionTitle(underway);
+    Later(5.0f);
+    Sys()->Tick();
+    EXPECT_NE(nullptr, Sys()->GetMission(reportId, true));
+    EXPECT_EQ(nullptr, Sys()->GetMission(underwayId, true));
+    EXPECT_NE(std::string::npos,
+              LogText().find("(ID:" + std::to_string(underwayId) + ") Assigned_Underway => expired"));
+    EXPECT_FALSE(m_player->GetMissionData()->HasMission(underwayId));
+    EXPECT_EQ(1, said(underwayTitle)) << "the contact says it ran out";
+    EXPECT_EQ(0, said(reportTitle));
+}
+
 TEST_F(MissionFlow, TheCallToTheDropShipsComesOnceAfterThreeMinutesAndGoesWithTheScene)
 {
     Person* contact = Officer(2.0f);

@@ -13,6 +13,7 @@
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "fleets/PirateSystem.h"
+#include "items/PossessionData.h"
 #include "missions/Mission.h"
 #include "missions/MissionData.h"
 #include "missions/MissionSystem.h"
@@ -20,10 +21,12 @@
 #include "objects/Planet.h"
 #include "objects/Ship.h"
 #include "objects/Wormhole.h"
+#include "story/StorySystem.h"
 #include "strategy/Faction.h"
 #include "support/PersonHudWorld.h"
 #include "support/SceneSupport.h"
 #include "support/TestSupport.h"
+#include "world/SceneSystem.h"
 #include "world/Station.h"
 #include "world/Stellar.h"
 #include "world/UniverseSystem.h"
@@ -275,4 +278,110 @@ TEST_F(MissionGeneration, BriefTokensTakeObjectNamesThatStayInsideTheMediaFolder
             << name;
     }
     m_target.SetName("Kesh");
+}
+
+TEST_F(MissionGeneration, AnAlienHeldPlanetsFreedomIsOfferedByTheFactionsCartographerForTenMinutes)
+{
+    const int before = Asserts();
+    Mission* freedom = Sys()->CreateAlienPlanetInvasionMission(m_target.GetMID());
+    ASSERT_TRUE(freedom);
+    EXPECT_EQ(MissionType_AlienPlanetInvasion, freedom->GetMissionType());
+    EXPECT_EQ("Alien Planet Invasion: Kesh", freedom->GetTitle());
+    EXPECT_EQ(m_cartographer->GetMID(), freedom->GetContact());
+    EXPECT_EQ(Faction_Ostravine, freedom->GetFaction()) << "the player's faction";
+    EXPECT_EQ(Faction_Alien, freedom->GetTargetFaction());
+    EXPECT_EQ(m_target.GetMID(), freedom->GetTargetPlanetMID());
+    EXPECT_EQ(11, freedom->GetPriority());
+    EXPECT_EQ(3000, freedom->GetCredits());
+    EXPECT_EQ(0, freedom->GetRankPoints());
+    EXPECT_EQ(GameNow() + 600.0f, freedom->GetExpiry());
+    EXPECT_FALSE(freedom->IsDisplayMissionSummary());
+    EXPECT_EQ(MissionStage_Unassigned, freedom->GetStage());
+    EXPECT_EQ("GalaxyViewPlanet.mesh", freedom->GetScanImageMesh());
+    EXPECT_EQ("Kesh/Galaxy", freedom->GetScanImageMaterialOverride());
+    EXPECT_EQ(before, Asserts());
+
+    // Without a cartographer of the player's faction nothing is offered,
+    // and that is no fault.
+    m_station.SetCartographer(0);
+    EXPECT_EQ(nullptr, Sys()->CreateAlienPlanetInvasionMission(m_target.GetMID()));
+    EXPECT_EQ(before, Asserts());
+}
+
+TEST_F(MissionGeneration, ThePathToTheAlienStarSystemIsOfferedByTheFactionsCartographerWhereThePathLies)
+{
+    const int before = Asserts();
+    // The story has set the path's marker out in Ashkar.
+    StorySystem::Get()->LoadState(
+        ParseXml("<StorySystem><m_midPathOfTheSunOrVoid>1803</m_midPathOfTheSunOrVoid></StorySystem>"));
+    m_player->GetMissionData()->AddStoryFlag(kStoryFlagRuneOfTheSun);
+    Mission* path = Sys()->CreatePathToAlienStellarMission(m_player);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(MissionType_PathToAlienStellar, path->GetMissionType());
+    EXPECT_EQ("Path to Alien Stellar", path->GetTitle());
+    EXPECT_EQ(m_cartographer->GetMID(), path->GetContact());
+    EXPECT_EQ(Faction_Ostravine, path->GetFaction()) << "the cartographer's faction";
+    EXPECT_EQ(10, path->GetPriority());
+    EXPECT_EQ(0, path->GetCredits());
+    EXPECT_EQ(0, path->GetRankPoints());
+    EXPECT_EQ(-1.0f, path->GetExpiry());
+    EXPECT_FALSE(path->IsDisplayMissionSummary());
+    EXPECT_EQ(m_portal.GetMID(), path->GetTargetMobileMID());
+    EXPECT_EQ("Ashkar", path->GetTargetStellar());
+    EXPECT_EQ("ShimmeringNebulaPortrait", path->GetScanImageMaterialOverride());
+    EXPECT_EQ(before, Asserts());
+
+    // Without a cartographer of the person's faction nothing is offered, and
+    // that is no fault; without the marker it is.
+    m_station.SetCartographer(0);
+    EXPECT_EQ(nullptr, Sys()->CreatePathToAlienStellarMission(m_player));
+    EXPECT_EQ(before, Asserts());
+    m_station.SetCartographer(m_cartographer->GetMID());
+    StorySystem::Get()->LoadState(
+        ParseXml("<StorySystem><m_midPathOfTheSunOrVoid>0</m_midPathOfTheSunOrVoid></StorySystem>"));
+    EXPECT_EQ(nullptr, Sys()->CreatePathToAlienStellarMission(m_player));
+    EXPECT_GT(Asserts(), before);
+}
+
+TEST_F(MissionGeneration, ABountyIsAimedAtTheBandsLeaderAndHisShipAndTellsWhereHeWasLastSeen)
+{
+    // The leader flies his raider in Ashkar, near Kesh.
+    PutInScene(m_ashkar, &m_target);
+    auto* raider = new Ship();
+    raider->LoadXML(ParseXml("<ship><MID>1820</MID><name>Black Raider</name></ship>"));
+    UniverseSystem::Get()->AddMobile(raider);
+    PutInScene(m_ashkar, raider);
+    const Person blank;
+    auto* leader = new Person(blank);
+    leader->SetTemplate(false);
+    leader->SetName("Vask Morrow");
+    leader->SetFaction(Faction_Pirate);
+    SceneSystem::Get()->EnterMobile(raider, leader);
+    raider->SetPilotMID(leader->GetMID());
+    leader->GetPossessionData()->SetShipMID(raider->GetMID());
+    PirateSystem::Get()->AddBand({"Ashkar Reavers", leader->GetMID(), {raider->GetMID()}});
+
+    Mission* bounty = Sys()->CreateBountyMission("Ashkar Reavers", m_officer);
+    ASSERT_TRUE(bounty);
+    EXPECT_EQ(MissionType_Bounty, bounty->GetMissionType());
+    EXPECT_EQ("Bounty Hunt Vask Morrow", bounty->GetTitle());
+    EXPECT_EQ(0, bounty->GetFaction());
+    EXPECT_EQ(Faction_Pirate, bounty->GetTargetFaction());
+    EXPECT_EQ(m_officer->GetMID(), bounty->GetContact());
+    EXPECT_EQ(leader->GetMID(), bounty->GetTargetPersonMID());
+    EXPECT_EQ(raider->GetMID(), bounty->GetTargetShipMID());
+    EXPECT_EQ(m_target.GetMID(), bounty->GetTargetPlanetMID()) << "the planet nearest the ship";
+    EXPECT_EQ("Ashkar Reavers", bounty->GetTargetPirateBand());
+    EXPECT_EQ(1, bounty->GetPriority());
+    EXPECT_EQ(3, bounty->GetRankPoints());
+    EXPECT_EQ(GameNow() + 1500.0f, bounty->GetExpiry());
+    EXPECT_FALSE(bounty->IsDisplayMissionSummary());
+    ASSERT_EQ(1u, bounty->GetKnownInfo().size());
+    const std::string seen = bounty->GetKnownInfo()[0]->GetDescription();
+    EXPECT_EQ(0u, seen.find("Last seen: ")) << seen;
+    EXPECT_NE(std::string::npos, seen.find("Kesh")) << seen;
+
+    Sys()->DeleteAllMissions();
+    PirateSystem::Get()->ResetState();
+    TakeFromScene(m_ashkar, &m_target);
 }

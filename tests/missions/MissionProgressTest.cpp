@@ -16,6 +16,7 @@
 #include "items/Item.h"
 #include "items/ItemFactory.h"
 #include "items/Kit.h"
+#include "items/EquipmentSystem.h"
 #include "missions/Mission.h"
 #include "missions/MissionData.h"
 #include "missions/MissionProgress.h"
@@ -141,6 +142,36 @@ TEST_F(MissionProgressKinds, ABountyWaitsForItsPilotAndTheLastShipOfHisBand)
     TextDirectory::InsertVar(text, "$PILOT$", std::string("Vask"));
     TextDirectory::InsertVar(text, "$SHIP$", std::string("Raider"));
     EXPECT_EQ(text + TextDirectory::Get()->LookupText("APPEND_SOLVED"), progress->GetProgressText());
+}
+
+TEST_F(MissionProgressKinds, EachKindTellsItsGoalInTheGamesWordsAndSaysWhenItIsDone)
+{
+    const std::string solved = TextDirectory::Get()->LookupText("APPEND_SOLVED");
+    ASSERT_FALSE(solved.empty());
+    const struct
+    {
+        int type;
+        const char* shown;
+    } rows[] = {
+        {MissionType_Invasion, "Take Kesh from the Zid."},
+        {MissionType_SpaceBattle, "Destroy the Zid station Zid Hold."},
+        {MissionType_SeekAndDestroy, "Find and destroy Vask."},
+        {MissionType_LostCrew, "Find the lost crew on Kesh."},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.shown);
+        Mission* mission = Make(row.type);
+        mission->SetTargetFaction(Faction_Zid);
+        mission->SetTargetPlanet(0, "Kesh");
+        mission->SetTargetShip(0, "Zid Hold");
+        mission->SetTargetPerson(0, "Vask");
+        MissionProgress* progress = mission->GetProgress();
+        ASSERT_TRUE(progress);
+        EXPECT_EQ(row.shown, progress->GetProgressText());
+        progress->SetSolved();
+        EXPECT_EQ(row.shown + solved, progress->GetProgressText());
+    }
 }
 
 TEST_F(MissionProgressKinds, ASpaceBattlesTargetDestroyedHereSolvesItElsewhereCancelsIt)
@@ -452,4 +483,33 @@ TEST_F(MissionProgressKinds, ThePathToTheAlienStarSystemIsToldByTheRuneAndDoneOn
     TakeFromScene(hive, m_player);
     PutInScene(m_world.GetScene(), m_player);
     EXPECT_TRUE(path->GetProgress()->CheckSolved()) << "arrived once is done";
+}
+
+TEST_F(MissionProgressKinds, OnceTheBeaconsStandTheSurveyNamesWhatTheyFoundAndOnVevudavTheRuneFragments)
+{
+    ItemFactory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/item.xml", "items"));
+    Device found;
+    found.LoadXML(ParseXml("<device><MID>1940</MID><name>Ancient Gate</name></device>"));
+    UniverseSystem::Get()->AddMobile(&found);
+    Mission* survey = Make(MissionType_SurveyPlanet);
+    Assign(survey);
+    MissionProgress* progress = survey->GetProgress();
+    progress->LoadXML(ParseXml("<survey_planet_progress><solved>false</solved><all_beacons_set>true</all_beacons_set>"
+                               "<mid_reveal>1940</mid_reveal><acquire_rune_flag>RuneOfTheSun</acquire_rune_flag>"
+                               "<solve_mission_flag>RuneOfTheVoid</solve_mission_flag></survey_planet_progress>"));
+    const std::string base = "The beacons have found Ancient Gate.";
+    EXPECT_EQ(base, progress->GetProgressText());
+
+    Scene* here = SceneSystem::Get()->GetCurrentScene();
+    ASSERT_TRUE(here);
+    const std::string name = here->GetName();
+    here->SetName("Vevudav");
+    EXPECT_EQ(base, progress->GetProgressText()) << "no fragment yet";
+    ASSERT_TRUE(EquipmentSystem::Get()->AddItemByName(m_player, "Rune Fragment", 2));
+    EXPECT_EQ(base + "\n\nRune fragments collected: 2 of 4.", progress->GetProgressText());
+    ASSERT_TRUE(EquipmentSystem::Get()->AddItemByName(m_player, "Rune Fragment", 2));
+    EXPECT_EQ(base + "\n\nYou have collected every rune fragment.", progress->GetProgressText());
+    here->SetName(name);
+    UniverseSystem::Get()->RemoveMobile(&found);
 }

@@ -15,6 +15,7 @@
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
+#include "items/ItemFactory.h"
 #include "items/PossessionData.h"
 #include "missions/Mission.h"
 #include "missions/MissionData.h"
@@ -131,6 +132,81 @@ TEST_F(MissionScore, EachScoreEarnsTheBestMetalItsRankAllows)
         EXPECT_TRUE(mission->AreBadgesSet()) << row.what;
         EXPECT_EQ(row.metal, MetalOf(mission, row.badge)) << row.what;
     }
+}
+
+TEST_F(MissionScore, KillsReflectionsAndWoundsEarnTheirBadgesAtTheirThresholds)
+{
+    constexpr int kExtremeDamage = 1, kBattleWounds = 3, kTurretKiller = 5, kFlierSniper = 7, kColonyDestruction = 8,
+                  kMechKiller = 9, kShieldMaster = 13, kFleetKiller = 16, kBattleShipKiller = 17;
+    enum Stat
+    {
+        Kills,
+        Reflections,
+        Taken,
+        Dealt
+    };
+    const struct
+    {
+        int type;
+        int rank;
+        Stat stat;
+        int kind;  // of the kills
+        float amount;
+        int badge, metal;
+    } rows[] = {
+        {MissionType_Invasion, 5, Kills, UnitKind_Turret, 1, kTurretKiller, BadgeMetal_None},
+        {MissionType_Invasion, 5, Kills, UnitKind_Turret, 2, kTurretKiller, BadgeMetal_Bronze},
+        {MissionType_Invasion, 5, Kills, UnitKind_Turret, 3, kTurretKiller, BadgeMetal_Silver},
+        {MissionType_Invasion, 5, Kills, UnitKind_Turret, 4, kTurretKiller, BadgeMetal_Gold},
+        {MissionType_Invasion, 4, Kills, UnitKind_Mech, 1, kMechKiller, BadgeMetal_None},
+        {MissionType_Invasion, 5, Kills, UnitKind_Mech, 1, kMechKiller, BadgeMetal_Gold},
+        {MissionType_Invasion, 5, Kills, UnitKind_Flier, 1, kFlierSniper, BadgeMetal_Bronze},
+        {MissionType_Invasion, 5, Kills, UnitKind_Flier, 3, kFlierSniper, BadgeMetal_Gold},
+        {MissionType_Invasion, 5, Kills, UnitKind_Building, 1, kColonyDestruction, BadgeMetal_None},
+        {MissionType_Invasion, 5, Kills, UnitKind_Building, 3, kColonyDestruction, BadgeMetal_Silver},
+        {MissionType_Invasion, 5, Reflections, 0, 9, kShieldMaster, BadgeMetal_None},
+        {MissionType_Invasion, 5, Reflections, 0, 25, kShieldMaster, BadgeMetal_Silver},
+        {MissionType_Invasion, 3, Reflections, 0, 50, kShieldMaster, BadgeMetal_Bronze},
+        {MissionType_Invasion, 5, Taken, 0, 49.5f, kBattleWounds, BadgeMetal_None},
+        {MissionType_Invasion, 5, Taken, 0, 200.0f, kBattleWounds, BadgeMetal_Gold},
+        {MissionType_SpaceBattle, 5, Kills, UnitKind_FighterShip, 5, kFleetKiller, BadgeMetal_Bronze},
+        {MissionType_SpaceBattle, 5, Kills, UnitKind_FighterShip, 6, kFleetKiller, BadgeMetal_Silver},
+        {MissionType_SpaceBattle, 5, Kills, UnitKind_FighterShip, 10, kFleetKiller, BadgeMetal_Gold},
+        {MissionType_SpaceBattle, 1, Kills, UnitKind_BattleShip, 1, kBattleShipKiller, BadgeMetal_Gold},
+        {MissionType_SpaceBattle, 5, Taken, 0, 100.0f, kBattleWounds, BadgeMetal_Silver},
+        {MissionType_SpaceBattle, 5, Dealt, 0, 1249.0f, kExtremeDamage, BadgeMetal_None},
+        {MissionType_SpaceBattle, 5, Dealt, 0, 1250.0f, kExtremeDamage, BadgeMetal_Bronze},
+        {MissionType_SpaceBattle, 4, Dealt, 0, 5000.0f, kExtremeDamage, BadgeMetal_Silver},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << "badge " << row.badge << " at " << row.amount << ", rank " << row.rank);
+        SetRank(row.rank);
+        Mission* mission = Make(row.type);
+        switch (row.stat)
+        {
+        case Kills:
+            Kill(mission, row.kind, static_cast<int>(row.amount));
+            break;
+        case Reflections:
+            mission->SetNumShieldReflection(static_cast<int>(row.amount));
+            break;
+        case Taken:
+            mission->AddDamageTaken(row.amount);
+            break;
+        case Dealt:
+            mission->AddDamageInflicted(row.amount, true);
+            break;
+        }
+        Sys()->CalculateMissionBadges(mission);
+        EXPECT_EQ(row.metal, MetalOf(mission, row.badge));
+        EXPECT_EQ(row.metal == BadgeMetal_None ? 0u : 1u, mission->GetBadges().size()) << "one score, one badge";
+    }
+    // The grading is logged with the score it read.
+    EXPECT_NE(std::string::npos, ReadLogFile(m_logDir.Path())
+                                     .find("MissionSystem::CalculateMissionBadges:  fDamageByPlayer=0.00 "
+                                           "nShotsFired=0 fShotAccuracy=0.00 fDamageTaken=0.00 nShipsKilled=10 "
+                                           "nStationsKilled=0 nBattleShipsKilled=0"));
 }
 
 TEST_F(MissionScore, FiveBadgesKeepTheThreeBestAndAreGradedOnce)
@@ -267,4 +343,49 @@ TEST_F(MissionScore, DefendingAStationPaysByTheUncappedRankAndTwoRankPoints)
     EXPECT_NE(std::string::npos,
               ReadLogFile(m_logDir.Path()).find("MissionSystem::OnPlayerStationDefense:  cred=2250, rank points=2"));
     UniverseSystem::Get()->RemoveMobile(&station);
+}
+
+TEST_F(MissionScore, OnlyRocketsAndBombsCountAsExplosiveDamageAndOnlyBladesAsMelee)
+{
+    ItemFactory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/item.xml", "items"));
+    const int asserts = Asserts();
+    Mission* mission = Make(MissionType_Invasion);
+    struct Blow
+    {
+        const char* weapon;
+        float damage;
+    };
+    // The game's rocket launcher and blast bomb, its rifle, torch and blade,
+    // and a weapon no template names.
+    for (const Blow& blow : {Blow{"rocket launcher", 30.0f}, Blow{"blast bomb", 20.0f}, Blow{"pulse rifle", 100.0f},
+                             Blow{"ion torch", 7.0f}, Blow{"combat blade", 5.0f}, Blow{"thrown rock", 1000.0f}})
+        mission->AddWeaponDamage(blow.weapon, blow.damage);
+    EXPECT_FLOAT_EQ(mission->GetExplosionDamage(), 50.0f);
+    EXPECT_FLOAT_EQ(mission->GetMeleeDamage(), 5.0f);
+    EXPECT_EQ(Asserts(), asserts);
+}
+
+// The melee badge is the player's faction's own: a Zid player's blade work
+// earns the Zaptastic badge.
+TEST(MissionScoreOfAFaction, AZidPlayersBladeWorkEarnsHisFactionsMeleeBadge)
+{
+    TempDir logDir;
+    PersonHudWorld world{Scene::KindNone};
+    Person* player = world.AddPlayer(Faction_Zid);
+    LogSystem::Get()->OpenLog(logDir.Path(), false);
+    ItemFactory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/item.xml", "items"));
+    player->GetRankData()->SetRank(5);
+    auto made = std::make_unique<Mission>(MissionType_Invasion, Faction_Zid);
+    made->SetTitle("Invade Planet Kesh");
+    Mission* mission = MissionSystem::Get()->RegisterMission(std::move(made));
+    mission->AddWeaponDamage("combat blade", 800.0f);
+    MissionSystem::Get()->CalculateMissionBadges(mission);
+    constexpr int kZaptastic = 11;
+    ASSERT_EQ(1u, mission->GetBadges().size());
+    EXPECT_EQ(kZaptastic, mission->GetBadges()[0].first);
+    EXPECT_EQ(BadgeMetal_Gold, mission->GetBadges()[0].second);
+    EXPECT_NE(std::string::npos, ReadLogFile(logDir.Path()).find(" fMeleeDamageByPlayer=800.00 "));
+    MissionSystem::Get()->DeleteAllMissions();
 }

@@ -16,10 +16,13 @@
 #include "missions/MissionProgress.h"
 #include "missions/MissionSystem.h"
 #include "objects/Ship.h"
+#include "objects/Wormhole.h"
 #include "platform/xml/XmlDocument.h"
 #include "render/CameraSystem.h"
+#include "story/IntroSystem.h"
 #include "strategy/Faction.h"
 #include "support/PersonHudWorld.h"
+#include "support/PilotWorld.h"
 #include "support/TestSupport.h"
 #include "world/UniverseSystem.h"
 
@@ -369,4 +372,56 @@ TEST_F(Missions, ASavedScoutMissionIsLeftAsItIsByTheUpdate)
     }
     ASSERT_NE(nullptr, Sys()->GetMission(4, true));
     EXPECT_EQ(MissionStage_Unassigned, Sys()->GetMission(4)->GetStage());
+}
+
+TEST_F(Missions, TheStoryMarksChaoticWormholesAndTheAlienPortalAndNothingElse)
+{
+    Wormhole rift;
+    rift.LoadXML(Parse("<wormhole><MID>1850</MID><name>Rift</name><stability>Chaotic</stability></wormhole>"));
+    Wormhole gate;
+    gate.LoadXML(Parse("<wormhole><MID>1851</MID><name>Gate</name><stability>Stable</stability></wormhole>"));
+    Ship portal;
+    portal.LoadXML(Parse("<ship><MID>1852</MID><name>Portal</name></ship>"));
+    portal.SetTemplateName("AlienSpacePortal");
+    Ship freighter;
+    freighter.LoadXML(Parse("<ship><MID>1853</MID><name>Freighter</name></ship>"));
+    ASSERT_EQ(rift.GetStability(), Wormhole::Chaotic);
+    const int asserts = Asserts();
+    EXPECT_TRUE(Sys()->IsStoryTarget(&rift));
+    EXPECT_FALSE(Sys()->IsStoryTarget(&gate));
+    EXPECT_TRUE(Sys()->IsStoryTarget(&portal));
+    EXPECT_FALSE(Sys()->IsStoryTarget(&freighter));
+    EXPECT_EQ(asserts, Asserts());
+    EXPECT_FALSE(Sys()->IsStoryTarget(nullptr));
+    EXPECT_EQ(asserts + 1, Asserts());
+}
+
+TEST(MissionsInSpace, ThePlayerIsBusyWhileHisShipJumpsAndInTheFirstThreeMinutesOfAHunt)
+{
+    pilottest::PilotWorld world;
+    Ship* ship = world.FlownShip("scout", Ogre::Vector3::ZERO);
+    ASSERT_TRUE(ship);
+    Person* player = pilottest::PilotWorld::PilotOf(ship);
+    world.MakePlayers(ship);
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), ship->GetMID());
+    MissionSystem* missions = MissionSystem::Get();
+    const int asserts = world.Asserts();
+    EXPECT_FALSE(missions->IsPlayerEngagedInSpace()) << "flying about";
+    ship->SetTimeJumpEngage(world.GameTime());
+    EXPECT_TRUE(missions->IsPlayerEngagedInSpace()) << "jumping";
+    ship->ResetJump();
+    auto made = std::make_unique<Mission>(MissionType_Bounty, player->GetFaction());
+    made->SetTitle("Bounty Hunt");
+    Mission* hunt = missions->RegisterMission(std::move(made));
+    hunt->SetAssignedTo(player->GetMID());
+    hunt->SetStage(MissionStage_AssignedUnderway);
+    player->GetMissionData()->AddMission(hunt);
+    EXPECT_TRUE(missions->IsPlayerEngagedInSpace()) << "a hunt just begun";
+    world.SetGameTime(world.GameTime() + 179.0f);
+    EXPECT_TRUE(missions->IsPlayerEngagedInSpace());
+    world.SetGameTime(world.GameTime() + 2.0f);
+    EXPECT_FALSE(missions->IsPlayerEngagedInSpace()) << "three minutes into the hunt";
+    EXPECT_EQ(asserts, world.Asserts());
+    missions->DeleteAllMissions();
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
 }

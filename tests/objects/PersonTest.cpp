@@ -4,6 +4,7 @@
 
 #include <OgreSceneNode.h>
 
+#include "ai/PilotData.h"
 #include "combat/CombatData.h"
 #include "combat/HealthData.h"
 #include "core/MathUtil.h"
@@ -290,6 +291,41 @@ TEST_F(PersonTest, ATalkTriggerOffersTalkToThoseWhoComeNear)
     EXPECT_EQ(nullptr, officer->GetTalkTrigger());
     EXPECT_FALSE(visitor->GetUsageData()->HasUsage(UsageType_Talk, officer->GetMID())) << "gone with the trigger";
     officer->AddToScene(&m_world.GetScene());
+}
+
+TEST_F(PersonTest, APersonWithoutItsOwnPresenceGetsNoControllerAndOneOutsideALoadedSceneKeepsItsOwn)
+{
+    // A person whose model cannot be made stays out of the scene's physics,
+    // and its parts hear of no scene (a pilot's missile timer, which a
+    // scene entry restarts, runs on).
+    Person* ghost = m_world.Spawn("capsule", Ogre::Vector3(0, 1, 0));
+    ASSERT_NE(nullptr, ghost->GetMovementData()->GetController());
+    ghost->RemoveFromScene();
+    EXPECT_EQ(nullptr, ghost->GetMovementData()->GetController());
+    ghost->SetMesh("NoSuchModel.mesh");
+    ghost->GetPilotData()->SetTimeNextMissile(50.0f);
+    const int before = m_world.Asserts();
+    EXPECT_FALSE(ghost->AddToScene(&m_world.GetScene()));
+    EXPECT_GT(m_world.Asserts(), before);
+    EXPECT_EQ(nullptr, ghost->GetMovementData()->GetController());
+    EXPECT_EQ(nullptr, ghost->GetEntity());
+    EXPECT_FLOAT_EQ(50.0f, ghost->GetPilotData()->GetTimeNextMissile());
+
+    // Taking a person out of no scene is reported and leaves it whole.
+    Person* walker = m_world.Spawn("capsule", Ogre::Vector3(4, 1, 0));
+    physics::CharacterController* controller = walker->GetMovementData()->GetController();
+    ASSERT_NE(nullptr, controller);
+    ASSERT_NE(nullptr, walker->GetEntity());
+    walker->SetScene(nullptr);
+    const int asserts = m_world.Asserts();
+    walker->RemoveFromScene();
+    EXPECT_EQ(asserts + 1, m_world.Asserts());
+    EXPECT_EQ(controller, walker->GetMovementData()->GetController());
+    EXPECT_NE(nullptr, walker->GetEntity());
+    walker->SetScene(&m_world.GetScene());
+    walker->RemoveFromScene();
+    EXPECT_EQ(asserts + 1, m_world.Asserts());
+    EXPECT_EQ(nullptr, walker->GetMovementData()->GetController());
 }
 
 TEST_F(PersonTest, ElementsNeedExactlyOneOfTemplateAndInstance)

@@ -712,6 +712,56 @@ TEST_F(PuzzleScripts, ASourceMirrorFacingSouthSendsTheBeamOutOfTheGridAtOnce)
     EXPECT_EQ(NewAsserts(), 0);
 }
 
+// A save made while the statue was awake: entering its place lights the
+// statue again and lets it talk; the beam that reaches it once more queues
+// no second camera sequence. A scene without the statue is no place of the
+// puzzle: its mirrors are left alone there.
+TEST_F(PuzzleScripts, AStatueAwakeInTheSaveGlowsAgainInItsPlaceAndTheBeamQueuesNoSecondSequence)
+{
+    Person* statue = m_world.Add(Faction_None, Ogre::Vector3(30.0f, 0.0f, -40.0f));
+    m_gema = LoadStory<GemaSceneScript>("Gema", "", "<mirror_puzzle><statue_mid>9999</statue_mid></mirror_puzzle>");
+    ASSERT_TRUE(m_gema);
+    m_world.GetScene().SetActive(true);
+    Device* source = PlaceDevice("monolith mirror", Ogre::Vector3(0.0f, 0.0f, 0.0f));
+    Device* turn = PlaceDevice("monolith mirror", Ogre::Vector3(0.0f, 0.0f, -10.0f));
+    Device* last = PlaceDevice("monolith mirror", Ogre::Vector3(10.0f, 0.0f, -10.0f));
+    Device* corner = PlaceDevice("monolith mirror", Ogre::Vector3(-20.0f, 0.0f, -30.0f));
+    const std::string mirrors = Mirror(source->GetMID(), "North", 4, 3) + Mirror(turn->GetMID(), "SouthEast", 3, 3) +
+                                Mirror(last->GetMID(), "NorthWest", 3, 4, "North") +
+                                Mirror(corner->GetMID(), "East", 1, 1);
+    const auto* sourceScript = dynamic_cast<MonolithMirrorCustomScript*>(source->GetCustomScript());
+    ASSERT_TRUE(sourceScript);
+
+    // Begun, but its statue is in no scene here.
+    LoadState(m_gema, "<mirror_puzzle><time_puzzle_activated>0</time_puzzle_activated><statue_mid>9999</statue_mid>" +
+                          mirrors + "</mirror_puzzle>");
+    m_gema->OnSceneActivated();
+    EXPECT_NE(sourceScript->GetDirection(), MirrorDirection_North) << "the mirrors are not set up";
+
+    LoadState(m_gema, "<mirror_puzzle><time_puzzle_activated>0</time_puzzle_activated>"
+                      "<puzzle_solved>true</puzzle_solved><statue_mid>" +
+                          std::to_string(statue->GetMID()) + "</statue_mid>" + mirrors +
+                          "<statue_currently_activated>true</statue_currently_activated>"
+                          "<statue_ever_activated>true</statue_ever_activated></mirror_puzzle>");
+    statue->GetConversationData()->SetTalkDisabled(true);
+    m_gema->OnSceneActivated();
+    MirrorPuzzle* puzzle = m_gema->GetMirrorPuzzle();
+    EXPECT_EQ(sourceScript->GetDirection(), MirrorDirection_North);
+    EXPECT_TRUE(m_world.GetScene().Graph().HasParticleSystem("MonolithStatue"));
+    EXPECT_TRUE(m_world.GetScene().Graph().HasLight("MonolithStatue"));
+    EXPECT_FALSE(statue->GetConversationData()->IsTalkDisabled());
+
+    TimeSystem::Get()->AddGameTime(6.1f);
+    m_gema->Update(0.1f);
+    EXPECT_TRUE(puzzle->GetBeamPoints().empty()) << "an awakened statue needs no beam until one is asked for";
+    puzzle->RequestBeamUpdate();
+    m_gema->Update(0.1f);
+    ASSERT_EQ(puzzle->GetBeamPoints().size(), 6u);
+    EXPECT_TRUE(puzzle->GetBeamPoints().back().positionEquals(statue->GetPosition() + Ogre::Vector3(0, 10, 0), 0.01f));
+    EXPECT_EQ(StoryCamSystem::Get()->GetQueuedSequence(), 0) << "the statue is awake already";
+    EXPECT_EQ(NewAsserts(), 0);
+}
+
 // The puzzle runs in the current scene only while that scene runs: a current
 // scene that has stopped is reported, and no beam shows until it runs again.
 TEST_F(PuzzleScripts, AStoppedCurrentSceneIsReportedAndShowsNoBeam)

@@ -16,6 +16,7 @@
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
 
+#include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "fleets/AlienInvasionSystem.h"
 #include "objects/Planet.h"
@@ -286,12 +287,18 @@ TEST(GalaxyModel, ARouteFollowsPlanetsAndWormholesAndLeavesThroughTheWayOut)
     galaxy.AddPlanet("Beyond", "Far Goal", 100);
     galaxy.AddGate("Home", "Next", "Gateway", "Landing");
     galaxy.AddGate("Next", "Beyond", "Goal", "Far Goal");
+    // Ships share the star systems with the planets and gates: the route
+    // passes them by.
+    GalaxyModelWorld::AddShip("Home", 7101);
+    GalaxyModelWorld::AddShip("Next", 7102);
     galaxy.Build("Virgo");
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
 
     EXPECT_EQ(GalaxyModel::FindPath("Start", "Landing"), (std::list<std::string>{"Start", "Gateway", "Landing"}));
     EXPECT_EQ(GalaxyModel::FindPath("Start", "Far Goal"),
               (std::list<std::string>{"Start", "Gateway", "Landing", "Goal", "Far Goal"}));
     EXPECT_EQ(GalaxyModel::GetPlanetGalaxy("Far Goal"), "Orion");
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts) << "nothing but planets and gates is asked";
 
     // Across the galaxy and out towards the other one: every leg gets its
     // arrows, the last one towards the way out to Orion.

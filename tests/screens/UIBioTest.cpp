@@ -11,8 +11,11 @@
 #include "missions/RankData.h"
 #include "missions/RankSystem.h"
 #include "objects/Person.h"
+#include "objects/Ship.h"
+#include "render/CameraSystem.h"
 #include "screens/UIBio.h"
 #include "support/PersonHudWorld.h"
+#include "support/SceneSupport.h"
 #include "support/TestSystems.h"
 
 namespace
@@ -101,16 +104,33 @@ TEST_F(Biography, HiddenItKeepsItsTextsUntilItOpens)
     EXPECT_EQ(Text("Bio/RankMeter/CurRank"), "5");
 }
 
-// In flight the biography is the pilot's: his name, faction, rank and
-// credits.
-TEST_F(Biography, FlyingItShowsThePilot)
+// Flying his ship, the player's Bio shows his pilot: his name and faction,
+// the rank and the credits, as on foot.
+TEST_F(Biography, InFlightItShowsThePilotOfTheWatchedShip)
 {
     m_player->SetName("Isolde Marrak");
-    SetRank(2, RankSystem::Get()->GetRequiredRankPoints(m_player, 2));
-    m_world.Fly(m_player);
+    SetRank(3, RankSystem::Get()->GetRequiredRankPoints(m_player, 3));
+    Ship shipTemplate;
+    shipTemplate.SetTemplate(true);
+    auto* ship = new Ship(shipTemplate);
+    ship->SetTemplate(false);
+    PutInScene(m_world.GetScene(), ship);
+    ship->SetPilotMID(m_player->GetMID());
+    ship->AddPassenger(m_player);
+    m_player->SetParent(ship);
+    CameraSystem::Get()->SetWatchedMID(ship->GetMID());
+
     Open();
     EXPECT_EQ(Text("Bio/Name"), "Isolde Marrak");
     EXPECT_EQ(Text("Bio/Faction"), "Ostravine");
-    EXPECT_EQ(Text("Bio/Rank").rfind("Rank 2: ", 0), 0u);
+    EXPECT_EQ(Text("Bio/RankMeter/CurRank"), "3");
+    EXPECT_EQ(Text("Bio/Rank").rfind("Rank 3: ", 0), 0u);
     EXPECT_EQ(Text("Bio/Credits"), "Credits: 320");
+
+    CameraSystem::Get()->SetWatchedMID(m_player->GetMID());
+    m_player->SetParent(nullptr);
+    ship->RemovePassenger(m_player);
+    ship->SetPilotMID(0);
+    TakeFromScene(m_world.GetScene(), ship);
+    delete ship;
 }

@@ -547,13 +547,19 @@ TEST_F(CommandScreens, AClickOfAPlayerWhoMayNotCommandOpensNoCommandScreen)
     EXPECT_EQ(CommandSystem::Get()->GetPendingCommandScreen(), 0);
 }
 
-// A command screen asked for on the map is the map's: hiding the map drops
-// the request, and the screen does not open when the map is shown again.
+// A command screen asked for on the map is the map's: the map's controls
+// step aside at once, hiding the map drops the request, and the screen does
+// not open when the map is shown again.
 TEST_F(CommandScreens, HidingTheMapDropsTheCommandScreenAskedFor)
 {
     OpenMap();
+    UIGalaxyViewControls* controls = Get<UIGalaxyViewControls>();
+    controls->Update(0.0f);
+    ASSERT_TRUE(controls->GetWindow()->isVisible());
     ClickIcon(&UIGalaxyView::OnStationIconClicked, ours->GetMID());
     ASSERT_EQ(CommandSystem::Get()->GetPendingCommandScreen(), UIScreen_CommandStation);
+    controls->Update(0.0f);
+    EXPECT_FALSE(controls->GetWindow()->isVisible()) << "the request pending, before its screen opens";
     UI()->SetScreenActive(UIScreen_GalaxyView, false, false);
     EXPECT_EQ(CommandSystem::Get()->GetPendingCommandScreen(), 0);
     // The closed map's scene goes, as the frame loop has it go.

@@ -4,9 +4,12 @@
 // panels, the gamepad layout's drags and what leaving writes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <CEGUI/CEGUI.h>
 #include <OISKeyboard.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,7 +25,10 @@
 #include "screens/UIControlEdit.h"
 #include "screens/UIControlSelect.h"
 #include "screens/UIDialog.h"
+#include "sound/SoundSystem.h"
+#include "sound/UISoundType.h"
 #include "strategy/FactionSystem.h"
+#include "support/LoopbackSound.h"
 #include "support/TestSupport.h"
 #include "support/UITestWorld.h"
 #include "ui/UISystem.h"
@@ -511,6 +517,10 @@ TEST(UIControlEdit, MousePanelShowsSmoothnessOnlyForPersonsAndWritesItsWidgets)
     auto* sensitivity =
         static_cast<CEGUI::Slider*>(UIControlEdit::FindEditWindow("ControlEdit/MouseSettings/Sensitivity/Slider"));
     world.Open(Scheme_ShipKeyboard);
+    ASSERT_EQ(InputSystem::Get()->GetMouse(), nullptr);
+    EXPECT_EQ(ToUTF8(UIControlEdit::FindEditWindow("ControlEdit/MouseSettings/Label")->getText()),
+              EditText("MOUSE_SETTINGS_NONE"))
+        << "the panel says when there is no mouse";
     EXPECT_FALSE(smooth->isVisible());
     EXPECT_FALSE(UIControlEdit::FindEditWindow("ControlEdit/MouseSettings/Smooth/Label")->isVisible());
     EXPECT_TRUE(UIControlEdit::FindEditWindow("ControlEdit/MouseSettings")->isVisible());
@@ -738,4 +748,149 @@ TEST(UIControlSelect, ShowsTheTroopOfTheFallbackFactionAndOpensTheChosenScheme)
         static_cast<CEGUI::RadioButton*>(UIControlEdit::FindEditWindow("ControlEdit/Device/JoyStick/RadioButton"))
             ->isSelected());
     world.Leave();
+}
+
+namespace
+{
+bool PointerIsOver(const char* path)
+{
+    const CEGUI::Vector2f pointer = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
+    return UIControlEdit::FindEditWindow(path)->getUnclippedOuterRect().get().isPointInRect(pointer);
+}
+}
+
+// With the overwrite question up, the pad's left and right put the pointer on
+// its OK and Cancel; with the prompt hidden the D-pad does nothing here.
+TEST(UIControlEdit, TheDPadPointsAtTheQuestionsButtonsOnlyWhileThePromptShows)
+{
+    ControlEditWorld world;
+    InputSystem::Get()->ResetControlSchemeToDefault(Scheme_ShipKeyboard);
+    world.Open(Scheme_ShipKeyboard);
+    UIControlEdit* screen = world.Screen();
+    const char* const ok = "ControlEditDialog/ChangeControl/Dialog/OK";
+    const char* const cancel = "ControlEditDialog/ChangeControl/Dialog/Cancel";
+    ClickBindingButton(Control_Jump, 0);
+    PressCapturedKey(OIS::KC_W);
+    ASSERT_TRUE(screen->IsChangeDialogVisible());
+    EXPECT_TRUE(PointerIsOver(ok)) << "the question puts the pointer on OK";
+    screen->HandleDPad(DPad_Right);
+    EXPECT_TRUE(PointerIsOver(cancel));
+    EXPECT_FALSE(PointerIsOver(ok));
+    screen->HandleDPad(DPad_Left);
+    EXPECT_TRUE(PointerIsOver(ok));
+    screen->HandleDPad(DPad_Up);
+    EXPECT_TRUE(PointerIsOver(ok)) << "up and down lead nowhere";
+
+    ControlEditFire(UIControlEdit::FindEditWindow(cancel), CEGUI::PushButton::EventClicked);
+    ASSERT_FALSE(screen->IsChangeDialogVisible());
+    screen->HandleDPad(DPad_Right);
+    EXPECT_FALSE(PointerIsOver(cancel)) << "no prompt, no move";
+    world.Leave();
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(UIControlEdit, TheSettingsExplainThemselvesAndTheSlidersRunFromZeroToOne)
+{
+    ControlEditWorld world;
+    const struct
+    {
+        const char* window;
+        const char* text;
+    } tooltips[] = {
+        {"ControlEdit/MouseSettings/Sensitivity/Label", "MOUSE_SENSITIVITY_TOOLTIP"},
+        {"ControlEdit/MouseSettings/Smooth/Label", "MOUSE_SMOOTHNESS_TOOLTIP"},
+        {"ControlEdit/MouseSettings/Steering/Label", "MOUSE_INVERT_TOOLTIP"},
+        {"ControlEdit/MouseSettings/MouseWheel/Label", "MOUSE_WHEEL_TOOLTIP"},
+        {"ControlEdit/MouseSettings/AimSetting/Label", "AIM_SETTING_TOOLTIP"},
+        {"ControlEdit/Reset/Button", "RESET_CONTROLS_BUTTON_TOOLTIP"},
+        {"ControlEdit/JoyStickSettings/SpeedIsThrottle/Checkbox", "SPEED_IS_THROTTLE_TOOLTIP"},
+        {"ControlEdit/JoyStickSettings/MoveMouseArrow/Checkbox", "JOYSTICK_MOVES_ARROW_TOOLTIP"},
+    };
+    for (const auto& t : tooltips)
+    {
+        CEGUI::Window* window = UIControlEdit::FindEditWindow(t.window);
+        ASSERT_NE(window, nullptr) << t.window;
+        EXPECT_FALSE(EditText(t.text).empty()) << t.text;
+        EXPECT_EQ(ToUTF8(window->getTooltipText()), EditText(t.text)) << t.window;
+    }
+    for (const char* path : {"ControlEdit/MouseSettings/Sensitivity/Slider", "ControlEdit/MouseSettings/Smooth/Slider",
+                             "ControlEdit/JoystickSettings/DeadSpace/Slider"})
+    {
+        auto* slider = dynamic_cast<CEGUI::Slider*>(UIControlEdit::FindEditWindow(path));
+        ASSERT_NE(slider, nullptr) << path;
+        EXPECT_FLOAT_EQ(slider->getMaxValue(), 1.0f) << path;
+    }
+}
+
+// A slider dragged changes its value every frame; its click sounds at most
+// every 0.3 s, never while the screen slides in. The click is a short tone
+// on the loopback device.
+TEST(UIControlEdit, ADraggedSliderClicksAtMostEveryThirdOfASecond)
+{
+    ControlEditWorld world;
+    constexpr double kModifyHz = 800.0;
+    TempDir files;
+    const std::string oldCwd = StartLoopbackSound(files);
+    const std::vector<char> tone = audiotest::MakeToneFile(kModifyHz, 0.05, 0.5f);
+    files.Write("media/sound/" + SoundSystem::Get()->GetLibrary().GetSoundFile(UISound_Modify),
+                std::string(tone.begin(), tone.end()));
+    const auto heard = [] {
+        SoundSystem::Get()->Tick(0.05f);
+        return audiotest::ToneLevel(audiotest::Render(*SoundSystem::Get()->GetDevice(), 4410), kModifyHz) > 0.01;
+    };
+    for (const char* path :
+         {"ControlEdit/MouseSettings/Sensitivity/Slider", "ControlEdit/JoystickSettings/DeadSpace/Slider"})
+    {
+        SCOPED_TRACE(path);
+        const bool deadSpace = std::string(path).find("DeadSpace") != std::string::npos;
+        auto* slider = static_cast<CEGUI::Slider*>(UIControlEdit::FindEditWindow(path));
+        world.Screen()->SetControlScheme(deadSpace ? Scheme_ShipJoystick : Scheme_ShipKeyboard);
+        UISystem::Get()->SetScreenActive(UIScreen_ControlEdit, true, true);
+        heard();
+        slider->setCurrentValue(0.1f);
+        EXPECT_FALSE(heard()) << "silent while the screen slides in";
+        world.Step(0.6f);
+        heard();
+        const bool expected[] = {true, false, true, false, true};
+        float value = 0.2f;
+        for (bool click : expected)
+        {
+            slider->setCurrentValue(value += 0.1f);
+            EXPECT_EQ(heard(), click) << "at " << value;
+            world.Step(0.2f);
+        }
+        world.Leave();
+        world.Step(0.6f);
+    }
+    SoundSystem::Destroy();
+    SoundSystem::Create();
+    EXPECT_EQ(0, chdir(oldCwd.c_str()));
+}
+
+TEST(UIControlEdit, APersonsPadMovesByItsMoveLabelAndThePitchInvertKeepsTheStick)
+{
+    ControlEditWorld world;
+    world.Open(Scheme_PersonGamepad);
+    ControlScheme* pad = world.Scheme(Scheme_PersonGamepad);
+    std::vector<std::string> labels;
+    for (const char* stick : {"LeftStick", "RightStick"})
+    {
+        CEGUI::Window* item = GamepadSteerItem(stick);
+        ASSERT_NE(item, nullptr) << stick;
+        labels.push_back(ToUTF8(item->getChildAtIdx(0)->getText()));
+    }
+    std::sort(labels.begin(), labels.end());
+    std::vector<std::string> expected = {EditText("CONTROL_MOVE"), EditText("CONTROL_TURN")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(labels, expected);
+
+    const JoyStickSteerInput before = pad->GetPitchAxis();
+    auto* invert = static_cast<CEGUI::ToggleButton*>(
+        UIControlEdit::FindEditWindow("ControlEdit/GamepadSettings/InvertPitch/Checkbox"));
+    ASSERT_NE(invert, nullptr);
+    EXPECT_EQ(invert->isSelected(), before.m_invert);
+    invert->setSelected(!before.m_invert);
+    EXPECT_EQ(pad->GetPitchAxis(), JoyStickSteerInput(before.m_slider, before.m_index, !before.m_invert));
+    world.Leave();
+    EXPECT_EQ(world.Asserts(), 0);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EnumMap.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "core/UIScreenType.h"
@@ -21,6 +22,7 @@
 #include "screens/UICredits.h"
 #include "screens/UIHelp.h"
 #include "screens/UIMainMenu.h"
+#include "sound/SoundLibrary.h"
 #include "sound/SoundSystem.h"
 #include "story/TutorialSystem.h"
 #include "support/LoopbackSound.h"
@@ -191,6 +193,58 @@ TEST(UICredits, TheirMusicPlaysOnLoopbackAndStopsWithThem)
     SoundSystem::Destroy();
     SoundSystem::Create();
     ASSERT_EQ(chdir(oldCwd.c_str()), 0);
+}
+
+// At the end of the game its own soundtrack plays under the credits: they
+// start no music of their own, and closing them fades it out over five
+// seconds.
+TEST(UICredits, UnderTheEndOfTheGameSoundtrackTheyPlayNoMusicAndFadeItOutOverFiveSeconds)
+{
+    UITestWorld world;
+    TempDir files;
+    const std::string oldCwd = StartLoopbackSound(files);
+    SoundSystem* sound = SoundSystem::Get();
+    const int endOfGame = GetEnum(EnumMap::SoundType, "EndOfGameSoundtrack");
+    const std::string endFile = sound->GetLibrary().GetSoundFile(endOfGame);
+    ASSERT_FALSE(endFile.empty());
+    const std::vector<char> tone = audiotest::MakeToneFile(300.0, 8.0, 0.5f);
+    files.Write("media/sound/" + endFile, std::string(tone.begin(), tone.end()));
+    sound->PlayLibrarySoundStream(endOfGame, SoundSystem::GroupSoundtrack, true, 1.0f);
+    ASSERT_TRUE(sound->IsLibrarySoundStreamActive(endOfGame));
+
+    auto* credits = world.UI().GetScreen<UICredits>();
+    credits->LoadXML(ParsedXml(kCreditsXml));
+    credits->SetActive(true, false);
+    EXPECT_FALSE(sound->IsSoundStreamActive(UICredits::kCreditsMusic));
+    credits->SetActive(false, false);
+    for (int i = 0; i < 40; ++i)
+        sound->Tick(0.1f);
+    EXPECT_TRUE(sound->IsLibrarySoundStreamActive(endOfGame)) << "still fading after four seconds";
+    for (int i = 0; i < 15; ++i)
+        sound->Tick(0.1f);
+    EXPECT_FALSE(sound->IsLibrarySoundStreamActive(endOfGame)) << "gone after five";
+    SoundSystem::Destroy();
+    SoundSystem::Create();
+    ASSERT_EQ(chdir(oldCwd.c_str()), 0);
+}
+
+// The back key ends the credits early, back on the menu's start page; the
+// caption and picture are gone when they are shown again.
+TEST(UICredits, TheBackKeyEndsThemEarlyAndTheyLeaveNothingShown)
+{
+    UITestWorld world;
+    auto* credits = world.UI().GetScreen<UICredits>();
+    credits->LoadXML(ParsedXml(kCreditsXml));
+    ClickMenuAction(world, UIMainMenu::Action_Credits);
+    ASSERT_TRUE(credits->IsActive());
+    world.Step(10.5f);
+    ASSERT_FALSE(std::string(CreditsWindow("Credits/Text")->getText().c_str()).empty());
+    EXPECT_TRUE(world.UI().HandleBackKey());
+    EXPECT_FALSE(credits->IsActive());
+    EXPECT_TRUE(world.UI().IsScreenActive(UIScreen_MainMenu));
+    EXPECT_EQ(world.UI().GetScreen<UIMainMenu>()->GetCurrentPage(), UIMainMenu::Page_Start);
+    EXPECT_EQ(std::string(CreditsWindow("Credits/Text")->getText().c_str()), "");
+    EXPECT_EQ(std::string(CreditsWindow("Credits/Background")->getProperty("Image").c_str()), "");
 }
 
 // --- Help ----------------------------------------------------------------------------------------

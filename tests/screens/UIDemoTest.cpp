@@ -4,16 +4,20 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "ai/ActivitySystem.h"
 #include "app/DemoSystem.h"
 #include "app/LoadSaveSystem.h"
 #include "core/UIScreenType.h"
 #include "support/TestSupport.h"
 #include "support/UITestWorld.h"
+#include "ui/UIScreen.h"
 #include "ui/UISystem.h"
 
 namespace
@@ -80,9 +84,13 @@ TEST_F(DemoLauncher, ASaveThePlayerHasIsHisOwnAndTheTargetSwitchFollowsTheButton
 
 TEST_F(DemoLauncher, TheAutopilotStartsOnceAndASecondPressOnlyCloses)
 {
+    // A combat demo was loaded with the AI held until the player returns to
+    // its start; the cycle plays with the AI on.
+    ActivitySystem::Get()->SetAIDisabled(true);
     m_world.UI().SetScreenActive(UIScreen_Demo, true, true);
     Press("Demo/AutoPilotButton");
     EXPECT_TRUE(DemoSystem::Get()->IsActive());
+    EXPECT_FALSE(ActivitySystem::Get()->IsAIDisabled()) << "the hold for the return to the start is cleared";
     m_world.Step(0.5f);
     EXPECT_FALSE(Shown());
     m_world.UI().SetScreenActive(UIScreen_Demo, true, true);
@@ -94,4 +102,62 @@ TEST_F(DemoLauncher, TheAutopilotStartsOnceAndASecondPressOnlyCloses)
     Press("Demo/Demo2/Button");
     EXPECT_FALSE(DemoSystem::Get()->IsActive());
     DemoSystem::Get()->SetSelectNextTargetPending(false);
+}
+
+// A demo's label lights up while the pointer is over its button; the pad
+// walks the buttons row by row, the close button being for the mouse only.
+TEST_F(DemoLauncher, TheLabelUnderThePointerLightsUpAndThePadWalksTheButtons)
+{
+    m_world.UI().SetScreenActive(UIScreen_Demo, true, true);
+    m_world.Step(0.5f);
+    UIScreen* demo = m_world.UI().GetScreen(UIScreen_Demo);
+    const char* const lit = "tl:ff74b3ff tr:ff74b3ff bl:ff74b3ff br:ff74b3ff";
+    const char* const plain = "tl:ff5493ff tr:ff5493ff bl:ff5493ff br:ff5493ff";
+    CEGUI::Window* second = UISystem::FindWindow("Demo/Demo2/Button");
+    ASSERT_NE(second, nullptr);
+    const CEGUI::Rectf area = second->getUnclippedOuterRect().get();
+    CEGUI::System::getSingleton().getDefaultGUIContext().injectMousePosition(area.left() + area.getWidth() / 2,
+                                                                             area.top() + area.getHeight() / 2);
+    m_world.Step(0.05f);
+    const char* const labels[] = {"Demo/Demo1/Label", "Demo/Demo2/Label", "Demo/Demo3/Label"};
+    const auto colours = [](const char* label) {
+        std::string text = UISystem::FindWindow(label)->getProperty("TextColours").c_str();
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(colours(labels[i]), i == 1 ? lit : plain) << labels[i];
+    CEGUI::System::getSingleton().getDefaultGUIContext().injectMousePosition(1.0f, 1.0f);
+    m_world.Step(0.05f);
+    EXPECT_EQ(colours(labels[1]), plain);
+
+    const struct
+    {
+        const char* from;
+        int direction;
+        const char* to;  // null: the focus stays
+    } steps[] = {
+        {"Demo/Demo1/Button", DPad_Right, "Demo/Demo2/Button"},
+        {"Demo/Demo1/Button", DPad_Down, "Demo/AutoPilotButton"},
+        {"Demo/Demo1/Button", DPad_Up, nullptr},
+        {"Demo/Demo1/Button", DPad_Left, nullptr},
+        {"Demo/Demo2/Button", DPad_Right, "Demo/Demo3/Button"},
+        {"Demo/Demo2/Button", DPad_Left, "Demo/Demo1/Button"},
+        {"Demo/Demo2/Button", DPad_Down, "Demo/AutoPilotButton"},
+        {"Demo/Demo3/Button", DPad_Left, "Demo/Demo2/Button"},
+        {"Demo/Demo3/Button", DPad_Right, nullptr},
+        {"Demo/Demo3/Button", DPad_Down, "Demo/AutoPilotButton"},
+        {"Demo/AutoPilotButton", DPad_Up, "Demo/Demo2/Button"},
+        {"Demo/AutoPilotButton", DPad_Right, "Demo/Demo3/Button"},
+        {"Demo/AutoPilotButton", DPad_Left, "Demo/Demo1/Button"},
+        {"Demo/AutoPilotButton", DPad_Down, nullptr},
+    };
+    EXPECT_EQ(demo->GetFocusWindow(), UISystem::FindWindow("Demo/Demo1/Button")) << "showing focuses the first";
+    for (const auto& s : steps)
+    {
+        demo->SetFocusWindow(UISystem::FindWindow(s.from));
+        demo->HandleDPad(s.direction);
+        EXPECT_EQ(demo->GetFocusWindow(), UISystem::FindWindow(s.to ? s.to : s.from)) << s.from << " " << s.direction;
+    }
+    m_world.UI().SetScreenActive(UIScreen_Demo, false, true);
 }

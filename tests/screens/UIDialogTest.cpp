@@ -1,9 +1,11 @@
 // The dialog box answers the screen that opened it through the slot of its
 // layout, after it has closed; the transient text message fades on the play
-// clock and gives way to the dialog.
+// clock and gives way to the dialog. On the loopback device, each way of
+// answering sounds its own.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -12,6 +14,10 @@
 #include "core/TextDirectory.h"
 #include "screens/UIDialog.h"
 #include "screens/UITextMessage.h"
+#include "sound/SoundLibrary.h"
+#include "sound/SoundSystem.h"
+#include "sound/UISoundType.h"
+#include "support/LoopbackSound.h"
 #include "support/UITestWorld.h"
 #include "core/UIScreenType.h"
 #include "ui/UISystem.h"
@@ -222,7 +228,7 @@ TEST(UIDialog, ADelayedDialogRefusesClicksAndTheBackKeyForASecond)
     EXPECT_FALSE(Dialog()->IsInputDelayed()) << "closing clears the delay";
 }
 
-TEST(UIDialog, KeysWhileClosedAreReportedAndPicturesKeepTheirProportions)
+TEST(UIDialog, KeysWhileClosedAndAnAttackWithoutItsSidesAreReportedAndPicturesKeepTheirProportions)
 {
     UITestWorld world;
     const int before = world.Asserts();
@@ -230,6 +236,11 @@ TEST(UIDialog, KeysWhileClosedAreReportedAndPicturesKeepTheirProportions)
     Dialog()->HandleConfirm();
     Dialog()->FitToAspectRatio(0.0f);
     EXPECT_EQ(world.Asserts(), before + 3);
+    // An attack to confirm needs both sides: without, the dialog closes again.
+    Dialog()->ShowAttackConfirm(nullptr, nullptr, nullptr, "OK", "Cancel");
+    EXPECT_EQ(world.Asserts(), before + 4);
+    EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Dialog));
+    EXPECT_FALSE(world.UI().IsPaused());
 
     CEGUI::Window* picture = Window("Dialog/Image");
     CEGUI::Window* icon = Window("Dialog/Rune/Icon");
@@ -274,4 +285,137 @@ TEST(UITextMessage, GivesWayToTheDialog)
     world.Step(0.1f);
     EXPECT_FALSE(message->IsActive());
     EXPECT_FALSE(message->GetWindow()->isVisible());
+}
+
+namespace
+{
+// The dialog on the loopback device, each UI sound a short tone of its own.
+class UIDialogSound : public ::testing::Test
+{
+protected:
+    static constexpr double kOpenHz = 400.0, kAcceptHz = 600.0, kCancelHz = 800.0, kErrorHz = 1000.0,
+                            kModifyHz = 1200.0;
+    UIDialogSound()
+    {
+        m_oldCwd = StartLoopbackSound(m_files);
+        const struct
+        {
+            int type;
+            double hz;
+        } tones[] = {{UISound_Open, kOpenHz},
+                     {UISound_Accept, kAcceptHz},
+                     {UISound_Cancel, kCancelHz},
+                     {UISound_Error, kErrorHz},
+                     {UISound_Modify, kModifyHz}};
+        for (const auto& tone : tones)
+        {
+            const std::vector<char> data = audiotest::MakeToneFile(tone.hz, 0.15, 0.5f);
+            m_files.Write("media/sound/" + SoundSystem::Get()->GetLibrary().GetSoundFile(tone.type),
+                          std::string(data.begin(), data.end()));
+        }
+    }
+    ~UIDialogSound() override
+    {
+        SoundSystem::Destroy();
+        SoundSystem::Create();
+        if (!m_oldCwd.empty())
+        {
+            EXPECT_EQ(0, chdir(m_oldCwd.c_str()));
+        }
+    }
+    // What a tenth of a second of the mix holds, after which the tones of
+    // this moment are let run out.
+    struct Heard
+    {
+        bool open, accept, cancel, error, modify;
+    };
+    static Heard Listen()
+    {
+        SoundSystem::Get()->Tick(0.01f);
+        const std::vector<float> mix = audiotest::Render(*SoundSystem::Get()->GetDevice(), 4410);
+        audiotest::Render(*SoundSystem::Get()->GetDevice(), 22050);
+        SoundSystem::Get()->Tick(0.01f);
+        const auto at = [&mix](double hz) { return audiotest::ToneLevel(mix, hz) > 0.01; };
+        return {at(kOpenHz), at(kAcceptHz), at(kCancelHz), at(kErrorHz), at(kModifyHz)};
+    }
+
+    UITestWorld m_world;
+    TempDir m_files;
+    std::string m_oldCwd;
+};
+}
+
+// Opening sounds UI_Open; each way of answering sounds its own: accepting
+// UI_Accept, refusing UI_Cancel, a refused back key UI_Error, and the confirm
+// key on a message nothing. Filling a list is silent; choosing in it is not.
+TEST_F(UIDialogSound, EachWayOfAnsweringSoundsItsOwn)
+{
+    enum Input
+    {
+        ClickOK,
+        ClickCancel,
+        ConfirmKey,
+        BackKey,
+        DelayedBackKey
+    };
+    Opener opener;
+    const std::function<void()> question = [&] { Dialog()->ShowOKCancel(&opener, "Sure?", "OK", "Cancel", ""); };
+    const std::function<void()> message = [&] { Dialog()->ShowOKWithColours(&opener, "Note", "ff5493ff", "OK"); };
+    const std::function<void()> emptyList = [&] { Dialog()->ShowList(&opener, "Pick", {}, "Select", "Cancel"); };
+    const struct
+    {
+        const char* what;
+        std::function<void()> open;
+        Input input;
+        bool accept, cancel, error, stillOpen;
+    } cases[] = {
+        {"question accepted", question, ClickOK, true, false, false, false},
+        {"question refused", question, ClickCancel, false, true, false, false},
+        {"question confirmed by key", question, ConfirmKey, true, false, false, false},
+        {"message closed by the confirm key", message, ConfirmKey, false, false, false, false},
+        {"message closed by the back key", message, BackKey, false, true, false, false},
+        {"back key refused during the delay", question, DelayedBackKey, false, false, true, true},
+        {"empty list selected", emptyList, ClickOK, false, true, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.open();
+        EXPECT_TRUE(Listen().open);
+        switch (c.input)
+        {
+        case ClickOK:
+            DialogClick(Dialog()->GetLayout() == UIDialog::Layout_List ? "Dialog/List/SelectButton"
+                                                                       : "Dialog/OKCancel/OKButton");
+            break;
+        case ClickCancel:
+            DialogClick("Dialog/OKCancel/CancelButton");
+            break;
+        case ConfirmKey:
+            Dialog()->HandleConfirm();
+            break;
+        case BackKey:
+            Dialog()->HandleBack();
+            break;
+        case DelayedBackKey:
+            Dialog()->DelayInput();
+            Dialog()->HandleBack();
+            break;
+        }
+        const Heard heard = Listen();
+        EXPECT_EQ(heard.accept, c.accept);
+        EXPECT_EQ(heard.cancel, c.cancel);
+        EXPECT_EQ(heard.error, c.error);
+        EXPECT_FALSE(heard.open) << "no second opening sound";
+        EXPECT_EQ(m_world.UI().IsScreenActive(UIScreen_Dialog), c.stillOpen);
+        if (c.stillOpen)
+            Dialog()->HandleConfirm();
+        Listen();
+    }
+
+    Dialog()->ShowList(&opener, "Pick", {"first", "second"}, "Select", "Cancel");
+    EXPECT_FALSE(Listen().modify) << "filling the list";
+    static_cast<CEGUI::Listbox*>(Window("Dialog/List/Listbox"))->setItemSelectState(size_t(1), true);
+    EXPECT_TRUE(Listen().modify) << "choosing in it";
+    Dialog()->HandleBack();
 }

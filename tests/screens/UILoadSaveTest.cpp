@@ -7,6 +7,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,20 @@
 #include "objects/Mobile.h"
 #include "core/GameRun.h"
 #include "core/TextDirectory.h"
+#include "world/SceneSystem.h"
+#include "world/Stellar.h"
 #include "world/UniverseSystem.h"
+#include "core/TimeSystem.h"
 #include "input/InputSystem.h"
 #include "screens/UIDialog.h"
 #include "screens/UILoad.h"
 #include "screens/UIMainMenu.h"
 #include "screens/UISave.h"
+#include "story/TutorialSystem.h"
+#include "objects/Engine.h"
+#include "objects/ShipFactory.h"
+#include "sound/SoundSystem.h"
+#include "support/ShipWorld.h"
 #include "support/TestSupport.h"
 #include "support/UITestWorld.h"
 #include "core/UIScreenType.h"
@@ -210,6 +219,46 @@ TEST(UILoad, AGameLoadedByHandEndsTheDemosAutopilot)
     EXPECT_FALSE(world.UI().IsScreenActive(UIScreen_Load));
 }
 
+// On the loopback device: the hum and the boost loop of the ship the camera
+// watches are streams of their own, and a load stops them with the rest of
+// the place's sounds; the boost's end is not heard.
+TEST(UILoad, LoadingSilencesTheWatchedShipsHumAndBoostWithoutTheBoostsEnd)
+{
+    shiptest::ShipWorld world;
+    world.StartSound({{"ship/engine_hum.ogg", 300.0},
+                      {Engine::kBoostLoopSound, 600.0},
+                      {Engine::kBoostStartSound, 900.0},
+                      {Engine::kBoostEndSound, 1200.0}});
+    Stellar* stellar = world.MakeFlightScene("Velmora");
+    SoundSystem* sound = SoundSystem::Get();
+    sound->MuteChannelGroup(false, SoundSystem::Group3D);
+    Ship* ship = ShipFactory::Get()->Instantiate("scout");
+    world.MakePlayers(ship);
+    SceneSystem::Get()->EnterScene(ship, stellar, Ogre::Vector3::ZERO);
+    ship->GetEngine()->SetSpeedBoost(true);
+    ASSERT_TRUE(sound->IsSoundStreamActive("ship/engine_hum.ogg"));
+    ASSERT_TRUE(sound->IsSoundStreamActive(Engine::kBoostLoopSound));
+
+    UITestWorld ui(UITestWorld::kOverMadeSystems);
+    fs::create_directories(world.SavedGames());
+    std::ofstream(world.SavedGames() + "/mine.xml") << "<savegame><file_version>102</file_version></savegame>";
+    ui.UI().SetScreenActive(UIScreen_MainMenu, true, true);
+    ui.UI().SetScreenActive(UIScreen_Load, true, true);
+    SelectRow("Load", "mine");
+    LoadSaveClick("Load/LoadButton");
+    ASSERT_TRUE(LoadSaveSystem::Get()->IsLoadPending());
+    for (int i = 0; i < 15; ++i)
+    {
+        TimeSystem::Get()->Advance(100);
+        sound->Tick(0.1f);
+    }
+    EXPECT_FALSE(sound->IsSoundStreamActive("ship/engine_hum.ogg"));
+    EXPECT_FALSE(sound->IsSoundStreamActive(Engine::kBoostLoopSound));
+    EXPECT_LT(world.ToneLevel(300.0), 0.001) << "no hum";
+    EXPECT_LT(world.ToneLevel(600.0), 0.001) << "no boost loop";
+    EXPECT_LT(world.ToneLevel(1200.0), 0.001) << "no boost end";
+}
+
 TEST(UISave, RefusalsKeepTheScreenOpenAndNothingIsWritten)
 {
     UITestWorld world;
@@ -219,6 +268,22 @@ TEST(UISave, RefusalsKeepTheScreenOpenAndNothingIsWritten)
     CEGUI::Window* name = UISystem::FindWindow("Save/FileName/Editbox");
 
     name->setText("first");
+    // A tutorial step waits for the player, or was solved less than a second
+    // ago: the tutorial comes first, even before the player's life.
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    tutorial->SetSolvedFunction(1);
+    LoadSaveClick("Save/SaveButton");
+    EXPECT_EQ(LoadSaveShown(), LoadSaveText("FINISH_TUTORIAL_BEFORE_SAVE_GAME")) << "a step waits";
+    world.UI().GetScreen<UIDialog>()->HandleConfirm();
+    tutorial->SetSolvedFunction(0);
+    TimeSystem::Get()->SetGameTime(50.0f);
+    xmlp::ParseError error;
+    tutorial->LoadState(xmlp::ParseDocument(
+        "<TutorialSystem><time_tutorial_step_solved>49.5</time_tutorial_step_solved></TutorialSystem>", error));
+    LoadSaveClick("Save/SaveButton");
+    EXPECT_EQ(LoadSaveShown(), LoadSaveText("FINISH_TUTORIAL_BEFORE_SAVE_GAME")) << "solved half a second ago";
+    world.UI().GetScreen<UIDialog>()->HandleConfirm();
+    TimeSystem::Get()->SetGameTime(50.5f);
     LoadSaveClick("Save/SaveButton");
     EXPECT_EQ(LoadSaveShown(), LoadSaveText("CANNOT_SAVE_DEAD")) << "no player to save";
     world.UI().GetScreen<UIDialog>()->HandleConfirm();
@@ -242,6 +307,7 @@ TEST(UISave, RefusalsKeepTheScreenOpenAndNothingIsWritten)
         EXPECT_TRUE(save->IsActive()) << c.typed;
     }
     EXPECT_EQ(LoadSaveSystem::Get()->GetSaveGameNumber(), 1) << "no save was tried";
+    tutorial->ResetState();
 }
 
 TEST(UISave, PickingAnExistingSaveAsksBeforeOverwritingIt)

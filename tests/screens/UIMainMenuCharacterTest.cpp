@@ -10,6 +10,7 @@
 #include <OgreEntity.h>
 #include <OgreMaterialManager.h>
 #include <OgreMesh.h>
+#include <OgreMeshManager.h>
 #include <OgreParticleSystem.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "app/LoadSaveSystem.h"
+#include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
@@ -38,6 +40,7 @@
 #include "sound/SoundSystem.h"
 #include "story/CharacterOption.h"
 #include "story/IntroSystem.h"
+#include "support/LoopbackSound.h"
 #include "support/SampleStartUp.h"
 #include "support/TestSupport.h"
 #include "support/TestSystems.h"
@@ -231,4 +234,112 @@ TEST(UIMainMenuCharacter, TheTemplatesSplitShadowMaterialsDressThePartsOnlyWhenT
                       c.dressed ? "Showcase/Shadowed" + std::to_string(i) : own[i])
                 << c.count << " materials, part " << i;
     }
+}
+
+// Each preload frame starts the fade from black again, so the menu shows
+// only 0.7 s after the last option was made.
+TEST(UIMainMenuCharacter, TheFadeFromBlackEndsOnlyAfterTheLastPreloadFrame)
+{
+    MenuWindow w;
+    const int options = IntroSystem::Get()->GetCharacterOptionCount();
+    w.Open();
+    UISystem* ui = UISystem::Get();
+    for (int i = 0; i < options; ++i)
+    {
+        MenuWindow::Frames(1, 0.25f);
+        EXPECT_GT(ui->GetFadeAlpha(), 0.9f) << "still black at option " << i;
+    }
+    MenuWindow::Frames(1, 0.016f);
+    MenuWindow::Frames(4, 0.1f);
+    EXPECT_GT(ui->GetFadeAlpha(), 0.2f) << "the fade runs from the last preload frame";
+    EXPECT_LT(ui->GetFadeAlpha(), 0.9f);
+    MenuWindow::Frames(6, 0.1f);
+    EXPECT_EQ(ui->GetFadeAlpha(), 0.0f);
+}
+
+TEST(UIMainMenuCharacter, TheLookVariantTheShaderValuesAndTheFlashSize)
+{
+    MenuWindow w;
+    UIMainMenu* menu = w.OpenUntilTheCharacterStands();
+    ASSERT_NE(Character(), nullptr);
+    for (size_t i = 0; i < Character()->getNumSubEntities(); ++i)
+    {
+        Ogre::SubEntity* part = Character()->getSubEntity(i);
+        ASSERT_TRUE(part->hasCustomParameter(0) && part->hasCustomParameter(1)) << "part " << i;
+        EXPECT_EQ(part->getCustomParameter(0), Ogre::Vector4(0.0f, 0.0f, 0.0f, 0.0f)) << "part " << i;
+        EXPECT_EQ(part->getCustomParameter(1), Ogre::Vector4(0.0f, 1.0f, 0.0f, 0.0f)) << "part " << i;
+    }
+    particles::ParticleEffect* flash = particles::ParticleManager::Instance().Find("teleport particles");
+    ASSERT_NE(flash, nullptr);
+    EXPECT_FLOAT_EQ(flash->GetScale(), 0.5f);
+
+    // A look in range takes the template's alternate mesh of that index.
+    const CharacterOption* option = IntroSystem::Get()->GetCharacterOptionAt(0);
+    Person* tmpl = PersonFactory::Get()->FindTemplate(option->GetPersonTemplate());
+    ASSERT_NE(tmpl, nullptr);
+    Ogre::MeshPtr person = Ogre::MeshManager::getSingleton().getByName("Person.mesh");
+    ASSERT_TRUE(person);
+    if (!Ogre::MeshManager::getSingleton().resourceExists("ShowcaseLook.mesh"))
+        person->clone("ShowcaseLook.mesh");
+    xmlp::ParseError error;
+    tmpl->LoadXML(xmlp::ParseDocument("<person><template>" + option->GetPersonTemplate() +
+                                          "</template><alternate_mesh>Person.mesh</alternate_mesh>"
+                                          "<alternate_mesh>ShowcaseLook.mesh</alternate_mesh></person>",
+                                      error));
+    ASSERT_EQ(tmpl->Look().GetAlternateMeshes().size(), 2u);
+    menu->CreateMenuCharacter(option, false, 1);
+    ASSERT_NE(Character(), nullptr);
+    EXPECT_EQ(Character()->getMesh()->getName(), "ShowcaseLook.mesh");
+    menu->CreateMenuCharacter(option, false, 2);
+    EXPECT_EQ(Character()->getMesh()->getName(), "Person.mesh") << "out of range: the template's own";
+}
+
+// Fading out hides the character and its platform at once; a flash that
+// started with the fade stays until the screen is black.
+TEST(UIMainMenuCharacter, AFadeOutHidesTheCharacterButNotItsFlashUntilBlack)
+{
+    MenuWindow w;
+    UIMainMenu* menu = w.OpenUntilTheCharacterStands();
+    ASSERT_NE(Character(), nullptr);
+    particles::ParticleEffect* flash = particles::ParticleManager::Instance().Find("teleport particles");
+    ASSERT_NE(flash, nullptr);
+    UISystem* ui = UISystem::Get();
+    ui->StartFadeOut(Ogre::ColourValue::Black, 1.0f);
+    menu->PlayTeleportEffect();
+    MenuWindow::Frames(2, 0.1f);
+    EXPECT_FALSE(Character()->isVisible());
+    EXPECT_FALSE(UISystem::FindWindow("MainMenu/CharacterPlatform")->isVisible());
+    EXPECT_TRUE(flash->GetSystem()->isVisible()) << "the flash plays on during the fade";
+    MenuWindow::Frames(12, 0.1f);
+    ASSERT_TRUE(ui->IsFadedOut());
+    EXPECT_FALSE(flash->GetSystem()->isVisible());
+}
+
+// The teleport's sound, a tone on the loopback device here, plays unplaced
+// on the interface's group, towards the right.
+TEST(UIMainMenuCharacter, TheTeleportSoundsTowardsTheRight)
+{
+    MenuWindow w;
+    UIMainMenu* menu = w.OpenUntilTheCharacterStands();
+    ASSERT_NE(Character(), nullptr);
+    constexpr double kHoloHz = 900.0;
+    TempDir files;
+    const std::string oldCwd = StartLoopbackSound(files);
+    const std::vector<char> tone = audiotest::MakeToneFile(kHoloHz, 0.3, 0.5f);
+    SoundSystem* sound = SoundSystem::Get();
+    files.Write("media/sound/" + sound->GetLibrary().GetSoundFile(GetEnum(EnumMap::SoundType, "TutorialCreateHolo")),
+                std::string(tone.begin(), tone.end()));
+    // The next option teleports in after 12 s.
+    for (int i = 0; i < 50 && menu->GetShowcaseOptionIndex() == 0; ++i)
+        MenuWindow::Frames(1, 0.25f);
+    ASSERT_EQ(menu->GetShowcaseOptionIndex(), 1);
+    sound->Tick(0.05f);
+    const std::vector<float> heard = audiotest::Render(*sound->GetDevice(), 4410);
+    const double left = audiotest::ToneLevel(heard, kHoloHz, 44100, 0);
+    const double right = audiotest::ToneLevel(heard, kHoloHz, 44100, 1);
+    EXPECT_GT(right, 0.01) << "the teleport sounds";
+    EXPECT_GT(right, left * 2.0) << "panned to the right";
+    SoundSystem::Destroy();
+    SoundSystem::Create();
+    EXPECT_EQ(0, chdir(oldCwd.c_str()));
 }

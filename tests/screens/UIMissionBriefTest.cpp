@@ -10,6 +10,12 @@
 #include <string>
 
 #include "core/TimeSystem.h"
+#include "world/UniverseSystem.h"
+#include "strategy/FactionSystem.h"
+#include "strategy/ColonySystem.h"
+#include "strategy/Colony.h"
+#include "objects/Planet.h"
+#include "fleets/FleetSystem.h"
 #include "missions/Mission.h"
 #include "missions/MissionBriefDirectory.h"
 #include "missions/MissionData.h"
@@ -26,12 +32,18 @@
 namespace
 {
 // A space battle's brief: a step for players about to rise a rank, then two
-// steps with pauses of their own; and a brief all of whose steps are for
-// players the reward promotes.
+// steps with pauses of their own; an invasion's brief with a step for a
+// colony that defends itself with air support or mechs and one for a target
+// that a battleship guards; and a brief all of whose steps are for players
+// the reward promotes.
 const char* const kBattleBrief = R"(<mission_brief_list><mission_brief><id>battle</id>
   <mission_type>SpaceBattle</mission_type>
   <mission_brief_step><end_pause>9</end_pause><only_if_advances_rank>true</only_if_advances_rank></mission_brief_step>
   <mission_brief_step><end_pause>2</end_pause><end_pause_low_rank>0.5</end_pause_low_rank></mission_brief_step>
+  <mission_brief_step><end_pause>1</end_pause></mission_brief_step>
+</mission_brief><mission_brief><id>defences</id><mission_type>Invasion</mission_type>
+  <mission_brief_step><only_if_advanced_colony_defense>true</only_if_advanced_colony_defense></mission_brief_step>
+  <mission_brief_step><only_if_battleship_defender>true</only_if_battleship_defender></mission_brief_step>
   <mission_brief_step><end_pause>1</end_pause></mission_brief_step>
 </mission_brief><mission_brief><id>rank only</id><mission_type>UnstableWormhole</mission_type>
   <mission_brief_step><end_pause>9</end_pause><only_if_advances_rank>true</only_if_advances_rank></mission_brief_step>
@@ -174,4 +186,52 @@ TEST_F(Briefing, ABriefingAskedWhileTheMapClosesStartsOnceItIsGone)
     ASSERT_TRUE(Screen()->IsActive());
     EXPECT_EQ(Screen()->GetStepIndex(), 1) << "from the first step that applies";
     EXPECT_EQ(Screen()->GetMissionId(), mission->GetMissionId());
+}
+
+// The defence steps play only against a colony with a mech factory or air
+// support, and a target guarded by a battleship.
+TEST_F(Briefing, TheDefenceStepsPlayOnlyAgainstTheDefencesTheyTellOf)
+{
+    Planet kesh;
+    kesh.LoadXML(ParseElement("<planet><name>Kesh</name><MID>1610</MID><planet_type>rocky</planet_type></planet>"));
+    UniverseSystem::Get()->AddMobile(&kesh);
+    Colony* colony = ColonySystem::Get()->CreateColony(&kesh, Faction_Zid);
+    ASSERT_TRUE(colony);
+    const Faction* zid = FactionSystem::Get()->GetFaction(Faction_Zid);
+    ASSERT_TRUE(zid && !zid->GetBuildingTemplate(Building_MechFactory).empty());
+    constexpr MID kGuardedStation = 1611;
+    constexpr MID kBattleship = 1612;
+    struct Case
+    {
+        const char* what;
+        bool mechFactory;
+        bool battleship;
+        int firstStep;
+    };
+    const Case cases[] = {
+        {"an undefended colony", false, false, 2},
+        {"a colony with a mech factory", true, false, 0},
+        {"a station a battleship guards", false, true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        colony->GetReserves() = ReserveData();
+        if (c.mechFactory)
+            colony->GetReserves().AddUnits(MobileType_Building, zid->GetBuildingTemplate(Building_MechFactory), 1);
+        FleetSystem::Get()->RemoveBattleship(kBattleship);
+        if (c.battleship)
+            FleetSystem::Get()->SetHomeBaseBattleship(kBattleship, kGuardedStation);
+        Mission* mission = Battle(MissionType_Invasion);
+        mission->SetBriefOverride("defences");
+        mission->SetTargetPlanetMID(kesh.GetMID());
+        mission->SetTargetShipMID(kGuardedStation);
+        Screen()->ShowMission(mission->GetMissionId());
+        EXPECT_EQ(Screen()->GetStepIndex(), c.firstStep);
+        Screen()->SetActive(false, false);
+        m_world.GetScreen<UIGalaxyView>()->GetGalaxyView3D().DestroyScene();
+    }
+    FleetSystem::Get()->RemoveBattleship(kBattleship);
+    ColonySystem::Get()->ResetState();
+    UniverseSystem::Get()->RemoveMobile(&kesh);
 }

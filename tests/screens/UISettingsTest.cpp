@@ -32,6 +32,7 @@
 #include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
 #include "support/UITestWorld.h"
+#include "ui/UIScreen.h"
 #include "ui/UISystem.h"
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"
@@ -276,6 +277,76 @@ TEST(UIGraphics, AQualityIsKnownByItsShownText)
     for (const auto& c : cases)
         EXPECT_EQ(UIGraphics::QualityOfText(c.box, Looked(c.text)), c.value) << c.text;
     EXPECT_EQ(UIGraphics::QualityOfText(UIGraphics::Quality_Texture, "LOW_QUALITY"), 0) << "the id is no item";
+}
+
+TEST(UIGraphics, AChosenResolutionNeedsNoRestartWhileAntiAliasingDoes)
+{
+    menutest::MenuWindow window;
+    GraphicsSystem* graphics = GraphicsSystem::Get();
+    UISystem::Get()->SetScreenActive(UIScreen_Graphics, true, true);
+    const std::vector<std::string> modes = Items("Graphics/Resolution/Combobox");
+    ASSERT_FALSE(modes.empty());
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(GraphicsSystem::ParseVideoMode(modes.back(), width, height));
+    Choose("Graphics/Resolution/Combobox", modes.back());
+    EXPECT_TRUE(graphics->IsCurrentVideoMode(width, height)) << modes.back();
+    EXPECT_EQ(TakeDialog(), "") << "a new mode needs no restart";
+
+    const std::vector<std::string> fsaa = Items("Graphics/AntiAliasing/Combobox");
+    const std::string before = SelectedItem("Graphics/AntiAliasing/Combobox");
+    const auto change = std::find_if(fsaa.begin(), fsaa.end(), [&](const std::string& v) { return v != before; });
+    ASSERT_NE(change, fsaa.end()) << "a second anti-aliasing level";
+    Choose("Graphics/AntiAliasing/Combobox", *change);
+    EXPECT_TRUE(graphics->IsCurrentFSAA(*change));
+    EXPECT_EQ(TakeDialog(), Looked("RESTART_GAME"));
+    UISystem::Get()->SetScreenActive(UIScreen_Graphics, false, true);
+}
+
+// The controls form a ring from top to bottom that the main menu's back
+// button closes; the default-brightness box is for the mouse only.
+TEST(UIGraphics, ThePadWalksTheControlsInARingThroughTheBackButton)
+{
+    menutest::MenuWindow window;
+    // The page opened from the main menu, whose back button closes the ring.
+    window.Open()->ShowMenuPage(UIMainMenu::Page_Graphics);
+    UISystem::Get()->SetScreenActive(UIScreen_Graphics, true, true);
+    menutest::MenuWindow::Frames(10, 0.1f);
+    UIScreen* page = UISystem::Get()->GetScreen(UIScreen_Graphics);
+    ASSERT_TRUE(page->IsActive());
+    const std::vector<std::string> ring = {
+        "Graphics/Resolution/Combobox",     "Graphics/ShowAllRes/Checkbox",
+        "Graphics/AntiAliasing/Combobox",   "Graphics/TerrainQuality/Combobox",
+        "Graphics/TextureQuality/Combobox", "Graphics/ShadowQuality/Combobox",
+        "Graphics/Brightness/Slider",       "Graphics/VSync/Checkbox",
+        "Graphics/FullScreen/Checkbox",     "Graphics/SimpleWormholeGraphics/Checkbox"};
+    CEGUI::Window* back = SettingsWindow("MainMenu/BackButton");
+    ASSERT_EQ(page->GetFocusWindow(), SettingsWindow(ring[0])) << "showing focuses the resolution";
+    // Down through the ring, and left from each to the back button.
+    for (size_t i = 1; i < ring.size(); ++i)
+    {
+        page->HandleDPad(DPad_Down);
+        ASSERT_EQ(page->GetFocusWindow(), SettingsWindow(ring[i])) << ring[i];
+    }
+    page->HandleDPad(DPad_Down);
+    EXPECT_EQ(page->GetFocusWindow(), back) << "down from the last leads to the back button";
+    page->HandleDPad(DPad_Right);
+    EXPECT_EQ(page->GetFocusWindow(), SettingsWindow(ring.back()));
+    page->HandleDPad(DPad_Left);
+    EXPECT_EQ(page->GetFocusWindow(), back);
+    page->HandleDPad(DPad_Up);
+    EXPECT_EQ(page->GetFocusWindow(), SettingsWindow(ring[0]));
+    page->HandleDPad(DPad_Up);
+    EXPECT_EQ(page->GetFocusWindow(), SettingsWindow(ring.back())) << "up from the first closes the ring";
+    for (size_t i = ring.size() - 1; i-- > 0;)
+    {
+        page->HandleDPad(DPad_Up);
+        EXPECT_EQ(page->GetFocusWindow(), SettingsWindow(ring[i])) << ring[i];
+    }
+    page->SetFocusWindow(SettingsWindow("Graphics/TextureQuality/Combobox"));
+    page->HandleDPad(DPad_Left);
+    EXPECT_EQ(page->GetFocusWindow(), back);
+    UISystem::Get()->SetScreenActive(UIScreen_Graphics, false, true);
 }
 
 // --- Sound -------------------------------------------------------------------------------------

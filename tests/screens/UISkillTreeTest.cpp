@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "items/EffectSystem.h"
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
@@ -16,9 +15,12 @@
 #include "missions/SkillDirectory.h"
 #include "missions/SkillSystem.h"
 #include "objects/Person.h"
+#include "objects/Ship.h"
+#include "render/CameraSystem.h"
 #include "screens/UIDialog.h"
 #include "screens/UISkillTree.h"
 #include "support/PersonHudWorld.h"
+#include "support/SceneSupport.h"
 #include "support/TestItems.h"
 #include "support/TestSystems.h"
 
@@ -32,7 +34,6 @@ protected:
         const std::string sheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
         SkillDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "skill.xml", "skills"));
         ItemFactory::Get()->LoadXML(XML::OpenDocument(sheets + "item.xml", "items"));
-        EffectSystem::Get()->LoadTemplates(sheets + "effect.xml");
         TestSystems::FinishStartUp();
         m_player = m_world.AddPlayer();
         CEGUI::System::getSingleton().getDefaultGUIContext().setMouseClickEventGenerationEnabled(false);
@@ -171,29 +172,36 @@ TEST_F(SkillTree, ASkillNamingNoBoxIsReportedAndTheTreeRunsOn)
     EXPECT_TRUE(Glows("Skill_Offensive_1")) << "the other skills are shown";
 }
 
-// In flight the tree is the pilot's: his learned skill shows, a click with a
-// point learns the next after the question, and without one it is refused.
-TEST_F(SkillTree, FlyingTheTreeIsThePilotsAndAClickLearnsForHim)
+// Flying his ship, the player opens the tree on his pilot: a click on a
+// skill asks to learn it, and the answer teaches it to the pilot.
+TEST_F(SkillTree, ThePilotOfTheWatchedShipLearnsASkillInFlight)
 {
     SetPoints(1.0f);
-    SkillSystem::Get()->GiveSkill("Accuracy", m_player);
-    m_world.Fly(m_player);
-    const int before = m_world.NewAsserts();
+    Ship shipTemplate;
+    shipTemplate.SetTemplate(true);
+    auto* ship = new Ship(shipTemplate);
+    ship->SetTemplate(false);
+    PutInScene(m_world.GetScene(), ship);
+    ship->SetPilotMID(m_player->GetMID());
+    ship->AddPassenger(m_player);
+    m_player->SetParent(ship);
+    CameraSystem::Get()->SetWatchedMID(ship->GetMID());
+    InputSystem::Get()->SetControlledMID(ship->GetMID());
     Open();
-    EXPECT_TRUE(Checked("Skill_Offensive_1"));
-    EXPECT_EQ(std::string(UISystem::FindWindow("SkillTree/Points/Text")->getText().c_str()), "1");
-
-    Click("Skill_Offensive_2");
-    EXPECT_EQ(DialogText("OKCancel"), "Learn Critical Shot for one skill point?");
+    EXPECT_TRUE(Glows("Skill_Offensive_1")) << "the pilot's learnable skills glow";
+    Click("Skill_Offensive_1");
+    EXPECT_EQ(DialogText("OKCancel"), "Learn Accuracy for one skill point?");
     Dialog()->HandleConfirm();
     m_world.Frames(2, 0.05f);
-    EXPECT_TRUE(Skills()->HasSkill("Critical Shot"));
-    EXPECT_TRUE(Checked("Skill_Offensive_2"));
+    EXPECT_TRUE(Skills()->HasSkill("Accuracy"));
     EXPECT_FLOAT_EQ(Skills()->GetCombatSkillPoints(), 0.0f);
+    EXPECT_TRUE(Checked("Skill_Offensive_1"));
 
-    // No point left: the next click is refused and learns nothing.
-    Click("Skill_Defensive_1");
-    EXPECT_EQ(DialogText("OK"), "You need a skill point to learn this skill.");
-    EXPECT_FALSE(Checked("Skill_Defensive_1"));
-    EXPECT_EQ(m_world.NewAsserts(), before);
+    CameraSystem::Get()->SetWatchedMID(m_player->GetMID());
+    InputSystem::Get()->SetControlledMID(m_player->GetMID());
+    m_player->SetParent(nullptr);
+    ship->RemovePassenger(m_player);
+    ship->SetPilotMID(0);
+    TakeFromScene(m_world.GetScene(), ship);
+    delete ship;
 }

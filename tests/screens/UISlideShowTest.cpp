@@ -1,13 +1,23 @@
-// The slide show's picture placement on the display, its subtitles, and
-// what follows the slides.
+// The slide show's picture placement on the display, its subtitles, what
+// follows the slides, and a picture fading in through its material's passes.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
 
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
+#include <OgreTextureUnitState.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
 #include "platform/audio/AudioTestSupport.h"
 #include "screens/SlideShowFrame.h"
+#include "screens/MenuTestWindow.h"
 #include "screens/UISlideShow.h"
 #include "sound/SoundSystem.h"
 #include "support/TestSupport.h"
@@ -183,4 +193,116 @@ TEST(UISlideShow, EachSlidesVoiceFollowsItsFadeInAndStopsWhenTheSlidesAreSkipped
     EXPECT_FALSE(sound->IsSoundStreamActive(slides[1].m_voice));
     EXPECT_FALSE(sound->IsSoundStreamActive(slides[1].m_soundtrack));
     world.UI().PostRender();
+}
+
+namespace
+{
+// The manual colour and alpha that the first texture unit of each pass of a
+// material blends the texture with.
+struct PassBlend
+{
+    float colour[3];
+    float alpha;
+};
+std::vector<PassBlend> PassBlends(const std::string& material)
+{
+    std::vector<PassBlend> blends;
+    const Ogre::MaterialPtr found = Ogre::MaterialManager::getSingleton().getByName(material, Ogre::RGN_AUTODETECT);
+    EXPECT_TRUE(found) << material;
+    if (!found)
+        return blends;
+    Ogre::Technique* technique = found->getTechnique(0);
+    for (unsigned short i = 0; i < technique->getNumPasses(); ++i)
+    {
+        const Ogre::TextureUnitState* unit = technique->getPass(i)->getTextureUnitState(0);
+        const Ogre::ColourValue& c = unit->getColourBlendMode().colourArg2;
+        blends.push_back({{c.r, c.g, c.b}, unit->getAlphaBlendMode().alphaArg2});
+    }
+    return blends;
+}
+}
+
+// The intro's nebula fades its upper passes in: from the second given, over
+// two seconds, never brighter than a running fade to black lets them; the
+// picture below darkens with that fade.
+TEST(UISlideShow, APictureFadesInThroughThePassesOfItsMaterial)
+{
+    menutest::MenuWindow window;
+    UISystem* ui = UISystem::Get();
+    const std::vector<SlideShowFrame>& intro = ui->GetIntroSlides();
+    const auto nebula =
+        std::find_if(intro.begin(), intro.end(), [](const SlideShowFrame& slide) { return slide.m_fadePass >= 0; });
+    ASSERT_NE(nebula, intro.end()) << "a slide of the intro fades in through its passes";
+    ASSERT_EQ(PassBlends(nebula->m_image).size(), 3u);
+
+    std::vector<SlideShowFrame> slides(1, *nebula);
+    slides[0].m_passFadeInStart = 1.0f;
+    slides[0].m_passFadeIn = 2.0f;
+    slides[0].m_secFadeIn = 0.0f;
+    slides[0].m_secDisplay = 30.0f;
+    slides[0].m_voice.clear();
+    auto* show = ui->GetScreen<UISlideShow>();
+    show->SetSlides(&slides, true);
+    ui->SetScreenActive(UIScreen_SlideShow, true, false);
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    const struct
+    {
+        float at;
+        float upper;  // the two upper passes' level
+    } cases[] = {{0.5f, 0.0f}, {2.0f, 0.5f}, {3.5f, 1.0f}};
+    float now = 0.0f;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.at);
+        menutest::MenuWindow::Frames(static_cast<int>((c.at - now) / 0.25f + 0.5f), 0.25f);
+        now = c.at;
+        const std::vector<PassBlend> blends = PassBlends(slides[0].m_image);
+        for (float part : blends[0].colour)
+            EXPECT_NEAR(part, 1.0f, 1e-4f) << "no fade: the picture at its own colours";
+        for (float part : blends[1].colour)
+            EXPECT_NEAR(part, c.upper, 0.02f);
+        EXPECT_NEAR(blends[2].alpha, c.upper, 0.02f);
+    }
+    // A fade to black darkens the picture and holds the passes under it.
+    ui->StartFadeOut(Ogre::ColourValue::Black, 1.0f);
+    menutest::MenuWindow::Frames(2, 0.25f);
+    menutest::MenuWindow::Frames(1, 0.0f);
+    const float f = ui->GetFadeAlpha();
+    ASSERT_GT(f, 0.2f);
+    ASSERT_LT(f, 0.8f);
+    const std::vector<PassBlend> faded = PassBlends(slides[0].m_image);
+    EXPECT_NEAR(faded[0].colour[0], 1.0f - f, 1e-4f);
+    EXPECT_NEAR(faded[1].colour[0], 1.0f - f, 1e-4f);
+    EXPECT_NEAR(faded[2].alpha, 1.0f - f, 1e-4f);
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts);
+
+    ui->SetScreenActive(UIScreen_SlideShow, false, false);
+    menutest::MenuWindow::Frames(8, 0.25f);
+    ui->PostRender();
+    EXPECT_FALSE(ui->IsScreenActive(UIScreen_SlideShow));
+}
+
+// A picture whose material has not the passes of its fade shows without it,
+// reported once for the slide.
+TEST(UISlideShow, APictureWithoutThePassesOfItsFadeIsReportedOnce)
+{
+    menutest::MenuWindow window;
+    UISystem* ui = UISystem::Get();
+    std::vector<SlideShowFrame> slides(1, ui->GetIntroSlides().front());
+    ASSERT_LT(slides[0].m_fadePass, 0);
+    ASSERT_EQ(PassBlends(slides[0].m_image).size(), 1u);
+    slides[0].m_fadePass = 1;
+    slides[0].m_passFadeInStart = 0.5f;
+    slides[0].m_secFadeIn = 0.0f;
+    slides[0].m_secDisplay = 30.0f;
+    slides[0].m_voice.clear();
+    ui->GetScreen<UISlideShow>()->SetSlides(&slides, true);
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    ui->SetScreenActive(UIScreen_SlideShow, true, false);
+    menutest::MenuWindow::Frames(8, 0.25f);
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_SlideShow)) << "the slide goes on";
+    ui->SetScreenActive(UIScreen_SlideShow, false, false);
+    menutest::MenuWindow::Frames(8, 0.25f);
+    ui->PostRender();
 }

@@ -1,6 +1,6 @@
 // The story's time line: its two modes, the details of an event, stepping
 // through a faction's shown events, the marker rows and the fade after
-// closing.
+// closing, the loading text, the history row and the wide-screen layout.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -10,14 +10,25 @@
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "core/UIScreenType.h"
+#include "core/EnumMap.h"
 #include "core/XML.h"
+#include "items/Item.h"
+#include "items/ItemFactory.h"
+#include "screens/UIEquipment.h"
 #include "screens/UITimeLine.h"
+#include "story/CharacterOption.h"
+#include "story/HistoryEntry.h"
+#include "story/IntroSystem.h"
 #include "story/StorySystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
 #include "support/SampleStartUp.h"
 #include "support/UITestWorld.h"
+#include "ui/UIImageName.h"
 #include "ui/UISystem.h"
+#include "world/ScenePreload.h"
+#include "world/SceneSystem.h"
+#include "world/Stellar.h"
 
 namespace
 {
@@ -216,4 +227,105 @@ TEST_F(TimeLineScreen, TheConfirmKeyClosesItAndClearsThePendingEvent)
     m_world.UI().HandleConfirmKey();
     EXPECT_FALSE(Screen()->IsActive());
     EXPECT_FALSE(StorySystem::Get()->HasQueuedTimeLine()) << "not shown a second time";
+}
+
+// While the place behind the time line still loads, the screen names it and
+// keeps Continue and the cursor away; once loaded both are offered. Viewed
+// from the biography, the exit is offered at once.
+TEST_F(TimeLineScreen, WhileThePlaceLoadsItIsNamedAndContinueComesOnceItHasLoaded)
+{
+    Reveal(kZozar, 1);
+    Stellar place;
+    place.SetName("Velmora");
+    SceneSystem::Get()->SetCurrentScene(&place);
+    place.Preload().SetPreloading(true);
+    Screen()->SetViewMode(false, false);
+    m_world.UI().SetScreenActive(UIScreen_TimeLine, true, false);
+    Screen()->ShowEvent(kZozar, 0);
+    m_world.Step(0.1f);
+    std::string loading = Looked("LOADING_SCENE");
+    TextDirectory::InsertVar(loading, "$SCENE$", SceneSystem::Get()->GetSceneDisplayName(&place));
+    EXPECT_NE(loading.find("Velmora"), std::string::npos) << loading;
+    EXPECT_TRUE(Window("LoadingText")->isVisible());
+    EXPECT_EQ(Text("LoadingText"), loading);
+    EXPECT_FALSE(Window("Continue")->isVisible());
+    EXPECT_FALSE(m_world.UI().IsMouseCursorVisible());
+
+    place.Preload().SetPreloading(false);
+    m_world.Step(0.1f);
+    EXPECT_FALSE(Window("LoadingText")->isVisible());
+    EXPECT_TRUE(Window("Continue")->isVisible());
+    EXPECT_TRUE(m_world.UI().IsMouseCursorVisible());
+    m_world.UI().SetScreenActive(UIScreen_TimeLine, false, true);
+
+    place.Preload().SetPreloading(true);
+    OpenToView(kZozar);
+    m_world.Step(0.1f);
+    EXPECT_FALSE(Window("LoadingText")->isVisible());
+    EXPECT_TRUE(Window("Continue")->isVisible()) << "viewing: the exit at once";
+    m_world.UI().SetScreenActive(UIScreen_TimeLine, false, true);
+    SceneSystem::Get()->SetCurrentScene(nullptr);
+}
+
+// The history row of the intro, the markers' tooltips and the faction's
+// starting weapons with their icons and item tooltips.
+TEST_F(TimeLineScreen, TheHistoryRowMarkersAndWeaponsAreFilledFromTheStory)
+{
+    Reveal(kDade, 2);
+    OpenToView(kDade);
+    const IntroSystem* intro = IntroSystem::Get();
+    ASSERT_GT(intro->GetHistoryEntryCount(), 0);
+    for (int i = 0; i < intro->GetHistoryEntryCount(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const HistoryEntry* entry = intro->GetHistoryEntry(i);
+        const std::string date = Looked(entry->GetDate().c_str());
+        const std::string title = Looked(entry->GetTitle().c_str());
+        CEGUI::Window* window = Window("Events/Event" + std::to_string(i + 1));
+        EXPECT_EQ(Text("Events/Event" + std::to_string(i + 1)),
+                  "[font='FontSmall'][colour='FFAAAAAA']" + date + "\n[font='FontSmall'][colour='FFe5e5e5']" + title);
+        EXPECT_EQ(std::string(window->getTooltipText().c_str()), "[font='FontSmall'][colour='FF000000']" + date + ": " +
+                                                                     title + "\n" +
+                                                                     Looked(entry->GetDescription().c_str()));
+    }
+    std::string marker = Looked("FACTION_TIMELINE_SUB_TITLE");
+    TextDirectory::InsertVar(marker, "$FACTION$", EnumMap::GetEnumText(EnumMap::Faction, kDade));
+    TextDirectory::InsertVar(marker, "$NUM$", 2);
+    EXPECT_EQ(std::string(Window("Events/FreeNations2")->getTooltipText().c_str()),
+              "[font='FontSmall'][colour='FF000000']" + marker);
+
+    const CharacterOption* option = intro->GetCharacterOption(kDade);
+    ASSERT_NE(option, nullptr);
+    ASSERT_FALSE(option->GetCharGenWeapons().empty());
+    const Item* gun = ItemFactory::Get()->FindGun(option->GetCharGenWeapons()[0], true);
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(std::string(Window("Details/Weapons/Weapon1")->getTooltipText().c_str()),
+              UIEquipment::GetItemTooltip(gun, ""));
+    EXPECT_FALSE(UIEquipment::GetItemTooltip(gun, "").empty());
+    if (!gun->GetIcon().empty())
+    {
+        EXPECT_EQ(std::string(Window("Details/Weapons/Weapon1")->getProperty("Image").c_str()),
+                  ToCeguiImageName(gun->GetIcon()));
+    }
+}
+
+TEST_F(TimeLineScreen, OnWideScreensThePanelsNarrowAndTheDetailsKeepToTheRightEdge)
+{
+    CEGUI::Window* events = Window("Events/Frame");
+    CEGUI::Window* details = Window("Details/Frame");
+    const CEGUI::UDim eventsWidth = events->getWidth();
+    const CEGUI::UDim detailsWidth = details->getWidth();
+    const CEGUI::UDim detailsY = details->getYPosition();
+    Screen()->FitToAspectRatio(16.0f / 9.0f);
+    EXPECT_NEAR(events->getWidth().d_scale, eventsWidth.d_scale * 0.75f, 1e-5f);
+    EXPECT_EQ(events->getWidth().d_offset, eventsWidth.d_offset);
+    EXPECT_NEAR(details->getWidth().d_scale, detailsWidth.d_scale * 0.75f, 1e-5f);
+    EXPECT_NEAR(details->getXPosition().d_scale, 1.0f - detailsWidth.d_scale * 0.75f * 1.05f, 1e-5f);
+    EXPECT_EQ(details->getYPosition(), detailsY);
+    const int asserts = m_world.Asserts();
+    Screen()->FitToAspectRatio(0.0f);
+    EXPECT_EQ(m_world.Asserts(), asserts + 1);
+    EXPECT_NEAR(details->getWidth().d_scale, detailsWidth.d_scale * 0.75f, 1e-5f) << "unchanged";
+    Screen()->FitToAspectRatio(4.0f / 3.0f);
+    EXPECT_NEAR(events->getWidth().d_scale, eventsWidth.d_scale, 1e-5f) << "always from the laid-out width";
 }

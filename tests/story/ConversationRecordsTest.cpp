@@ -115,8 +115,15 @@ TEST_F(DialogSets, BadEntriesAreReportedWithTheFileAndTheLaterOneWins)
         "</dialog_entry></dialog_set></dialog_sets>");
     const ConversationDialogSet* standard = Dir()->GetDialogSet(Personality_Standard);
     ASSERT_TRUE(standard);
-    EXPECT_EQ("SECOND", standard->GetText(DialogType_Goodbye));
-    EXPECT_EQ("FOURTH", standard->GetText(GetEnum(EnumMap::DialogType, "OnMyWay"))) << "the second set's lines join";
+    EXPECT_EQ("FOURTH", standard->GetText(GetEnum(EnumMap::DialogType, "OnMyWay")));
+    EXPECT_FALSE(standard->HasDialog(DialogType_Goodbye)) << "the second set replaces the first one's lines";
+    LoadFile<ConversationDialogDirectory>(m_files, "more_dialog.xml",
+                                          "<dialog_sets><dialog_set><personality>Zid</personality>"
+                                          "<dialog_entry><type>Goodbye</type><text>FIRST</text></dialog_entry>"
+                                          "<dialog_entry><type>Goodbye</type><text>SECOND</text></dialog_entry>"
+                                          "</dialog_set></dialog_sets>");
+    EXPECT_EQ("SECOND", Dir()->GetDialogSet(Personality_Zid)->GetText(DialogType_Goodbye))
+        << "in one set the later entry wins";
     const std::string log = LogText();
     for (const char* report : {"conversation_dialog.xml: the dialog \"Goodbye\" appears twice",
                                "conversation_dialog.xml: unknown name \"NoSuchLine\"",
@@ -277,6 +284,40 @@ TEST_F(TalkData, TheAlternativeLinesServeThePersonalityEqualToTheAlternativeOne)
     EXPECT_EQ("alt.ogg", data.GetNextGreetingVoiceOver()) << "both personalities None";
     data.SetPersonality(Personality_Zid);
     EXPECT_EQ("own.ogg", data.GetNextGreetingVoiceOver());
+}
+
+// The line a person says when a friend shoots him is picked once and kept;
+// the alternative personality has its own list (one line here, so the kept
+// pick of the longer list is made afresh). Taunts are picked anew each time.
+TEST_F(TalkData, TheFriendlyFireLineIsPickedOnceAndTauntsAfreshEachTime)
+{
+    ConversationData data(Talker());
+    data.LoadXML(ParseElement(
+        "<conversation_data><friendly_fire_voice_over>a.ogg</friendly_fire_voice_over>"
+        "<friendly_fire_voice_over>b.ogg</friendly_fire_voice_over><friendly_fire_voice_over>c.ogg"
+        "</friendly_fire_voice_over><friendly_fire_voice_over>d.ogg</friendly_fire_voice_over>"
+        "<friendly_fire_voice_over_alt>alt.ogg</friendly_fire_voice_over_alt>"
+        "<voice_over_alt_personality>Zid</voice_over_alt_personality>"
+        "<death_taunt_voice_over>x.ogg</death_taunt_voice_over><death_taunt_voice_over>y.ogg"
+        "</death_taunt_voice_over><death_taunt_voice_over>z.ogg</death_taunt_voice_over></conversation_data>"));
+    ASSERT_TRUE(data.HasFriendlyFireVoiceOver());
+    const std::string first = data.GetFriendlyFireVoiceOver();
+    EXPECT_NE(std::string::npos, std::string("a.ogg b.ogg c.ogg d.ogg").find(first)) << first;
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(first, data.GetFriendlyFireVoiceOver());
+    data.SetPersonality(Personality_Zid);
+    EXPECT_EQ("alt.ogg", data.GetFriendlyFireVoiceOver());
+
+    std::set<std::string> taunts;
+    for (int i = 0; i < 60; ++i)
+        taunts.insert(ConversationData::PickRandomVoiceOver(data.GetDeathTauntVoiceOver()));
+    EXPECT_EQ((std::set<std::string>{"x.ogg", "y.ogg", "z.ogg"}), taunts);
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    EXPECT_EQ("", ConversationData::PickRandomVoiceOver({}));
+    ConversationData silent(Talker());
+    EXPECT_FALSE(silent.HasFriendlyFireVoiceOver());
+    EXPECT_EQ("", silent.GetFriendlyFireVoiceOver());
+    EXPECT_EQ(asserts + 2, LogSystem::Get()->GetCountedAssertTotal());
 }
 
 TEST_F(TalkData, DisablingTalkTakesThePlayersOfferToTalkAwayAtOnce)

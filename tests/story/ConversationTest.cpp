@@ -16,6 +16,8 @@
 #include "core/UIScreenType.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
+#include "fleets/NewsSystem.h"
+#include "fleets/SpaceBattleNewsItem.h"
 #include "fleets/PirateBand.h"
 #include "fleets/PirateSystem.h"
 #include "items/EquipmentSystem.h"
@@ -32,6 +34,7 @@
 #include "platform/audio/AudioTestSupport.h"
 #include "screens/UIBountyList.h"
 #include "screens/UICommunicate.h"
+#include "screens/UIDialog.h"
 #include "screens/UICommunicateResponse.h"
 #include "input/InputSystem.h"
 #include "sound/SoundSystem.h"
@@ -39,13 +42,16 @@
 #include "story/ConversationDialogDirectory.h"
 #include "story/ConversationScriptDirectory.h"
 #include "story/ConversationSystem.h"
+#include "story/EventSystem.h"
 #include "story/IntroSystem.h"
 #include "story/TutorialFunction.h"
 #include "story/StoryCamSystem.h"
+#include "story/HoloChallenge.h"
 #include "story/TutorialSystem.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/FactionResources.h"
 #include "strategy/FactionSystem.h"
+#include "strategy/StrategySystem.h"
 #include "support/LoopbackSound.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonHudWorld.h"
@@ -533,7 +539,15 @@ TEST_F(Talk, FactionAndMissionConditionsFollowTheStateTheyAskAbout)
                        {"<mission_available>SurveyPlanet</mission_available>", false},
                        {"<mission_assigned_report_to_contact>SurveyPlanet</mission_assigned_report_to_contact>", false},
                        {"<wrong_contact_same_scene>true</wrong_contact_same_scene>", false},
-                       {"<faction_recent_attack>true</faction_recent_attack>", false}});
+                       {"<faction_recent_attack>true</faction_recent_attack>", false},
+                       {"<assigned_faction_mission>true</assigned_faction_mission>", false},
+                       {"<no_assigned_faction_mission>true</no_assigned_faction_mission>", true},
+                       {"<no_assigned_planet_battle_mission>true</no_assigned_planet_battle_mission>", true},
+                       {"<no_assigned_space_battle_mission>true</no_assigned_space_battle_mission>", true},
+                       {"<solved_mission>true</solved_mission>", false},
+                       {"<not_at_peace_with>Zid</not_at_peace_with>", true},
+                       {"<not_at_peace_with>Ostravine</not_at_peace_with>", false},
+                       {"<faction_alive>Zid</faction_alive>", true}});
 
     factions->SetPlayerBetrayedFaction(Faction_Zid, true);
     factions->SetFactionTarget(Faction_Zid, Faction_DadeRuvizuz);
@@ -555,7 +569,25 @@ TEST_F(Talk, FactionAndMissionConditionsFollowTheStateTheyAskAbout)
                    {"<mission_available>SurveyPlanet</mission_available>", true},
                    {"<mission_available>Invasion</mission_available>", false},
                    {"<wrong_contact_same_scene>true</wrong_contact_same_scene>", true},
-                   {"<wrong_contact_different_scene>true</wrong_contact_different_scene>", false}});
+                   {"<wrong_contact_different_scene>true</wrong_contact_different_scene>", false},
+                   {"<assigned_faction_mission>true</assigned_faction_mission>", true},
+                   {"<no_assigned_faction_mission>true</no_assigned_faction_mission>", false},
+                   {"<no_assigned_planet_battle_mission>true</no_assigned_planet_battle_mission>", false},
+                   {"<no_assigned_space_battle_mission>true</no_assigned_space_battle_mission>", true},
+                   {"<solved_mission>true</solved_mission>", false},
+                   {"<unsolved_mission>true</unsolved_mission>", false}});
+
+    // A station of Zid's won by the player's side a moment ago is a recent
+    // attack; Zid beaten in the strategy game is no longer alive.
+    NewsSystem::Get()->AddSpaceBattleNews("Velmora", Faction_Ostravine, "Velmora Station", {}, Faction_Zid,
+                                          "Zid Station", {UnitKind_Station}, 900, Faction_Zid, "Zid Prime");
+    StrategySystem::Get()->DefeatFaction(Faction_Zid);
+    check("after a battle", {{"<faction_recent_attack>true</faction_recent_attack>", true},
+                             {"<faction_alive>Zid</faction_alive>", false},
+                             {"<faction_alive>Ostravine</faction_alive>", true}});
+    TimeSystem::Get()->AddGameTime(21.0f);
+    check("later", {{"<faction_recent_attack>true</faction_recent_attack>", false}});
+    StrategySystem::Get()->ResetState();
 
     // Once the player has heard of his command access, it is no longer news;
     // a mission the Zid leader gave that waits for its report is no wrong
@@ -569,7 +601,9 @@ TEST_F(Talk, FactionAndMissionConditionsFollowTheStateTheyAskAbout)
     check("last", {{"<needs_com_access>true</needs_com_access>", false},
                    {"<wrong_contact_same_scene>true</wrong_contact_same_scene>", false},
                    {"<mission_assigned_report_to_contact>SurveyPlanet</mission_assigned_report_to_contact>", true},
-                   {"<mission_assigned_report_to_contact>Invasion</mission_assigned_report_to_contact>", false}});
+                   {"<mission_assigned_report_to_contact>Invasion</mission_assigned_report_to_contact>", false},
+                   {"<solved_mission>true</solved_mission>", true},
+                   {"<unsolved_mission>true</unsolved_mission>", true}});
 }
 
 TEST_F(Talk, AtopicWhoseAnswersAllFailOffersGoodbyeUnlessItWaitsForATutorialStep)
@@ -594,6 +628,133 @@ TEST_F(Talk, AtopicWhoseAnswersAllFailOffersGoodbyeUnlessItWaitsForATutorialStep
 }
 
 // --- Lines that act ----------------------------------------------------------------
+
+// The lines that take on the story's missions give the first mission of
+// their kind to the one who says them, with the partner as its contact:
+// under way at once, or to be reported first for the survey. The alien
+// invasion declined is gone, and the answer to the command access brings its
+// picture three seconds later.
+TEST_F(Talk, TheStoryMissionLinesHandTheirMissionOutAndTheComAccessAnswerQueuesItsPicture)
+{
+    Person* npc = Npc("Officer");
+    Conversation* conversation = PlayersTurnWith(npc);
+    MissionSystem* missions = MissionSystem::Get();
+    const struct
+    {
+        const char* line;
+        int type;
+        int stage;
+    } cases[] = {
+        {"Mission_AlienInvasion_Accept", MissionType_AlienPlanetInvasion, MissionStage_AssignedUnderway},
+        {"Cartographer_UnstableWormhole_AcceptMission", MissionType_UnstableWormhole, MissionStage_AssignedUnderway},
+        {"Cartographer_PathToAlienStellar_Goodbye", MissionType_PathToAlienStellar, MissionStage_AssignedUnderway},
+        {"Cartographer_SurveyPlanetIntro_Affirmative", MissionType_SurveyPlanet, MissionStage_AssignedReportToContact},
+    };
+    for (const auto& c : cases)
+    {
+        Mission* mission = missions->RegisterMission(std::make_unique<Mission>(c.type, Faction_Ostravine));
+        const int before = Asserts();
+        EXPECT_FALSE(Sys()->DoDialogAction(m_player->GetMID(), conversation, GetEnum(EnumMap::DialogType, c.line)))
+            << c.line;
+        EXPECT_EQ(mission->GetAssignedTo(), m_player->GetMID()) << c.line;
+        EXPECT_EQ(mission->GetContact(), npc->GetMID()) << c.line;
+        EXPECT_EQ(mission->GetStage(), c.stage) << c.line;
+        EXPECT_EQ(Asserts(), before) << c.line;
+    }
+    // With no such mission the line fails, reported.
+    missions->DeleteAllMissions();
+    const int before = Asserts();
+    Sys()->DoDialogAction(m_player->GetMID(), conversation,
+                          GetEnum(EnumMap::DialogType, "Mission_AlienInvasion_Accept"));
+    EXPECT_EQ(Asserts(), before + 1) << "no invasion to take";
+    const int declined =
+        missions->RegisterMission(std::make_unique<Mission>(MissionType_AlienPlanetInvasion, Faction_Ostravine))
+            ->GetMissionId();
+    Sys()->DoDialogAction(m_player->GetMID(), conversation,
+                          GetEnum(EnumMap::DialogType, "Mission_AlienInvasion_Decline"));
+    EXPECT_EQ(missions->GetMission(declined, true), nullptr);
+
+    const float now = TimeSystem::Get()->GetGameTime();
+    Sys()->DoDialogAction(npc->GetMID(), conversation,
+                          GetEnum(EnumMap::DialogType, "FactionComAccessUnlockedResponse"));
+    EXPECT_TRUE(CommandSystem::Get()->HasReceivedComAccessMessage());
+    std::vector<XmlElement> pictures;
+    for (const XmlElement& event : EventSystem::Get()->SaveState().Children("event"))
+        if (ChildText(event, "type") == "UnlockComAccessDialog")
+            pictures.push_back(event);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(ChildText(pictures[0], "trigger"), "GameTime");
+    EXPECT_NEAR(std::stof(ChildText(pictures[0], "game_time")), now + 3.0f, 1e-3f);
+    EventSystem::Get()->ResetState();
+}
+
+// The holo simulator's lines move the holo room on: a start line to the
+// challenge's beginning (said at another stage too, reported), a closing line
+// out of the room; without a challenge they are reported and change nothing.
+TEST_F(Talk, TheHoloSimulatorsLinesMoveTheHoloRoomToTheirStage)
+{
+    Person* simulator = Npc("Officer");
+    Conversation* conversation = PlayersTurnWith(simulator);
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    const struct
+    {
+        int challenge;
+        int stage;
+        const char* line;
+        int after;
+        bool reported;
+    } cases[] = {
+        {1, HoloStage_TalkSimulatorIntro, "HoloRoom_StartRaceChallenge", HoloStage_ChallengeBegin, false},
+        {2, HoloStage_TalkSimulatorFailed, "HoloRoom_RestartShootChallenge", HoloStage_ChallengeBegin, false},
+        {3, HoloStage_ChallengeUnderway, "HoloRoom_StartMeleeChallenge", HoloStage_ChallengeBegin, true},
+        {1, HoloStage_TalkSimulatorComplete, "HoloRoom_NextSim_Affirmative", HoloStage_ExitHoloRoom, false},
+        {3, HoloStage_TalkSimulatorComplete, "HoloRoom_MeleeComplete_Done", HoloStage_ExitHoloRoom, false},
+        {0, HoloStage_TalkSimulatorIntro, "HoloRoom_StartRaceChallenge", HoloStage_TalkSimulatorIntro, true},
+    };
+    for (const auto& c : cases)
+    {
+        // The room as a save leaves it at that stage.
+        tutorial->LoadState(ParseElement(std::string("<TutorialSystem><holo_stage>") + HoloStageName[c.stage] +
+                                         "</holo_stage></TutorialSystem>"));
+        tutorial->SetActiveHoloChallenge(c.challenge);
+        ASSERT_EQ(tutorial->GetHoloStage(), c.stage);
+        const int before = Asserts();
+        Sys()->DoDialogAction(simulator->GetMID(), conversation, GetEnum(EnumMap::DialogType, c.line));
+        EXPECT_EQ(tutorial->GetHoloStage(), c.after) << c.line;
+        EXPECT_EQ(Asserts() > before, c.reported) << c.line;
+    }
+    tutorial->SetActiveHoloChallenge(0);
+}
+
+// The engineer's shop of experimental technology opens, or, with nothing to
+// sell, the dialog that says so. The view lines report the player's troop or
+// fleet mission to its contact; a mission of the other kind is no report, and
+// that is reported.
+TEST_F(Talk, TheEngineersShopOrItsRefusalOpensAndTheViewLinesReportTheMission)
+{
+    Person* npc = Npc("Officer");
+    Conversation* conversation = PlayersTurnWith(npc);
+    UISystem* ui = UISystem::Get();
+    Sys()->DoDialogAction(m_player->GetMID(), conversation,
+                          GetEnum(EnumMap::DialogType, "Engineer_ExperimentalTechShop"));
+    EXPECT_FALSE(ui->IsScreenActive(UIScreen_Shop)) << "nothing to sell here";
+    ASSERT_TRUE(ui->IsScreenActive(UIScreen_Dialog));
+    EXPECT_EQ(ui->GetScreen<UIDialog>()->GetLayout(), UIDialog::Layout_OK);
+    ui->CloseScreen(UIScreen_Dialog, false);
+
+    MissionSystem* missions = MissionSystem::Get();
+    Mission* troops = missions->RegisterMission(std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine));
+    troops->SetContact(npc->GetMID());
+    troops->SetAssignedTo(m_player->GetMID());
+    troops->SetStage(MissionStage_AssignedReportToContact);
+    m_player->GetMissionData()->AddMission(troops);
+    int before = Asserts();
+    Sys()->DoDialogAction(m_player->GetMID(), conversation, GetEnum(EnumMap::DialogType, "Mission_Fleet_View"));
+    EXPECT_EQ(Asserts(), before + 1) << "a troop mission is no fleet mission";
+    EXPECT_EQ(troops->GetStage(), MissionStage_AssignedReportToContact);
+    Sys()->DoDialogAction(m_player->GetMID(), conversation, GetEnum(EnumMap::DialogType, "Mission_Troop_View"));
+    EXPECT_EQ(troops->GetStage(), MissionStage_AssignedUnderway);
+}
 
 TEST_F(Talk, AcceptingATroopMissionNobodyOffersAssignsNothingButTheLineIsSaid)
 {
@@ -814,4 +975,48 @@ TEST_F(Talk, TheGreetingAndTheLinesVoiceAreHeardOnTheVoiceGroup)
     Sys()->BeginConversation(m_player->GetMID(), officer->GetMID());
     EXPECT_LT(level(kGreetingHz), 0.005);
 }
+}
+
+// The game's mission officer, given a fleet mission face to face, says the
+// plan at once and offers the report that starts the mission (the mission
+// taken is one to be reported first).
+TEST_F(Talk, TheGamesMissionOfficerGivenAFleetMissionFaceToFaceOffersTheReportAtOnce)
+{
+    ConversationScriptDirectory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/conversation_script.xml", "scripts"));
+    Person* officer = Npc("Mission Officer");
+    auto offered = std::make_unique<Mission>(MissionType_SpaceBattle, Faction_Ostravine);
+    offered->SetContact(officer->GetMID());
+    Mission* mission = MissionSystem::Get()->RegisterMission(std::move(offered));
+    Conversation* conversation = PlayersTurnWith(officer);
+    EXPECT_TRUE(Sys()->ApplyResponse(conversation, m_player->GetMID(), {DialogType_Mission_Fleet_Accept}, {}, false));
+    EXPECT_EQ(MissionStage_AssignedReportToContact, mission->GetStage());
+
+    Later(1.05f);
+    EXPECT_EQ(GetEnum(EnumMap::DialogType, "Mission_Fleet_Details"), conversation->GetLines().back().dialog);
+    ASSERT_EQ(1u, conversation->GetResponses().size());
+    EXPECT_EQ(DialogType_Mission_Fleet_View, conversation->GetResponses()[0].dialog);
+
+    // Taken from another place, over the comms, the officer sends the
+    // player to the station for his briefing instead.
+    Sys()->ResetState();
+    MissionSystem::Get()->DeleteAllMissions();
+    m_player->GetMissionData()->RemoveMission(mission->GetMissionId());
+    Station elsewhere;
+    elsewhere.SetName("elsewhere");
+    TakeFromScene(m_world.GetScene(), officer);
+    PutInScene(elsewhere, officer);
+    auto second = std::make_unique<Mission>(MissionType_SpaceBattle, Faction_Ostravine);
+    second->SetContact(officer->GetMID());
+    Mission* remote = MissionSystem::Get()->RegisterMission(std::move(second));
+    Conversation* call = PlayersTurnWith(officer);
+    EXPECT_TRUE(Sys()->ApplyResponse(call, m_player->GetMID(), {DialogType_Mission_Fleet_Accept}, {}, false));
+    EXPECT_EQ(MissionStage_AssignedReportToContact, remote->GetStage());
+    Later(1.05f);
+    EXPECT_EQ(GetEnum(EnumMap::DialogType, "Mission_Fleet_DetailsRemoteScene"), call->GetLines().back().dialog);
+    ASSERT_EQ(1u, call->GetResponses().size());
+    EXPECT_EQ(GetEnum(EnumMap::DialogType, "OnMyWay"), call->GetResponses()[0].dialog);
+    Sys()->ResetState();
+    TakeFromScene(elsewhere, officer);
+    PutInScene(m_world.GetScene(), officer);
 }

@@ -30,6 +30,8 @@
 #include "travel/JumpSystem.h"
 #include "travel/WormholeSystem.h"
 #include "ui/UISystem.h"
+#include "world/SceneSystem.h"
+#include "world/UniverseSystem.h"
 
 namespace
 {
@@ -269,6 +271,37 @@ TEST_F(EventKinds, AnEventOfAnotherFactionNeverTriggers)
     ASSERT_EQ(1u, Queued().size());
     EXPECT_EQ("", ChildText(Queued()[0], "time_triggered"));
     EXPECT_FALSE(CommandSystem::Get()->HasComAccess());
+}
+
+// An energy fluctuation waits while the player flies a wormhole's tunnel (a
+// stellar of stable points); it comes once he is out of it.
+TEST_F(EventKinds, AnEnergyFluctuationWaitsUntilThePlayerIsOutOfTheWormholesTunnel)
+{
+    TempDir media;
+    UniverseSystem::Get()->LoadUniverse(
+        media.Write("universe.xml", "<universe><stellar><name>Velmora Passage</name><galaxy>Inner Reach</galaxy>"
+                                    "<skybox>Sky</skybox><stable_point>0 0 0</stable_point>"
+                                    "<stable_point>0 0 -5000</stable_point></stellar></universe>"));
+    Scene* tunnel = UniverseSystem::Get()->GetStellar("Velmora Passage", false);
+    ASSERT_TRUE(tunnel);
+    Scene* surface = SceneSystem::Get()->GetCurrentScene();
+    const int fluctuations = WormholeSystem::Get()->GetNumEnergyFluctuations();
+    EventSystem::Get()->AddEvent(Due(EventType_EnergyFluctuation));
+    SceneSystem::Get()->SetCurrentScene(tunnel);
+    for (int check = 0; check < 3; ++check)
+    {
+        TimeSystem::Get()->AddGameTime(EventSystem::kCheckPeriod + 0.05f);
+        EventSystem::Get()->CheckEvents();
+        EventSystem::Get()->RemoveFiredEvents();
+    }
+    SceneSystem::Get()->SetCurrentScene(surface);
+    EXPECT_EQ(fluctuations, WormholeSystem::Get()->GetNumEnergyFluctuations());
+    ASSERT_EQ(1u, Queued().size());
+    EXPECT_EQ("", ChildText(Queued()[0], "time_triggered")) << "not even triggered in the tunnel";
+
+    NextCheck();
+    EXPECT_EQ(fluctuations + 1, WormholeSystem::Get()->GetNumEnergyFluctuations());
+    EXPECT_TRUE(Queued().empty());
 }
 
 TEST(EventDesc, EachKindSavesItsOwnKeysAndReadsThemBack)

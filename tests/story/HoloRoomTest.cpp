@@ -7,6 +7,7 @@
 #include <OgreResourceGroupManager.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,12 @@
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "input/InputControl.h"
+#include "items/EffectSystem.h"
+#include "items/EquipmentSystem.h"
+#include "items/Item.h"
 #include "input/InputSystem.h"
 #include "missions/MissionData.h"
+#include "objects/DeviceFactory.h"
 #include "objects/Person.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/audio/AudioTestSupport.h"
@@ -333,6 +338,182 @@ TEST_F(HoloRoom, AFallPutsThePlayerBackAndFailsTheChallengeOnlyWhileItIsUnderway
     EXPECT_EQ(HoloChallenge_None, Tutorial()->GetActiveHoloChallenge());
     EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::AbandonHoloRoom"));
     EXPECT_EQ(Ogre::Vector3(0.0f, 2.5f, 105.0f), m_player->GetPosition()) << "out by the room's exit";
+}
+
+// The shooting gallery: the challenger gets his faction's gun; one target at
+// a time stands on one of the gallery's places facing him, and each one
+// downed counts and brings the next.
+TEST_F(HoloRoom, TheGallerysTargetsComeOneAtATimeFacingTheChallenger)
+{
+    HoloChallenge* shoot = Tutorial()->GetHoloChallenge(HoloChallenge_Shoot);
+    ASSERT_NE(shoot, nullptr);
+    shoot->PrepareChallenger(m_player->GetMID());
+    EXPECT_EQ(1, EquipmentSystem::Get()->CountItems(m_player, "Resonance Pistol"));
+    PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(2000.0f, 1.4f, 0.0f), m_player);
+    At(HoloChallenge_Shoot, HoloStage_ChallengeBegin);
+    Frames(0.05f);
+    ASSERT_EQ(HoloStage_ChallengeUnderway, Tutorial()->GetHoloStage());
+    EXPECT_EQ(8, Tutorial()->GetNumTargetsLeft());
+    const auto targets = [&] {
+        std::vector<Mobile*> found;
+        for (const auto& entry : m_world.GetScene().GetMobiles())
+            if (entry.second->GetName() == "HoloTarget" && !entry.second->IsDeleteQueued())
+                found.push_back(entry.second);
+        return found;
+    };
+    const float places[5][2] = {{2003.94f, -20.7222f},
+                                {2003.94f, 15.5875f},
+                                {1988.11f, 10.3405f},
+                                {1991.36f, -12.4518f},
+                                {2023.03f, -0.0027597f}};
+    for (int downed = 0; downed < 3; ++downed)
+    {
+        const std::vector<Mobile*> standing = targets();
+        ASSERT_EQ(1u, standing.size()) << downed;
+        Mobile* target = standing.front();
+        bool onAPlace = false;
+        for (const auto& place : places)
+            onAPlace = onAPlace || (std::fabs(target->GetPosition().x - place[0]) < 0.01f &&
+                                    std::fabs(target->GetPosition().z - place[1]) < 0.01f);
+        EXPECT_TRUE(onAPlace) << target->GetPosition();
+        Ogre::Vector3 towards = m_player->GetPosition() - target->GetPosition();
+        towards.y = 0.0f;
+        const Ogre::Vector3 facing = target->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+        EXPECT_GT(facing.dotProduct(towards.normalisedCopy()), 0.99f) << "faces the challenger";
+        target->QueueDelete(0.0f);
+        m_world.GetScene().ProcessDeleteQueue(0.0f, true);
+        Frames(0.05f);
+        EXPECT_EQ(7 - downed, Tutorial()->GetNumTargetsLeft());
+    }
+    Tutorial()->AbandonHoloRoom();
+    EXPECT_TRUE(targets().empty()) << "the last target goes with the challenge";
+}
+
+// Each faction's challenger is armed by the holo simulator: a gun for the
+// gallery; for the melee fight a gun in the first slot and a melee arm.
+TEST_F(HoloRoom, EachFactionsChallengerGetsItsGalleryGunAndItsMeleeArms)
+{
+    const struct
+    {
+        int faction;
+        const char* galleryGun;
+        const char* meleeGun;
+        const char* meleeArm;
+    } arms[] = {
+        {Faction_DadeRuvizuz, "Standard Blaster", "Standard Blaster", "Electro Blade v-1"},
+        {Faction_Ostravine, "Resonance Pistol", "Resonance Pistol", "Energy Drain v-1"},
+        {Faction_Zid, "Disassembler", "Disintegrator", "Zapper"},
+        {Faction_ZozarOvizo, "Exo-Cannon", "Exo-Cannon", "Shred Claw"},
+    };
+    const int asserts = m_world.NewAsserts();
+    EquipmentSystem* equipment = EquipmentSystem::Get();
+    for (const auto& a : arms)
+    {
+        m_player->SetFaction(a.faction);
+        Tutorial()->GetHoloChallenge(HoloChallenge_Shoot)->PrepareChallenger(m_player->GetMID());
+        EXPECT_EQ(1, equipment->CountItems(m_player, a.galleryGun)) << a.galleryGun;
+        Tutorial()->GetHoloChallenge(HoloChallenge_Melee)->PrepareChallenger(m_player->GetMID());
+        const Item* first = equipment->GetItemInSlot(m_player, EquipmentSlot_Weapon1);
+        ASSERT_NE(first, nullptr) << a.meleeGun;
+        EXPECT_EQ(a.meleeGun, first->GetName());
+        EXPECT_EQ(1, equipment->CountItems(m_player, a.meleeArm)) << a.meleeArm;
+        EXPECT_EQ(0, equipment->CountItems(m_player, a.galleryGun == std::string(a.meleeGun) ? "" : a.galleryGun))
+            << "the gallery's gun went with the rest";
+    }
+    EXPECT_EQ(asserts, m_world.NewAsserts());
+}
+
+// The melee challenge: its four targets and two barriers stand where the
+// file puts them; once all four are down it is complete. Failing it
+// brings the challenger's health back and gives him three new stims.
+TEST_F(HoloRoom, TheMeleeTargetsAndBarriersStandWhereTheFilePutsThem)
+{
+    DeviceFactory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/device.xml", "devices"));
+    At(HoloChallenge_Melee, HoloStage_ChallengeBegin);
+    Frames(0.05f);
+    ASSERT_EQ(HoloStage_ChallengeUnderway, Tutorial()->GetHoloStage());
+    EXPECT_EQ(4, Tutorial()->GetNumTargetsLeft());
+    std::vector<Mobile*> targets;
+    int barriers = 0;
+    for (const auto& entry : m_world.GetScene().GetMobiles())
+    {
+        if (entry.second->GetName() == "HoloTarget")
+            targets.push_back(entry.second);
+        else if (entry.second->IsMobileType(MobileType_Device))
+            ++barriers;
+    }
+    ASSERT_EQ(4u, targets.size());
+    EXPECT_EQ(2, barriers);
+    EXPECT_NEAR(targets.front()->GetPosition().x, 2010.0f, 0.01f);
+    for (Mobile* target : targets)
+        target->QueueDelete(0.0f);
+    m_world.GetScene().ProcessDeleteQueue(0.0f, true);
+    Frames(0.1f);
+    EXPECT_EQ(0, Tutorial()->GetNumTargetsLeft());
+    EXPECT_GE(Tutorial()->GetHoloStage(), HoloStage_ChallengeComplete);
+    EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::SetHoloStage ChallengeComplete"));
+    Tutorial()->AbandonHoloRoom();
+
+    m_player->GetHealthData()->SetHealthFraction(0.2f);
+    Tutorial()->GetHoloChallenge(HoloChallenge_Melee)->OnChallengeFailed(m_player->GetMID());
+    EXPECT_FLOAT_EQ(m_player->GetHealthData()->GetMaxHealth(), m_player->GetHealthData()->GetHealth());
+    const Item* stims = EquipmentSystem::Get()->GetItemInSlot(m_player, 5);
+    ASSERT_NE(stims, nullptr);
+    EXPECT_EQ("Stim Capsule: Nano-Surgery", stims->GetName());
+    EXPECT_EQ(3, stims->GetNumStacked());
+}
+
+// In the melee fight the holo simulator warns once of low health (below
+// 45 %), and tells an Ostravine challenger once how to release a full
+// energy drain, by the Use key.
+TEST_F(HoloRoom, TheMeleeFightWarnsOnceOfLowHealthAndOfAFullEnergyDrain)
+{
+    EffectSystem::Get()->LoadTemplates(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/effect.xml");
+    At(HoloChallenge_Melee, HoloStage_ChallengeUnderway);
+    const auto dialogText = [] {
+        if (!UISystem::Get()->IsScreenActive(UIScreen_Dialog))
+            return std::string();
+        return std::string(UISystem::FindWindow("Dialog/OK")->getText().c_str());
+    };
+    m_player->GetHealthData()->SetHealthFraction(0.5f);
+    Frames(0.1f);
+    EXPECT_EQ("", dialogText()) << "half health is no warning";
+    m_player->GetHealthData()->SetHealthFraction(0.4f);
+    Frames(0.1f);
+    EXPECT_NE(std::string::npos, dialogText().find(TextDirectory::Get()->LookupText("LOW_HEALTH_HINT")));
+    UISystem::Get()->CloseScreen(UIScreen_Dialog, false);
+    Frames(0.5f);
+    EXPECT_EQ("", dialogText()) << "once";
+
+    EffectSystem::Get()->SetStoredEffect(m_player, "Energy Drain");
+    ASSERT_TRUE(EffectSystem::Get()->HasStoredEffect(m_player));
+    Frames(0.1f);
+    std::string drain = TextDirectory::Get()->LookupText("MAX_ENERGY_DRAIN_HINT");
+    TextDirectory::InsertVar(
+        drain, "$CONTROL$",
+        InputSystem::Get()->GetBindingText(InputSystem::Get()->GetActiveControlScheme(), Control_Use, 0));
+    EXPECT_NE(std::string::npos, dialogText().find(drain)) << dialogText();
+    UISystem::Get()->CloseScreen(UIScreen_Dialog, false);
+    Frames(0.5f);
+    EXPECT_EQ("", dialogText()) << "once";
+    Tutorial()->AbandonHoloRoom();
+}
+
+// After the completed debriefing the challenger leaves by the room's exit
+// and is told to see the combat trainer again.
+TEST_F(HoloRoom, LeavingAfterTheDebriefingSendsThePlayerBackToTheTrainer)
+{
+    // The challenger began his training with a word with the trainer.
+    m_player->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "Tutorial_TalkedToTrainer"));
+    At(HoloChallenge_Race, HoloStage_ExitHoloRoom);
+    Frames(0.05f);
+    EXPECT_EQ(Ogre::Vector3(0.0f, 2.5f, 105.0f), m_player->GetPosition());
+    EXPECT_EQ(TextDirectory::Get()->LookupText("TALK_TO_COMBAT_TRAINER_HINT"),
+              std::string(UISystem::FindWindow("Hint/Text")->getText().c_str()));
+    EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::ExitHoloRoom"));
+    Frames(0.05f);
+    EXPECT_EQ(HoloChallenge_None, Tutorial()->GetActiveHoloChallenge()) << "done, and cleared the next frame";
 }
 
 // --- The flight instruction's gates -----------------------------------------------------

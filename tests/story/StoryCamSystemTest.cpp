@@ -10,8 +10,10 @@
 
 #include "ai/ActivitySystem.h"
 #include "render/CameraSystem.h"
+#include "core/UIScreenType.h"
 #include "story/StoryCamSystem.h"
 #include "support/PersonHudWorld.h"
+#include "ui/UISystem.h"
 #include "world/EffectArea.h"
 #include "world/SceneCameraWorld.h"
 
@@ -148,4 +150,26 @@ TEST_F(StoryCam, ASequenceBeginningPutsOutTheAreasOfEffectOfThePlace)
     Cams()->BeginStoryCamSequence(StoryCamSequence_AlienArena);
     ASSERT_TRUE(Cams()->IsSequenceRunning());
     EXPECT_TRUE(place.GetEffectAreas().empty());
+}
+
+// A sequence due while the player talks waits for the Communicate window to
+// close and slide away, then begins.
+TEST_F(StoryCam, ASequenceDueDuringATalkBeginsOnceTheWindowHasSlidAway)
+{
+    UISystem* ui = UISystem::Get();
+    ui->SetScreenActive(UIScreen_Communicate, true, false);
+    m_world.Frames(20, 0.05f);
+    Cams()->QueueStoryCamSequence(StoryCamSequence_AlienMotherShipWormhole, 0.0f);
+    Cams()->BeginQueuedSequence();
+    EXPECT_FALSE(Cams()->IsSequenceRunning()) << "the window is open";
+
+    ui->SetScreenActive(UIScreen_Communicate, false, false);
+    ASSERT_TRUE(ui->IsScreenSlidingOut(UIScreen_Communicate));
+    Cams()->BeginQueuedSequence();
+    EXPECT_FALSE(Cams()->IsSequenceRunning()) << "the window still slides away";
+    for (int frame = 0; frame < 40 && ui->IsScreenSlidingOut(UIScreen_Communicate); ++frame)
+        m_world.Frames(1, 0.05f);
+    ASSERT_FALSE(ui->IsScreenSlidingOut(UIScreen_Communicate));
+    Cams()->BeginQueuedSequence();
+    EXPECT_EQ(Cams()->GetCurrentSequence(), StoryCamSequence_AlienMotherShipWormhole);
 }

@@ -21,12 +21,20 @@
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
 #include "items/PossessionData.h"
+#include "ai/ActivityData.h"
+#include "ai/FlightSystem.h"
+#include "fleets/FleetSystem.h"
+#include "fleets/Fleet.h"
 #include "missions/MissionData.h"
+#include "objects/Asteroid.h"
+#include "objects/AsteroidFactory.h"
+#include "objects/PersonFactory.h"
 #include "missions/MissionWorld.h"
 #include "missions/RankData.h"
 #include "objects/Person.h"
 #include "ui/UIMessage.h"
 #include "screens/UITextMessage.h"
+#include "story/ConversationData.h"
 #include "sound/SoundSystem.h"
 #include "story/ConversationTopic.h"
 #include "story/EventSystem.h"
@@ -36,6 +44,7 @@
 #include "strategy/FactionSystem.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonHudWorld.h"
+#include "support/ShipWorld.h"
 #include "support/TestSupport.h"
 #include "ui/UIHint.h"
 #include "ui/UISystem.h"
@@ -726,4 +735,316 @@ TEST_F(TutorialOnStation, AStimStepGivesThreeStimsAndEndsOnceOneIsOnTheBelt)
     ASSERT_TRUE(equipment->MoveItem(m_player, const_cast<Item*>(stims), 13, 5));
     Later(0.1f);
     EXPECT_FALSE(Tutorial()->IsStepWaitingForSolution());
+}
+
+// Near the training area's exit the player is warned once, in a dialog
+// whose button waits a moment; a person he does not control, or a player
+// done with the tutorial, is not warned.
+TEST_F(TutorialOnStation, ThePlayerIsWarnedOnceNearTheTrainingExit)
+{
+    Person* other = m_world.Add(Faction_Ostravine, Ogre::Vector3(3.0f, 0.0f, 0.0f));
+    Tutorial()->WarnTutorialExit(other);
+    EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Dialog)) << "not the player";
+    Tutorial()->WarnTutorialExit(m_player);
+    ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
+    const CEGUI::Window* dialog = UISystem::FindWindow("Dialog/OK");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(std::string::npos, std::string(dialog->getText().c_str()).find(Text("TUTORIAL_EXIT_WARNING")));
+    EXPECT_TRUE(Tutorial()->SaveState().GetChild("displayed_tutorial_exit_warning"));
+    UISystem::Get()->CloseScreen(UIScreen_Dialog, false);
+    m_world.UI().Step(0.5f);
+    Tutorial()->WarnTutorialExit(m_player);
+    EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Dialog)) << "once a game";
+
+    // A new game's player who finished the tutorial hears no warning.
+    Tutorial()->Reset();
+    m_player->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "Tutorial_CombatTutorialComplete"));
+    Tutorial()->WarnTutorialExit(m_player);
+    EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
+}
+
+// Finishing the combat tutorial marks the player, shows the training's end
+// with the two rank points it gives, and awards them.
+TEST_F(TutorialOnStation, FinishingTheCombatTutorialAwardsTwoRankPointsAndSaysSo)
+{
+    const int points = m_player->GetRankData()->GetRankPoints();
+    Tutorial()->OnCombatTutorialFinished(false);
+    EXPECT_TRUE(HasFlag("Tutorial_CombatTutorialComplete"));
+    EXPECT_FALSE(HasFlag("Tutorial_CombatTutorialAbandoned"));
+    EXPECT_EQ(points + 2, m_player->GetRankData()->GetRankPoints());
+    m_world.UI().Step(0.05f);
+    EXPECT_EQ(Text("TRAINING_COMPLETE"), HintBoxText());
+    std::string details = Text("PLUS_RANK_POINTS");
+    TextDirectory::InsertVar(details, "$POINTS$", 2);
+    const CEGUI::Window* detailsText = UISystem::FindWindow("Hint/AdditionalText");
+    ASSERT_NE(detailsText, nullptr);
+    EXPECT_EQ(details, std::string(detailsText->getText().c_str()));
+    EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::OnCombatTutorialFinished i_bAbandoned-0"));
+}
+
+// The flight instruction's end: completed, the player is marked and earns
+// three rank points; abandoned, he is marked so and told. Either way the
+// instructor goes back to his own script and post and flies home, and no
+// instruction runs any more.
+TEST_F(TutorialOnStation, TheFlightInstructionEndsWithItsMarkItsPointsAndTheInstructorsOwnPost)
+{
+    const struct
+    {
+        bool abandoned;
+        const char* flag;
+        int points;
+    } ends[] = {{false, "Tutorial_SpaceTutorialComplete", 3}, {true, "Tutorial_SpaceTutorialAbandoned", 0}};
+    for (const auto& end : ends)
+    {
+        Person* instructor = PersonFactory::Get()->InstantiateNamed("ostravine troop", "Instructor", -1);
+        ASSERT_NE(instructor, nullptr);
+        const Person* own = PersonFactory::Get()->FindTemplate("ostravine troop");
+        instructor->GetConversationData()->SetConversationScript("FlightInstructor");
+        instructor->SetOccupation(Occupation_FlightInstructor);
+        Tutorial()->SetFlightInstructor(instructor->GetMID(), 0);
+        Tutorial()->SetTutorialStepDirect(TutorialFunction_None, TutorialFunction_FullEngineSpeed, "HINT", 7, 0);
+        const int points = m_player->GetRankData()->GetRankPoints();
+        Tutorial()->OnFlightInstructionFinished(end.abandoned);
+        EXPECT_TRUE(HasFlag(end.flag)) << end.flag;
+        EXPECT_EQ(points + end.points, m_player->GetRankData()->GetRankPoints()) << end.flag;
+        EXPECT_EQ(0u, Tutorial()->GetFlightInstructorMID());
+        EXPECT_EQ(TutorialFunction_None, Tutorial()->GetSolvedFunction());
+        EXPECT_EQ(own->GetConversationData()->GetConversationScript(),
+                  instructor->GetConversationData()->GetConversationScript());
+        EXPECT_EQ(own->GetOccupation(), instructor->GetOccupation());
+        EXPECT_EQ(ActivityData::Activity_ReturnToHomeBase, instructor->GetActivityData()->GetActivityType());
+        if (end.abandoned)
+        {
+            EXPECT_EQ(Text("TUTORIAL_ABANDONED"), UISystem::Get()->GetScreen<UITextMessage>()->GetText());
+        }
+        delete instructor;
+    }
+    EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::OnFlightInstructionFinished i_bAbandoned-0"));
+    EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::OnFlightInstructionFinished i_bAbandoned-1"));
+}
+
+// The flight steps' targets: a step may lock the radar on the instructor's
+// ship or let go of the lock; the step to destroy the target asteroid ends
+// once it is gone from the scene, and takes the asteroid and the lock along.
+TEST_F(TutorialOnStation, TargetStepsLockAndReleaseAndTheAsteroidStepEndsWhenItIsGone)
+{
+    Person* instructor = m_world.Add(Faction_Ostravine, Ogre::Vector3(3.0f, 0.0f, 0.0f));
+    AsteroidFactory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/asteroid.xml", "asteroids"));
+    Asteroid* rock = AsteroidFactory::Get()->Instantiate("Small Asteroid 1");
+    ASSERT_NE(rock, nullptr);
+    SceneSystem::Get()->EnterScene(rock, &m_world.GetScene(), Ogre::Vector3(-30.0f, 0.0f, 0.0f));
+    Tutorial()->SetFlightInstructor(instructor->GetMID(), 4321);
+    const int lockOn = GetEnum(TutorialFunctionName, "TargetLockOnInstructor");
+    const int clear = GetEnum(TutorialFunctionName, "ClearTargetLock");
+    const int destroyed = GetEnum(TutorialFunctionName, "AsteroidDestroyed");
+    Tutorial()->SetTutorialStepDirect(lockOn, GetEnum(TutorialFunctionName, "ValidSelection"), "HINT", 1, 0);
+    EXPECT_EQ(4321u, Tutorial()->GetTargetLockMID());
+    Tutorial()->SetTutorialStepDirect(clear, GetEnum(TutorialFunctionName, "ValidSelection"), "HINT", 1, 0);
+    EXPECT_EQ(0u, Tutorial()->GetTargetLockMID());
+
+    Tutorial()->SetTargetAsteroidMID(rock->GetMID());
+    Tutorial()->SetTargetLockMID(rock->GetMID());
+    Tutorial()->SetTutorialStepDirect(0, destroyed, "HINT", 1, 0);
+    Later(0.1f);
+    EXPECT_TRUE(Tutorial()->IsStepWaitingForSolution()) << "the asteroid is still there";
+    rock->QueueDelete(0.0f);
+    m_world.GetScene().ProcessDeleteQueue(0.0f, true);
+    Later(0.1f);
+    EXPECT_FALSE(Tutorial()->IsStepWaitingForSolution());
+    EXPECT_EQ(0u, Tutorial()->GetTargetAsteroidMID());
+    EXPECT_EQ(0u, Tutorial()->GetTargetLockMID());
+    EXPECT_EQ("HINT", Tutorial()->GetHintText()) << "the hint text stays";
+}
+
+// The galaxy map's two hints, with the map's controls open and no other
+// hint showing: first how to move the map by the keys the scheme binds, then
+// its buttons; each once. Under a gamepad the moving hint names the stick.
+TEST_F(TutorialOnStation, TheGalaxyMapTeachesMovingFirstThenItsButtonsOnce)
+{
+    UISystem::Get()->SetScreenActive(UIScreen_GalaxyViewControls, true, false);
+    ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_GalaxyViewControls));
+    Tutorial()->UpdateGalaxyMapHints();
+    std::string moving = Text("GALAXY_MAP_NAV_HINT");
+    InputSystem* input = InputSystem::Get();
+    for (const auto& [token, control] : {std::pair("$FORWARD$", "Forward"), std::pair("$BACKWARD$", "Backward"),
+                                         std::pair("$LEFT$", "Strafe Left"), std::pair("$RIGHT$", "Strafe Right")})
+        TextDirectory::InsertVar(
+            moving, token,
+            input->GetBindingText(input->GetActiveControlScheme(), GetEnum(EnumMap::InputControl, control), 0));
+    m_world.UI().Step(0.05f);
+    EXPECT_EQ(moving, HintBoxText());
+    EXPECT_EQ(std::string::npos, HintBoxText().find('$')) << "every key named";
+    Tutorial()->UpdateGalaxyMapHints();
+    EXPECT_EQ(moving, HintBoxText()) << "not while a hint shows";
+    UIHint::CancelHint(moving);
+    m_world.UI().Step(0.5f);
+    Tutorial()->UpdateGalaxyMapHints();
+    m_world.UI().Step(0.05f);
+    EXPECT_EQ(Text("GALAXY_MAP_BUTTONS_HINT"), HintBoxText());
+    const XmlElement saved = Tutorial()->SaveState();
+    EXPECT_TRUE(saved.GetChild("showed_galaxy_view_nav_hint"));
+    EXPECT_TRUE(saved.GetChild("showed_galaxy_view_buttons_hint"));
+
+    Tutorial()->Reset();
+    UseScheme(Scheme_PersonGamepad);
+    UIHint::CancelHint(Text("GALAXY_MAP_BUTTONS_HINT"));
+    m_world.UI().Step(0.5f);
+    Tutorial()->UpdateGalaxyMapHints();
+    m_world.UI().Step(0.05f);
+    std::string stick = Text("GALAXY_MAP_NAV_HINT_JOYSTICK");
+    TextDirectory::InsertVar(stick, "$AIM$", input->GetBindingText(input->GetActiveControlScheme(), Control_Aim, 0));
+    EXPECT_EQ(stick, HintBoxText());
+    UISystem::Get()->SetScreenActive(UIScreen_GalaxyViewControls, false, false);
+}
+
+// The hints other screens ask for come once a game: the repair and the
+// gamepad navigation dialogs, and the jump hint, spent even when the player
+// has no ship to jump with.
+TEST_F(TutorialOnStation, RequestedHintsComeOnceAGame)
+{
+    Tutorial()->ShowRepairShipHint();
+    ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
+    EXPECT_NE(std::string::npos,
+              std::string(UISystem::FindWindow("Dialog/OK")->getText().c_str()).find(Text("REPAIR_SHIP_HINT")));
+    UISystem::Get()->CloseScreen(UIScreen_Dialog, false);
+    m_world.UI().Step(0.5f);
+    Tutorial()->ShowRepairShipHint();
+    EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
+    Tutorial()->ShowDPadNavHint();
+    ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
+    EXPECT_NE(std::string::npos,
+              std::string(UISystem::FindWindow("Dialog/OK")->getText().c_str()).find(Text("DPAD_NAV_HINT")));
+    UISystem::Get()->CloseScreen(UIScreen_Dialog, false);
+
+    Tutorial()->ShowEngageJumpHint();
+    const XmlElement saved = Tutorial()->SaveState();
+    for (const char* key : {"m_bShowedRepairShipHint", "m_bShowedDPadNavigationHint", "m_bShowedEngageJumpHint"})
+        EXPECT_TRUE(saved.GetChild(key)) << key;
+}
+
+// Queued at rank two, the flight instruction begins once the player has
+// stood five seconds on foot in his start station: the first ship of the
+// station's fleet there, with its pilot aboard, is the instructor's; the
+// pilot takes the instructor's script and post, and his ship is queued to
+// launch.
+TEST_F(TutorialOnStation, AQueuedFlightInstructionBeginsFiveSecondsIntoTheStartStation)
+{
+    Station& station = static_cast<Station&>(m_world.GetScene());
+    // The station's ship, by the station's name (standing in the station
+    // itself: this world has no star system).
+    auto* stationShip = new Ship();
+    stationShip->LoadXML(ParseElement("<ship><MID>7700</MID><name>" + station.GetName() +
+                                      "</name><mesh>ShipStation.mesh</mesh><faction>Ostravine</faction>"
+                                      "<is_station>true</is_station></ship>"));
+    SceneSystem::Get()->EnterScene(stationShip, &station, Ogre::Vector3(0.0f, -500.0f, 0.0f));
+    station.SetAssociatedShip(stationShip);
+    IntroSystem::Get()->SetStartStationMID(stationShip->GetMID());
+    Fleet* fleet = FleetSystem::Get()->CreateStationFleet(stationShip);
+    ASSERT_NE(fleet, nullptr);
+    auto* scout = new Ship();
+    scout->LoadXML(ParseElement("<ship><MID>7701</MID><name>Scout</name><mesh>ShipFighter.mesh</mesh>"
+                                "<faction>Ostravine</faction></ship>"));
+    SceneSystem::Get()->EnterScene(scout, &station, Ogre::Vector3(20.0f, 0.0f, 0.0f));
+    FleetSystem::Get()->BindToFleet(fleet, scout);
+    Person* pilot = PersonFactory::Get()->InstantiateNamed("ostravine troop", "Scout Pilot", -1);
+    ASSERT_NE(pilot, nullptr);
+    scout->SetPilotMID(pilot->GetMID());
+    SceneSystem::Get()->EnterMobile(scout, pilot);
+    ASSERT_EQ(pilot, FlightSystem::Get()->GetPilotOfShip(scout, true));
+
+    const float entered = m_player->GetTimeEnteredScene();
+    TimeSystem::Get()->SetGameTime(entered + 1.0f);
+    Tutorial()->QueueFlightInstruction();
+    Later(3.0f);
+    EXPECT_EQ(0u, Tutorial()->GetFlightInstructorMID()) << "four seconds in";
+    EXPECT_TRUE(Tutorial()->SaveState().GetChild("m_bQueueFlightInstruction"));
+    Later(1.5f);
+    EXPECT_EQ(pilot->GetMID(), Tutorial()->GetFlightInstructorMID());
+    EXPECT_EQ(scout->GetMID(), Tutorial()->GetInstructorShipMID());
+    EXPECT_FALSE(Tutorial()->SaveState().GetChild("m_bQueueFlightInstruction"));
+    EXPECT_EQ("FlightInstructor", pilot->GetConversationData()->GetConversationScript());
+    EXPECT_EQ(Occupation_FlightInstructor, pilot->GetOccupation());
+    EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::BeginFlightInstruction"));
+    Tutorial()->AbandonFlightInstruction();
+    IntroSystem::Get()->SetStartStationMID(0);
+}
+
+// Asked for once the player's ship is near a station, the docking hint
+// shows for a ship that neither docks nor waits to, and never again.
+TEST_F(TutorialOnStation, TheDockingHintShowsOnceForAShipThatDoesNotDockYet)
+{
+    auto* ship = new Ship();
+    ship->LoadXML(ParseElement("<ship><MID>7702</MID><name>Player Ship</name><mesh>ShipFighter.mesh</mesh>"
+                               "<faction>Ostravine</faction></ship>"));
+    SceneSystem::Get()->EnterScene(ship, &m_world.GetScene(), Ogre::Vector3(40.0f, 0.0f, 0.0f));
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), ship->GetMID());
+    Tutorial()->ShowDockHint();
+    m_world.UI().Step(0.05f);
+    EXPECT_EQ(Text("DOCK_HINT"), HintBoxText());
+    EXPECT_TRUE(Tutorial()->SaveState().GetChild("m_bShowedDockHint"));
+    // Another hint in the box; a second request does not take it over.
+    UISystem::Get()->GetScreen<UIHint>()->ShowHint(0, Text("LAND_ON_PLANET_HINT"), 10.0f);
+    m_world.UI().Step(0.05f);
+    Tutorial()->ShowDockHint();
+    m_world.UI().Step(0.05f);
+    EXPECT_EQ(Text("LAND_ON_PLANET_HINT"), HintBoxText()) << "once a game";
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+}
+
+// The speed steps of the flight instruction, for the ship the player flies:
+// full above nine tenths of the engine's top speed, zero below a tenth, half
+// strictly between 45 and 55 %.
+TEST(TutorialShipSteps, SpeedStepsAreMetAboveNineTenthsBelowATenthAndAroundHalf)
+{
+    shiptest::ShipWorld world;
+    Stellar* stellar = world.MakeFlightScene("Velmora");
+    Ship* ship = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
+    ASSERT_NE(ship->GetEngine(), nullptr);
+    InputSystem::Get()->SetControlledMID(ship->GetMID());
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    const float top = ship->GetEngine()->GetTopSpeed();
+    const struct
+    {
+        const char* step;
+        float speed;  // in 120ths of the top speed
+        bool met;
+    } cases[] = {
+        {"FullEngineSpeed", 108.0f, false}, {"FullEngineSpeed", 109.0f, true}, {"ZeroEngineSpeed", 12.0f, false},
+        {"ZeroEngineSpeed", 11.0f, true},   {"HalfEngineSpeed", 54.0f, false}, {"HalfEngineSpeed", 55.0f, true},
+        {"HalfEngineSpeed", 65.0f, true},   {"HalfEngineSpeed", 66.0f, false},
+    };
+    for (const auto& c : cases)
+    {
+        ship->Body().SetVelocity(top * c.speed / 120.0f);
+        tutorial->SetTutorialStepDirect(0, GetEnum(TutorialFunctionName, c.step), "", 1, 0);
+        EXPECT_EQ(c.met, tutorial->IsStepSolved()) << c.step << " at " << c.speed;
+    }
+    tutorial->ClearTutorialStep();
+    // On foot there is no ship to fly fast.
+    InputSystem::Get()->SetControlledMID(0);
+    tutorial->SetTutorialStepDirect(0, GetEnum(TutorialFunctionName, "ZeroEngineSpeed"), "", 1, 0);
+    EXPECT_FALSE(tutorial->IsStepSolved());
+    tutorial->ClearTutorialStep();
+}
+
+// With game time paused only the galaxy map's hints run, and only while the
+// map is open; the other hints wait for the game to go on.
+TEST_F(TutorialOnStation, WhilePausedOnlyTheOpenGalaxyMapTeaches)
+{
+    TimeSystem::Get()->SetPaused(true, false);
+    Tutorial()->Tick(0.05f);
+    EXPECT_FALSE(Tutorial()->SaveState().GetChild("showed_approach_trainer_hint")) << "no hint checks while paused";
+    UISystem::Get()->SetScreenActive(UIScreen_GalaxyViewControls, true, false);
+    UISystem::Get()->SetScreenActive(UIScreen_GalaxyView, true, false);
+    ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_GalaxyView));
+    Tutorial()->Tick(0.05f);
+    const XmlElement paused = Tutorial()->SaveState();
+    EXPECT_TRUE(paused.GetChild("showed_galaxy_view_nav_hint"));
+    EXPECT_FALSE(paused.GetChild("showed_approach_trainer_hint"));
+    UISystem::Get()->SetScreenActive(UIScreen_GalaxyView, false, false);
+    UISystem::Get()->SetScreenActive(UIScreen_GalaxyViewControls, false, false);
+    TimeSystem::Get()->SetPaused(false, false);
+    Tutorial()->Tick(0.05f);
+    EXPECT_TRUE(Tutorial()->SaveState().GetChild("showed_approach_trainer_hint")) << "the game goes on";
 }

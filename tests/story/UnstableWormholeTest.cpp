@@ -15,6 +15,7 @@
 #include "missions/RankData.h"
 #include "combat/CombatData.h"
 #include "combat/HealthData.h"
+#include "objects/DeviceFactory.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "objects/Planet.h"
@@ -64,6 +65,7 @@ protected:
     StoryWorldTest()
     {
         world.LoadUniverse("<universe><stellar><name>Velmora</name></stellar><stellar><name>Ashkar</name></stellar>"
+                           "<stellar><name>Virgo 314</name></stellar>"
                            "<landscape><name>Dreamland</name></landscape></universe>");
         velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
         ashkar = UniverseSystem::Get()->GetStellar("Ashkar", false);
@@ -300,4 +302,43 @@ TEST_F(StoryWorldTest, TheCreaturesDeathEndsTheDreamAndAGoneBodyWakesThePlayersP
     EXPECT_FALSE(StorySystem::Get()->IsDreamSequenceActive());
     EXPECT_EQ(player->GetMID(), InputSystem::Get()->GetControlledMID());
     EXPECT_NE(std::string::npos, world.LogText().find("the object that had the control is gone"));
+}
+
+// Once the player has chosen his rune, the path event places its sign far
+// below Virgo 314: the shimmering nebula for the sun, the three red stars
+// for the void. Without either rune nothing is placed, and that is reported.
+TEST_F(StoryWorldTest, ThePathEventPlacesTheChosenRunesSignFarBelowVirgo314)
+{
+    DeviceFactory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/device.xml", "devices"));
+    Stellar* virgo = UniverseSystem::Get()->GetStellar("Virgo 314", false);
+    ASSERT_TRUE(virgo);
+    StorySystem* story = StorySystem::Get();
+    const auto signs = [virgo] {
+        std::vector<std::string> found;
+        for (const auto& [mid, mobile] : virgo->GetMobiles())
+            found.push_back(mobile->GetName() + " at " + std::to_string(int(mobile->GetPosition().y)));
+        return found;
+    };
+
+    int asserts = world.Asserts();
+    story->BeginPathToAlienStellar();
+    EXPECT_EQ(world.Asserts(), asserts + 1) << "neither rune";
+    EXPECT_TRUE(signs().empty());
+    EXPECT_EQ(story->GetPathOfTheSunOrVoid(), 0);
+
+    MissionData* flags = player->GetMissionData();
+    flags->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "RuneOfTheVoid"));
+    story->BeginPathToAlienStellar();
+    EXPECT_EQ(signs(), std::vector<std::string>{"ThreeRedStars at -5000000"});
+    const Mobile* marker = UniverseSystem::Get()->GetMobile(story->GetPathOfTheSunOrVoid());
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(marker->GetScene(), virgo);
+    EXPECT_EQ(marker->GetTemplateName(), "ThreeRedStars");
+    EXPECT_EQ(ChildText(story->SaveState(), "m_midPathOfTheSunOrVoid"), std::to_string(marker->GetMID()));
+
+    flags->RemoveStoryFlag(GetEnum(EnumMap::StoryFlag, "RuneOfTheVoid"));
+    flags->AddStoryFlag(GetEnum(EnumMap::StoryFlag, kRuneFlag));
+    story->BeginPathToAlienStellar();
+    EXPECT_EQ(UniverseSystem::Get()->GetMobile(story->GetPathOfTheSunOrVoid())->GetTemplateName(), "ShimmeringNebula");
 }

@@ -7,8 +7,15 @@
 
 #include "fleets/NewColonyNewsItem.h"
 #include "fleets/NewsSystem.h"
+#include "missions/AccomplishmentsSystem.h"
 #include "missions/Mission.h"
 #include "missions/MissionSystem.h"
+#include "missions/RankData.h"
+#include "objects/Building.h"
+#include "objects/BuildingFactory.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "story/IntroSystem.h"
 #include "strategy/Colony.h"
 #include "strategy/ColonySystem.h"
 #include "strategy/CommandSystem.h"
@@ -17,6 +24,8 @@
 #include "strategy/StrategySystem.h"
 #include "travel/DropShipSystem.h"
 #include "travel/TroopInvasionForce.h"
+#include "world/Landscape.h"
+#include "world/SceneSystem.h"
 
 using commandtest::CommandTestWorld;
 
@@ -195,4 +204,58 @@ TEST_F(ColonyCommands, NothingIsOrderedForAPlanetWhereInvadersHaveLanded)
     // Once they have left, building goes on.
     force->SetDisembarkTime(-1.0f);
     EXPECT_EQ(Order(Command_Colony_BuildTroop), "");
+}
+
+// A colony has a building when its reserve holds the faction's template of
+// that kind, or when one of its buildings stands on the planet's landscape;
+// a building of its list that is not there is reported and passed over.
+TEST_F(ColonyCommands, AColonyFindsItsBuildingsInItsReserveOrStandingOnItsLandscape)
+{
+    EXPECT_EQ(Colonize(Faction_Ostravine, kColonyPlanet), "");
+    BuildingFactory::Get()->LoadXML(XML::OpenDocument(commandtest::kSheets + "building.xml", "buildings"));
+    Building* refinery = BuildingFactory::Get()->Instantiate(Ostravine()->GetBuildingTemplate(Building_Refinery));
+    ASSERT_NE(refinery, nullptr);
+    SceneSystem::Get()->EnterScene(refinery, UniverseSystem::Get()->GetLandscape("Velmora Prime", false),
+                                   Ogre::Vector3::ZERO);
+    const int asserts = game.Asserts();
+    EXPECT_FALSE(TheColony()->HasBuilding(Building_Refinery)) << "not the colony's";
+    TheColony()->AddBuilding(refinery->GetMID());
+    EXPECT_TRUE(TheColony()->HasBuilding(Building_Refinery));
+    EXPECT_TRUE(TheColony()->HasBuilding(Building_Extractor)) << "in the reserve";
+    EXPECT_EQ(game.Asserts(), asserts);
+    TheColony()->AddBuilding(99999);
+    EXPECT_FALSE(TheColony()->HasBuilding(Building_Observatory));
+    EXPECT_EQ(game.Asserts(), asserts + 1);
+    TheColony()->RemoveBuilding(99999);
+}
+
+// Colonies founded for the player's faction while he commands it count
+// towards his builder's accomplishment; those of other factions, or of his
+// own before he commands it, do not.
+TEST_F(ColonyCommands, OnlyTheCommandersOwnColoniesCountForHisAccomplishment)
+{
+    game.AddPlanet(1202, "Kesh", "Velmora", Ogre::Vector3(0, 0, 900000));
+    game.AddPlanet(1203, "Tarn", "Velmora", Ogre::Vector3(0, 0, 1800000));
+    game.SetResources(Faction_Zid, 100000);
+    Person* player = PersonFactory::Get()->InstantiateNamed("ostravine troop", "Player", -1);
+    ASSERT_NE(player, nullptr);
+    player->SetFaction(Faction_Ostravine);
+    player->GetRankData()->SetRank(7);
+    IntroSystem::Get()->SetPlayerMID(player->GetMID());
+    const auto built = [] {
+        const XmlElement saved = AccomplishmentsSystem::Get()->SaveState();
+        const XmlElement count = saved.GetChild("m_nColonyBuilt");
+        std::string text = "0";
+        if (count)
+            count.GetText(text);
+        return text;
+    };
+    EXPECT_EQ(Colonize(Faction_Ostravine, kColonyPlanet), "");
+    EXPECT_EQ(built(), "0") << "not yet a commander";
+    player->GetRankData()->SetRank(8);
+    EXPECT_EQ(Colonize(Faction_Zid, 1202), "");
+    EXPECT_EQ(built(), "0") << "another faction's";
+    EXPECT_EQ(Colonize(Faction_Ostravine, 1203), "");
+    EXPECT_EQ(built(), "1");
+    IntroSystem::Get()->SetPlayerMID(0);
 }

@@ -12,7 +12,9 @@
 #include "ai/PathSystem.h"
 #include "core/MobileType.h"
 #include "core/TextDirectory.h"
+#include "missions/RankData.h"
 #include "objects/ActionDirectory.h"
+#include "objects/ActionSystem.h"
 #include "objects/Building.h"
 #include "objects/BuildingFactory.h"
 #include "objects/FlierFactory.h"
@@ -214,4 +216,46 @@ TEST_F(ColonyPlacement, ALostBuildingBringsMoreReinforcementsAgainstMoreHostileT
     ASSERT_TRUE(first);
     EXPECT_NEAR(Ogre::Vector2(first->GetPosition().x - lost.x, first->GetPosition().z - lost.z).length(), 8.0f, 0.01f);
 }
+}
+
+// The colony's mech stands powered down on its spot until the colony runs
+// short of troops (at most 10, 14 for a player of rank 7, 18 of rank 8) or an
+// enemy comes within 50 of it.
+TEST_F(ColonyPlacement, TheMechWakesWhenTheColonyRunsShortOfTroopsOrAnEnemyComesNear)
+{
+    std::unique_ptr<Person> playerTemplate = PersonTestWorld::CapsuleTemplate(0.4f, 1.8f);
+    Person* player = world.AddPerson(*playerTemplate, Ogre::Vector3(100, 21, 100));
+    player->SetFaction(Faction_Ostravine);
+    player->GetRankData()->SetRank(7);
+    IntroSystem::Get()->SetPlayerMID(player->GetMID());
+    Reserve().AddUnits(MobileType_Person, m_record->GetNewMechTemplate(), 1);
+    Reserve().AddUnits(MobileType_Person, m_record->GetNewTroopTemplate(), 15);
+    ColonySystem::Get()->InstantiateEntireColony(Surface());
+    ASSERT_EQ(m_colony->GetMechs().size(), 1u);
+    ASSERT_EQ(m_colony->CountTroops(true), 15);
+    Person* mech = Surface()->GetMobile(m_colony->GetMechs().front())->AsPerson();
+    ASSERT_NE(mech, nullptr);
+    EXPECT_NEAR(mech->GetPosition().x, 300.0f, 0.01f);
+    EXPECT_TRUE(ActionSystem::Get()->IsPoweredDown(mech));
+
+    // Fifteen troops are more than a rank-7 player's fourteen: it stays down.
+    ColonySystem::Get()->CheckColonyMech(m_colony, Surface());
+    EXPECT_TRUE(ActionSystem::Get()->IsPoweredDown(mech));
+    // At rank 8 the colony is short already below nineteen.
+    player->GetRankData()->SetRank(8);
+    ColonySystem::Get()->CheckColonyMech(m_colony, Surface());
+    EXPECT_FALSE(ActionSystem::Get()->IsPoweredDown(mech));
+
+    // Down again at rank 7: an enemy 60 away leaves it, one 40 away wakes it.
+    ActionSystem::Get()->PowerDown(mech);
+    player->GetRankData()->SetRank(7);
+    Person* enemy = world.AddPerson(*playerTemplate, mech->GetPosition() + Ogre::Vector3(60, 0, 0));
+    enemy->SetFaction(Faction_Zid);
+    ASSERT_EQ(FactionSystem::Get()->GetRelation(Faction_Ostravine, Faction_Zid), Relation_Hostile);
+    ColonySystem::Get()->CheckColonyMech(m_colony, Surface());
+    EXPECT_TRUE(ActionSystem::Get()->IsPoweredDown(mech));
+    enemy->SetPosition(mech->GetPosition() + Ogre::Vector3(40, 0, 0));
+    ColonySystem::Get()->CheckColonyMech(m_colony, Surface());
+    EXPECT_FALSE(ActionSystem::Get()->IsPoweredDown(mech));
+    IntroSystem::Get()->SetPlayerMID(0);
 }

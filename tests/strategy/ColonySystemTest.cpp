@@ -6,8 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "combat/CombatSystem.h"
 #include "core/EnumMap.h"
 #include "core/TimeSystem.h"
+#include "missions/RankData.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "story/EventDesc.h"
@@ -19,6 +21,7 @@
 #include "support/PersonTestWorld.h"
 #include "support/ObjectWorld.h"
 #include "support/TestSupport.h"
+#include "world/UniverseSystem.h"
 
 namespace
 {
@@ -133,6 +136,45 @@ TEST_F(Colonies, MoreThanTwoColoniesEarnLessEach)
         Found(planet, Faction_Zid, {Building_Extractor, Building_Refinery});
     EXPECT_NEAR(System()->GetFactionIncome(Faction_Zid), 4 * 1.4f * 0.92f * 0.92f, 1e-5f);
     EXPECT_EQ(System()->CountFactionColonies(Faction_Zid), 4);
+}
+
+// The faction a player of rank eight commands earns more the easier he
+// plays: a quarter more for each easy difficulty, 15 % for each medium one;
+// another faction, or his own before he commands it, earns the plain sum.
+TEST_F(Colonies, ACommandersFactionEarnsMoreOnTheEasierDifficulties)
+{
+    for (int planet : {0, 1})
+        Found(planet, Faction_Ostravine, {Building_Extractor, Building_Refinery});
+    Found(2, Faction_Zid, {Building_Extractor, Building_Refinery});
+    AddPlayer(Faction_Ostravine);
+    CombatSystem* combat = CombatSystem::Get();
+    const int planetBefore = combat->GetPlanetDifficulty();
+    const int spaceBefore = combat->GetSpaceDifficulty();
+    RankData* rank = UniverseSystem::Get()->GetPlayerPerson()->GetRankData();
+    const struct
+    {
+        int playerRank, planet, space;
+        float ostravine;
+    } cases[] = {
+        {7, CombatSystem::DifficultyEasy, CombatSystem::DifficultyEasy, 2.8f},
+        {8, CombatSystem::DifficultyHard, CombatSystem::DifficultyHard, 2.8f},
+        {8, CombatSystem::DifficultyEasy, CombatSystem::DifficultyMedium, 2.8f * 1.25f * 1.15f},
+        {8, CombatSystem::DifficultyMedium, CombatSystem::DifficultyEasy, 2.8f * 1.15f * 1.25f},
+        {8, CombatSystem::DifficultyEasy, CombatSystem::DifficultyEasy, 2.8f * 1.25f * 1.25f},
+        {8, CombatSystem::DifficultyMedium, CombatSystem::DifficultyHard, 2.8f * 1.15f},
+    };
+    for (const auto& c : cases)
+    {
+        rank->SetRank(c.playerRank);
+        combat->SetPlanetDifficulty(c.planet);
+        combat->SetSpaceDifficulty(c.space);
+        EXPECT_NEAR(System()->GetFactionIncome(Faction_Ostravine), c.ostravine, 1e-5f)
+            << c.playerRank << " " << c.planet << " " << c.space;
+        EXPECT_FLOAT_EQ(System()->GetFactionIncome(Faction_Zid), 1.4f);
+    }
+    combat->SetPlanetDifficulty(planetBefore);
+    combat->SetSpaceDifficulty(spaceBefore);
+    EXPECT_EQ(NewAsserts(), 0);
 }
 
 TEST_F(Colonies, IncomeIsPaidEveryTenSecondsFromAFloorAndNothingForAPausedMinute)

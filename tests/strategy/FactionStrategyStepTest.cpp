@@ -4,8 +4,20 @@
 // carried out.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
+#include "fleets/BattleSimSystem.h"
+#include "fleets/NewTechNewsItem.h"
+#include "fleets/NewsSystem.h"
+#include "fleets/PlanetBattleNewsItem.h"
+#include "fleets/SpaceBattleNewsItem.h"
+#include "missions/RankData.h"
+#include "objects/Person.h"
+#include "story/IntroSystem.h"
 
 #include "strategy/Colony.h"
 #include "strategy/ColonySystem.h"
@@ -275,4 +287,100 @@ TEST_F(FactionTurn, GoalListsFollowTheFactionsPlanetsAndStationsAndAreSaved)
     colony = nullptr;
     EXPECT_FALSE(list->IsCommandUnit(kHome));
     EXPECT_EQ(list->GetGoals().size(), 7u);
+}
+
+// A player of rank eight who commands his faction: its turns pass without
+// its goals, while the colony he marked for building grows on every turn.
+TEST_F(FactionTurn, ACommandingPlayersFactionIsLeftToHimWhileHisMarkedColonyBuildsOnEveryTurn)
+{
+    Person playerTemplate;
+    playerTemplate.SetTemplate(true);
+    auto player = std::make_unique<Person>(playerTemplate);
+    player->SetTemplate(false);
+    player->SetFaction(Faction_Ostravine);
+    player->GetRankData()->SetRank(8);
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+    StrategySystem* strategy = StrategySystem::Get();
+    strategy->SetStrategyEnabled(true);
+    strategy->SetPlayerFactionStrategyAutomated(false);
+    colony->SetAutoBuild(true);
+    const int asserts = game.Asserts();
+
+    // Dade Ruvizuz's turn: the marked colony builds what it can; without
+    // a barracks it gains no troops.
+    TimeSystem::Get()->SetGameTime(1.0f);
+    strategy->Update();
+    EXPECT_TRUE(colony->HasBuilding(Building_Extractor));
+    EXPECT_TRUE(colony->HasBuilding(Building_TurretFactory));
+    EXPECT_TRUE(colony->HasBuilding(Building_Refinery));
+    EXPECT_EQ(colony->CountTroops(true), 0);
+    const int turrets = colony->CountTurrets(true);
+    EXPECT_GT(turrets, 0);
+    EXPECT_LE(turrets, 5);
+    // Ostravine's turn: its goals are not kept up, its planet gets none.
+    TimeSystem::Get()->SetGameTime(2.5f);
+    strategy->Update();
+    FactionGoalList* list = strategy->GetFactionGoalList(Faction_Ostravine);
+    EXPECT_FALSE(list->IsCommandUnit(kHome));
+    EXPECT_TRUE(list->GetGoals().empty());
+    EXPECT_EQ(game.Asserts(), asserts);
+
+    // Played by the strategy again, its next turn gives the planet goals.
+    strategy->SetPlayerFactionStrategyAutomated(true);
+    for (float time : {4.0f, 5.5f, 7.0f, 8.5f})
+    {
+        TimeSystem::Get()->SetGameTime(time);
+        strategy->Update();
+    }
+    EXPECT_TRUE(list->IsCommandUnit(kHome));
+    // Below rank eight the marked colony waits for the player's orders.
+    player->GetRankData()->SetRank(7);
+    const int stock = game.Resources(Faction_Ostravine)->GetResources();
+    const int turretsBefore = colony->CountTurrets(true);
+    TimeSystem::Get()->SetGameTime(10.0f);
+    strategy->Update();
+    EXPECT_EQ(game.Resources(Faction_Ostravine)->GetResources(), stock);
+    EXPECT_EQ(colony->CountTurrets(true), turretsBefore);
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
+}
+
+// The overlay's battle text: the counts of battles fought and the twenty
+// newest battles of either kind, oldest first, other news left out.
+TEST_F(FactionTurn, TheOverlayListsTheTwentyNewestBattlesOldestFirst)
+{
+    TextDirectory::Get()->LoadXML(XML::OpenDocument(commandtest::kSheets + "english_loc.xml", "text"));
+    NewsSystem* news = NewsSystem::Get();
+    for (int i = 0; i < 11; ++i)
+    {
+        news->AddNewsItem(std::make_unique<PlanetBattleNewsItem>(Faction_Zid, Faction_Ostravine, Faction_Zid, kKesh,
+                                                                 "Velmora", 100.0f + static_cast<float>(i)));
+        news->AddNewsItem(std::make_unique<SpaceBattleNewsItem>("Velmora", Faction_Ostravine, std::vector<int>{},
+                                                                Faction_Zid, std::vector<int>{}, "Kesh",
+                                                                200.0f + static_cast<float>(i)));
+    }
+    news->AddNewsItem(std::make_unique<NewTechNewsItem>(TechType_Mech, 300.0f));
+    BattleSimSystem::Get()->CountPlanetBattleFought();
+    BattleSimSystem::Get()->CountSpaceBattleFought();
+    BattleSimSystem::Get()->CountSpaceBattleFought();
+    TimeSystem::Get()->SetGameTime(321.7f);
+    const int asserts = game.Asserts();
+    const std::string text = StrategySystem::Get()->GetEventDebugText();
+    EXPECT_EQ(game.Asserts(), asserts);
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    ASSERT_EQ(lines.size(), 24u) << text;
+    EXPECT_EQ(lines[0], "Time=321");
+    EXPECT_EQ(lines[1], "Num Planet Battles: 1");
+    EXPECT_EQ(lines[2], "Num Space Battles: 2");
+    EXPECT_EQ(lines[3], "");
+    // The first planet battle and the first space battle are too old.
+    EXPECT_EQ(lines[4], "Planet Battle: Kesh  tm=101, " + FactionSystem::GetFactionCode(Faction_Zid) + " atk " +
+                            FactionSystem::GetFactionCode(Faction_Ostravine) + ": " +
+                            FactionSystem::GetFactionCode(Faction_Zid) + " wins");
+    EXPECT_EQ(lines[5], "Space Battle: " + TextDirectory::Get()->LookupText("Velmora") +
+                            "  tm=201, winner=" + FactionSystem::GetFactionCode(Faction_Ostravine) +
+                            ",  loser=" + FactionSystem::GetFactionCode(Faction_Zid));
+    EXPECT_EQ(lines[23].rfind("Space Battle: ", 0), 0u) << lines[23];
+    EXPECT_NE(lines[23].find("tm=210"), std::string::npos) << lines[23];
 }

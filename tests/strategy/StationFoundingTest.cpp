@@ -8,7 +8,13 @@
 #include "fleets/FleetSystem.h"
 #include "fleets/NewStationNewsItem.h"
 #include "fleets/NewsSystem.h"
+#include "missions/AccomplishmentsSystem.h"
+#include "missions/RankData.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "objects/Planet.h"
 #include "objects/ShipFactory.h"
+#include "story/IntroSystem.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/CommandTestWorld.h"
 #include "strategy/Faction.h"
@@ -172,4 +178,31 @@ TEST_F(StationFounding, AStationWhoseShipCannotBeMadeLeavesNothingBehind)
     const int stock = game.Resources(Faction_Ostravine)->GetResources();
     EXPECT_EQ(Build(kFoundingPlanet), CommandTestWorld::Text("COMMAND_SYS_ERROR"));
     EXPECT_EQ(game.Resources(Faction_Ostravine)->GetResources(), stock);
+}
+
+// A planet in no star system is no planet of another galaxy: a station may
+// be planned there. A station built for the player's faction while he
+// commands it counts towards his builder's accomplishment.
+TEST_F(StationFounding, APlanetInNoStarSystemPassesAndTheCommandersStationsCount)
+{
+    auto* drifting = new Planet();
+    drifting->LoadXML(scenetest::Parse("<planet><MID>1206</MID><name>Drift</name><faction>none</faction>"
+                                       "<planet_type>rocky</planet_type><planet_size_type>small planet"
+                                       "</planet_size_type><space_material>none</space_material>"
+                                       "<galaxy_view_material>none</galaxy_view_material></planet>"));
+    ASSERT_EQ(UniverseSystem::Get()->GetMobile(1206), drifting);
+    EXPECT_EQ(Build(1206, true), "");
+    delete drifting;
+
+    Person* player = PersonFactory::Get()->InstantiateNamed("ostravine troop", "Player", -1);
+    ASSERT_NE(player, nullptr);
+    player->SetFaction(Faction_Ostravine);
+    player->GetRankData()->SetRank(8);
+    IntroSystem::Get()->SetPlayerMID(player->GetMID());
+    EXPECT_EQ(Build(kFoundingPlanet), "");
+    const XmlElement saved = AccomplishmentsSystem::Get()->SaveState();
+    int built = 0;
+    EXPECT_TRUE(XML::ReadInt(saved, "m_nStationBuilt", built, true));
+    EXPECT_EQ(built, 1);
+    IntroSystem::Get()->SetPlayerMID(0);
 }

@@ -5,7 +5,6 @@
 // factions, and a clock the test drives.
 #include <string>
 
-#include "objects/Ship.h"
 #include "strategy/FactionSystem.h"
 #include "support/PersonWorld.h"
 #include "support/UITestWorld.h"
@@ -51,23 +50,6 @@ public:
         return player;
     }
 
-    // The player flying: aboard a ship of the scene as its pilot, the
-    // camera on the ship (as in flight, where the screens show the pilot).
-    Ship* Fly(Person* pilot)
-    {
-        xmlp::ParseError error;
-        m_ship = std::make_unique<Ship>();
-        m_ship->LoadXML(xmlp::ParseDocument("<ship><MID>9100</MID><name>Scout</name></ship>", error));
-        // Known to the universe until it goes (its own destructor lets go).
-        UniverseSystem::Get()->AddMobile(m_ship.get());
-        m_ship->SetPilotMID(pilot->GetMID());
-        m_ship->AddPassenger(pilot);
-        pilot->SetParent(m_ship.get());
-        m_pilot = pilot;
-        CameraSystem::Get()->SetWatchedMID(m_ship->GetMID());
-        return m_ship.get();
-    }
-
     // Advances both clocks by frames of dt and ticks the UI each frame.
     void Frames(int frames, float dt) const
     {
@@ -83,18 +65,10 @@ public:
         InputSystem::Get()->SetControlledMID(0);
         CameraSystem::Get()->SetWatchedMID(0);
         IntroSystem::Get()->SetPlayerMIDs(0, 0);
-        if (m_ship)
-        {
-            m_pilot->SetParent(nullptr);
-            m_pilot->SetScene(&GetScene());
-            m_ship->RemovePassenger(m_pilot);
-        }
     }
 
 private:
     UITestWorld m_ui{UITestWorld::kGameLayout};
     std::unique_ptr<Person> m_template;
-    std::unique_ptr<Ship> m_ship;
-    Person* m_pilot = nullptr;
     int m_assertsAtStart = 0;
 };

@@ -12,6 +12,7 @@
 #include <OgreRenderWindow.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
+#include <OgreTextureManager.h>
 #include <OgreViewport.h>
 #include <Terrain/OgreTerrain.h>
 
@@ -87,6 +88,10 @@ HeadlessRoot::HeadlessRoot(bool withParticles)
             m_controllers = std::make_unique<Ogre::ControllerManager>();
         m_root->loadPlugin("/usr/lib/x86_64-linux-gnu/OGRE/Plugin_ParticleFX");
         Ogre::ParticleSystemManager::getSingleton()._initialise();
+        // Particle materials name their textures (read by name, never
+        // loaded here).
+        if (!Ogre::TextureManager::getSingletonPtr())
+            m_textures = std::make_unique<Ogre::DefaultTextureManager>();
     }
 }
 
@@ -111,6 +116,8 @@ HeadlessRoot::~HeadlessRoot()
 {
     ReleaseGameEngineObjects(*m_root);
     m_root->shutdown();
+    // The texture manager leaves the root's resource groups as it goes.
+    m_textures.reset();
     m_root.reset();
     m_controllers.reset();
     m_buffers.reset();

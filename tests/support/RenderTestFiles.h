@@ -17,6 +17,7 @@ class RenderWindow;
 class Root;
 class DefaultHardwareBufferManager;
 class ControllerManager;
+class DefaultTextureManager;
 }
 
 class TempDir;
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<Ogre::Root> m_root;
     std::unique_ptr<Ogre::DefaultHardwareBufferManager> m_buffers;
     std::unique_ptr<Ogre::ControllerManager> m_controllers;
+    std::unique_ptr<Ogre::DefaultTextureManager> m_textures;
 };
 
 // A picture read from a window: RGB bytes, row by row from the top.

@@ -8,6 +8,9 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreSkeleton.h>
 #include <OgreSubMesh.h>
+#include <OgreTextureManager.h>
+
+#include <memory>
 
 #include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
@@ -17,6 +20,10 @@ TEST(Meshgen, GeneratedModelsLoadWithTheirSkeleton)
     ScopedLog log;
     HeadlessRoot root;
     // Only the models' own materials: the other scripts need a render system.
+    // Their texture units are read by name; nothing is loaded.
+    std::unique_ptr<Ogre::DefaultTextureManager> textureNames;
+    if (!Ogre::TextureManager::getSingletonPtr())
+        textureNames = std::make_unique<Ogre::DefaultTextureManager>();
     TempDir materials;
     AddGeneratedModels(materials, {"generated_models.material"}, "Models");
     for (const char* name : {"MotionCylinder.mesh", "Ship.mesh", "Debris.mesh", "PlanetSphere.mesh",

@@ -9,8 +9,13 @@
 #include <OgreParticleSystem.h>
 #include <OgreScriptCompiler.h>
 
+#include "fleets/Fleet.h"
+#include "ai/ActivityData.h"
+#include "core/GameRun.h"
 #include "core/OptionSystem.h"
 #include "core/PlayerControl.h"
+#include "core/TimeSystem.h"
+#include "combat/CombatData.h"
 #include "combat/HealthData.h"
 #include "fleets/FleetSystem.h"
 #include "items/PossessionData.h"
@@ -196,6 +201,49 @@ TEST(Docking, TheBeamPullsAShipInUntilItEntersTheStationAtItsBerth)
     EXPECT_EQ(harbour.rooms.world.Asserts(), asserts);
 }
 
+TEST(Docking, ThePlayersEscortComingHomeIsInsideTheMomentHisShipArrives)
+{
+    Harbour harbour(Spot("a", "15 1 0", "<reserved_for_player>true</reserved_for_player>") + Spot("b", "15 1 20") +
+                    Spot("c", "15 1 40"));
+    ASSERT_NE(harbour.station, nullptr);
+    harbour.ShowVelmora();
+    const float radius = harbour.carrier->GetBoundingRadius();
+    Ship* own = harbour.PlayerFlying(901, radius + 400.0f);
+    // Two ships of his fleet out in the star system: one on its way home, one
+    // still at its work.
+    FleetSystem* fleets = FleetSystem::Get();
+    Fleet* fleet = fleets->FindFleet(fleets->CreateFleet(kCarrierMID));
+    ASSERT_TRUE(fleet);
+    std::vector<Ship*> escorts;
+    for (MID mid : {MID(902), MID(903)})
+    {
+        Ship* escort = harbour.Arrive(mid, radius + 5000.0f + 100.0f * float(mid - 900));
+        Person* pilot = PersonFactory::Get()->Instantiate("marine");
+        SceneSystem::Get()->EnterMobile(escort, pilot);
+        escort->SetPilotMID(pilot->GetMID());
+        pilot->GetPossessionData()->SetShipMID(mid);
+        pilot->GetActivityData()->StartActivity(mid == 902 ? ActivityData::Activity_ReturnToHomeBase
+                                                           : ActivityData::Activity_DefendStation);
+        escorts.push_back(escort);
+    }
+    for (Ship* ship : {own, escorts[0], escorts[1]})
+    {
+        fleet->AddShip(ship->GetMID());
+        ship->SetFleetId(fleet->GetId());
+    }
+    const int asserts = harbour.rooms.world.Asserts();
+    ASSERT_TRUE(DockSystem::Get()->QueueForDocking(harbour.carrier, own));
+    harbour.Frame(1.0f);
+    ASSERT_EQ(harbour.dock->GetDockingShip(), 901);
+    for (int frame = 0; frame < 10 && own->GetOwnScene() == harbour.velmora; ++frame)
+        harbour.Frame(1.1f + frame * 0.5f, 0.5f);
+    EXPECT_EQ(own->GetOwnScene(), harbour.station);
+    EXPECT_EQ(escorts[0]->GetOwnScene(), harbour.station) << "the one coming home docks with him";
+    EXPECT_TRUE(escorts[0]->HasDockSpot());
+    EXPECT_EQ(escorts[1]->GetOwnScene(), harbour.velmora) << "the other goes on with its work";
+    EXPECT_EQ(harbour.rooms.world.Asserts(), asserts);
+}
+
 TEST(Docking, AShipNobodyCanSeeComingInIsInsideAtOnce)
 {
     // The station is on screen: a ship heading for a hidden berth is not
@@ -283,6 +331,46 @@ TEST(Docking, BerthsKeptForThePlayerTurnOtherShipsAwayAndShipsOutOfRangeWait)
     EXPECT_EQ(harbour.station->GetDockSpotOccupant("own"), 903);
     EXPECT_TRUE(docks->IsInDockingRange(harbour.carrier, own, 1.0f));
     EXPECT_FALSE(docks->IsInDockingRange(harbour.carrier, far, 1.0f));
+}
+
+TEST(Docking, AShipInAFightJumpingOrAlreadyDockingLeavesTheQueueWithoutABerth)
+{
+    enum Trouble
+    {
+        Fighting,
+        Jumping,
+        AlreadyDocking
+    };
+    for (const Trouble trouble : {Fighting, Jumping, AlreadyDocking})
+    {
+        SCOPED_TRACE(trouble);
+        Harbour harbour(Spot("berth", "15 1 0"));
+        ASSERT_NE(harbour.station, nullptr);
+        Ship* visitor = harbour.Arrive(901, 500.0f);
+        switch (trouble)
+        {
+        case Fighting:
+        {
+            Person* pilot = PersonFactory::Get()->Instantiate("marine");
+            SceneSystem::Get()->EnterMobile(visitor, pilot);
+            visitor->SetPilotMID(pilot->GetMID());
+            pilot->GetCombatData()->SetInCombat(true);
+            break;
+        }
+        case Jumping:
+            visitor->SetTimeJumpEngage(TimeSystem::Get()->GetGameTime());
+            break;
+        case AlreadyDocking:
+            visitor->SetDockingStation(kCarrierMID + 50);
+            break;
+        }
+        ASSERT_TRUE(DockSystem::Get()->QueueForDocking(harbour.carrier, visitor));
+        harbour.Frame(1.0f);
+        EXPECT_TRUE(harbour.dock->GetDockEnterQueue().empty());
+        EXPECT_EQ(harbour.dock->GetDockingShip(), 0);
+        EXPECT_EQ(harbour.station->GetDockSpotOccupant("berth"), 0);
+        EXPECT_FALSE(visitor->HasDockSpot());
+    }
 }
 
 TEST(Docking, AShipThatLeavesWhileBeingPulledInFreesTheCarrierAndItsBerth)
@@ -385,6 +473,13 @@ TEST(Docking, AShipThatIsDestroyedGivesItsBerthBack)
     delete ship;
     EXPECT_EQ(harbour.station->GetDockSpotOccupant("a"), 0);
     EXPECT_NE(DockSystem::Get()->FindFreeDockSpot(harbour.station, MobileType_Ship, false), nullptr);
+
+    // While the game closes the berths are left alone: the stations go too.
+    Ship* last = harbour.Parked(902, "a");
+    ASSERT_TRUE(GameRun::Get());
+    GameRun::Get()->RequestShutdown();
+    delete last;
+    EXPECT_EQ(harbour.station->GetDockSpotOccupant("a"), 902);
 }
 
 TEST(Docking, ADockSpotWritesItsTenKeysAndReadsThemBack)

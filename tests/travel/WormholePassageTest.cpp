@@ -306,6 +306,41 @@ TEST_F(Passage, AShipStrayingFromThePathIsHurtAtMostOnceASecondSlowedAndTurnedBa
     }
 }
 
+TEST_F(Passage, APointFurtherAlongThePathFollowsItsBendsAndGoesOnPastItsEnd)
+{
+    Stellar* tunnel = MakeTunnel("Stable");
+    // The path runs 4000 down -z, then bends toward +x for its last stretch.
+    const Ogre::Vector3 bend(0, 0, -4000);
+    const Ogre::Vector3 end(300, 0, -8000);
+    const Ogre::Vector3 last = (end - bend).normalisedCopy();
+    struct Case
+    {
+        const char* what;
+        Ogre::Vector3 from;
+        Ogre::Vector3 point;
+        Ogre::Vector3 direction;
+        float distanceToPath;
+    };
+    const Case cases[] = {
+        {"on the first stretch", {0, 0, -1000}, {0, 0, -1500}, Ogre::Vector3::NEGATIVE_UNIT_Z, 0.0f},
+        {"beside the first stretch", {-200, 0, -1000}, {0, 0, -1500}, Ogre::Vector3::NEGATIVE_UNIT_Z, 200.0f},
+        {"round the bend", {0, 0, -3800}, bend + last * 300.0f, last, 0.0f},
+        {"past the end", end - last * 100.0f, end + last * 400.0f, last, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ogre::Vector3 direction;
+        const Ogre::Vector3 point = m_wormholes->FindPointAlongPath(tunnel, c.from, 500.0f, direction);
+        EXPECT_TRUE(point.positionEquals(c.point, 0.05f)) << point;
+        EXPECT_TRUE(direction.positionEquals(c.direction, 1e-4f)) << direction;
+        int from = -1;
+        int to = -1;
+        EXPECT_NEAR(m_wormholes->DistanceToPath(tunnel, c.from, from, to), c.distanceToPath, 0.05f);
+        EXPECT_EQ(to, from + 1);
+    }
+}
+
 TEST_F(Passage, AShipAtOrPastTheTunnelsEndComesOutWhereItsEntryNoted)
 {
     Stellar* tunnel = MakeTunnel("Stable");

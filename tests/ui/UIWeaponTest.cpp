@@ -162,7 +162,17 @@ TEST_F(WeaponDisplay, TheGamesGunsAndBladeReadAsTheirNames)
                  {"ion torch", "Ion Torch"},
                  {"leech tendril gun", "Leech Tendril Gun"},
                  {"deflector shield gun", "Deflector Shield Gun"},
-                 {"combat blade", "Combat Blade"}};
+                 {"combat blade", "Combat Blade"},
+                 // The holo simulator's training arms.
+                 {"Standard Blaster", "Standard Blaster"},
+                 {"Resonance Pistol", "Resonance Pistol"},
+                 {"Disassembler", "Disassembler"},
+                 {"Exo-Cannon", "Exo-Cannon"},
+                 {"Disintegrator", "Disintegrator"},
+                 {"Electro Blade v-1", "Electro Blade v-1"},
+                 {"Energy Drain v-1", "Energy Drain v-1"},
+                 {"Zapper", "Zapper"},
+                 {"Shred Claw", "Shred Claw"}};
     EquipmentData* equipment = m_person->GetEquipmentData();
     for (const auto& c : cases)
     {

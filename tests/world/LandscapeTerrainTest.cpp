@@ -342,7 +342,8 @@ TEST(LandscapeTerrainBuildTest, TheGamesTerrainConfigurationsDefineTheirTerrains
                           {"jalakar_terrain.cfg", 513, 2048.0f},       {"alaydro_terrain.cfg", 513, 2048.0f},
                           {"vevudav_terrain.cfg", 513, 2048.0f},       {"gema_terrain.cfg", 513, 4096.0f},
                           {"pyroclast_terrain.cfg", 513, 2048.0f},     {"ruva_terrain.cfg", 513, 2048.0f},
-                          {"velmora_reach_terrain.cfg", 513, 2048.0f}, {"tessun_terrain.cfg", 513, 2048.0f}};
+                          {"velmora_reach_terrain.cfg", 513, 2048.0f}, {"tessun_terrain.cfg", 513, 2048.0f},
+                          {"selvane_terrain.cfg", 513, 2048.0f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.config);

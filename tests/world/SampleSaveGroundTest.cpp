@@ -182,3 +182,80 @@ TEST(SampleSaveGround, EveryColonyASaveHoldsLiesOnAPlanetWithALandscape)
     }
     EXPECT_GT(checked, 3) << "the saves' colonies were not found";
 }
+
+namespace
+{
+// Every element of that name under the node, however deep.
+void GroundFind(const pugi::xml_node& node, const char* name, std::vector<pugi::xml_node>& found)
+{
+    for (const pugi::xml_node child : node.children())
+    {
+        if (std::string(child.name()) == name)
+            found.push_back(child);
+        GroundFind(child, name, found);
+    }
+}
+}
+
+// A player a save seats in a ship flies it: the ship names him its pilot,
+// as a new game's does (without, the use key in flight finds no pilot).
+TEST(SampleSaveGround, APlayerSeatedInAShipIsItsPilot)
+{
+    int seated = 0;
+    for (const auto& [file, document] : GroundDocuments(kGroundSheets))
+    {
+        const pugi::xml_node save = document->child("savegame");
+        const std::string player = save.child("IntroSystem").child_value("player_mid");
+        if (player.empty() || player == "0")
+            continue;
+        std::vector<pugi::xml_node> ships;
+        GroundFind(save, "ship", ships);
+        for (const pugi::xml_node ship : ships)
+            for (const pugi::xml_node person : ship.children("person"))
+                if (player == person.child_value("MID"))
+                {
+                    EXPECT_EQ(std::string(ship.child_value("pilot_mid")), player)
+                        << file << ": the player sits in " << ship.child_value("name");
+                    ++seated;
+                }
+    }
+    EXPECT_GT(seated, 5) << "the saves' pilots were not found";
+}
+
+// Every gate that names its planets names one of its own star system at its
+// near end and one of the linked gate's star system at its far end: the
+// galaxy map draws its route between them and calls the gate by the far one.
+TEST(SampleSaveGround, EveryGateNamesAPlanetAtEachOfItsEnds)
+{
+    int gates = 0;
+    for (const auto& [file, document] : GroundDocuments(kGroundSheets))
+    {
+        const pugi::xml_node save = document->child("savegame");
+        std::map<std::string, std::string> stellarOfGate;
+        std::map<std::string, std::vector<std::string>> planetsOf;
+        for (const pugi::xml_node stellar : save.children("stellar"))
+        {
+            const std::string name = stellar.child_value("name");
+            for (const pugi::xml_node planet : stellar.children("planet"))
+                planetsOf[name].push_back(planet.child_value("name"));
+            for (const pugi::xml_node gate : stellar.children("wormhole"))
+                stellarOfGate[gate.child_value("MID")] = name;
+        }
+        for (const pugi::xml_node stellar : save.children("stellar"))
+            for (const pugi::xml_node gate : stellar.children("wormhole"))
+            {
+                const std::string near = gate.child_value("planet1");
+                const std::string far = gate.child_value("planet2");
+                const auto linked = stellarOfGate.find(gate.child_value("linked_wormhole_MID"));
+                if (near.empty() || far.empty() || linked == stellarOfGate.end())
+                    continue;
+                SCOPED_TRACE(file + ": " + gate.child_value("name"));
+                const std::vector<std::string>& here = planetsOf[stellar.child_value("name")];
+                const std::vector<std::string>& there = planetsOf[linked->second];
+                EXPECT_NE(std::find(here.begin(), here.end(), near), here.end()) << near << " is not at its end";
+                EXPECT_NE(std::find(there.begin(), there.end(), far), there.end()) << far << " is not at the far end";
+                ++gates;
+            }
+    }
+    EXPECT_GT(gates, 20) << "the saves' gates were not found";
+}

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <OgreEntity.h>
+#include <OgreLight.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
@@ -16,6 +18,12 @@
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "physics/Trigger.h"
+#include "world/TriggerDesc.h"
+#include "strategy/CommandSystem.h"
+#include "input/InputSystem.h"
+#include "objects/UsageType.h"
+#include "objects/UsageDirectory.h"
+#include "objects/UsageData.h"
 #include "story/AlaydroSceneScript.h"
 #include "story/AlienHomeSceneScript.h"
 #include "story/AlienStellarSceneScript.h"
@@ -28,6 +36,7 @@
 #include "story/VevudavSceneScript.h"
 #include "support/SceneSupport.h"
 #include "world/Decor.h"
+#include "world/LightColourAnimation.h"
 #include "world/LightDesc.h"
 #include "world/SpawnPoint.h"
 #include "ai/ActivityData.h"
@@ -272,6 +281,80 @@ TEST_F(SceneGameLoadTest, TheInitialSaveKeepsTheFilesSpawnPointsAndAnyOtherSaveR
     EXPECT_EQ(Velmora()->GetSpawnPointTemplates(), std::vector<std::string>{"ghost"});
 }
 
+TEST_F(SceneGameLoadTest, PersonsOfTheInitialSaveStartInFullHealthAndThoseOfAnyOtherSaveAsSaved)
+{
+    const std::string saved = "<savegame><file_version>102</file_version>"
+                              "<stellar><name>Velmora</name>"
+                              "<Person><person_instance>marine</person_instance><MID>1500</MID><name>Hurt</name>"
+                              "<health_data><health>20</health><max_health>100</max_health></health_data>"
+                              "</Person></stellar></savegame>";
+    world.Write("media/initial_game.xml", saved);
+    world.Write("home/Documents/Ostravine Talmirek/Saved Games/later.xml", saved);
+
+    LoadSaveSystem::Get()->LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+    const Mobile* fresh = Velmora()->GetMobile(1500);
+    ASSERT_TRUE(fresh);
+    EXPECT_FLOAT_EQ(fresh->GetHealthData()->GetMaxHealth(), 100.0f);
+    EXPECT_FLOAT_EQ(fresh->GetHealthData()->GetHealth(), 100.0f);
+
+    LoadSaveSystem::Get()->LoadGame("later", false);
+    const Mobile* hurt = Velmora()->GetMobile(1500);
+    ASSERT_TRUE(hurt);
+    EXPECT_FLOAT_EQ(hurt->GetHealthData()->GetHealth(), 20.0f);
+}
+
+TEST_F(SceneRegistryTest, AScriptWithNothingToKeepLeavesNoStateInTheSave)
+{
+    Stellar* scene = Ashkar();
+    scene->LoadXML(Parse("<stellar><name>Ashkar</name><scene_script>Ruva</scene_script></stellar>"));
+    ASSERT_TRUE(scene->HasSceneScript());
+    ASSERT_EQ(scene->GetSceneScript()->SaveState("scene_script").CountAllChildren(), 0);
+    XmlElement parent = XmlElement::Create("savegame");
+    scene->SaveState(parent, "stellar");
+    EXPECT_FALSE(parent.GetChild("stellar").GetChild("scene_script"));
+    // Read back without it, the script starts from an empty state.
+    scene->LoadState(parent.GetChild("stellar"));
+    EXPECT_TRUE(scene->HasSceneScript());
+}
+
+TEST_F(SceneRegistryTest, ACommunicationsAccessPointOffersTheChannelsOnlyToThePlayerWhoMayCall)
+{
+    UsageDirectory::Get()->LoadXML(Parse("<usage><usage_sequence><type>ComAccess</type><allowed_in_combat>true"
+                                         "</allowed_in_combat><notify_message>USAGE_COM_ACCESS</notify_message>"
+                                         "<priority>1</priority></usage_sequence></usage>"));
+    SceneSystem::Get()->ActivateScene(Velmora());
+    Probe* player = new Probe("<MID>1410</MID><name>Player</name>");
+    Probe* crewman = new Probe("<MID>1411</MID><name>Crewman</name>");
+    SceneSystem::Get()->EnterScene(player, Velmora(), Ogre::Vector3(0, 1, 0));
+    SceneSystem::Get()->EnterScene(crewman, Velmora(), Ogre::Vector3(0, 1, 0));
+    InputSystem::Get()->SetControlledMID(player->GetMID());
+    Trigger access(Velmora(), Ogre::Vector3(2, 3, 2), Ogre::Vector3(0, 1.5f, 0));
+    access.SetFunction(TriggerFunction_ComAccess, "");
+    constexpr int kComAccess = UsageType_ComAccess;
+
+    // Before the faction gives him command of its communications: nothing.
+    access.OnEnter(player);
+    EXPECT_EQ(player->GetUsageData()->GetNumEntries(), 0u);
+    access.OnLeave(player);
+
+    CommandSystem::Get()->GrantComAccess();
+    access.OnEnter(player);
+    access.OnEnter(crewman);
+    int type = 0;
+    MID target = 0;
+    std::string text;
+    ASSERT_TRUE(player->GetUsageData()->GetBestUsage(type, target, text));
+    EXPECT_EQ(type, kComAccess);
+    EXPECT_EQ(target, player->GetMID()) << "the point offers itself through its user";
+    EXPECT_EQ(text, "COMMUNICATIONS_ACCESS");
+    EXPECT_EQ(crewman->GetUsageData()->GetNumEntries(), 0u) << "only the person the player steers";
+
+    access.OnLeave(player);
+    access.OnLeave(crewman);
+    EXPECT_FALSE(player->GetUsageData()->HasUsage(kComAccess, player->GetMID()));
+    InputSystem::Get()->SetControlledMID(0);
+}
+
 TEST_F(SceneRegistryTest, TheSavedStateOfAPlainSceneHoldsOnlyItsFixedKeys)
 {
     Probe* probe = new Probe("<MID>1400</MID><name>Probe</name>");
@@ -333,6 +416,77 @@ TEST_F(SceneRegistryTest, ADecorListGivesTheSceneItsPropsLightsAndSpawnPoints)
     EXPECT_GT(other.GetDecors().begin()->first, decor->GetId());
 }
 
+TEST_F(SceneRegistryTest, PropsTakeTheirIdsKindByKindPlainThenMovableThenDoors)
+{
+    world.Write("media/stellar/mixed_decor.xml",
+                "<decor_list>"
+                "<door><mesh>Door.mesh</mesh><position>0 0 0</position><rotation>1 0 0 0</rotation></door>"
+                "<movable_decor><mesh>Lift.mesh</mesh><position>0 0 0</position><rotation>1 0 0 0</rotation>"
+                "</movable_decor>"
+                "<decor><mesh>Beacon.mesh</mesh><position>0 0 0</position><rotation>1 0 0 0</rotation></decor>"
+                "</decor_list>");
+    Stellar scene;
+    scene.LoadXML(Parse("<stellar><name>Mixed</name><decor_file>stellar/mixed_decor.xml</decor_file></stellar>"));
+    std::vector<std::string> meshes;
+    for (const auto& entry : scene.GetDecors())
+        meshes.push_back(entry.second->GetMesh());
+    EXPECT_EQ(meshes, (std::vector<std::string>{"Beacon.mesh", "Lift.mesh", "Door.mesh"}));
+}
+
+TEST(SceneLights, APulsingLightSwingsEachChannelBetweenItsRangesOverItsPeriod)
+{
+    SceneWorld world;
+    world.Write("media/stellar/pulse_decor.xml",
+                "<decor_list><light><type>point</type><position>0 5 0</position><colour>0.4 1 0.5 1</colour>"
+                "<use_colour_animation>true</use_colour_animation><colour_low_range>0.1 0.4 0.2 1</colour_low_range>"
+                "<colour_high_range>0.5 1 0.6 1</colour_high_range><red_period>2</red_period>"
+                "<green_period>4</green_period><blue_period>8</blue_period></light></decor_list>");
+    world.LoadUniverse("<universe><stellar><name>Pulse</name><galaxy>Inner "
+                       "Reach</galaxy><decor_file>stellar/pulse_decor.xml</decor_file>"
+                       "</stellar></universe>");
+    Stellar* scene = UniverseSystem::Get()->GetStellar("Pulse", false);
+    ASSERT_TRUE(scene);
+    // A light that names no colour is reported; it keeps the range of 40
+    // and the files' full colour.
+    const int before = world.Asserts();
+    LightDesc plain;
+    plain.LoadXML(Parse("<light><type>point</type><position>9 5 0</position></light>"));
+    EXPECT_EQ(world.Asserts(), before + 1);
+    EXPECT_EQ(plain.range, 40.0f);
+    EXPECT_EQ(plain.colour, Ogre::ColourValue(255, 255, 255, 1));
+
+    world.SetGameTime(0.5f);
+    SceneSystem::Get()->ActivateScene(scene);
+    ASSERT_EQ(scene->GetColourAnimatedLights().size(), 1u);
+    LightColourAnimation* pulse = scene->GetColourAnimatedLights()[0];
+    ASSERT_TRUE(scene->GetSceneManager()->hasLight("Pulse: light #1"));
+    const Ogre::Light* light = scene->GetSceneManager()->getLight("Pulse: light #1");
+    struct Case
+    {
+        float time;
+        float red, green, blue;
+    };
+    // Red over 2 s: high at 0.5, low at 1.5, halfway at 0 and 1; green over
+    // 4 s is high at 1; blue over 8 s at 2.
+    const Case cases[] = {{0.5f, 0.5f, 0.4f + 0.6f * (std::sin(Ogre::Math::PI / 4) + 1) / 2,
+                           0.2f + 0.4f * (std::sin(Ogre::Math::PI / 8) + 1) / 2},
+                          {1.5f, 0.1f, 0.4f + 0.6f * (std::sin(3 * Ogre::Math::PI / 4) + 1) / 2,
+                           0.2f + 0.4f * (std::sin(3 * Ogre::Math::PI / 8) + 1) / 2},
+                          {0.0f, 0.3f, 0.7f, 0.4f},
+                          {1.0f, 0.3f, 1.0f, 0.2f + 0.4f * (std::sin(Ogre::Math::PI / 4) + 1) / 2},
+                          {2.0f, 0.3f, 0.7f, 0.6f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.time);
+        world.SetGameTime(c.time);
+        pulse->Update();
+        EXPECT_NEAR(light->getDiffuseColour().r, c.red, 1e-4f);
+        EXPECT_NEAR(light->getDiffuseColour().g, c.green, 1e-4f);
+        EXPECT_NEAR(light->getDiffuseColour().b, c.blue, 1e-4f);
+        EXPECT_EQ(light->getSpecularColour(), light->getDiffuseColour());
+    }
+}
+
 TEST_F(SceneRegistryTest, BadDecorFilesAndScriptsAreReportedAndPlayGoesOn)
 {
     world.Write("media/stellar/wrong_root.xml", "<props><decor/></props>");
@@ -374,6 +528,21 @@ TEST_F(SceneRegistryTest, ASavedSoundOutsideTheMediaFolderIsRefused)
     EXPECT_TRUE(Velmora()->Particles().GetAllSceneParticles().at(3u)->m_sound.empty());
     EXPECT_NE(world.LogText().find("refused the soundtrack \"../../../home/music.ogg\""), std::string::npos);
     EXPECT_NE(world.LogText().find("refused the sound \"/etc/alarm.ogg\""), std::string::npos);
+}
+
+TEST_F(SceneRegistryTest, OfTwoSavedParticleEffectsUnderOneIdTheLaterStays)
+{
+    const int before = world.Asserts();
+    Velmora()->LoadState(Parse("<stellar><name>Velmora</name>"
+                               "<scene_particles><particle_system_template>FireLine</particle_system_template>"
+                               "<pos>0 0 0</pos><rot>1 0 0 0</rot><time_expire>-1</time_expire><id>4</id>"
+                               "</scene_particles>"
+                               "<scene_particles><particle_system_template>SmokeLine</particle_system_template>"
+                               "<pos>1 2 3</pos><rot>1 0 0 0</rot><time_expire>-1</time_expire><id>4</id>"
+                               "</scene_particles></stellar>"));
+    EXPECT_EQ(world.Asserts(), before + 1);
+    ASSERT_EQ(Velmora()->Particles().GetAllSceneParticles().size(), 1u);
+    EXPECT_EQ(Velmora()->Particles().GetAllSceneParticles().at(4u)->m_position, Ogre::Vector3(1, 2, 3));
 }
 
 namespace
@@ -475,7 +644,12 @@ TEST_F(SceneRegistryTest, TheSceneScriptReadsTheSceneFileAndTravelsWithTheSavedS
     EXPECT_EQ(script->GetMasterStatue(), 42);
 }
 
-TEST_F(SceneRegistryTest, ComingIntoTheSceneTheScriptShowsThePuzzleAsItWasLeft)
+// The mirror puzzle's place is the landscape of its statue: coming into
+// another scene that runs the puzzle's script (here a star system, whose
+// statue is nowhere) leaves its mirrors as they stand. That the puzzle turns
+// its mirrors to their saved directions in its own place is
+// PuzzleScripts.AStatueAwakeInTheSaveGlowsAgainInItsPlaceAndTheBeamQueuesNoSecondSequence.
+TEST_F(SceneRegistryTest, ComingIntoASceneWithoutThePuzzlesStatueLeavesItsMirrorsAsTheyStand)
 {
     GameDevices devices;
     Stellar* scene = Ashkar();
@@ -497,14 +671,9 @@ TEST_F(SceneRegistryTest, ComingIntoTheSceneTheScriptShowsThePuzzleAsItWasLeft)
     ASSERT_TRUE(turning);
     EXPECT_FLOAT_EQ(turning->GetAngle(), 0.0f);
 
-    // Coming in, the begun puzzle turns its mirrors to their saved
-    // directions at once.
     SceneSystem::Get()->ActivateScene(scene);
-    EXPECT_FLOAT_EQ(turning->GetAngle(), 45.0f);
-    Ogre::Entity* glass = mirror->SceneParts().GetChildEntity("RotatingMirror");
-    ASSERT_TRUE(glass);
-    EXPECT_TRUE(glass->getParentSceneNode()->getOrientation().equals(
-        Ogre::Quaternion(Ogre::Degree(45.0f), Ogre::Vector3::NEGATIVE_UNIT_Y), Ogre::Degree(0.1f)));
+    EXPECT_FLOAT_EQ(turning->GetAngle(), 0.0f);
+    EXPECT_EQ(turning->GetDirection(), MirrorDirection_None);
     SceneSystem::Get()->DeactivateCurrentScene();
     TakeFromScene(*scene, mirror);
     delete mirror;

@@ -130,6 +130,8 @@ bool WriteAlienHomeHeightmap(const fs::path& folder)
 // snow 12 units up, level within 260 of (1024, 1024), under icy hills.
 // Tessun (60 high): Ashkar's airless moon, whose observatory colony stands
 // on a field of bare rock 10 units up, level within 240 of (1024, 1024).
+// Selvane (50 high): the dusty world of Virgo, a dry lake bed 14 units up,
+// level within 300 of (1024, 1024), among worn ridges.
 struct StoryPlain
 {
     const char* name;
@@ -147,7 +149,8 @@ constexpr StoryPlain kStoryPlains[] = {{"jalakar", 40.0f, 2.6f, 1550.0f, 550.0f,
                                        {"pyroclast", 60.0f, 21.0f, 740.8f, 356.2f, 250.0f},
                                        {"ruva", 50.0f, 10.0f, 1024.0f, 1024.0f, 350.0f},
                                        {"velmora_reach", 60.0f, 12.0f, 1024.0f, 1024.0f, 260.0f},
-                                       {"tessun", 60.0f, 10.0f, 1024.0f, 1024.0f, 240.0f}};
+                                       {"tessun", 60.0f, 10.0f, 1024.0f, 1024.0f, 240.0f},
+                                       {"selvane", 50.0f, 14.0f, 1024.0f, 1024.0f, 300.0f}};
 
 // Alaydro's marsh holds pools sunk into its floor: a flat bottom 4 units
 // below the marsh out to 0.4 of the pool's radius, its banks rising back to
