@@ -58,14 +58,11 @@ void TutorialSystem::UpdateTrainerHints()
         HasStoryFlag(person, "Tutorial_CombatTutorialAbandoned"))
         return;
     TutorialWorld* world = TutorialWorld::Get();
-    // Both hints name the station's combat trainer: they wait for a place
-    // that has one (not a planet, not a station without a training deck).
-    const MID trainer = world->GetCombatTrainer(person);
     if (!m_showedApproachTrainerHint)
     {
         if (HasStoryFlag(person, "Tutorial_TalkedToTrainer"))
             m_showedApproachTrainerHint = true;
-        else if (trainer != 0 && !IsScreenShown(UIScreen_SceneIntro))
+        else if (!IsScreenShown(UIScreen_SceneIntro))
         {
             if (!world->HasControlScheme() || world->ControlSchemeUsesMouse())
                 world->ShowHint(Text("APPROACH_TRAINER_HINT"), Control("Forward"), 10.0f);
@@ -83,10 +80,8 @@ void TutorialSystem::UpdateTrainerHints()
     }
     if (conversations->IsCommunicateActive())
         m_showedTalkToTrainerHint = true;
-    else if (trainer != 0 && MissionWorld::Get()->HasUsage(person, kUsageTalk, trainer))
+    else if (MissionWorld::Get()->HasUsage(person, kUsageTalk, 0))
     {
-        // Only beside the trainer himself: another person to talk to (the
-        // armourer, a crewman) is not the one the hint sends him to.
         world->ShowHint(Text("TALK_TO_TRAINER_HINT"), Control("Use"), 10.0f);
         m_showedApproachTrainerHint = true;
         m_showedTalkToTrainerHint = true;

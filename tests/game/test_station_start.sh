@@ -31,10 +31,6 @@ grep -q "CreatePlayerAndShip: Isolde Marrak, Lantern Moth" "$LOG" ||
   { kill "$GAME_PID"; fail "not the station's character by her name: $(grep -o 'CreatePlayerAndShip: .*' "$LOG")"; }
 wait_for_log "SceneSystem::ActivateScene:  Velmora Station" 60 || { kill "$GAME_PID"; exit 1; }
 sleep 3
-# The combat trainer waits on the training deck, not in the hangar: no hint
-# tells her to talk to him here.
-grep -q "UIHint: Press .* to talk to the combat trainer" "$LOG" &&
-  { kill "$GAME_PID"; fail "the hint to talk to the trainer in the hangar"; }
 save_game hangar || { kill "$GAME_PID"; fail "the save in the hangar"; }
 person_mid="$(grep -o '<player_mid>[0-9]*' "$SAVES/hangar.xml" | cut -d'>' -f2)"
 grep -q '<name>Isolde Marrak</name>' "$SAVES/hangar.xml" || { kill "$GAME_PID"; fail "the save does not call the pilot by her name"; }

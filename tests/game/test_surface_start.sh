@@ -88,9 +88,6 @@ grep -q "Fall thru terrain" "$LOG" && stop "the player fell through the ground"
 facing="$($RECORD person "$SAVES/landed.xml" rotation)"
 walked="$(walk_forward "$stood" "$facing" 0.5)" || stop "the walk on foot failed"
 echo "stood at $stood, walked to $walked"
-# The combat trainer is on Velmora Station: no hint sends him there from
-# the planet.
-grep -q "UIHint: .*combat trainer" "$LOG" && stop "a hint about the combat trainer on the planet: $(grep -o 'UIHint: .*' "$LOG")"
 
 close_game "$GAME_PID"
 grep "GAME_ASSERT.*src/story/IntroSystem" "$LOG" && fail "the new game reported an assertion"

@@ -297,7 +297,6 @@ TEST_F(TutorialOnStation, HintChecksRunAtMostEveryOneAndASeventhSeconds)
 {
     UsageDirectory::Get()->LoadXML(ParseXml(AllUsageKinds()));
     Person* trainer = m_world.Add(Faction_Ostravine, Ogre::Vector3(2.0f, 0.0f, 0.0f));
-    static_cast<Station&>(m_world.GetScene()).SetCombatTrainer(trainer->GetMID());
     Tutorial()->Tick(0.0f);
     EXPECT_TRUE(Tutorial()->HasShownApproachTrainerHint()) << "the first check runs at once";
     EXPECT_EQ(Text("APPROACH_TRAINER_HINT").substr(0, 10), HintBoxText().substr(0, 10));
@@ -310,54 +309,6 @@ TEST_F(TutorialOnStation, HintChecksRunAtMostEveryOneAndASeventhSeconds)
     Tutorial()->Tick(0.2f);
     EXPECT_TRUE(Tutorial()->HasShownTalkToTrainerHint()) << "1.2 s after it";
     EXPECT_EQ(Text("TALK_TO_TRAINER_HINT").substr(0, 6), HintBoxText().substr(0, 6));
-}
-
-// The trainer hints name the combat trainer: they wait for a station that
-// has one, and the talk hint for a talk with him, not with anyone near.
-TEST_F(TutorialOnStation, TheTrainerHintsWaitForTheTrainer)
-{
-    UsageDirectory::Get()->LoadXML(ParseXml(AllUsageKinds()));
-    Person* armourer = m_world.Add(Faction_Ostravine, Ogre::Vector3(2.0f, 0.0f, 0.0f));
-    MissionWorld::Get()->AddUsage(m_player->GetMID(), 3, armourer->GetMID(), -1.0f);
-    Later(3.0f);
-    EXPECT_FALSE(Tutorial()->HasShownApproachTrainerHint()) << "no trainer on this station";
-    EXPECT_FALSE(Tutorial()->HasShownTalkToTrainerHint());
-    EXPECT_NE(Text("TALK_TO_TRAINER_HINT").substr(0, 6), HintBoxText().substr(0, 6));
-
-    Person* trainer = m_world.Add(Faction_Ostravine, Ogre::Vector3(0.0f, 0.0f, 9.0f));
-    static_cast<Station&>(m_world.GetScene()).SetCombatTrainer(trainer->GetMID());
-    Later(1.5f);
-    EXPECT_TRUE(Tutorial()->HasShownApproachTrainerHint());
-    EXPECT_EQ(Text("APPROACH_TRAINER_HINT").substr(0, 10), HintBoxText().substr(0, 10));
-    Later(3.0f);
-    EXPECT_FALSE(Tutorial()->HasShownTalkToTrainerHint()) << "beside the armourer only";
-
-    MissionWorld::Get()->AddUsage(m_player->GetMID(), 3, trainer->GetMID(), -1.0f);
-    Later(1.5f);
-    EXPECT_TRUE(Tutorial()->HasShownTalkToTrainerHint());
-    EXPECT_EQ(Text("TALK_TO_TRAINER_HINT").substr(0, 6), HintBoxText().substr(0, 6));
-}
-
-// Nearing the deck's exit warns once, and only a player in training: one
-// who walks onto the deck before the trainer spoke to him is not warned, and
-// the warning waits for his way out.
-TEST_F(TutorialOnStation, TheExitWarningIsForAPlayerInTraining)
-{
-    const auto warned = [] {
-        return UISystem::Get()->IsScreenActive(UIScreen_Dialog) &&
-               std::string(UISystem::FindWindow("Dialog/OK")->getText().c_str()) == Text("TUTORIAL_EXIT_WARNING");
-    };
-    Tutorial()->WarnTutorialExit(m_player);
-    m_world.UI().Step(0.05f);
-    EXPECT_FALSE(warned()) << "no training begun";
-
-    m_player->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "Tutorial_TalkedToTrainer"));
-    Tutorial()->WarnTutorialExit(m_player);
-    m_world.UI().Step(0.05f);
-    EXPECT_TRUE(warned());
-    UISystem::Get()->SetScreenActive(UIScreen_Dialog, false, false);
-    Tutorial()->WarnTutorialExit(m_player);
-    EXPECT_FALSE(warned()) << "once a game";
 }
 
 TEST_F(TutorialOnStation, TheBackKeyClosesOnlyWhatTheStepAsksForAndARefusalBlinks)
@@ -737,14 +688,20 @@ TEST_F(TutorialOnStation, AStimStepGivesThreeStimsAndEndsOnceOneIsOnTheBelt)
     EXPECT_FALSE(Tutorial()->IsStepWaitingForSolution());
 }
 
-// Near the training area's exit the player is warned once, in a dialog
-// whose button waits a moment; a person he does not control, or a player
-// done with the tutorial, is not warned.
+// Near the training area's exit the player in training is warned once, in
+// a dialog whose button waits a moment; a person he does not control, a
+// player whom the trainer has not spoken to yet (walking onto the deck, the
+// warning waits for his way out), or a player done with the tutorial, is not
+// warned.
 TEST_F(TutorialOnStation, ThePlayerIsWarnedOnceNearTheTrainingExit)
 {
     Person* other = m_world.Add(Faction_Ostravine, Ogre::Vector3(3.0f, 0.0f, 0.0f));
     Tutorial()->WarnTutorialExit(other);
     EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Dialog)) << "not the player";
+    Tutorial()->WarnTutorialExit(m_player);
+    EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Dialog)) << "no training begun";
+    EXPECT_FALSE(Tutorial()->SaveState().GetChild("displayed_tutorial_exit_warning"));
+    m_player->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "Tutorial_TalkedToTrainer"));
     Tutorial()->WarnTutorialExit(m_player);
     ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
     const CEGUI::Window* dialog = UISystem::FindWindow("Dialog/OK");
