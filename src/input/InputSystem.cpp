@@ -1230,11 +1230,9 @@ Person* InputSystem::GetControlledPerson(bool includeShips) const
         return nullptr;
     if (mobile->IsMobileType(MobileType_Person))
         return mobile->AsPerson();
+    // The player's own ship names no pilot: he flies it.
     if (includeShips && mobile->IsMobileType(MobileType_Ship))
-    {
-        Mobile* pilot = UniverseSystem::Get()->GetMobile(mobile->AsShip()->GetPilotMID());
-        return pilot && pilot->IsMobileType(MobileType_Person) ? pilot->AsPerson() : nullptr;
-    }
+        return UniverseSystem::Get()->GetPilotOfShip(mobile->AsShip(), false);
     return nullptr;
 }
 

@@ -22,6 +22,9 @@ const char* const kFreeNode = "PersonCam::DetachMode";
 const char* const kWeatherEffect = "Weather Effect";
 // The ground ray starts this far above the camera.
 const float kGroundRayHeight = 1000.0f;
+// The sphere that finds a wall the person stands nearer to than the
+// camera's own sphere.
+const float kThinSweepRadius = 0.1f;
 }
 
 void PersonCam::CreateSceneNode(CameraWorld* scene)
@@ -300,12 +303,25 @@ void PersonCam::KeepClear(const CameraTarget& target)
     // The name of what was hit belongs in the diagnostics text, which the
     // diagnostics system does not keep yet: only the touch point is used.
     std::string hitName;
-    if (length > 0.0f && world->SweepSphere(centre, toCamera, landscape ? 0.65f : 0.5f, touch, hitName) &&
-        touch != centre)
+    if (!(length > 0.0f))
+        return;
+    const float radius = landscape ? 0.65f : 0.5f;
+    bool hit = world->SweepSphere(centre, toCamera, radius, touch, hitName) && touch != centre;
+    float keep = 0.0f;
+    if (!hit)
+    {
+        // A person nearer to a wall than the sphere's radius starts the sweep
+        // inside it, and the sweep sees nothing: a thin sphere finds the wall,
+        // and the camera keeps as far from it as the sphere would where the
+        // person leaves room.
+        hit = world->SweepSphere(centre, toCamera, kThinSweepRadius, touch, hitName) && touch != centre;
+        keep = radius - kThinSweepRadius;
+    }
+    if (hit)
     {
         const Ogre::Vector3 n = toCamera / length;
-        const float back = length - (touch - centre).dotProduct(n);
-        node->translate(-n * back, Ogre::Node::TS_WORLD);
+        const float along = std::max(0.0f, (touch - centre).dotProduct(n) - keep);
+        node->translate(-n * (length - along), Ogre::Node::TS_WORLD);
     }
 }
 

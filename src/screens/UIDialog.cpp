@@ -299,6 +299,7 @@ void UIDialog::SetColouredText(const char* name, const std::string& text, const 
 void UIDialog::ShowOK(const std::string& text, const std::string& colour, const std::string& caption)
 {
     Open(Layout_OK);
+    LogMsg("UIDialog: " + text, 2);
     SetColouredText("Dialog/OK", text, colour);
     SetCaption("Dialog/OK/OKButton", caption);
 }
@@ -447,6 +448,7 @@ void UIDialog::ShowOKCancel(UIScreen* opener, const std::string& text, const std
                             const std::string& cancelCaption, const std::string& image)
 {
     Open(Layout_OKCancel);
+    LogMsg("UIDialog: " + text, 2);
     if (CEGUI::Window* window = Find("Dialog/OKCancel"))
         window->setText(ToCEGUIString(text));
     SetCaption("Dialog/OKCancel/OKButton", okCaption);

@@ -652,7 +652,10 @@ void TutorialSystem::WarnTutorialExit(Mobile* mobile)
         !PlayerControl::Get()->IsControlled(mobile))
         return;
     const MID player = IntroSystem::Get()->GetPlayerMID();
-    if (HasStoryFlag(player, "Tutorial_CombatTutorialComplete") ||
+    // Only a player in training is warned: one who walks onto the deck
+    // before the trainer has spoken to him has no training to lose, and the
+    // warning, given once, waits for the way out.
+    if (!HasStoryFlag(player, "Tutorial_TalkedToTrainer") || HasStoryFlag(player, "Tutorial_CombatTutorialComplete") ||
         HasStoryFlag(player, "Tutorial_CombatTutorialAbandoned"))
         return;
     GameScreens* screens = GameScreens::Get();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/EnumMap.h"
+#include "core/LogSystem.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "input/InputControl.h"
@@ -150,7 +151,10 @@ void UIHint::ShowText(const CEGUI::String& text, bool withDetails)
     if (m_text)
     {
         if (!text.empty() && text != m_text->getText())
+        {
             m_text->setAlpha(0.0f);
+            LogMsg("UIHint: " + ToUTF8(text), 2);
+        }
         m_text->setText(text);
     }
     if (m_detailsFrame)

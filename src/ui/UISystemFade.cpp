@@ -77,7 +77,8 @@ void UISystem::StartFadeOut(const Ogre::ColourValue& colour, float duration)
 
 void UISystem::ShowLoadingHint()
 {
-    if (IntroSystem::Get()->GetPlayerMID() == 0 || LoadSaveSystem::Get()->IsLoadingInitialGame())
+    // A UI without its screens (before they are made) has no hint to show.
+    if (!HasScreens() || IntroSystem::Get()->GetPlayerMID() == 0 || LoadSaveSystem::Get()->IsLoadingInitialGame())
     {
         SetVisible(m_fadeInfoText, false);
         return;

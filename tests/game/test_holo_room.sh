@@ -73,6 +73,8 @@ for _ in $(seq 1 8); do
   wait_for_log "TutorialSystem::SetHoloStage EnterHoloRoom" 2 2>/dev/null && break
 done
 grep -q "TutorialSystem::SetHoloStage EnterHoloRoom" "$LOG" || stop "the teleporter did not take the player in"
+# The teleporter the trainer sends him to is no way off the deck.
+grep -q "UIDialog: Leaving the training deck" "$LOG" && stop "stepping into the first teleporter warned of leaving the deck"
 wait_for_log "UIScreen: Communicate slid in" 60 || stop "the holo simulator did not talk"
 sleep 1
 import -window root "$WORK/holo.png"

@@ -17,6 +17,7 @@
 #include "objects/Ship.h"
 #include "travel/JumpSystem.h"
 #include "render/CameraSystem.h"
+#include "story/IntroSystem.h"
 #include "render/ShipCam.h"
 #include "screens/UITextMessage.h"
 #include "support/HudWorld.h"
@@ -207,4 +208,18 @@ TEST_F(ShipUse, TheCrosshairsShowWhileThePlayerAims)
     EXPECT_TRUE(aimAndFly()) << "aiming";
     EXPECT_FALSE(aimAndFly()) << "aim toggled off";
     EXPECT_TRUE(aimAndFly()) << "aiming again";
+}
+
+// The player's own ship names no pilot: he flies it, and the use key asks
+// what he has at hand (here nothing) instead of finding nobody.
+TEST_F(ShipUse, InThePlayersOwnShipUseIsHis)
+{
+    Person* pilot = UniverseSystem::Get()->GetPerson(m_ship->GetPilotMID());
+    m_ship->SetPilotMID(0);
+    IntroSystem::Get()->SetPlayerMIDs(pilot->GetMID(), m_ship->GetMID());
+    EXPECT_EQ(InputSystem::Get()->GetControlledPerson(true), pilot);
+    EXPECT_EQ(InputSystem::Get()->GetControlledPerson(false), nullptr);
+    const Outcome nothing = Press(Control_Use);
+    EXPECT_EQ(nothing.text, Text("NOTHING_TO_USE"));
+    IntroSystem::Get()->SetPlayerMIDs(0, m_ship->GetMID());
 }

@@ -312,6 +312,21 @@ TEST_F(CameraSceneFixture, WallBetweenPersonAndCameraPullsTheCameraIn)
     EXPECT_NEAR(along.dotProduct((wanted - middle).normalisedCopy()), 1.0f, 1e-4f);
 }
 
+// Backed against a wall, nearer than the sphere's radius: the camera still
+// stays on the person's side of it.
+TEST_F(CameraSceneFixture, AWallRightBehindThePersonKeepsTheCameraOnHisSide)
+{
+    MakeScene<Landscape>();
+    AddBox(kGroundCentre, kGroundHalf, true);
+    // Its near face is at z 0.4, inside the sphere around the person's middle.
+    AddBox(Ogre::Vector3(0.0f, 10.0f, 0.9f), Ogre::Vector3(10.0f, 10.0f, 0.5f), false);
+    AddObject<Person>(7001, kStanding);
+
+    Cameras()->Watch(7001);
+    const Ogre::Vector3 camera = Cameras()->GetCameraPosition();
+    EXPECT_LT(camera.z, 0.4f) << "the camera is in or behind the wall";
+}
+
 TEST_F(CameraSceneFixture, DeathCameraRisesOutOfTheGroundAndProps)
 {
     struct Case

@@ -109,10 +109,11 @@ TEST_F(Biography, HiddenItKeepsItsTextsUntilItOpens)
     EXPECT_EQ(Text("Bio/RankMeter/CurRank"), "5");
 }
 
-// Flying his ship, the player's Bio shows his pilot: the rank and the
-// credits, as on foot.
+// Flying his ship, the player's Bio shows his pilot: his name and faction,
+// the rank and the credits, as on foot.
 TEST_F(Biography, InFlightItShowsThePilotOfTheWatchedShip)
 {
+    m_player->SetName("Isolde Marrak");
     SetRank(3, RankSystem::Get()->GetRequiredRankPoints(m_player, 3));
     Ship shipTemplate;
     shipTemplate.SetTemplate(true);
@@ -125,6 +126,8 @@ TEST_F(Biography, InFlightItShowsThePilotOfTheWatchedShip)
     CameraSystem::Get()->SetWatchedMID(ship->GetMID());
 
     Open();
+    EXPECT_EQ(Text("Bio/Name"), "Isolde Marrak");
+    EXPECT_EQ(Text("Bio/Faction"), "Ostravine");
     EXPECT_EQ(Text("Bio/RankMeter/CurRank"), "3");
     EXPECT_EQ(Text("Bio/Rank").rfind("Rank 3: ", 0), 0u);
     EXPECT_EQ(Text("Bio/Credits"), "Credits: 320");

@@ -688,14 +688,20 @@ TEST_F(TutorialOnStation, AStimStepGivesThreeStimsAndEndsOnceOneIsOnTheBelt)
     EXPECT_FALSE(Tutorial()->IsStepWaitingForSolution());
 }
 
-// Near the training area's exit the player is warned once, in a dialog
-// whose button waits a moment; a person he does not control, or a player
-// done with the tutorial, is not warned.
+// Near the training area's exit the player in training is warned once, in
+// a dialog whose button waits a moment; a person he does not control, a
+// player whom the trainer has not spoken to yet (walking onto the deck, the
+// warning waits for his way out), or a player done with the tutorial, is not
+// warned.
 TEST_F(TutorialOnStation, ThePlayerIsWarnedOnceNearTheTrainingExit)
 {
     Person* other = m_world.Add(Faction_Ostravine, Ogre::Vector3(3.0f, 0.0f, 0.0f));
     Tutorial()->WarnTutorialExit(other);
     EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Dialog)) << "not the player";
+    Tutorial()->WarnTutorialExit(m_player);
+    EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Dialog)) << "no training begun";
+    EXPECT_FALSE(Tutorial()->SaveState().GetChild("displayed_tutorial_exit_warning"));
+    m_player->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "Tutorial_TalkedToTrainer"));
     Tutorial()->WarnTutorialExit(m_player);
     ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
     const CEGUI::Window* dialog = UISystem::FindWindow("Dialog/OK");
