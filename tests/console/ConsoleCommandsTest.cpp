@@ -74,6 +74,7 @@
 #include <OgreLight.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreSubEntity.h>
 
 #include <CEGUI/CEGUI.h>
 
@@ -860,6 +861,31 @@ TEST_F(ConsoleCommands, ObjectCommandsMakeTestObjectsAndToggleScreens)
     EXPECT_NE(UISystem::Get()->IsScreenActive(UIScreen_Help), shown) << "the name without case";
     Run("screen Help");
     EXPECT_EQ(UISystem::Get()->IsScreenActive(UIScreen_Help), shown);
+    // The switches on the controlled ship and the scene, by their effect
+    // (the preloading last: it holds the screens back while it runs).
+    const struct
+    {
+        std::string line;
+        std::string printed;
+        std::function<bool()> effect;
+    } switches[] = {
+        {"drawship off", "draw ship off.", [&] { return !ship->IsVisible() && ship->GetScene() == &m_world.Scene(); }},
+        {"drawship maybe", "Do you want draw ship on or off?", [&] { return !ship->IsVisible(); }},
+        {"drawship true", "draw ship on.", [&] { return ship->IsVisible(); }},
+        {"scenenodes on", "SceneNodes will now be drawn.", [&] { return manager->getDisplaySceneNodes(); }},
+        {"scenenode off", "SceneNodes will no longer be drawn.", [&] { return !manager->getDisplaySceneNodes(); }},
+        {"material NoSuchMaterial", "Unknown material", [] { return true; }},
+        {"material pathnode", "Setting material.",
+         [&] { return ship->GetEntity()->getSubEntity(0)->getMaterialName() == "pathnode"; }},
+        {"exportblendmap", "This command is only usable on a landscape.", [] { return true; }},
+        {"preloadsceneassets", "Scene::StartPreloadSceneAssets() called.", [] { return true; }},
+    };
+    for (const auto& c : switches)
+    {
+        EXPECT_EQ(First(Run(c.line)), c.printed) << c.line;
+        EXPECT_TRUE(c.effect()) << c.line;
+    }
+
     m_world.AcceptAsserts();
 }
 
