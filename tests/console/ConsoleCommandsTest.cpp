@@ -71,6 +71,10 @@
 #include <OgreOverlayElement.h>
 #include <OgreOverlayManager.h>
 #include <OgreCamera.h>
+#include <OgreCompositorChain.h>
+#include <OgreCompositorInstance.h>
+#include <OgreCompositorManager.h>
+#include <OgreViewport.h>
 #include <OgreLight.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -761,6 +765,18 @@ TEST_F(ConsoleCommands, BeamWithABuildingSelectedMovesEveryDefenseBeamOfIt)
     m_world.AcceptAsserts();
 }
 
+namespace
+{
+// Whether the camera's viewport runs the brightness compositor.
+bool BrightnessOn()
+{
+    Ogre::Viewport* viewport = CameraSystem::Get()->GetViewport();
+    Ogre::CompositorChain* chain = Ogre::CompositorManager::getSingleton().getCompositorChain(viewport);
+    const size_t at = chain->getCompositorPosition("Brightness");
+    return at != Ogre::CompositorChain::NPOS && chain->getCompositor(at)->getEnabled();
+}
+}
+
 TEST_F(ConsoleCommands, LookCommandsChangeTheSceneAndTheScreenshotSize)
 {
     Ogre::SceneManager* manager = m_world.Scene().GetSceneManager();
@@ -790,6 +806,21 @@ TEST_F(ConsoleCommands, LookCommandsChangeTheSceneAndTheScreenshotSize)
                     static_cast<const ShipCam*>(op)->GetOffset() == Ogre::Vector3(1.0f, 2.0f, 3.0f);
          }},
         {"camera offset 1 2", "camera shake <x y z>", [] { return true; }},
+        {"fov 60", "",
+         [] { return std::abs(CameraSystem::Get()->GetCamera()->getFOVy().valueDegrees() - 60.0f) < 0.01f; }},
+        {"skyplane NoSuchPlane", "That skyplane doesn't exist.", [manager] { return !manager->isSkyPlaneEnabled(); }},
+        {"skyplane pathnode", "Setting skyplane.",
+         [manager] { return manager->isSkyPlaneEnabled() && !manager->isSkyBoxEnabled(); }},
+        {"compositor Brightness maybe", "Unrecognized param: maybe", [] { return !BrightnessOn(); }},
+        {"compositor Brightness", "Compositor enabled", [] { return BrightnessOn(); }},
+        {"compositor Brightness false", "Compositor disabled", [] { return !BrightnessOn(); }},
+        {"bloom on", "bloom on.", [] { return true; }},
+        {"bloom", "Do you want bloom on or off?", [] { return true; }},
+        {"motionblur off", "No longer used", [] { return true; }},
+        {"gpuflush ON", "gpu flush on.", [] { return true; }},
+        {"gpuflush off", "gpu flush off.", [] { return true; }},
+        {"gpuflush", "Do you want gpu flush on or off?", [] { return true; }},
+        {"attenuation 1", "*** This function probably will not have any effect", [] { return true; }},
     };
     for (const auto& c : cases)
     {
