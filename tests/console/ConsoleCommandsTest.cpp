@@ -614,6 +614,10 @@ TEST_F(ConsoleCommands, SceneAndStoryCommandsChangeTheSceneAndTheClock)
     Ogre::Light* light = manager->getLight("Created light #0");
     EXPECT_EQ(light->getDiffuseColour(), Ogre::ColourValue::Red);
     EXPECT_FALSE(light->getCastShadows());
+    // The game's point-light falloff for a range of 200.
+    EXPECT_FLOAT_EQ(light->getAttenuationRange(), 1200.0f);
+    EXPECT_FLOAT_EQ(light->getAttenuationConstant(), 0.25f);
+    EXPECT_FLOAT_EQ(light->getAttenuationQuadric(), 10.0f / (200.0f * 200.0f));
     EXPECT_EQ(light->getParentSceneNode()->getParentSceneNode(), m_world.PlayersShip()->GetSceneNode())
         << "it moves with the watched ship";
 
