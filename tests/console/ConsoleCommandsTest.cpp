@@ -686,6 +686,13 @@ TEST_F(ConsoleCommands, TuningCommandsSwitchTheSimulationAndMoveTheHullsHooks)
          [physics, linear] { return physics->GetReboundSpeedFactor() == linear; }},
         {"configrebound 2.5 0.5", "", [physics] { return physics->GetReboundSpinFactor() == 0.5f; }},
         {"bulletoffset 0 1 2 3", "Failed - there is no player!", [] { return true; }},
+        {"axes on", "Display joystick axes on.",
+         [options] { return options->m_enableDiagnostics && ConsoleSystem::Get()->IsAxesDisplayOn(); }},
+        {"axes On", "Do you want joystick axes display on or off?",
+         [] { return ConsoleSystem::Get()->IsAxesDisplayOn(); }},
+        {"axes false", "Display joystick axes off.",
+         [options] { return !options->m_enableDiagnostics && !ConsoleSystem::Get()->IsAxesDisplayOn(); }},
+        {"formation anything", "FIXME broken.", [] { return true; }},
     };
     for (const auto& c : cases)
     {
