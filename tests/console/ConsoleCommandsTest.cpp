@@ -631,6 +631,20 @@ TEST_F(ConsoleCommands, SceneAndStoryCommandsChangeTheSceneAndTheClock)
     EXPECT_FLOAT_EQ(TimeSystem::Get()->GetGameTime(), before + 5.0f);
     EXPECT_EQ(First(Run("time")).rfind("Game time: ", 0), 0u);
     EXPECT_EQ(First(Run("timeline Nobody")), "Unrecognized faction.");
+    EXPECT_EQ(Run("time").size(), 2u);
+    // The refusals of the story and clock commands.
+    const struct
+    {
+        const char* line;
+        const char* printed;
+    } refusals[] = {
+        {"time add", "Invalid format."},
+        {"talk 999999", "Failed lookup on the provided MID."},
+        {"talk", "Syntax:  talk <MID>"},
+        {"story", "story <dream sequence>"},
+    };
+    for (const auto& r : refusals)
+        EXPECT_EQ(First(Run(r.line)), r.printed) << r.line;
     EXPECT_EQ(First(Run("fov 0")), "Bad format.") << "a field of view of nothing is refused";
     EXPECT_EQ(First(Run("wireframe on")), "Wireframe on.");
     EXPECT_EQ(CameraSystem::Get()->GetCamera()->getPolygonMode(), Ogre::PM_WIREFRAME);
