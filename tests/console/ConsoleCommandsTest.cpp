@@ -5,6 +5,7 @@
 // and never crash.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "fleets/AlienInvasionSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
+#include "fleets/ShipConfig.h"
 #include "fleets/NewsSystem.h"
 #include "missions/Mission.h"
 #include "missions/MissionData.h"
@@ -34,6 +36,7 @@
 #include "items/ItemFactory.h"
 #include "items/PossessionData.h"
 #include "objects/ActionDirectory.h"
+#include "objects/AnimationSystem.h"
 #include "objects/Building.h"
 #include "objects/BuildingDefenseBeam.h"
 #include "objects/BuildingFactory.h"
@@ -68,9 +71,14 @@
 #include <OgreOverlayElement.h>
 #include <OgreOverlayManager.h>
 #include <OgreCamera.h>
+#include <OgreCompositorChain.h>
+#include <OgreCompositorInstance.h>
+#include <OgreCompositorManager.h>
+#include <OgreViewport.h>
 #include <OgreLight.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreSubEntity.h>
 
 #include <CEGUI/CEGUI.h>
 
@@ -156,6 +164,21 @@ TEST_F(ConsoleCommands, CheatsChangeThePlayerAndHisShip)
     EXPECT_FLOAT_EQ(ship->GetHealthData()->m_maxHealth, 250.0f);
     EXPECT_EQ(First(Run("firerate 0")), "Bad format.");
     EXPECT_EQ(First(Run("item \"No Such Thing\"")), "That item does not exist.");
+
+    // A controlled ship is upgraded to its faction's ship of that level.
+    const Faction* faction = FactionSystem::Get()->GetFaction(ship->GetFaction(), false);
+    ASSERT_NE(faction, nullptr);
+    ASSERT_EQ(faction->GetNpcShipUpgrades().size(), 5u);
+    const ShipConfig& third = faction->GetNpcShipUpgrades()[2];
+    EXPECT_EQ(Run("buff 3"), std::vector<std::string>{"Components installed."});
+    EXPECT_EQ(ship->GetUpgradeLevel(), 3);
+    ASSERT_NE(ship->GetEngine(), nullptr);
+    EXPECT_EQ(ship->GetEngine()->GetName(), third.GetComponentTemplate(ShipComponent_Engine));
+    for (const char* line : {"buff 6", "buff 0", "buff x"})
+    {
+        EXPECT_EQ(Run(line), (std::vector<std::string>{"Bad tech-level.", "buff <tech-level>"})) << line;
+        EXPECT_EQ(ship->GetUpgradeLevel(), 3) << line;
+    }
     m_world.AcceptAsserts();
 }
 
@@ -205,7 +228,7 @@ TEST_F(ConsoleCommands, WorldCommandsSwitchTheSystemsTheyName)
          [] { return CombatSystem::Get()->IsNoAggression(); }},
         {"command faction Pirate", "You are now commanding faction: Pirate", 1,
          [] { return ConsoleSystem::Get()->GetCommandedFaction() == Faction_Pirate; }},
-        {"command faction Nobody", "Unrecognized faction.  Ressetting to None.", 1,
+        {"command faction Nobody", "Unrecognized faction.  Ressetting to None.", 2,
          [] { return ConsoleSystem::Get()->GetCommandedFaction() == 0; }},
         {"factionrelation friendly Zid \"Zozar Ovizo\"", "Faction relation set.", 1,
          [] { return FactionSystem::Get()->GetRelation(Faction_Zid, Faction_ZozarOvizo) == Relation_Friendly; }},
@@ -288,6 +311,99 @@ TEST_F(ConsoleCommands, DebugCommandsDiagnoseAndListObjects)
     m_world.AcceptAsserts();
 }
 
+// The console's own switches and the debugging read-outs: each line, what it
+// prints and the state it leaves.
+TEST_F(ConsoleCommands, DebugSwitchesSetWhatTheyNameAndTheReadOutsPrintTheirHeadings)
+{
+    Ship* ship = m_world.PlayersShip();
+    const std::string mid = std::to_string(ship->GetMID());
+    const std::string language = OptionSystem::Get()->m_language;
+    ConsoleSystem* console = ConsoleSystem::Get();
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    OptionSystem* options = OptionSystem::Get();
+    // The caption's first shown line starts with its index in five places.
+    const auto numbered = [console] {
+        std::string index = std::to_string(console->GetScrollPosition());
+        index.resize(5, ' ');
+        return console->BuildCaption().rfind(index, 0) == 0;
+    };
+    const auto always = [] { return true; };
+    const struct
+    {
+        std::string line;
+        std::vector<std::string> printed;  // the whole output, or its first lines
+        std::function<bool()> effect;
+    } cases[] = {
+        {"numbers ON", {"Do you want line numbers on or off?"}, [&] { return !numbered(); }},
+        {"numbers on", {"Line numbers added."}, numbered},
+        {"numbers false", {"Line numbers removed."}, [&] { return !numbered(); }},
+        {"timer on", {"Timer on."}, [&] { return diagnostics->AreTimersOn() && options->m_enableDiagnostics; }},
+        {"timer off", {"Timer off."}, [&] { return !diagnostics->AreTimersOn() && options->m_enableDiagnostics; }},
+        {"timer maybe", {"Do you want timer on or off?"}, [&] { return !diagnostics->AreTimersOn(); }},
+        {"log on", {"Log diagnostic text: on"}, [&] { return diagnostics->IsLogText(); }},
+        {"log off", {"Log diagnostic text:  off"}, [&] { return !diagnostics->IsLogText(); }},
+        {"diagnostics off", {"diagnostics off."}, [&] { return !options->m_enableDiagnostics; }},
+        {"diagnostics on",
+         {"diagnostics on."},
+         [&] { return options->m_enableDiagnostics && diagnostics->GetDiagnosedMID() == ship->GetMID(); }},
+        {"diagnose", {"Do you want diagnostics on or off?", "Diagnostics <on|off>", "Diagnose MID <MID}"}, always},
+        {"spewposition " + mid + " 1.5",
+         {"Spew Positions on MID:" + mid + " - " + ship->GetName(), "Throttle:  1.5 sec"},
+         [&] { return diagnostics->GetSpewMID() == ship->GetMID(); }},
+        {"spewposition off", {"No longer spewing positions."}, [&] { return diagnostics->GetSpewMID() == 0; }},
+        {"spewposition",
+         {"You must select the mobile you want to enable spewpositions on, or type its MID."},
+         [&] { return diagnostics->GetSpewMID() == 0; }},
+        {"damagerecord", {"Damage Record of " + ship->GetName() + ":"}, always},
+        {"MID all", {"Mobiles in the universe:"}, always},
+        {"memory", {"Argument required."}, always},
+        {"memory LOADED", {"Loaded Textures:"}, always},
+        {"memory unload NoSuchGroup", {"Unloading resources in group: NoSuchGroup"}, always},
+        {"memory dump", {"This command only works in debug mode."}, always},
+        {"memory much", {"Unrecognized argument.  Type \"memory\" for a list of valid arguments."}, always},
+        {"arrow Here There",
+         {"This is a test command for testing UIGalaxyView::DrawArrowPath(..)",
+          "Only usable while UIGalaxyView is open."},
+         always},
+        {"animate debug", {"Animation debug spew enabled."}, [] { return AnimationSystem::Get()->IsDebugSpew(); }},
+        {"animate", {"FIXME broken"}, always},
+        // A language is a folder's plain name: a path is refused and kept out.
+        {"language ../../etc",
+         {"*** TEST COMMAND ONLY ***", "Bad format.", "load <language>"},
+         [&] { return options->m_language == language; }},
+        {"language", {"Bad format.", "load <language>"}, always},
+        // Two words always name a sound file; one that climbs out of the
+        // media is not played.
+        {"sound play", {"Playing sound."}, always},
+        {"sound ../../x.wav", {"command failure."}, always},
+        {"sound load a b c", {"Error.", "sound load <fev file> [event group]", "command failure."}, always},
+        {"sound param a b",
+         {"Error.", "sound param <event name> <param name> <param val>", "command failure."},
+         always},
+        {"sound other a", {"command failure."}, always},
+    };
+    for (const auto& c : cases)
+    {
+        const std::vector<std::string> lines = Run(c.line);
+        ASSERT_GE(lines.size(), c.printed.size()) << c.line;
+        EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(c.printed.size())),
+                  c.printed)
+            << c.line;
+        EXPECT_TRUE(c.effect()) << c.line;
+    }
+    // The ship's line in the universe's list, and the damage record's end.
+    const std::vector<std::string> all = Run("MID all");
+    EXPECT_NE(std::find(all.begin(), all.end(), mid + ":  " + ship->GetName()), all.end());
+    EXPECT_EQ(Run("damagerecord").back(), "done.");
+    // The call stack goes to the log only; "clear" empties the output.
+    EXPECT_EQ(Run("stackwalk"), std::vector<std::string>{});
+    Run("clear");
+    EXPECT_TRUE(console->GetOutput().empty());
+    AnimationSystem::Get()->SetDebugSpew(false);
+    options->m_enableDiagnostics = false;
+    m_world.AcceptAsserts();
+}
+
 // The diagnosis of a fleet's ship reads the fleet's name after its home base,
 // as the player reads it, and marks the fleet's lead ship.
 TEST_F(ConsoleCommands, TheDiagnosisNamesTheShipsFleetAfterItsHomeBaseAndMarksItsLead)
@@ -363,6 +479,29 @@ TEST_F(ConsoleCommands, TravelCommandsMoveTheControlledObject)
     EXPECT_EQ(First(Run("move 1 2 3 " + std::to_string(ship->GetMID()))),
               ship->GetName() + " has been moved to position 1, 2, 3");
     EXPECT_EQ(ship->GetPosition(), Ogre::Vector3(1.0f, 2.0f, 3.0f));
+    // By kind and name: the kind in any case, the name exactly as it is.
+    std::string upper = ship->GetName();
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const struct
+    {
+        std::string line;
+        std::string printed;
+        Ogre::Vector3 position;
+    } moves[] = {
+        {"move 4 5 6 SHIP \"" + ship->GetName() + "\"",
+         ship->GetName() + " has been moved to position 4, 5, 6",
+         {4, 5, 6}},
+        {"move 7 8 9 ship \"" + upper + "\"", "Failed lookup for that name.", {4, 5, 6}},
+        {"move 7 8 9 person \"" + ship->GetName() + "\"", "Failed lookup for that name.", {4, 5, 6}},
+        {"move 7 8", "What mobile do you want to move?", {4, 5, 6}},
+        {"move 7 8 9", "You must select a mobile, or provide an MID or a <mobiletype, name> std::pair.", {4, 5, 6}},
+    };
+    for (const auto& m : moves)
+    {
+        EXPECT_EQ(First(Run(m.line)), m.printed) << m.line;
+        EXPECT_EQ(ship->GetPosition(), m.position) << m.line;
+    }
     EXPECT_EQ(First(Run("control 0")), "Invalid MID.");
     EXPECT_EQ(First(Run("stellar Nowhere")), "Invalid stellar.");
     EXPECT_EQ(First(Run("hangar open")), "You aren't in a station.");
@@ -475,6 +614,10 @@ TEST_F(ConsoleCommands, SceneAndStoryCommandsChangeTheSceneAndTheClock)
     Ogre::Light* light = manager->getLight("Created light #0");
     EXPECT_EQ(light->getDiffuseColour(), Ogre::ColourValue::Red);
     EXPECT_FALSE(light->getCastShadows());
+    // The game's point-light falloff for a range of 200.
+    EXPECT_FLOAT_EQ(light->getAttenuationRange(), 1200.0f);
+    EXPECT_FLOAT_EQ(light->getAttenuationConstant(), 0.25f);
+    EXPECT_FLOAT_EQ(light->getAttenuationQuadric(), 10.0f / (200.0f * 200.0f));
     EXPECT_EQ(light->getParentSceneNode()->getParentSceneNode(), m_world.PlayersShip()->GetSceneNode())
         << "it moves with the watched ship";
 
@@ -488,6 +631,20 @@ TEST_F(ConsoleCommands, SceneAndStoryCommandsChangeTheSceneAndTheClock)
     EXPECT_FLOAT_EQ(TimeSystem::Get()->GetGameTime(), before + 5.0f);
     EXPECT_EQ(First(Run("time")).rfind("Game time: ", 0), 0u);
     EXPECT_EQ(First(Run("timeline Nobody")), "Unrecognized faction.");
+    EXPECT_EQ(Run("time").size(), 2u);
+    // The refusals of the story and clock commands.
+    const struct
+    {
+        const char* line;
+        const char* printed;
+    } refusals[] = {
+        {"time add", "Invalid format."},
+        {"talk 999999", "Failed lookup on the provided MID."},
+        {"talk", "Syntax:  talk <MID>"},
+        {"story", "story <dream sequence>"},
+    };
+    for (const auto& r : refusals)
+        EXPECT_EQ(First(Run(r.line)), r.printed) << r.line;
     EXPECT_EQ(First(Run("fov 0")), "Bad format.") << "a field of view of nothing is refused";
     EXPECT_EQ(First(Run("wireframe on")), "Wireframe on.");
     EXPECT_EQ(CameraSystem::Get()->GetCamera()->getPolygonMode(), Ogre::PM_WIREFRAME);
@@ -543,6 +700,13 @@ TEST_F(ConsoleCommands, TuningCommandsSwitchTheSimulationAndMoveTheHullsHooks)
          [physics, linear] { return physics->GetReboundSpeedFactor() == linear; }},
         {"configrebound 2.5 0.5", "", [physics] { return physics->GetReboundSpinFactor() == 0.5f; }},
         {"bulletoffset 0 1 2 3", "Failed - there is no player!", [] { return true; }},
+        {"axes on", "Display joystick axes on.",
+         [options] { return options->m_enableDiagnostics && ConsoleSystem::Get()->IsAxesDisplayOn(); }},
+        {"axes On", "Do you want joystick axes display on or off?",
+         [] { return ConsoleSystem::Get()->IsAxesDisplayOn(); }},
+        {"axes false", "Display joystick axes off.",
+         [options] { return !options->m_enableDiagnostics && !ConsoleSystem::Get()->IsAxesDisplayOn(); }},
+        {"formation anything", "FIXME broken.", [] { return true; }},
     };
     for (const auto& c : cases)
     {
@@ -626,6 +790,18 @@ TEST_F(ConsoleCommands, BeamWithABuildingSelectedMovesEveryDefenseBeamOfIt)
     m_world.AcceptAsserts();
 }
 
+namespace
+{
+// Whether the camera's viewport runs the brightness compositor.
+bool BrightnessOn()
+{
+    Ogre::Viewport* viewport = CameraSystem::Get()->GetViewport();
+    Ogre::CompositorChain* chain = Ogre::CompositorManager::getSingleton().getCompositorChain(viewport);
+    const size_t at = chain->getCompositorPosition("Brightness");
+    return at != Ogre::CompositorChain::NPOS && chain->getCompositor(at)->getEnabled();
+}
+}
+
 TEST_F(ConsoleCommands, LookCommandsChangeTheSceneAndTheScreenshotSize)
 {
     Ogre::SceneManager* manager = m_world.Scene().GetSceneManager();
@@ -655,6 +831,21 @@ TEST_F(ConsoleCommands, LookCommandsChangeTheSceneAndTheScreenshotSize)
                     static_cast<const ShipCam*>(op)->GetOffset() == Ogre::Vector3(1.0f, 2.0f, 3.0f);
          }},
         {"camera offset 1 2", "camera shake <x y z>", [] { return true; }},
+        {"fov 60", "",
+         [] { return std::abs(CameraSystem::Get()->GetCamera()->getFOVy().valueDegrees() - 60.0f) < 0.01f; }},
+        {"skyplane NoSuchPlane", "That skyplane doesn't exist.", [manager] { return !manager->isSkyPlaneEnabled(); }},
+        {"skyplane pathnode", "Setting skyplane.",
+         [manager] { return manager->isSkyPlaneEnabled() && !manager->isSkyBoxEnabled(); }},
+        {"compositor Brightness maybe", "Unrecognized param: maybe", [] { return !BrightnessOn(); }},
+        {"compositor Brightness", "Compositor enabled", [] { return BrightnessOn(); }},
+        {"compositor Brightness false", "Compositor disabled", [] { return !BrightnessOn(); }},
+        {"bloom on", "bloom on.", [] { return true; }},
+        {"bloom", "Do you want bloom on or off?", [] { return true; }},
+        {"motionblur off", "No longer used", [] { return true; }},
+        {"gpuflush ON", "gpu flush on.", [] { return true; }},
+        {"gpuflush off", "gpu flush off.", [] { return true; }},
+        {"gpuflush", "Do you want gpu flush on or off?", [] { return true; }},
+        {"attenuation 1", "*** This function probably will not have any effect", [] { return true; }},
     };
     for (const auto& c : cases)
     {
@@ -726,6 +917,31 @@ TEST_F(ConsoleCommands, ObjectCommandsMakeTestObjectsAndToggleScreens)
     EXPECT_NE(UISystem::Get()->IsScreenActive(UIScreen_Help), shown) << "the name without case";
     Run("screen Help");
     EXPECT_EQ(UISystem::Get()->IsScreenActive(UIScreen_Help), shown);
+    // The switches on the controlled ship and the scene, by their effect
+    // (the preloading last: it holds the screens back while it runs).
+    const struct
+    {
+        std::string line;
+        std::string printed;
+        std::function<bool()> effect;
+    } switches[] = {
+        {"drawship off", "draw ship off.", [&] { return !ship->IsVisible() && ship->GetScene() == &m_world.Scene(); }},
+        {"drawship maybe", "Do you want draw ship on or off?", [&] { return !ship->IsVisible(); }},
+        {"drawship true", "draw ship on.", [&] { return ship->IsVisible(); }},
+        {"scenenodes on", "SceneNodes will now be drawn.", [&] { return manager->getDisplaySceneNodes(); }},
+        {"scenenode off", "SceneNodes will no longer be drawn.", [&] { return !manager->getDisplaySceneNodes(); }},
+        {"material NoSuchMaterial", "Unknown material", [] { return true; }},
+        {"material pathnode", "Setting material.",
+         [&] { return ship->GetEntity()->getSubEntity(0)->getMaterialName() == "pathnode"; }},
+        {"exportblendmap", "This command is only usable on a landscape.", [] { return true; }},
+        {"preloadsceneassets", "Scene::StartPreloadSceneAssets() called.", [] { return true; }},
+    };
+    for (const auto& c : switches)
+    {
+        EXPECT_EQ(First(Run(c.line)), c.printed) << c.line;
+        EXPECT_TRUE(c.effect()) << c.line;
+    }
+
     m_world.AcceptAsserts();
 }
 

@@ -231,7 +231,24 @@ void Buff(const ConsoleArgs& words)
         return;
     }
     const int level = ConsoleInt(words[1]);
-    if (controlled->IsMobileType(MobileType_Person))
+    if (controlled->IsMobileType(MobileType_Ship))
+    {
+        if (level < 1 || level > 5)
+        {
+            Print("Bad tech-level.\nbuff <tech-level>");
+            return;
+        }
+        Ship* ship = static_cast<Ship*>(controlled);
+        if (!ship->GetSceneNode())
+        {
+            Print("Failed - the player ship isn't attached to the scene.");
+            return;
+        }
+        // The ship configuration of that level of the ship's own faction.
+        CommandSystem::Get()->ApplyShipUpgrade(ship, level);
+        Print("Components installed.");
+    }
+    else if (controlled->IsMobileType(MobileType_Person))
     {
         if (level < 1 || level > 7)
         {

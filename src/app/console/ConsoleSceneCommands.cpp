@@ -40,6 +40,7 @@
 #include "story/StorySystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
+#include "world/SceneGraph.h"
 #include "world/ScenePreload.h"
 #include "world/SceneSystem.h"
 #include "world/UniverseSystem.h"
@@ -275,15 +276,11 @@ void LightCommand(const ConsoleArgs& words)
         const Ogre::Vector3 position(ConsoleReal(words[1]), ConsoleReal(words[2]), ConsoleReal(words[3]));
         const bool noShadow = (words.size() == 5 || words.size() == 8) && MatchesWord("noshadow", words.back());
         const std::string name = "Created light #" + std::to_string(ConsoleSystem::Get()->NextCounter("light", 0));
-        Ogre::Light* light = manager->createLight(name);
-        light->setType(Ogre::Light::LT_POINT);
-        light->setAttenuation(200.0f, 1.0f, 0.0f, 0.0f);
         const Ogre::ColourValue colour = words.size() >= 7 ? colourAt(4) : Ogre::ColourValue::White;
-        light->setDiffuseColour(colour);
-        light->setSpecularColour(colour);
-        light->setCastShadows(!noShadow);
+        // A light of range 200 with the game's own point-light falloff, on a
+        // node under the target's so that it moves with it.
         Ogre::SceneNode* lightNode = node->createChildSceneNode(name + " node", position);
-        lightNode->attachObject(light);
+        scene->Graph().CreatePointLight(lightNode, name, 200.0f, !noShadow, colour);
     }
 }
 

@@ -124,12 +124,9 @@ void Command(const ConsoleArgs& words)
         }
         const int faction = console::FactionByName(words[2]);
         ConsoleSystem::Get()->SetCommandedFaction(faction);
-        // An unknown name leaves no faction commanded and says only that.
+        // An unknown name leaves no faction commanded, and says so first.
         if (faction == 0)
-        {
             Print("Unrecognized faction.  Ressetting to None.");
-            return;
-        }
         Print("You are now commanding faction: " + words[2]);
     }
     else

@@ -349,10 +349,12 @@ void Move(const ConsoleArgs& words)
     }
     else
     {
+        // The kind is typed in any case; the name is the object's own, and a
+        // destroyed object of that name is passed over.
         for (const auto& entry : universe->GetMobiles())
         {
             Mobile* candidate = entry.second;
-            if (MatchesWord(candidate->GetName(), words[5]) &&
+            if (candidate->GetName() == words[5] && !candidate->IsDestroyed() &&
                 MatchesWord(MobileTypeName[candidate->GetMobileType()], words[4]))
             {
                 mobile = candidate;
