@@ -70,6 +70,9 @@ public:
     virtual void AttachToSceneManager(Ogre::SceneManager* sceneManager) = 0;
     virtual void DetachFromSceneManager(Ogre::SceneManager* sceneManager) = 0;
     virtual void RefreshRenderingSurfaces() = 0;
+    // A slide show handed to its screen but not shown yet comes up in place of every screen on show (all hidden
+    // without their hooks); false, and nothing changes, when none waits or it already shows.
+    virtual bool ShowQueuedSlideShow() = 0;
 
     // The next loading screen shows no hint; the screens fit a new window shape.
     virtual void SuppressNextLoadingHint() = 0;

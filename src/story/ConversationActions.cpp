@@ -203,12 +203,12 @@ bool ConversationSystem::SetHoloStageFor(const std::vector<int>& allowed, int st
     return true;
 }
 
-void ConversationSystem::PayCommonEnemyBribe(MID npc, int targetFaction)
+bool ConversationSystem::PayCommonEnemyBribe(MID npc, int targetFaction)
 {
     if (!ActionIsPerson(npc))
     {
         GAME_ASSERT_FAIL();
-        return;
+        return false;
     }
     FactionSystem* factions = FactionSystem::Get();
     const int npcFaction = ActionMissions()->GetFaction(npc);
@@ -217,11 +217,12 @@ void ConversationSystem::PayCommonEnemyBribe(MID npc, int targetFaction)
     if (!payer || !payee)
     {
         GAME_ASSERT_FAIL();
-        return;
+        return false;
     }
     payer->AddResources(-kCommonEnemyBribe);
     payee->AddResources(kCommonEnemyBribe);
     factions->SetFactionTarget(npcFaction, targetFaction);
+    return true;
 }
 
 bool ConversationSystem::DoDialogAction(MID speaker, Conversation* conversation, int dialog)
@@ -339,16 +340,16 @@ bool ConversationSystem::DoDialogAction(MID speaker, Conversation* conversation,
             ok = Fail();
         break;
     case DialogType_Leader_CommonEnemyDroneUnityAccept:
-        PayCommonEnemyBribe(npc, Faction_ZozarOvizo);
+        ok = PayCommonEnemyBribe(npc, Faction_ZozarOvizo);
         break;
     case DialogType_Leader_CommonEnemyFreeNationsAccept:
-        PayCommonEnemyBribe(npc, Faction_DadeRuvizuz);
+        ok = PayCommonEnemyBribe(npc, Faction_DadeRuvizuz);
         break;
     case DialogType_Leader_CommonEnemyOstravineAccept:
-        PayCommonEnemyBribe(npc, Faction_Ostravine);
+        ok = PayCommonEnemyBribe(npc, Faction_Ostravine);
         break;
     case DialogType_Leader_CommonEnemyZidAccept:
-        PayCommonEnemyBribe(npc, Faction_Zid);
+        ok = PayCommonEnemyBribe(npc, Faction_Zid);
         break;
     case DialogType_FactionComAccessUnlockedResponse:
     {

@@ -82,7 +82,10 @@ public:
     // Carries out what the line does; true when the line was taken over
     // (neither recorded nor presented).
     bool DoDialogAction(MID speaker, Conversation* conversation, int dialog);
-    void PayCommonEnemyBribe(MID npc, int targetFaction);
+    // The player's faction pays the NPC's faction to turn on the target
+    // faction; false (reported) when the NPC is no person or either faction
+    // keeps no resources.
+    bool PayCommonEnemyBribe(MID npc, int targetFaction);
 
     // --- Texts and names -----------------------------------------------------------
     // Fills the tokens of a line said by the speaker, each token's first

@@ -226,6 +226,7 @@ public:
     void LoadSlideShows();
     void StartIntroSlideShow();
     void UseDemoSlideShow();
+    bool ShowQueuedSlideShow() override;
     const std::vector<SlideShowFrame>& GetIntroSlides() const { return m_introSlides; }
     const std::vector<SlideShowFrame>& GetDemoSlides() const { return m_demoSlides; }
 

@@ -255,3 +255,15 @@ void UISystem::UseDemoSlideShow()
     if (UISlideShow* slideShow = GetScreen<UISlideShow>())
         slideShow->SetSlides(&m_demoSlides, false);
 }
+
+bool UISystem::ShowQueuedSlideShow()
+{
+    auto* slideShow = static_cast<UISlideShow*>(FindScreen(UIScreen_SlideShow));
+    if (!slideShow || slideShow->IsActive() || !slideShow->GetSlides())
+        return false;
+    for (auto& entry : m_screens)
+        if (entry.second != slideShow && entry.second->IsActive())
+            entry.second->SetActive(false, false);
+    slideShow->SetActive(true, false);
+    return true;
+}

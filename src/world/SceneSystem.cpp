@@ -220,6 +220,9 @@ void SceneSystem::ProcessSceneRequests()
     {
         DeactivateCurrentScene();
         m_deactivateRequested = false;
+        // Slides waiting for the place to be left (the demo's closing show)
+        // take the screen now.
+        GameScreens::Get()->ShowQueuedSlideShow();
     }
     if (m_requestedScene)
     {

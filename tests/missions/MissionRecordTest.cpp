@@ -1,6 +1,6 @@
 // Mission records as the game keeps them: a new mission's defaults, the
 // stage moves, the saved form read back whole, and what a damaged save
-// still yields.
+// still yields; and the story-flag notice to the place's script.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +11,9 @@
 #include "core/MobileType.h"
 #include "core/TimeSystem.h"
 #include "core/XML.h"
+#include "missions/CareerWorld.h"
 #include "missions/Mission.h"
+#include "missions/MissionData.h"
 #include "missions/MissionProgress.h"
 #include "platform/xml/XmlDocument.h"
 #include "strategy/Faction.h"
@@ -237,4 +239,68 @@ TEST_F(MissionRecords, AKillOfNoKindCountsNothing)
     mission.AddDestroyed(UnitKind_None, false, true);
     EXPECT_GT(m_log.Asserts(), before);
     EXPECT_EQ(0, mission.SumStatistics(true, UnitKind_None));
+}
+
+namespace
+{
+// A career world that knows nothing of ranks or persons; the place's script
+// it stands for hears of each story flag and, on the first it hears of,
+// gives the person a flag of its own (as a riddle statue's script may).
+class FlagListeningWorld : public CareerWorld
+{
+public:
+    const std::vector<RankEntry>* GetRankTable(int) const override { return nullptr; }
+    int GetPlayerFaction() const override { return 0; }
+    int GetPlayerShipKills() const override { return 0; }
+    MID GetStartStationMID() const override { return 0; }
+    void UpdateMaxHealth(Mobile*) override {}
+    bool GetHealth(const Mobile*, float&, float&) const override { return false; }
+    int GetUnitsRanked() const override { return 0; }
+    void AddUnitRanked() override {}
+    void AddGameTimeEvent(int, float) override {}
+    void UpgradeFactionUnits() override {}
+    bool GivePlayerHisShip() override { return false; }
+    void HandFactionToPlayer() override {}
+    std::string GetMobileName(const Mobile*) const override { return "Statue"; }
+    bool IsPlayer(const Mobile*) const override { return false; }
+    MissionData* GetMissionData(Mobile*) const override { return nullptr; }
+    int GetUnitKind(const Mobile*) const override { return 0; }
+    void TellSceneScriptOfStoryFlag(Mobile*, int flag) override
+    {
+        heard.push_back(flag);
+        if (heard.size() == 1 && flags)
+            flags->AddStoryFlag(answer);
+    }
+    const MissionData* GetPlayerPersonMissionData() const override { return nullptr; }
+    bool HasPlayerChosenSun() const override { return false; }
+    bool IsHoloChallengeUnderWay() const override { return false; }
+
+    std::vector<int> heard;
+    MissionData* flags = nullptr;
+    int answer = 0;
+};
+}
+
+// A flag the place's script adds while it hears of another is kept, but the
+// script is not told of it; the next flag is told again.
+TEST(StoryFlagNotice, AFlagAddedWhileTheScriptHearsOfAnotherIsKeptButNotToldAgain)
+{
+    ASSERT_EQ(CareerWorld::Get(), nullptr) << "this test stands in for the game's world";
+    FlagListeningWorld world;
+    MissionData flags(nullptr);
+    world.flags = &flags;
+    world.answer = GetEnum(EnumMap::StoryFlag, "StatueRiddle_NPC_Flag_RiddleComplete");
+    const int first = GetEnum(EnumMap::StoryFlag, "LeaderComAccess");
+    const int later = GetEnum(EnumMap::StoryFlag, "Tutorial_CombatTutorialAbandoned");
+    ASSERT_NE(world.answer, 0);
+    ASSERT_NE(first, 0);
+    ASSERT_NE(later, 0);
+
+    flags.AddStoryFlag(first);
+    EXPECT_EQ(world.heard, std::vector<int>{first});
+    EXPECT_TRUE(flags.HasStoryFlag(first));
+    EXPECT_TRUE(flags.HasStoryFlag(world.answer)) << "the script's own flag is kept";
+
+    flags.AddStoryFlag(later);
+    EXPECT_EQ(world.heard, (std::vector<int>{first, later}));
 }

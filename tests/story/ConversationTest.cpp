@@ -832,6 +832,90 @@ TEST_F(Talk, TheCommonEnemyBribeMovesAHundredResourcesAndSetsTheTarget)
     EXPECT_EQ(Faction_ZozarOvizo, factions->GetFactionTarget(Faction_Zid));
 }
 
+// A bribe the leader's faction cannot take (it keeps no resources) pays
+// nothing and turns nobody, and is reported; the line is recorded all the
+// same.
+TEST_F(Talk, ACommonEnemyBribeAFactionWithoutResourcesCannotTakeMovesNothing)
+{
+    Person* leader = Npc("Officer", Ogre::Vector3(2.0f, 0.0f, 0.0f), Faction_DadeRuvizuz);
+    leader->SetOccupation(Occupation_FactionLeader);
+    FactionSystem* factions = FactionSystem::Get();
+    ASSERT_EQ(factions->GetFactionResources(Faction_DadeRuvizuz), nullptr);
+    FactionResources* payer = factions->GetFactionResources(Faction_Ostravine);
+    ASSERT_TRUE(payer);
+    payer->AddResources(250 - payer->GetResources());
+    const int target = factions->GetFactionTarget(Faction_DadeRuvizuz);
+    Conversation* conversation = Sys()->GetConversation(Sys()->BeginConversation(m_player->GetMID(), leader->GetMID()));
+    const int before = Asserts();
+    Sys()->ApplyResponse(conversation, leader->GetMID(), {DialogType_Leader_CommonEnemyZidAccept}, {}, false);
+    EXPECT_GT(Asserts(), before) << "reported";
+    EXPECT_EQ(250, payer->GetResources());
+    EXPECT_EQ(target, factions->GetFactionTarget(Faction_DadeRuvizuz));
+    EXPECT_EQ(DialogType_Leader_CommonEnemyZidAccept, conversation->GetLines().back().dialog);
+}
+
+// The engineer's yes to the ship's components opens the Ship screen on the
+// player's own ship; a player without a ship is told so and the screen
+// stays shut.
+TEST_F(Talk, TheEngineersShipComponentsLineOpensTheShipScreenOnThePlayersShip)
+{
+    Person* engineer = Npc("Officer");
+    UISystem* ui = UISystem::Get();
+    const int line = GetEnum(EnumMap::DialogType, "Engineer_ShipComponents_Affirmative");
+    Conversation* conversation = PlayersTurnWith(engineer);
+    Sys()->DoDialogAction(engineer->GetMID(), conversation, line);
+    EXPECT_FALSE(ui->IsScreenActive(UIScreen_Ship)) << "no ship of his own";
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_TextMessage)) << "he is told he owns none";
+
+    const std::unique_ptr<Ship> ship = Registered<Ship>("<ship><name>Kestrel</name><MID>1720</MID></ship>");
+    m_player->GetPossessionData()->SetShipMID(ship->GetMID());
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), ship->GetMID());
+    Sys()->DoDialogAction(engineer->GetMID(), conversation, line);
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_Ship));
+    EXPECT_EQ(UISystem::FindWindow("Ship/Title")->getText(), "Kestrel");
+    ui->SetScreenActive(UIScreen_Ship, false, false);
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+}
+
+// The combat trainer's lines: each challenge line starts its holo challenge
+// for the person the camera watches; "out of here" ends the combat tutorial
+// as abandoned.
+TEST_F(Talk, TheTrainersLinesStartTheirHoloChallengeOrAbandonTheTutorial)
+{
+    Person* trainer = Npc("Officer");
+    Conversation* conversation = PlayersTurnWith(trainer);
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    tutorial->LoadHoloChallenges(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/tutorial.xml", "tutorials"));
+    const struct
+    {
+        const char* line;
+        int challenge;
+    } cases[] = {{"Trainer_ActivateRaceChallenge", HoloChallenge_Race},
+                 {"Trainer_ActivateShootChallenge", HoloChallenge_Shoot},
+                 {"Trainer_ActivateMeleeChallenge", HoloChallenge_Melee}};
+    for (const auto& c : cases)
+    {
+        // The room as a save leaves it between challenges.
+        tutorial->LoadState(ParseElement(std::string("<TutorialSystem><holo_stage>") + HoloStageName[HoloStage_None] +
+                                         "</holo_stage></TutorialSystem>"));
+        tutorial->SetActiveHoloChallenge(HoloChallenge_None);
+        const int before = Asserts();
+        Sys()->DoDialogAction(trainer->GetMID(), conversation, GetEnum(EnumMap::DialogType, c.line));
+        EXPECT_EQ(tutorial->GetActiveHoloChallenge(), c.challenge) << c.line;
+        EXPECT_EQ(tutorial->GetChallengerMID(), m_player->GetMID()) << c.line;
+        EXPECT_EQ(tutorial->GetHoloStage(), HoloStage_Beginning) << c.line;
+        EXPECT_EQ(Asserts(), before) << c.line;
+    }
+    tutorial->SetActiveHoloChallenge(HoloChallenge_None);
+
+    ASSERT_FALSE(HasFlag(m_player, "Tutorial_CombatTutorialAbandoned"));
+    Sys()->DoDialogAction(trainer->GetMID(), conversation,
+                          GetEnum(EnumMap::DialogType, "Trainer_SkipTraining_OutOfHere"));
+    EXPECT_TRUE(HasFlag(m_player, "Tutorial_CombatTutorialAbandoned"));
+    EXPECT_FALSE(HasFlag(m_player, "Tutorial_CombatTutorialComplete"));
+}
+
 TEST_F(Talk, TheBeaconLineReplacesTheKitsWithFiveForTheSurveyPlanet)
 {
     Person* cartographer = Npc("Officer");
