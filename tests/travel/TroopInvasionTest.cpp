@@ -18,9 +18,12 @@
 #include "input/InputSystem.h"
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
+#include "items/Item.h"
 #include "items/ItemFactory.h"
 #include "objects/Device.h"
 #include "support/TestSystems.h"
+#include "support/UITestWorld.h"
+#include "ui/UISystem.h"
 #include "missions/MissionData.h"
 #include "missions/MissionSystem.h"
 #include "missions/RankData.h"
@@ -773,6 +776,82 @@ TEST(Invasions, ThePlayerArmedForHisInvasionBoardsADropShipAndGoesDownWithTheSta
     EXPECT_EQ(static_cast<DropShip*>(dropShip)->CountTroops(), 4);
     EXPECT_EQ(dropShip->GetOwnScene(), UniverseSystem::Get()->GetLandscape("Kesh", false));
     EXPECT_EQ(mission->GetNumFriendlyUnits(), 4) << "his side's troops, himself among them";
+
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
+    MissionSystem::Get()->ResetState();
+    ColonySystem::Get()->ResetState();
+}
+
+// Short of stims, the player about to board is asked on the stim belt first,
+// with the question that fits what he carries: none at all, or only one or
+// two. With three he boards at once.
+TEST(Invasions, ThePlayerShortOfStimsIsAskedWhetherHeBoardsAnyway)
+{
+    Barracks barracks;
+    ASSERT_NE(barracks.station, nullptr);
+    Planet* kesh = new Planet();
+    kesh->LoadXML(Parse("<planet><name>Kesh</name><MID>610</MID><planet_type>rocky</planet_type></planet>"));
+    SceneSystem::Get()->EnterScene(kesh, UniverseSystem::Get()->GetStellar("Velmora", false),
+                                   Ogre::Vector3(0, 0, 5000));
+    ColonySystem::Get()->CreateColony(kesh, Faction_Zid);
+    TestSystems knowledge{{"KnowledgeSystem"}};
+    KnowledgeSystem::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/knowledge.xml", "knowledge_list"));
+    barracks.Visit(3, 1);
+    const std::vector<Mobile*> dropShips = barracks.Of(MobileType_DropShip);
+    ASSERT_EQ(dropShips.size(), 1u);
+    Mobile* dropShip = dropShips[0];
+    Person* player = PersonFactory::Get()->Instantiate("ostravine troop");
+    player->SetFaction(Faction_Ostravine);
+    SceneSystem::Get()->EnterScene(player, barracks.station, Ogre::Vector3(5, 1, 0));
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+    auto made = std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine);
+    made->SetTitle("Invade Planet Kesh");
+    made->SetHome(600, "Velmora Prime", kHomeBase, "Test Station");
+    made->SetTargetPlanet(610, "Kesh");
+    made->SetAssignedTo(player->GetMID());
+    made->SetStage(MissionStage_AssignedUnderway);
+    Mission* mission = MissionSystem::Get()->RegisterMission(std::move(made));
+    player->GetMissionData()->AddMission(mission);
+    player->GetEquipmentData()->AddItemToSlot(EquipmentSlot_Weapon1, ItemFactory::Get()->CreateItem("pulse rifle"));
+
+    UITestWorld ui{UITestWorld::kGameLayout};
+    TextDirectory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/english_loc.xml", "text"));
+    const auto question = [] {
+        if (!UISystem::Get()->IsScreenActive(UIScreen_Dialog))
+            return std::string();
+        return std::string(UISystem::FindWindow("Dialog/OKCancel")->getText().c_str());
+    };
+    const struct
+    {
+        int stims;
+        const char* asked;
+    } cases[] = {{0, "ENTER_DROPSHIP_WARN_NO_STIMS"},
+                 {1, "ENTER_DROPSHIP_WARN_LOW_STIMS"},
+                 {2, "ENTER_DROPSHIP_WARN_LOW_STIMS"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stims);
+        player->GetEquipmentData()->RemoveSlot(5);
+        if (c.stims > 0)
+        {
+            std::unique_ptr<Item> stims = ItemFactory::Get()->CreateItem("Stim Capsule: Nano-Surgery");
+            ASSERT_NE(stims, nullptr);
+            stims->SetNumStacked(c.stims);
+            player->GetEquipmentData()->AddItemToSlot(5, std::move(stims));
+        }
+        UISystem::Get()->SetScreenActive(UIScreen_Dialog, false, false);
+        barracks.drops->PlayerEnterDropShip(player, dropShip, true);
+        EXPECT_EQ(TextDirectory::Get()->LookupText(c.asked), question());
+        EXPECT_EQ(player->GetParent(), nullptr) << "he is asked first";
+    }
+    // Three stims: no question, he boards.
+    UISystem::Get()->SetScreenActive(UIScreen_Dialog, false, false);
+    player->GetEquipmentData()->GetItem(5)->SetNumStacked(3);
+    barracks.drops->PlayerEnterDropShip(player, dropShip, true);
+    EXPECT_EQ("", question());
+    EXPECT_EQ(player->GetParent(), dropShip);
 
     IntroSystem::Get()->SetPlayerMIDs(0, 0);
     MissionSystem::Get()->ResetState();
