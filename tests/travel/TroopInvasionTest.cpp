@@ -47,6 +47,8 @@
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
 #include "story/IntroSystem.h"
+#include "story/TutorialSystem.h"
+#include "ui/UIHint.h"
 #include "support/HudWorld.h"
 #include "support/PersonTestWorld.h"
 #include "support/SceneSupport.h"
@@ -856,6 +858,60 @@ TEST(Invasions, ThePlayerShortOfStimsIsAskedWhetherHeBoardsAnyway)
     IntroSystem::Get()->SetPlayerMIDs(0, 0);
     MissionSystem::Get()->ResetState();
     ColonySystem::Get()->ResetState();
+}
+
+// In a station's hangar, near a drop ship's boarding beam, the player is told
+// once how to board; elsewhere in the station, or far from the drop ship, he
+// is not.
+TEST(Invasions, NearADropShipInTheHangarThePlayerIsToldOnceHowToBoard)
+{
+    Barracks barracks;
+    ASSERT_NE(barracks.station, nullptr);
+    barracks.Visit(0, 1);
+    ASSERT_EQ(barracks.Of(MobileType_DropShip).size(), 1u);
+    Person* player = PersonFactory::Get()->Instantiate("ostravine troop");
+    player->SetFaction(Faction_Ostravine);
+    SceneSystem::Get()->EnterScene(player, barracks.station, Ogre::Vector3(400, 1, 0));
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+    UITestWorld ui{UITestWorld::kGameLayout};
+    TextDirectory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/english_loc.xml", "text"));
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    tutorial->Reset();
+    std::string hint = TextDirectory::Get()->LookupText("ENTER_DROP_SHIP_BEAM_HINT");
+    hint = hint.substr(0, hint.find("$CONTROL$"));
+    ASSERT_FALSE(hint.empty());
+    const auto told = [&] { return tutorial->SaveState().GetChild("showed_drop_ship_hint"); };
+    const auto hintText = [] { return std::string(UISystem::FindWindow("Hint/Text")->getText().c_str()); };
+    float now = 10.0f;
+    const auto checks = [&] {
+        // Two hint checks, 1.17 s apart.
+        for (int i = 0; i < 2; ++i)
+        {
+            now += 1.2f;
+            TimeSystem::Get()->SetGameTime(now);
+            tutorial->Tick(0.05f);
+        }
+    };
+
+    barracks.rooms.CameraAt(Ogre::Vector3(5, 3, 0));
+    checks();
+    EXPECT_FALSE(told()) << "far from the drop ship";
+    player->SetPosition(Ogre::Vector3(5, 1, 0));
+    barracks.rooms.CameraAt(Ogre::Vector3(-50, 3, 0));
+    checks();
+    EXPECT_FALSE(told()) << "outside the hangar";
+    barracks.rooms.CameraAt(Ogre::Vector3(5, 3, 0));
+    checks();
+    EXPECT_TRUE(told());
+    EXPECT_EQ(0u, hintText().find(hint)) << hintText();
+    // Another hint in the box: the drop ship's does not come back.
+    UISystem::Get()->GetScreen<UIHint>()->ShowHint(0, "Another hint", 999.0f);
+    checks();
+    EXPECT_EQ("Another hint", hintText());
+
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
+    tutorial->Reset();
 }
 
 namespace
