@@ -612,6 +612,61 @@ TEST_F(StationCommands, StationOrdersAreRefusedWhenFullDeployedOrAimedAmiss)
     IntroSystem::Get()->SetPlayerMID(0);
 }
 
+// A station whose scan finds hostile ships near builds no ship nor
+// battleship and sends no fleet out; once the scan finds them gone, it
+// does again.
+TEST_F(StationCommands, AStationUnderAttackNeitherBuildsShipsNorSendsItsFleet)
+{
+    Fleet* fleet = FleetOf(ours);
+    ASSERT_NE(fleet, nullptr);
+    const MID station = ours->GetMID();
+    // The outpost has no berth for a new ship: in peace that is what stops it.
+    const struct
+    {
+        int command;
+        MID target;
+        const char* refusal;
+        const char* inPeace;  // or ""
+    } orders[] = {
+        {Command_Station_BuildShip, 0, "NO_BUILD_STATION_UNDER_ATTACK", "STATION_NO_MORE_SHIPS"},
+        {Command_Station_BuildBattleShip, 0, "NO_BUILD_STATION_UNDER_ATTACK", ""},
+        {Command_Station_LaunchFleet, theirs->GetMID(), "CANT_LAUNCH_FLEET_STATION_UNDER_ATTACK", ""},
+    };
+    // The station's scan three seconds on; its own defence, which a new
+    // sighting sets off, is undone so that only the alarm stands.
+    float now = TimeSystem::Get()->GetGameTime() + 10.0f;
+    const auto scan = [&] {
+        fleet->GetReserves().EraseUnitsOfType(MobileType_Ship);
+        now += 3.5f;
+        TimeSystem::Get()->SetGameTime(now);
+        ours->UpdateInactive(0.05f);
+        fleet->SetActivity(FleetActivity_None);
+        fleet->GetReserves().EraseUnitsOfType(MobileType_Ship);
+        fleet->GetReserves().AddUnits(MobileType_Ship, "scout", 5);
+    };
+    const auto peace = [&](const char* when) {
+        for (const auto& o : orders)
+            EXPECT_EQ(Order(o.command, station, o.target, true), *o.inPeace ? CommandTestWorld::Text(o.inPeace) : "")
+                << o.command << when;
+    };
+    scan();
+    ASSERT_FALSE(ours->AreHostilesDetected());
+    peace(" in peace");
+
+    // A Zid raider comes within the station's scan.
+    Ship* raider = game.AddShip(1701, "Velmora", ours->GetPosition() + Ogre::Vector3(2000, 0, 0), "Zid");
+    scan();
+    ASSERT_TRUE(ours->AreHostilesDetected());
+    for (const auto& o : orders)
+        EXPECT_EQ(Order(o.command, station, o.target, true), CommandTestWorld::Text(o.refusal)) << o.command;
+
+    // The raider gone off, the next scan clears the alarm.
+    raider->SetStoredPosition(ours->GetPosition() + Ogre::Vector3(90000, 0, 0));
+    scan();
+    EXPECT_FALSE(ours->AreHostilesDetected());
+    peace(" after the raid");
+}
+
 // Sent for the player's own faction while he controls one of its people,
 // the fleet's attack becomes his mission: the fleet stays home, and the
 // faction still remembers the planet of the station it went for.
