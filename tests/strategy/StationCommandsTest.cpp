@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/EnumMap.h"
@@ -43,6 +44,9 @@
 #include "strategy/ReserveData.h"
 #include "strategy/StrategySystem.h"
 #include "travel/DropShipSystem.h"
+#include "support/UITestWorld.h"
+#include "ui/UIMessage.h"
+#include "ui/UISystem.h"
 #include "travel/TroopInvasionForce.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
@@ -284,6 +288,39 @@ TEST_F(StationCommands, AFleetGoesOnlyAgainstAHostileStationAndOneFleetAFactionA
     EXPECT_EQ(game.Resources(Faction_Ostravine)->GetResources(),
               stock - System()->GetCommandCost(Command_Station_LaunchFleet));
     EXPECT_EQ(StrategySystem::Get()->GetFactionGoalList(Faction_Ostravine)->GetSpaceBattleTargetRecency(1502), 1);
+    EXPECT_EQ(FactionSystem::Get()->GetFactionTarget(Faction_Ostravine), Faction_None);
+}
+
+// When a faction's fleet goes for the enemy its leader was asked to fight,
+// the leader tells the player so, naming the enemy's faction and target.
+TEST_F(StationCommands, TheLeaderTellsThePlayerWhenTheFleetGoesForTheCommonEnemy)
+{
+    FleetOf(ours)->GetReserves().AddUnits(MobileType_Ship, "scout", 5);
+    Person* leader = PersonFactory::Get()->InstantiateNamed("ostravine troop", "Leader", -1);
+    ASSERT_NE(leader, nullptr);
+    FactionSystem::Get()->SetFactionLeader(Faction_Ostravine, leader->GetMID());
+    FactionSystem::Get()->SetFactionTarget(Faction_Ostravine, Faction_Zid);
+    UITestWorld ui{UITestWorld::kGameLayout};
+    TextDirectory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/english_loc.xml", "text"));
+    UIMessage* messages = UISystem::Get()->GetScreen<UIMessage>();
+    ASSERT_NE(messages, nullptr);
+    messages->ClearQueue(true);
+    messages->SetQueueHold(1000.0f);
+
+    EXPECT_EQ(Order(Command_Station_LaunchFleet, ours->GetMID(), theirs->GetMID()), "");
+    const std::string zid = EnumMap::GetEnumText(EnumMap::Faction, Faction_Zid);
+    const std::string target = GetMobileName(theirs);
+    ASSERT_FALSE(zid.empty());
+    std::string expected = CommandTestWorld::Text("ATTACKING_COMMON_ENEMY");
+    ASSERT_NE(std::string::npos, expected.find("$ENEMY_FACTION$"));
+    TextDirectory::InsertVar(expected, "$ENEMY_FACTION$", zid);
+    TextDirectory::InsertVar(expected, "$ENEMY_TARGET$", target);
+    std::vector<std::tuple<MID, std::string, int>> said;
+    for (const UIMessage::QueuedMessage& m : messages->GetQueue())
+        said.emplace_back(m.speaker, m.text.c_str(), m.priority);
+    const std::vector<std::tuple<MID, std::string, int>> told = {{leader->GetMID(), expected, 5}};
+    EXPECT_EQ(told, said);
     EXPECT_EQ(FactionSystem::Get()->GetFactionTarget(Faction_Ostravine), Faction_None);
 }
 
