@@ -840,8 +840,15 @@ TEST_F(TutorialOnStation, TheFlightInstructorCallsThePlayerBackToHisShipEveryThr
     ASSERT_EQ(std::string::npos, first.find("$SHIP_NAME$"));
     const std::vector<std::string> reminder = {first, Text("FLIGHT_INSTRUCTOR_REMINDER_2")};
 
+    // Held in the queue: the first by priority 6, the second by 5, both
+    // bound to the scene.
+    messages->SetQueueHold(1.0f);
     Later(0.2f);
     EXPECT_EQ(reminder, said());
+    std::vector<std::pair<int, bool>> kept;
+    for (const UIMessage::QueuedMessage& m : messages->GetQueue())
+        kept.emplace_back(m.priority, m.sceneBound);
+    EXPECT_EQ((std::vector<std::pair<int, bool>>{{6, true}, {5, true}}), kept);
     messages->ClearQueue(true);
     Later(170.0f, 0.25f);
     EXPECT_TRUE(said().empty()) << "not again within three minutes";
