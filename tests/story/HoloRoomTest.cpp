@@ -483,7 +483,18 @@ TEST_F(HoloRoom, ADadeRuvizuzChallengerIsToldOnceHowToStrikeInTheMeleeFight)
     Tutorial()->AbandonHoloRoom();
     Tutorial()->Reset();
 
+    // Nor does one who gave the combat tutorial up.
     m_player->SetFaction(Faction_DadeRuvizuz);
+    const int gaveUp = GetEnum(EnumMap::StoryFlag, "Tutorial_CombatTutorialAbandoned");
+    m_player->GetMissionData()->AddStoryFlag(gaveUp);
+    At(HoloChallenge_Melee, HoloStage_ChallengeBegin);
+    Frames(1.5f);
+    EXPECT_EQ(std::string::npos, dialogText().find(hint));
+    EXPECT_TRUE(told());
+    Tutorial()->AbandonHoloRoom();
+    Tutorial()->Reset();
+    m_player->GetMissionData()->RemoveStoryFlag(gaveUp);
+
     Frames(1.5f);
     EXPECT_FALSE(told()) << "not outside the melee fight";
     At(HoloChallenge_Melee, HoloStage_ChallengeBegin);
