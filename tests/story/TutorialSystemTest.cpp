@@ -579,6 +579,25 @@ TEST_F(TutorialOnStation, OnAPlanetTheReturnToShipHintWaitsFifteenSecondsAndCome
     m_player->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
     Later(17.0f);
     EXPECT_FALSE(Tutorial()->SaveState().GetChild("showed_return_to_ship_hint"));
+    // Nor on a resource planet, where the player fights for his colony.
+    std::string spots;
+    for (const auto& [spot, count] :
+         {std::pair<const char*, int>{"building_spot", 7}, {"turret_spot", 5}, {"troop_spot", 20}})
+        for (int i = 0; i < count; ++i)
+            spots += std::string("<") + spot + ">" + std::to_string(i) + " 1 0</" + spot + ">";
+    Landscape colony;
+    colony.LoadXML(ParseElement("<landscape><name>Kesh</name><entrance_position>0 1 0</entrance_position>"
+                                "<landing_position>0 1 0</landing_position><resource_planet>true</resource_planet>"
+                                "<depart_height_to_exit>50</depart_height_to_exit><colony_center>0 1 0</colony_center>"
+                                "<max_height_diff_to_build>2</max_height_diff_to_build><mech_spot>0 1 0</mech_spot>" +
+                                spots + "</landscape>"));
+    ASSERT_TRUE(colony.IsResourcePlanet());
+    colony.SetActive(true);
+    SceneSystem::Get()->SetCurrentScene(&colony);
+    m_player->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
+    Later(17.0f);
+    EXPECT_FALSE(Tutorial()->SaveState().GetChild("showed_return_to_ship_hint"));
+    SceneSystem::Get()->SetCurrentScene(&m_world.GetScene());
 }
 
 // The target asteroid takes the first point of its outward spiral (50 more
