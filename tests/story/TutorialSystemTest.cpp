@@ -556,7 +556,8 @@ TEST_F(TutorialOnStation, OnAPlanetTheReturnToShipHintWaitsFifteenSecondsAndCome
 {
     Landscape dunes;
     dunes.LoadXML(ParseElement("<landscape><name>Dunes</name><entrance_position>0 1 0</entrance_position>"
-                               "<landing_position>0 1 0</landing_position><resource_planet>false</resource_planet>"
+                               "<landing_position>0 1 0</landing_position><sun_light_direction>0.3 -1 "
+                               "0.2</sun_light_direction><resource_planet>false</resource_planet>"
                                "</landscape>"));
     dunes.SetActive(true);
     SceneSystem::Get()->SetCurrentScene(&dunes);
@@ -587,7 +588,8 @@ TEST_F(TutorialOnStation, OnAPlanetTheReturnToShipHintWaitsFifteenSecondsAndCome
             spots += std::string("<") + spot + ">" + std::to_string(i) + " 1 0</" + spot + ">";
     Landscape colony;
     colony.LoadXML(ParseElement("<landscape><name>Kesh</name><entrance_position>0 1 0</entrance_position>"
-                                "<landing_position>0 1 0</landing_position><resource_planet>true</resource_planet>"
+                                "<landing_position>0 1 0</landing_position><sun_light_direction>0.3 -1 "
+                                "0.2</sun_light_direction><resource_planet>true</resource_planet>"
                                 "<depart_height_to_exit>50</depart_height_to_exit><colony_center>0 1 0</colony_center>"
                                 "<max_height_diff_to_build>2</max_height_diff_to_build><mech_spot>0 1 0</mech_spot>" +
                                 spots + "</landscape>"));
