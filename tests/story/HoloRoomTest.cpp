@@ -39,6 +39,7 @@
 #include "support/ObjectWorld.h"
 #include "support/PersonHudWorld.h"
 #include "support/TestSupport.h"
+#include "ui/UIHint.h"
 #include "ui/UIRadar.h"
 #include "ui/UISystem.h"
 #include "world/Station.h"
@@ -421,6 +422,94 @@ TEST_F(HoloRoom, EachFactionsChallengerGetsItsGalleryGunAndItsMeleeArms)
             << "the gallery's gun went with the rest";
     }
     EXPECT_EQ(asserts, m_world.NewAsserts());
+}
+
+// Taken into the holo room for a challenge, the challenger is handed the
+// simulator's arms of the game's own item sheet as he appears there: the
+// gallery's gun for the shooting challenge, gun and close-combat arm for the
+// melee fight.
+TEST_F(HoloRoom, AChallengeArmsTheChallengerAsHeAppearsInTheHoloRoom)
+{
+    const struct
+    {
+        int challenge;
+        const char* gun;
+        const char* arm;  // or null
+    } cases[] = {{HoloChallenge_Shoot, "Standard Blaster", nullptr},
+                 {HoloChallenge_Melee, "Standard Blaster", "Electro Blade v-1"}};
+    m_player->SetFaction(Faction_DadeRuvizuz);
+    EquipmentSystem* equipment = EquipmentSystem::Get();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.challenge);
+        At(c.challenge, HoloStage_PostEnterHoloRoom);
+        EXPECT_EQ(0, equipment->CountItems(m_player, c.gun)) << "nothing before";
+        Frames(0.05f);
+        EXPECT_EQ(1, equipment->CountItems(m_player, c.gun));
+        if (c.arm)
+        {
+            const Item* gun = equipment->GetItemInSlot(m_player, EquipmentSlot_Weapon1);
+            ASSERT_NE(gun, nullptr);
+            EXPECT_EQ(c.gun, gun->GetName()) << "the fight's gun in the first slot";
+            EXPECT_EQ(1, equipment->CountItems(m_player, c.arm));
+        }
+        Tutorial()->AbandonHoloRoom();
+        equipment->RemoveAllItems(m_player);
+    }
+}
+
+// A Dade Ruvizuz challenger is shown once how to strike with the blade, by
+// the Aim key, while the melee fight's targets stand and no conversation is
+// open; a challenger of another faction never is.
+TEST_F(HoloRoom, ADadeRuvizuzChallengerIsToldOnceHowToStrikeInTheMeleeFight)
+{
+    DeviceFactory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/device.xml", "devices"));
+    const auto dialogText = [] {
+        if (!UISystem::Get()->IsScreenActive(UIScreen_Dialog))
+            return std::string();
+        return std::string(UISystem::FindWindow("Dialog/OK")->getText().c_str());
+    };
+    const std::string hint =
+        UIHint::InsertControlNames(TextDirectory::Get()->LookupText("FREE_NATIONS_MELEE_HINT"), Control_Aim);
+    ASSERT_EQ(std::string::npos, hint.find("$CONTROL$"));
+    const auto told = [&] { return Tutorial()->SaveState().GetChild("m_bShowedFreeNationsMeleeHint"); };
+
+    // An Ostravine hears nothing of it, and the hint is spent.
+    At(HoloChallenge_Melee, HoloStage_ChallengeBegin);
+    Frames(1.5f);
+    EXPECT_EQ(std::string::npos, dialogText().find(hint));
+    EXPECT_TRUE(told());
+    Tutorial()->AbandonHoloRoom();
+    Tutorial()->Reset();
+
+    // Nor does one who gave the combat tutorial up.
+    m_player->SetFaction(Faction_DadeRuvizuz);
+    const int gaveUp = GetEnum(EnumMap::StoryFlag, "Tutorial_CombatTutorialAbandoned");
+    m_player->GetMissionData()->AddStoryFlag(gaveUp);
+    At(HoloChallenge_Melee, HoloStage_ChallengeBegin);
+    Frames(1.5f);
+    EXPECT_EQ(std::string::npos, dialogText().find(hint));
+    EXPECT_TRUE(told());
+    Tutorial()->AbandonHoloRoom();
+    Tutorial()->Reset();
+    m_player->GetMissionData()->RemoveStoryFlag(gaveUp);
+
+    Frames(1.5f);
+    EXPECT_FALSE(told()) << "not outside the melee fight";
+    At(HoloChallenge_Melee, HoloStage_ChallengeBegin);
+    UISystem::Get()->SetScreenActive(UIScreen_Communicate, true, false);
+    Frames(1.5f);
+    EXPECT_FALSE(told()) << "not in a conversation";
+    UISystem::Get()->SetScreenActive(UIScreen_Communicate, false, false);
+    Frames(1.5f);
+    ASSERT_EQ(4, Tutorial()->GetNumTargetsLeft());
+    EXPECT_NE(std::string::npos, dialogText().find(hint)) << dialogText();
+    EXPECT_TRUE(told());
+    UISystem::Get()->CloseScreen(UIScreen_Dialog, false);
+    Frames(1.5f);
+    EXPECT_EQ("", dialogText()) << "once";
+    Tutorial()->AbandonHoloRoom();
 }
 
 // The melee challenge: its four targets and two barriers stand where the

@@ -550,6 +550,58 @@ TEST_F(TutorialOnStation, InPyxisTheLandOnPlanetHintWaitsSixSecondsAndAJumpSpend
     }
 }
 
+// Fifteen seconds after the player came down on a planet he is told how to
+// get back to his ship, once a game.
+TEST_F(TutorialOnStation, OnAPlanetTheReturnToShipHintWaitsFifteenSecondsAndComesOnce)
+{
+    Landscape dunes;
+    dunes.LoadXML(ParseElement("<landscape><name>Dunes</name><entrance_position>0 1 0</entrance_position>"
+                               "<landing_position>0 1 0</landing_position><sun_light_direction>0.3 -1 "
+                               "0.2</sun_light_direction><resource_planet>false</resource_planet>"
+                               "</landscape>"));
+    dunes.SetActive(true);
+    SceneSystem::Get()->SetCurrentScene(&dunes);
+    m_player->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
+    Later(14.5f);
+    EXPECT_NE(Text("RETURN_TO_SHIP_HINT"), HintBoxText()) << "not before fifteen seconds";
+    EXPECT_FALSE(Tutorial()->SaveState().GetChild("showed_return_to_ship_hint"));
+    // The hint checks come every 1.17 s.
+    Later(1.7f);
+    EXPECT_EQ(Text("RETURN_TO_SHIP_HINT"), HintBoxText());
+    EXPECT_TRUE(Tutorial()->SaveState().GetChild("showed_return_to_ship_hint"));
+    // Another hint in the box and another landing: it does not come again.
+    UISystem::Get()->GetScreen<UIHint>()->ShowHint(0, Text("TIP_WORMHOLE_COLLAPSE"), 999.0f);
+    m_player->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
+    Later(17.0f);
+    EXPECT_EQ(Text("TIP_WORMHOLE_COLLAPSE"), HintBoxText());
+    // In a station there is no ship to go back to.
+    Tutorial()->Reset();
+    SceneSystem::Get()->SetCurrentScene(&m_world.GetScene());
+    m_player->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
+    Later(17.0f);
+    EXPECT_FALSE(Tutorial()->SaveState().GetChild("showed_return_to_ship_hint"));
+    // Nor on a resource planet, where the player fights for his colony.
+    std::string spots;
+    for (const auto& [spot, count] :
+         {std::pair<const char*, int>{"building_spot", 7}, {"turret_spot", 5}, {"troop_spot", 20}})
+        for (int i = 0; i < count; ++i)
+            spots += std::string("<") + spot + ">" + std::to_string(i) + " 1 0</" + spot + ">";
+    Landscape colony;
+    colony.LoadXML(ParseElement("<landscape><name>Kesh</name><entrance_position>0 1 0</entrance_position>"
+                                "<landing_position>0 1 0</landing_position><sun_light_direction>0.3 -1 "
+                                "0.2</sun_light_direction><resource_planet>true</resource_planet>"
+                                "<depart_height_to_exit>50</depart_height_to_exit><colony_center>0 1 0</colony_center>"
+                                "<max_height_diff_to_build>2</max_height_diff_to_build><mech_spot>0 1 0</mech_spot>" +
+                                spots + "</landscape>"));
+    ASSERT_TRUE(colony.IsResourcePlanet());
+    colony.SetActive(true);
+    SceneSystem::Get()->SetCurrentScene(&colony);
+    m_player->SetTimeEnteredScene(TimeSystem::Get()->GetGameTime());
+    Later(17.0f);
+    EXPECT_FALSE(Tutorial()->SaveState().GetChild("showed_return_to_ship_hint"));
+    SceneSystem::Get()->SetCurrentScene(&m_world.GetScene());
+}
+
 // The target asteroid takes the first point of its outward spiral (50 more
 // units and 60 degrees on at each step) farther than 1500 units from the
 // player's ship and clear of any shape within 100 units.
@@ -780,6 +832,67 @@ TEST_F(TutorialOnStation, TheFlightInstructionEndsWithItsMarkItsPointsAndTheInst
     EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::OnFlightInstructionFinished i_bAbandoned-1"));
 }
 
+// While the flight instruction runs and the player stands in a station with
+// his ship waiting, the instructor calls him back out: the first message names
+// the player's ship, the second follows it, and he does so once in three
+// minutes. When the instructor is gone, the next reminder abandons the
+// instruction instead.
+TEST_F(TutorialOnStation, TheFlightInstructorCallsThePlayerBackToHisShipEveryThreeMinutes)
+{
+    auto* ship = new Ship();
+    ship->LoadXML(ParseElement("<ship><MID>7703</MID><name>Player Ship</name><mesh>ShipFighter.mesh</mesh>"
+                               "<faction>Ostravine</faction></ship>"));
+    SceneSystem::Get()->EnterScene(ship, &m_world.GetScene(), Ogre::Vector3(40.0f, 0.0f, 0.0f));
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), ship->GetMID());
+    Person* instructor = PersonFactory::Get()->InstantiateNamed("ostravine troop", "Instructor", -1);
+    ASSERT_NE(instructor, nullptr);
+    const MID instructorMID = instructor->GetMID();
+    Tutorial()->SetFlightInstructor(instructorMID, 4321);
+    auto* messages = UISystem::Get()->GetScreen<UIMessage>();
+    CEGUI::Window* messageText = UISystem::FindWindow("Message/MessageText");
+    // The texts on the message screen and waiting behind it, in order.
+    const auto said = [&] {
+        std::vector<std::string> texts;
+        if (messages->IsShowingMessage())
+            texts.emplace_back(messageText->getText().c_str());
+        for (const UIMessage::QueuedMessage& m : messages->GetQueue())
+        {
+            EXPECT_EQ(instructorMID, m.speaker);
+            texts.emplace_back(m.text.c_str());
+        }
+        return texts;
+    };
+    std::string first = Text("FLIGHT_INSTRUCTOR_REMINDER_1");
+    TextDirectory::InsertVar(first, "$SHIP_NAME$", "Player Ship");
+    ASSERT_EQ(std::string::npos, first.find("$SHIP_NAME$"));
+    const std::vector<std::string> reminder = {first, Text("FLIGHT_INSTRUCTOR_REMINDER_2")};
+
+    // Held in the queue: the first by priority 6, the second by 5, both
+    // bound to the scene.
+    messages->SetQueueHold(1.0f);
+    Later(0.2f);
+    EXPECT_EQ(reminder, said());
+    std::vector<std::pair<int, bool>> kept;
+    for (const UIMessage::QueuedMessage& m : messages->GetQueue())
+        kept.emplace_back(m.priority, m.sceneBound);
+    EXPECT_EQ((std::vector<std::pair<int, bool>>{{6, true}, {5, true}}), kept);
+    messages->ClearQueue(true);
+    Later(170.0f, 0.25f);
+    EXPECT_TRUE(said().empty()) << "not again within three minutes";
+    Later(15.0f, 0.25f);
+    EXPECT_EQ(reminder, said()) << "again after three minutes";
+    messages->ClearQueue(true);
+
+    // The instructor gone: the next reminder gives the instruction up.
+    delete instructor;
+    Later(186.0f, 0.25f);
+    EXPECT_TRUE(said().empty());
+    EXPECT_EQ(0u, Tutorial()->GetFlightInstructorMID());
+    EXPECT_TRUE(HasFlag("Tutorial_SpaceTutorialAbandoned"));
+    EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::AbandonFlightInstruction"));
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+}
+
 // The flight steps' targets: a step may lock the radar on the instructor's
 // ship or let go of the lock; the step to destroy the target asteroid ends
 // once it is gone from the scene, and takes the asteroid and the lock along.
@@ -981,6 +1094,89 @@ TEST(TutorialShipSteps, SpeedStepsAreMetAboveNineTenthsBelowATenthAndAroundHalf)
     // On foot there is no ship to fly fast.
     InputSystem::Get()->SetControlledMID(0);
     tutorial->SetTutorialStepDirect(0, GetEnum(TutorialFunctionName, "ZeroEngineSpeed"), "", 1, 0);
+    EXPECT_FALSE(tutorial->IsStepSolved());
+    tutorial->ClearTutorialStep();
+}
+
+// The strafe, roll and turn steps of the flight instruction ask for three
+// quarters of the ship's steering range, and that range narrows with the
+// thrust the ship flies at: at a quarter of its top speed the steps are met
+// past 0.375 of the full rate, at top speed past 0.75.
+TEST(TutorialShipSteps, SteeringStepsAreMetPastThreeQuartersOfTheThrustIntensity)
+{
+    shiptest::ShipWorld world;
+    Stellar* stellar = world.MakeFlightScene("Velmora");
+    Ship* ship = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
+    Engine* engine = ship->GetEngine();
+    ASSERT_NE(engine, nullptr);
+    InputSystem::Get()->SetControlledMID(ship->GetMID());
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    MobileBody& body = ship->Body();
+    enum Axis
+    {
+        Strafe,
+        Roll,
+        Heading,
+        Pitch
+    };
+    const struct
+    {
+        const char* step;
+        Axis axis;
+        float speed;  // fraction of the top speed
+        float rate;   // fraction of the axis's full rate
+        bool met;
+    } cases[] = {
+        {"StrafeLeft", Strafe, 0.25f, -0.37f, false},
+        {"StrafeLeft", Strafe, 0.25f, -0.38f, true},
+        {"StrafeLeft", Strafe, 0.25f, 0.9f, false},
+        {"StrafeRight", Strafe, 0.25f, 0.38f, true},
+        {"StrafeRight", Strafe, 1.0f, 0.74f, false},
+        {"StrafeRight", Strafe, 1.0f, 0.76f, true},
+        {"RollClockwise", Roll, 0.25f, -0.38f, true},
+        {"RollClockwise", Roll, 0.25f, -0.37f, false},
+        {"RollClockwise", Roll, 0.25f, 0.9f, false},
+        {"RollCounterClockwise", Roll, 0.25f, 0.38f, true},
+        {"RollCounterClockwise", Roll, 1.0f, 0.74f, false},
+        {"TurnLeft", Heading, 0.25f, 0.38f, true},
+        {"TurnLeft", Heading, 0.25f, 0.37f, false},
+        {"TurnLeft", Heading, 0.25f, -0.9f, false},
+        {"TurnRight", Heading, 0.25f, -0.38f, true},
+        {"TurnRight", Heading, 1.0f, -0.74f, false},
+        {"TurnRight", Heading, 1.0f, -0.76f, true},
+        {"TurnUp", Pitch, 0.25f, 0.38f, true},
+        {"TurnUp", Pitch, 0.25f, 0.37f, false},
+        {"TurnDown", Pitch, 0.25f, -0.38f, true},
+        {"TurnDown", Pitch, 0.25f, 0.9f, false},
+    };
+    for (const auto& c : cases)
+    {
+        body.SetVelocity(engine->GetTopSpeed() * c.speed);
+        body.SetTurnRates(0.0f, 0.0f, 0.0f);
+        body.SetStrafe(0.0f, 0.0f);
+        switch (c.axis)
+        {
+        case Strafe:
+            body.SetStrafe(c.rate * engine->GetMaxStrafeSpeed(), 0.0f);
+            break;
+        case Roll:
+            body.SetTurnRates(0.0f, 0.0f, c.rate * engine->GetMaxRollRate());
+            break;
+        case Heading:
+            body.SetTurnRates(c.rate * engine->GetMaxHeadingRate(), 0.0f, 0.0f);
+            break;
+        case Pitch:
+            body.SetTurnRates(0.0f, c.rate * engine->GetMaxPitchRate(), 0.0f);
+            break;
+        }
+        tutorial->SetTutorialStepDirect(0, GetEnum(TutorialFunctionName, c.step), "", 1, 0);
+        EXPECT_EQ(c.met, tutorial->IsStepSolved()) << c.step << " at speed " << c.speed << ", rate " << c.rate;
+    }
+    tutorial->ClearTutorialStep();
+    // On foot there is no ship to steer.
+    body.SetTurnRates(engine->GetMaxHeadingRate(), 0.0f, 0.0f);
+    InputSystem::Get()->SetControlledMID(0);
+    tutorial->SetTutorialStepDirect(0, GetEnum(TutorialFunctionName, "TurnLeft"), "", 1, 0);
     EXPECT_FALSE(tutorial->IsStepSolved());
     tutorial->ClearTutorialStep();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/EnumMap.h"
@@ -43,6 +44,9 @@
 #include "strategy/ReserveData.h"
 #include "strategy/StrategySystem.h"
 #include "travel/DropShipSystem.h"
+#include "support/UITestWorld.h"
+#include "ui/UIMessage.h"
+#include "ui/UISystem.h"
 #include "travel/TroopInvasionForce.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
@@ -284,6 +288,39 @@ TEST_F(StationCommands, AFleetGoesOnlyAgainstAHostileStationAndOneFleetAFactionA
     EXPECT_EQ(game.Resources(Faction_Ostravine)->GetResources(),
               stock - System()->GetCommandCost(Command_Station_LaunchFleet));
     EXPECT_EQ(StrategySystem::Get()->GetFactionGoalList(Faction_Ostravine)->GetSpaceBattleTargetRecency(1502), 1);
+    EXPECT_EQ(FactionSystem::Get()->GetFactionTarget(Faction_Ostravine), Faction_None);
+}
+
+// When a faction's fleet goes for the enemy its leader was asked to fight,
+// the leader tells the player so, naming the enemy's faction and target.
+TEST_F(StationCommands, TheLeaderTellsThePlayerWhenTheFleetGoesForTheCommonEnemy)
+{
+    FleetOf(ours)->GetReserves().AddUnits(MobileType_Ship, "scout", 5);
+    Person* leader = PersonFactory::Get()->InstantiateNamed("ostravine troop", "Leader", -1);
+    ASSERT_NE(leader, nullptr);
+    FactionSystem::Get()->SetFactionLeader(Faction_Ostravine, leader->GetMID());
+    FactionSystem::Get()->SetFactionTarget(Faction_Ostravine, Faction_Zid);
+    UITestWorld ui{UITestWorld::kGameLayout};
+    TextDirectory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/english_loc.xml", "text"));
+    UIMessage* messages = UISystem::Get()->GetScreen<UIMessage>();
+    ASSERT_NE(messages, nullptr);
+    messages->ClearQueue(true);
+    messages->SetQueueHold(1000.0f);
+
+    EXPECT_EQ(Order(Command_Station_LaunchFleet, ours->GetMID(), theirs->GetMID()), "");
+    const std::string zid = EnumMap::GetEnumText(EnumMap::Faction, Faction_Zid);
+    const std::string target = GetMobileName(theirs);
+    ASSERT_FALSE(zid.empty());
+    std::string expected = CommandTestWorld::Text("ATTACKING_COMMON_ENEMY");
+    ASSERT_NE(std::string::npos, expected.find("$ENEMY_FACTION$"));
+    TextDirectory::InsertVar(expected, "$ENEMY_FACTION$", zid);
+    TextDirectory::InsertVar(expected, "$ENEMY_TARGET$", target);
+    std::vector<std::tuple<MID, std::string, int>> said;
+    for (const UIMessage::QueuedMessage& m : messages->GetQueue())
+        said.emplace_back(m.speaker, m.text.c_str(), m.priority);
+    const std::vector<std::tuple<MID, std::string, int>> told = {{leader->GetMID(), expected, 5}};
+    EXPECT_EQ(told, said);
     EXPECT_EQ(FactionSystem::Get()->GetFactionTarget(Faction_Ostravine), Faction_None);
 }
 
@@ -610,6 +647,61 @@ TEST_F(StationCommands, StationOrdersAreRefusedWhenFullDeployedOrAimedAmiss)
               CommandTestWorld::Text("MAX_ONE_ACTIVE_MISSION"));
     EXPECT_EQ(game.Asserts(), asserts);
     IntroSystem::Get()->SetPlayerMID(0);
+}
+
+// A station whose scan finds hostile ships near builds no ship nor
+// battleship and sends no fleet out; once the scan finds them gone, it
+// does again.
+TEST_F(StationCommands, AStationUnderAttackNeitherBuildsShipsNorSendsItsFleet)
+{
+    Fleet* fleet = FleetOf(ours);
+    ASSERT_NE(fleet, nullptr);
+    const MID station = ours->GetMID();
+    // The outpost has no berth for a new ship: in peace that is what stops it.
+    const struct
+    {
+        int command;
+        MID target;
+        const char* refusal;
+        const char* inPeace;  // or ""
+    } orders[] = {
+        {Command_Station_BuildShip, 0, "NO_BUILD_STATION_UNDER_ATTACK", "STATION_NO_MORE_SHIPS"},
+        {Command_Station_BuildBattleShip, 0, "NO_BUILD_STATION_UNDER_ATTACK", ""},
+        {Command_Station_LaunchFleet, theirs->GetMID(), "CANT_LAUNCH_FLEET_STATION_UNDER_ATTACK", ""},
+    };
+    // The station's scan three seconds on; its own defence, which a new
+    // sighting sets off, is undone so that only the alarm stands.
+    float now = TimeSystem::Get()->GetGameTime() + 10.0f;
+    const auto scan = [&] {
+        fleet->GetReserves().EraseUnitsOfType(MobileType_Ship);
+        now += 3.5f;
+        TimeSystem::Get()->SetGameTime(now);
+        ours->UpdateInactive(0.05f);
+        fleet->SetActivity(FleetActivity_None);
+        fleet->GetReserves().EraseUnitsOfType(MobileType_Ship);
+        fleet->GetReserves().AddUnits(MobileType_Ship, "scout", 5);
+    };
+    const auto peace = [&](const char* when) {
+        for (const auto& o : orders)
+            EXPECT_EQ(Order(o.command, station, o.target, true), *o.inPeace ? CommandTestWorld::Text(o.inPeace) : "")
+                << o.command << when;
+    };
+    scan();
+    ASSERT_FALSE(ours->AreHostilesDetected());
+    peace(" in peace");
+
+    // A Zid raider comes within the station's scan.
+    Ship* raider = game.AddShip(1701, "Velmora", ours->GetPosition() + Ogre::Vector3(2000, 0, 0), "Zid");
+    scan();
+    ASSERT_TRUE(ours->AreHostilesDetected());
+    for (const auto& o : orders)
+        EXPECT_EQ(Order(o.command, station, o.target, true), CommandTestWorld::Text(o.refusal)) << o.command;
+
+    // The raider gone off, the next scan clears the alarm.
+    raider->SetStoredPosition(ours->GetPosition() + Ogre::Vector3(90000, 0, 0));
+    scan();
+    EXPECT_FALSE(ours->AreHostilesDetected());
+    peace(" after the raid");
 }
 
 // Sent for the player's own faction while he controls one of its people,

@@ -18,9 +18,12 @@
 #include "input/InputSystem.h"
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
+#include "items/Item.h"
 #include "items/ItemFactory.h"
 #include "objects/Device.h"
 #include "support/TestSystems.h"
+#include "support/UITestWorld.h"
+#include "ui/UISystem.h"
 #include "missions/MissionData.h"
 #include "missions/MissionSystem.h"
 #include "missions/RankData.h"
@@ -44,6 +47,8 @@
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
 #include "story/IntroSystem.h"
+#include "story/TutorialSystem.h"
+#include "ui/UIHint.h"
 #include "support/HudWorld.h"
 #include "support/PersonTestWorld.h"
 #include "support/SceneSupport.h"
@@ -777,6 +782,136 @@ TEST(Invasions, ThePlayerArmedForHisInvasionBoardsADropShipAndGoesDownWithTheSta
     IntroSystem::Get()->SetPlayerMIDs(0, 0);
     MissionSystem::Get()->ResetState();
     ColonySystem::Get()->ResetState();
+}
+
+// Short of stims, the player about to board is asked on the stim belt first,
+// with the question that fits what he carries: none at all, or only one or
+// two. With three he boards at once.
+TEST(Invasions, ThePlayerShortOfStimsIsAskedWhetherHeBoardsAnyway)
+{
+    Barracks barracks;
+    ASSERT_NE(barracks.station, nullptr);
+    Planet* kesh = new Planet();
+    kesh->LoadXML(Parse("<planet><name>Kesh</name><MID>610</MID><planet_type>rocky</planet_type></planet>"));
+    SceneSystem::Get()->EnterScene(kesh, UniverseSystem::Get()->GetStellar("Velmora", false),
+                                   Ogre::Vector3(0, 0, 5000));
+    ColonySystem::Get()->CreateColony(kesh, Faction_Zid);
+    TestSystems knowledge{{"KnowledgeSystem"}};
+    KnowledgeSystem::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/knowledge.xml", "knowledge_list"));
+    barracks.Visit(3, 1);
+    const std::vector<Mobile*> dropShips = barracks.Of(MobileType_DropShip);
+    ASSERT_EQ(dropShips.size(), 1u);
+    Mobile* dropShip = dropShips[0];
+    Person* player = PersonFactory::Get()->Instantiate("ostravine troop");
+    player->SetFaction(Faction_Ostravine);
+    SceneSystem::Get()->EnterScene(player, barracks.station, Ogre::Vector3(5, 1, 0));
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+    auto made = std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine);
+    made->SetTitle("Invade Planet Kesh");
+    made->SetHome(600, "Velmora Prime", kHomeBase, "Test Station");
+    made->SetTargetPlanet(610, "Kesh");
+    made->SetAssignedTo(player->GetMID());
+    made->SetStage(MissionStage_AssignedUnderway);
+    Mission* mission = MissionSystem::Get()->RegisterMission(std::move(made));
+    player->GetMissionData()->AddMission(mission);
+    player->GetEquipmentData()->AddItemToSlot(EquipmentSlot_Weapon1, ItemFactory::Get()->CreateItem("pulse rifle"));
+
+    UITestWorld ui{UITestWorld::kGameLayout};
+    TextDirectory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/english_loc.xml", "text"));
+    const auto question = [] {
+        if (!UISystem::Get()->IsScreenActive(UIScreen_Dialog))
+            return std::string();
+        return std::string(UISystem::FindWindow("Dialog/OKCancel")->getText().c_str());
+    };
+    const struct
+    {
+        int stims;
+        const char* asked;
+    } cases[] = {{0, "ENTER_DROPSHIP_WARN_NO_STIMS"},
+                 {1, "ENTER_DROPSHIP_WARN_LOW_STIMS"},
+                 {2, "ENTER_DROPSHIP_WARN_LOW_STIMS"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.stims);
+        player->GetEquipmentData()->RemoveSlot(5);
+        if (c.stims > 0)
+        {
+            std::unique_ptr<Item> stims = ItemFactory::Get()->CreateItem("Stim Capsule: Nano-Surgery");
+            ASSERT_NE(stims, nullptr);
+            stims->SetNumStacked(c.stims);
+            player->GetEquipmentData()->AddItemToSlot(5, std::move(stims));
+        }
+        UISystem::Get()->SetScreenActive(UIScreen_Dialog, false, false);
+        barracks.drops->PlayerEnterDropShip(player, dropShip, true);
+        EXPECT_EQ(TextDirectory::Get()->LookupText(c.asked), question());
+        EXPECT_EQ(player->GetParent(), nullptr) << "he is asked first";
+    }
+    // Three stims: no question, he boards.
+    UISystem::Get()->SetScreenActive(UIScreen_Dialog, false, false);
+    player->GetEquipmentData()->GetItem(5)->SetNumStacked(3);
+    barracks.drops->PlayerEnterDropShip(player, dropShip, true);
+    EXPECT_EQ("", question());
+    EXPECT_EQ(player->GetParent(), dropShip);
+
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
+    MissionSystem::Get()->ResetState();
+    ColonySystem::Get()->ResetState();
+}
+
+// In a station's hangar, near a drop ship's boarding beam, the player is told
+// once how to board; elsewhere in the station, or far from the drop ship, he
+// is not.
+TEST(Invasions, NearADropShipInTheHangarThePlayerIsToldOnceHowToBoard)
+{
+    Barracks barracks;
+    ASSERT_NE(barracks.station, nullptr);
+    barracks.Visit(0, 1);
+    ASSERT_EQ(barracks.Of(MobileType_DropShip).size(), 1u);
+    Person* player = PersonFactory::Get()->Instantiate("ostravine troop");
+    player->SetFaction(Faction_Ostravine);
+    SceneSystem::Get()->EnterScene(player, barracks.station, Ogre::Vector3(400, 1, 0));
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+    UITestWorld ui{UITestWorld::kGameLayout};
+    TextDirectory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/english_loc.xml", "text"));
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    tutorial->Reset();
+    std::string hint = TextDirectory::Get()->LookupText("ENTER_DROP_SHIP_BEAM_HINT");
+    hint = hint.substr(0, hint.find("$CONTROL$"));
+    ASSERT_FALSE(hint.empty());
+    const auto told = [&] { return tutorial->SaveState().GetChild("showed_drop_ship_hint"); };
+    const auto hintText = [] { return std::string(UISystem::FindWindow("Hint/Text")->getText().c_str()); };
+    float now = 10.0f;
+    const auto checks = [&] {
+        // Two hint checks, 1.17 s apart.
+        for (int i = 0; i < 2; ++i)
+        {
+            now += 1.2f;
+            TimeSystem::Get()->SetGameTime(now);
+            tutorial->Tick(0.05f);
+        }
+    };
+
+    barracks.rooms.CameraAt(Ogre::Vector3(5, 3, 0));
+    checks();
+    EXPECT_FALSE(told()) << "far from the drop ship";
+    player->SetPosition(Ogre::Vector3(5, 1, 0));
+    barracks.rooms.CameraAt(Ogre::Vector3(-50, 3, 0));
+    checks();
+    EXPECT_FALSE(told()) << "outside the hangar";
+    barracks.rooms.CameraAt(Ogre::Vector3(5, 3, 0));
+    checks();
+    EXPECT_TRUE(told());
+    EXPECT_EQ(0u, hintText().find(hint)) << hintText();
+    // Another hint in the box: the drop ship's does not come back.
+    UISystem::Get()->GetScreen<UIHint>()->ShowHint(0, "Another hint", 999.0f);
+    checks();
+    EXPECT_EQ("Another hint", hintText());
+
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
+    tutorial->Reset();
 }
 
 namespace

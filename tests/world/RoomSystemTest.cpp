@@ -14,7 +14,13 @@
 
 #include "ai/IndoorPathMap.h"
 #include "ai/IndoorPathSystem.h"
+#include "core/EnumMap.h"
+#include "input/InputSystem.h"
+#include "missions/MissionData.h"
 #include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "story/IntroSystem.h"
+#include "story/TutorialSystem.h"
 #include "world/RoomSystem.h"
 #include "world/SceneWorld.h"
 #include "world/Station.h"
@@ -613,4 +619,59 @@ TEST(RoomSystemTest, APointBelongsToTheFirstPlacedPieceThatHoldsIt)
     SceneSystem::Get()->ActivateScene(scene);
     EXPECT_EQ(station.m_rooms->FindRoomPieceIndex(Ogre::Vector3(15, 1, 3)), 1);
     EXPECT_EQ(station.m_rooms->FindRoomPieceIndex(Ogre::Vector3(401, 1, -299)), 4);
+}
+
+// The combat tutorial's area: the player who walks out of it into another
+// room of the station gives the tutorial up; out into the holo room, or
+// where no room stands, he is still in it. Only the person he controls
+// counts, and only while the tutorial is neither done nor given up.
+TEST(RoomSystemTest, LeavingTheTutorialAreaIntoAnotherRoomAbandonsTheCombatTutorial)
+{
+    StationRooms station;
+    // Giving the tutorial up queues the transfer of its credits.
+    station.world.AddSystem("EventSystem");
+    const std::string holoPiece = "<room_piece><mesh>StationHoloRoom.mesh</mesh><room_type>HoloRoom</room_type>"
+                                  "<bounding_box_min>0 0 -8</bounding_box_min>"
+                                  "<bounding_box_max>16 6 8</bounding_box_max></room_piece>";
+    const std::string decors =
+        Prop("StationHallway.mesh", Ogre::Vector3::ZERO) + Prop("StationHoloRoom.mesh", Ogre::Vector3(40, 0, 0));
+    Station* scene = station.Activate(
+        "<room_set><name>test</name>" + std::string(kHallwayPiece) + holoPiece + "</room_set>", decors);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(station.m_rooms->GetRoomPieces().size(), 2u);
+    Person* player = PersonFactory::Get()->Instantiate("marine");
+    Person* other = PersonFactory::Get()->Instantiate("marine");
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(other, nullptr);
+    SceneSystem::Get()->EnterScene(player, scene, Ogre::Vector3(100, 1, 0));
+    SceneSystem::Get()->EnterScene(other, scene, Ogre::Vector3(0, 1, 0));
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+    InputSystem::Get()->SetControlledMID(player->GetMID());
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    const auto abandoned = [&] {
+        return player->GetMissionData()->HasStoryFlag(GetEnum(EnumMap::StoryFlag, "Tutorial_CombatTutorialAbandoned"));
+    };
+
+    tutorial->OnLeaveTutorialArea(player);
+    EXPECT_FALSE(abandoned()) << "out where no room stands";
+    player->SetPosition(Ogre::Vector3(48, 1, 0));
+    tutorial->OnLeaveTutorialArea(player);
+    EXPECT_FALSE(abandoned()) << "into the holo room";
+    tutorial->OnLeaveTutorialArea(other);
+    EXPECT_FALSE(abandoned()) << "somebody else into the hallway";
+
+    // Done with the tutorial, the player may go where he likes.
+    const int complete = GetEnum(EnumMap::StoryFlag, "Tutorial_CombatTutorialComplete");
+    player->GetMissionData()->AddStoryFlag(complete);
+    player->SetPosition(Ogre::Vector3(0, 1, 0));
+    tutorial->OnLeaveTutorialArea(player);
+    EXPECT_FALSE(abandoned()) << "after the tutorial";
+    player->GetMissionData()->RemoveStoryFlag(complete);
+
+    tutorial->OnLeaveTutorialArea(player);
+    EXPECT_TRUE(abandoned()) << "into the hallway";
+    EXPECT_NE(station.world.LogText().find("TutorialSystem::OnCombatTutorialFinished i_bAbandoned-1"),
+              std::string::npos);
+    InputSystem::Get()->SetControlledMID(0);
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
 }
