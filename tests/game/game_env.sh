@@ -106,16 +106,20 @@ PYEOF
 # Keeps a picture of the screen as $1.png in the folder of kept screens:
 # TALMIREK_SCREENS_DIR, else "screens" beside the staged tree (build/screens),
 # so that every screen a script opens can be looked at after the run.
-keep_screen() {
+screens_folder() {
   local folder="${TALMIREK_SCREENS_DIR:-$STAGE/../screens}"
-  mkdir -p "$folder" && import -window root "$folder/$1.png" 2>/dev/null
+  mkdir -p "$folder" && echo "$folder"
+}
+keep_screen() {
+  local folder
+  folder="$(screens_folder)" && import -window root "$folder/$1.png" 2>/dev/null
 }
 
 # Keeps a picture the script has already taken ($1) as $2.png in the same
 # folder (no second shot of the screen).
 keep_shot() {
-  local folder="${TALMIREK_SCREENS_DIR:-$STAGE/../screens}"
-  [ -f "$1" ] && mkdir -p "$folder" && cp "$1" "$folder/$2.png"
+  local folder
+  [ -f "$1" ] && folder="$(screens_folder)" && cp "$1" "$folder/$2.png"
 }
 
 game_cleanup() {

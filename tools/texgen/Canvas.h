@@ -13,6 +13,12 @@ struct Colour
     uint8_t a = 0;
 };
 
+// A colour from its 0xRRGGBB value.
+inline Colour Rgb(unsigned rgb, uint8_t alpha = 255)
+{
+    return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), alpha};
+}
+
 // An RGBA picture with the few drawing operations the generated textures
 // use; it writes itself as PNG.
 class Canvas

@@ -10,16 +10,6 @@ namespace
 {
 constexpr float kPi = 3.14159265f;
 
-bool Has(const std::string& name, const char* part)
-{
-    return name.find(part) != std::string::npos;
-}
-
-Colour Rgb(unsigned rgb, uint8_t alpha = 255)
-{
-    return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), alpha};
-}
-
 // The colour of a faction named in an image name.
 bool FactionColour(const std::string& name, Colour& colour)
 {
@@ -216,10 +206,15 @@ void DrawPicture(Canvas& c, const std::string& name, int x, int y, int w, int h,
 {
     if (DrawHudPicture(c, name, x, y, w, h))
         return;
-    if (set == "gamepad_controls" && name.rfind("button_", 0) == 0 && name.size() == 8)
+    // The pad panel's buttons are the HUD's pad buttons under other names.
+    if (set == "gamepad_controls" &&
+        ((name.rfind("button_", 0) == 0 && name.size() == 8) || name == "back" || name == "start"))
     {
-        DrawPadButton(c, std::string("XBoxButton") + char(std::toupper(static_cast<unsigned char>(name.back()))),
-                      x + w * 0.5f, y + h * 0.5f, std::min(w, h) * 0.5f);
+        const std::string padName =
+            name == "back"    ? "XBoxButtonBack"
+            : name == "start" ? "XBoxButtonStart"
+                              : std::string("XBoxButton") + char(std::toupper(static_cast<unsigned char>(name.back())));
+        DrawPadButton(c, padName, x + w * 0.5f, y + h * 0.5f, std::min(w, h) * 0.5f);
         return;
     }
     if (DrawUiPicture(c, name, set, x, y, w, h))

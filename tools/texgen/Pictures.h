@@ -5,6 +5,12 @@
 
 namespace texgen
 {
+// Whether an image's name holds `part` (the pictures are chosen by name).
+inline bool Has(const std::string& name, const char* part)
+{
+    return name.find(part) != std::string::npos;
+}
+
 // Draws the picture of a named image or sprite into a rectangle. The name
 // picks the drawing (blips, troop icons, markers, faction emblems, planets,
 // graphs, flares, ...); an unknown name gets a framed tile in a colour of

@@ -9,22 +9,13 @@
 #include <string>
 
 #include "Canvas.h"
+#include "Pictures.h"
 
 namespace texgen
 {
 namespace
 {
 constexpr float kPi = 3.14159265f;
-
-Colour Rgb(unsigned rgb, uint8_t alpha = 255)
-{
-    return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), alpha};
-}
-
-bool Has(const std::string& name, const char* part)
-{
-    return name.find(part) != std::string::npos;
-}
 
 bool StartsWith(const std::string& name, const char* prefix)
 {
@@ -828,23 +819,13 @@ bool DrawUiPicture(Canvas& c, const std::string& name, const std::string& set, i
         Arc(c, cx, oy + side * 0.3f, side * 0.34f, -150.0f, -30.0f, 3.0f, kGlowBlue);
         return true;
     }
-    if (set == "gamepad_controls")
+    if (set == "gamepad_controls" && name == "dpad")
     {
+        // The pad's cross on its dark disc (its buttons are drawn as the HUD's).
         const float r = side * 0.5f;
         c.FillCircle(cx, cy, r * 0.95f, Rgb(0x202020));
-        if (name == "dpad")
-        {
-            c.FillRect(int(cx - r * 0.2f), int(cy - r * 0.7f), int(r * 0.4f), int(r * 1.4f), Rgb(0xb0b0b0));
-            c.FillRect(int(cx - r * 0.7f), int(cy - r * 0.2f), int(r * 1.4f), int(r * 0.4f), Rgb(0xb0b0b0));
-            return true;
-        }
-        const Colour grey = Rgb(0xb0b0b0);
-        const float s = r * 0.45f;
-        c.Ring(cx, cy, r * 0.9f, std::max(1.0f, r * 0.14f), grey);
-        if (name == "back")
-            c.FillTriangle(cx - s, cy, cx + s * 0.6f, cy - s, cx + s * 0.6f, cy + s, grey);
-        else
-            c.FillTriangle(cx + s, cy, cx - s * 0.6f, cy - s, cx - s * 0.6f, cy + s, grey);
+        c.FillRect(int(cx - r * 0.2f), int(cy - r * 0.7f), int(r * 0.4f), int(r * 1.4f), Rgb(0xb0b0b0));
+        c.FillRect(int(cx - r * 0.7f), int(cy - r * 0.2f), int(r * 1.4f), int(r * 0.4f), Rgb(0xb0b0b0));
         return true;
     }
     if (StartsWith(name, "NewTech_"))
