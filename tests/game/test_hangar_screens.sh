@@ -116,14 +116,13 @@ sleep 2
 grep -q "Fall thru floor" "$LOG" && stop "out of the ship she fell through the floor: $(grep -o 'Fall thru floor.*' "$LOG")"
 import -window root "$WORK/out_of_ship.png"
 
-# On foot in the lit hangar beside his ship's exhaust: the room's lights no
-# longer blow the walls out (more than a third of the picture was at full
-# white; what is left is nearly all the exhaust's flat particles).
+# On foot in the lit hangar beside his ship and its boarding marker's column
+# of light: hardly any of the picture is at full white.
 keep_screen hangar_on_foot
 import -window root "$WORK/on_foot.png"
 white="$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/on_foot.png" 250 250 250 255 255 255)"
 all="$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/on_foot.png" 0 0 0 255 255 255)"
-[ "$((1000 * white / all))" -le 300 ] || stop "$((1000 * white / all)) per mille of the hangar at full white"
+[ "$((1000 * white / all))" -le 20 ] || stop "$((1000 * white / all)) per mille of the hangar at full white"
 
 # On foot, H, K and U show the ship, skill and biography screens; the
 # same key closes each again.

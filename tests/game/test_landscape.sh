@@ -5,6 +5,7 @@
 # - the sky above the horizon: the planet's light blue daylight sky;
 # - the terrain below it: lit ground in the colours of its layers (grey
 #   rock, green grass), not the sky's blue nor the black of an empty window;
+# - hardly any of it at full white;
 # and the log holds no error of the terrain's shader programs and no
 # complaint of the cameras. It runs at each terrain quality (Low, Medium,
 # High: the ground's three material schemes), chosen in the graphics
@@ -98,6 +99,12 @@ echo "sky: brightness $SKY_DARK to $SKY_BRIGHT, blue above red by $SKY_BLUE"
 echo "ground: $GROUND_KINDS different colours, brightness $GROUND_DARK to $GROUND_BRIGHT, blue above red by $GROUND_BLUE"
 cp "$LAST" "$WORK/landscape_$QUALITY.png"
 [ -n "$seen" ] || stop "no blue sky above lit ground on the screen"
+keep_shot "$LAST" "landscape_$QUALITY"
+# The daylight leaves hardly any of the surface at full white.
+white="$($PIXELS count "$LAST" 250 250 250 255 255 255)"
+all="$($PIXELS count "$LAST" 0 0 0 255 255 255)"
+echo "full white: $((1000 * white / all)) per mille"
+[ "$((1000 * white / all))" -le 20 ] || stop "$((1000 * white / all)) per mille of the surface at full white"
 # Lit, textured ground changes across the screen; a flat fill would not.
 [ "$GROUND_KINDS" -ge 3 ] || stop "the ground is one flat colour ($GROUND_KINDS colours)"
 

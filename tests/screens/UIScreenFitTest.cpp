@@ -150,6 +150,8 @@ struct ShownTexts
 {
     const char* windows;
     std::function<std::vector<std::string>()> texts;
+    // The font the screen sets for these texts, when not the window's own.
+    const char* font = nullptr;
 };
 
 const std::vector<ShownTexts>& FitShownTexts()
@@ -162,6 +164,8 @@ const std::vector<ShownTexts>& FitShownTexts()
         {"Ship/HealthText", [] { return Filled("SHIP_HEALTH", "$PERCENT$", {"100"}); }},
         {"Ship/Credits", [] { return Filled("EQUIPMENT_UI_CRED", "$CRED$", {"9999999"}); }},
         {"Scanner/SceneName", [] { return StellarNames(); }},
+        // A parked ship's panel names its station or planet in the title font.
+        {"Landing/Title", [] { return SheetNames("initial_game.xml", "//station/name | //planet/name"); }, "FontTitle"},
         {"Bio/Faction", [] { return FactionTexts(); }},
         {"CharGen/Title", [] { return FactionTexts(); }},
         {"Bio/Name", [] { return IdsStarting("CHAR_NAME_"); }},
@@ -359,16 +363,19 @@ TEST_P(ScreenFit, EveryTextFitsItsWindowInEveryLanguage)
             if (!FitIsText(window) || window == m_root || FitIsPart(window))
                 return;
             const std::string path = FitPath(window);
-            std::vector<std::string> texts;
-            if (!window->getText().empty())
-                texts.push_back(window->getText().c_str());
+            const CEGUI::String own = window->getText();
+            if (!own.empty())
+                CheckText(window, own.c_str(), faults);
+            const CEGUI::Font* ownFont = window->getFont();
             for (const ShownTexts& shown : FitShownTexts())
                 if (fnmatch(shown.windows, path.c_str(), 0) == 0)
+                {
+                    if (shown.font)
+                        window->setFont(shown.font);
                     for (const std::string& text : shown.texts())
-                        texts.push_back(text);
-            const CEGUI::String own = window->getText();
-            for (const std::string& text : texts)
-                CheckText(window, text, faults);
+                        CheckText(window, text, faults);
+                    window->setFont(ownFont);
+                }
             window->setText(own);
         });
         std::ostringstream all;
@@ -422,6 +429,39 @@ TEST_P(ScreenFit, WindowsLieInsideTheirParentsAndApart)
     for (const std::string& fault : faults)
         all << "\n  " << fault;
     EXPECT_TRUE(faults.empty()) << faults.size() << " windows out of place" << Where() << all.str();
+}
+
+// Screens a player sees at once, side by side: what one shows lies beside
+// what the other shows (a landed ship's panel and its repairs).
+const std::pair<const char*, const char*> kFitShownTogether[] = {{"Landing", "ShipRepair"}};
+
+TEST_P(ScreenFit, ScreensShownTogetherLieApart)
+{
+    std::vector<std::string> faults;
+    for (const auto& [first, second] : kFitShownTogether)
+    {
+        auto readable = [&](const char* name) {
+            std::vector<CEGUI::Window*> out;
+            EachWindow(m_root->getChild(name), [&](CEGUI::Window* window) {
+                if (!FitIsPart(window) && (FitIsClickable(window) || FitIsText(window)) && window->isVisible())
+                    out.push_back(window);
+            });
+            return out;
+        };
+        for (CEGUI::Window* a : readable(first))
+            for (CEGUI::Window* b : readable(second))
+            {
+                const CEGUI::Rectf common = FitOuter(a).getIntersection(FitOuter(b));
+                if (common.getWidth() > 1.0f && common.getHeight() > 1.0f)
+                    faults.push_back(FitPath(a) + " (" + FitRect(FitOuter(a)) + ") lies over " + FitPath(b) + " (" +
+                                     FitRect(FitOuter(b)) + ")");
+            }
+    }
+    std::ostringstream all;
+    for (const std::string& fault : faults)
+        all << "\n  " << fault;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " windows of screens shown together overlap" << Where()
+                                << all.str();
 }
 
 // The HUD and the world's labels are drawn under every screen, and the
