@@ -8,6 +8,7 @@
 #include <OgreCamera.h>
 #include <OgreSceneNode.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,38 @@ TEST_F(NameTags, NoTagForTroopsTheJoblessHologramsTheWatchedOrWhatCannotBeSeen)
                    CollisionGroup_CollidableEnvironment);
     Tick();
     EXPECT_TRUE(Tags().empty());
+}
+
+// The visible tags' windows on the screen.
+std::vector<CEGUI::Rectf> TagRects()
+{
+    std::vector<CEGUI::Rectf> rects;
+    for (int n = 1; n <= UINameTag::kTags; ++n)
+        if (CEGUI::Window* tag = UISystem::FindWindow("NameTag/Name" + std::to_string(n)); tag && tag->isVisible())
+            rects.push_back(tag->getUnclippedOuterRect().get());
+    return rects;
+}
+
+TEST_F(NameTags, TagsOfPeopleStandingTogetherLieApart)
+{
+    Crew(Occupation_Medic, Ogre::Vector3(-0.2f, 0.0f, -10.0f));
+    Crew(Occupation_Engineer, Ogre::Vector3(0.2f, 0.0f, -10.0f));
+    Crew(Occupation_Trainer, Ogre::Vector3(0.0f, 0.0f, -10.4f));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Tick();
+        const std::vector<CEGUI::Rectf> rects = TagRects();
+        ASSERT_EQ(rects.size(), 3u);
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j)
+            {
+                const CEGUI::Rectf common = rects[i].getIntersection(rects[j]);
+                EXPECT_FALSE(common.getWidth() > 0.0f && common.getHeight() > 0.0f)
+                    << "tags " << i + 1 << " and " << j + 1 << " overlap in frame " << frame;
+            }
+        // Each stays over its own person's head: side by side, not scattered.
+        EXPECT_LT(std::abs(rects[0].getPosition().d_x - rects[1].getPosition().d_x), rects[0].getWidth());
+    }
 }
 
 TEST_F(NameTags, AtMostThreeTagsAreShown)
