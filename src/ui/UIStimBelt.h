@@ -67,7 +67,9 @@ private:
     CEGUI::Window* m_slider = nullptr;
     CEGUI::Window* m_injectorMeter = nullptr;
     CEGUI::Window* m_injectorFill = nullptr;
-    float m_injectorValue = 1.0f;
+    // The meter starts empty, as the layout draws it: no stim runs before
+    // one is used (a full meter on a first belt read as a running stim).
+    float m_injectorValue = 0.0f;
     CEGUI::Window* m_tutorialArrow = nullptr;
     float m_timeArrowShown = -1.0f;
     MID m_pendingDropShip = 0;

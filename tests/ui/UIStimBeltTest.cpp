@@ -248,11 +248,12 @@ TEST_F(StimBelt, InjectorMeterRisesFromTheBottomAndEmptiesWhenHidden)
 {
     ShowBelt();
     CEGUI::Window* fill = StimBeltWindow("StimBelt/Injector/Meter/Fill");
+    EXPECT_FLOAT_EQ(fill->getArea().d_min.d_y.d_scale, 1.0f) << "no stim runs yet: the meter is empty";
     const struct
     {
         float fraction;
         float top;
-    } cases[] = {{0.25f, 0.75f}, {1.0f, 0.0f}, {0.6f, 0.4f}};
+    } cases[] = {{1.0f, 0.0f}, {0.25f, 0.75f}, {0.6f, 0.4f}};
     for (const auto& c : cases)
     {
         m_belt->SetInjectorMeter(c.fraction);
