@@ -304,6 +304,12 @@ keep_screen station_comms_list
 
 close_game "$GAME_PID"
 grep "\[GAME_ASSERT\]: .*objects/\(Person\|Action\|Anim\|Usage\)" "$LOG" && fail "the persons reported an assertion"
+# Walking out of the training deck abandoned the combat training: the
+# station's combat trainer paid the course's 550 credits a few seconds later.
+cred() { python3 "$TESTS_DIR/player_record.py" person "$SAVES/$1.xml" possession_data/cred; }
+[ "$(cred comms)" -eq "$(($(cred door) + 550))" ] ||
+  fail "the abandoned training paid $(cred door) then $(cred comms) credits, not 550 more"
+grep "\[GAME_ASSERT\]\|\[GAME_ERROR\]" "$LOG" && fail "the walk through the station reported a fault"
 # The walls' shadow-receiving programs compiled and linked: the engine
 # reports nothing wrong with them or their material script.
 grep -i -A4 "station_rooms.material\|Station/Receiver\|StationRoom\.\(vert\|frag\)\|SplitShadows.glsl" "$LOG" |
