@@ -10,12 +10,15 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreStringConverter.h>
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
 
+#include "console/DiagnosticsSystem.h"
 #include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
+#include "core/OptionSystem.h"
 #include "core/SceneType.h"
 #include "core/TimeSystem.h"
 #include "platform/particles/ParticleEffect.h"
@@ -413,6 +416,8 @@ void ShipCam::PlaceCamera(float dt, const CameraShipMotion& motion)
     const float follow = motion.jumpEngaged ? 10.0f : 2.0f;
     m_smoothedPosition += (o - m_smoothedPosition) * std::min(follow * dt, 1.0f);
     SetCameraPosition(m_smoothedPosition);
+    if (OptionSystem::Get()->m_enableDiagnostics)
+        DiagnosticsSystem::Get()->AppendText("vecTilt=" + Ogre::StringConverter::toString(o) + "\n");
     // The ship sits at the origin here: look 1000 units ahead of its nose.
     CameraLookAt(Ogre::Vector3(0.0f, 0.0f, -1000.0f));
 

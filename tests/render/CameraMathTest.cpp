@@ -21,6 +21,8 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include "console/DiagnosticsSystem.h"
+#include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
@@ -285,6 +287,42 @@ TEST_F(CameraFixture, ShipCameraZoomStopsBetween18And40ForRadius10)
     EXPECT_LT(shortest, 18.0f);
     EXPECT_GT(shortest, 18.0f - 0.05f * 23.3f - 1e-3f);
     EXPECT_EQ(ship->GetZoomVelocity(), 0.0f);
+}
+
+// While diagnostics are on, the chase camera writes the tilted offset it
+// steers toward each frame: pulled aside by strafing and turning and lifted
+// by pitching, or only swung the other way while a jump is engaged.
+TEST_F(CameraFixture, ShipCameraWritesItsTiltIntoTheDiagnosisWhileDiagnosticsAreOn)
+{
+    m_world->Add(7, CameraObject_Ship, 10.0f);
+    m_world->shipMotion.strafeFraction = 0.25f;
+    m_world->shipMotion.headingRateFraction = 0.25f;
+    m_world->shipMotion.pitchRateFraction = 0.5f;
+    ShipCam* ship = static_cast<ShipCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Ship));
+    ship->SetTarget(7);
+    OptionSystem* options = OptionSystem::Get();
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    struct Case
+    {
+        bool diagnostics, jump;
+        std::string expected;
+    };
+    // Offset (0, 6, 22.5): aside 0.5 x 22.5 / 2.5 = 4.5, up 0.5 x 22.5 / 5 = 2.25.
+    const Case cases[] = {
+        {true, false, "vecTilt=-4.5 8.25 22.5\n"},
+        {true, true, "vecTilt=3.15 6 22.5\n"},
+        {false, false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        options->m_enableDiagnostics = c.diagnostics;
+        m_world->shipMotion.jumpEngaged = c.jump;
+        diagnostics->ClearDiagnosis();
+        ship->Tick(0.01f);
+        EXPECT_EQ(diagnostics->GetDiagnosis(), c.expected);
+    }
+    options->m_enableDiagnostics = false;
 }
 
 TEST_F(CameraFixture, ShipCameraScrollsTheMotionCylinderWithSpeedAndTurns)
