@@ -309,7 +309,9 @@ void CameraSystem::AttachCameraToWatched()
     CameraTarget target;
     if (m_watchedMID == 0)
     {
-        CreateCamera(CameraType_Basic);
+        // The scene's story still hears that the camera looks at it.
+        if (CreateCamera(CameraType_Basic) && m_world)
+            m_world->OnCameraAttached();
         return;
     }
     if (!m_world || !m_world->FindObject(m_watchedMID, target))

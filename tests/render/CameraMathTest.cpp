@@ -72,6 +72,7 @@ public:
     }
     void OrientObject(MID mid, const Ogre::Quaternion& orientation) override { objects[mid].orientation = orientation; }
     void PlayFootstep(MID mid, bool left) override { footsteps.push_back(left); }
+    void OnCameraAttached() override { ++cameraAttachedHooks; }
     Ogre::Light* CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range, bool castShadows,
                                   const Ogre::ColourValue& diffuse) override
     {
@@ -94,6 +95,7 @@ public:
     CameraSceneSettings settings;
     std::vector<Ogre::Vector3> placed;
     std::vector<bool> footsteps;
+    int cameraAttachedHooks = 0;
 
 private:
     Ogre::SceneManager* m_manager;
@@ -213,6 +215,25 @@ TEST_F(CameraFixture, WatchedObjectsGetTheCameraOfTheirKindAndScene)
     EXPECT_TRUE(Cameras()->GetCameraLocalPosition().positionEquals(Ogre::Vector3(0.0f, 5.0f, 15.0f), 1e-4f));
     EXPECT_FLOAT_EQ(Cameras()->GetCamera()->getNearClipDistance(), 1.875f);
     EXPECT_FLOAT_EQ(Cameras()->GetCamera()->getFarClipDistance(), 1875.0f);
+}
+
+// The scene's story hears of every attachment, also of the basic camera that
+// looks at the scene when nothing is watched.
+TEST_F(CameraFixture, AttachingTheCameraTellsTheSceneAlsoWhenNothingIsWatched)
+{
+    m_world->settings.motion_cylinder_material.clear();
+    m_world->Add(7, CameraObject_Ship, 10.0f);
+    const std::pair<MID, int> cases[] = {{0, CameraOperator_Basic}, {7, CameraOperator_Ship}};
+    for (const auto& [watched, kind] : cases)
+    {
+        SCOPED_TRACE(watched);
+        Cameras()->SetWatchedMID(watched);
+        m_world->cameraAttachedHooks = 0;
+        Cameras()->AttachCameraToWatched();
+        ASSERT_NE(Cameras()->GetCurrentOperator(), nullptr);
+        EXPECT_EQ(Cameras()->GetCurrentOperator()->GetType(), kind);
+        EXPECT_EQ(m_world->cameraAttachedHooks, 1);
+    }
 }
 
 TEST_F(CameraFixture, WireframeTogglesBackAndForth)
