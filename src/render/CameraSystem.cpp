@@ -478,7 +478,7 @@ void CameraSystem::AddCameraCompositors()
         AddCompositor("RadialBlur", false, this);
     if (graphics->GetTerrainQuality() != 1)
         for (const std::string& name : m_world->GetCompositors())
-            AddCompositor(name, true, nullptr);
+            AddCompositor(name, true, m_world->GetScriptListener());
 }
 
 CameraOperator* CameraSystem::GetOperator(int type, CameraWorld* scene)
@@ -984,7 +984,7 @@ void CameraSystem::EnableNightmareCompositor(bool enable)
     }
     m_nightmareEnabled = enable;
     if (enable)
-        AddCompositor("NightmareCompositor", true, m_world ? m_world->GetNightmareListener() : nullptr);
+        AddCompositor("NightmareCompositor", true, m_world ? m_world->GetScriptListener() : nullptr);
     else
         RemoveCompositor("NightmareCompositor");
 }

@@ -86,8 +86,9 @@ public:
     // The camera was attached to the watched object: the scene's story may
     // act on the new view.
     virtual void OnCameraAttached() {}
-    // Who hears the nightmare compositor's notifications: the scene's story.
-    virtual Ogre::CompositorInstance::Listener* GetNightmareListener() const { return nullptr; }
+    // Who hears the notifications of the scene's own compositors and of the
+    // nightmare compositor: the scene's story; null when it has none.
+    virtual Ogre::CompositorInstance::Listener* GetScriptListener() const { return nullptr; }
     virtual float GetCharacterScale() const { return 1.0f; }
 
     // The object of that MID when it is in this scene.

@@ -96,7 +96,7 @@ void SceneCameraWorld::OnCameraAttached()
         script->OnCameraAttached();
 }
 
-Ogre::CompositorInstance::Listener* SceneCameraWorld::GetNightmareListener() const
+Ogre::CompositorInstance::Listener* SceneCameraWorld::GetScriptListener() const
 {
     return SceneScript::Of(m_scene);
 }

@@ -33,7 +33,7 @@ public:
     std::vector<std::string> GetCompositors() const override;
     void OnCameraCreated() override;
     void OnCameraAttached() override;
-    Ogre::CompositorInstance::Listener* GetNightmareListener() const override;
+    Ogre::CompositorInstance::Listener* GetScriptListener() const override;
     float GetCharacterScale() const override;
     bool FindObject(MID mid, CameraTarget& target) const override;
     bool GetShipMotion(MID mid, CameraShipMotion& motion) const override;
