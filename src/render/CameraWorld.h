@@ -117,6 +117,10 @@ public:
     {
         return nullptr;
     }
+    // Flight instruction runs, or the player talks to the flight instructor:
+    // the ship camera leaves the person's HUD (the instructor's conversation
+    // among it) as it is.
+    virtual bool IsFlightInstructionRunning() const { return false; }
     // A star system that is the tunnel space of a wormhole.
     virtual bool HasStablePoints() const { return false; }
     // Whether the player stands in the holo room, and the colour of the

@@ -85,7 +85,8 @@ void ShipCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     m_targetOffset = offset;
     CameraWorld* world = GetWorld();
     const bool stellar = world->GetKind() == SceneType_Stellar;
-    Hud::Get()->SetHUDVisible(false);
+    if (!world->IsFlightInstructionRunning())
+        Hud::Get()->SetHUDVisible(false);
     if (stellar)
     {
         Hud::Get()->SetShipHUDVisible(true);

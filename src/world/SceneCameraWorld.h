@@ -44,6 +44,7 @@ public:
     MID GetPlayerPersonMID() const override;
     const CameraSceneSettings& GetSettings() const override;
     bool HasStablePoints() const override;
+    bool IsFlightInstructionRunning() const override;
     Ogre::Light* CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range, bool castShadows,
                                   const Ogre::ColourValue& diffuse) override;
     bool CastRayDown(const Ogre::Vector3& from, float& distance) const override;
