@@ -1247,7 +1247,11 @@ void CameraSystem::LoadState(const XmlElement& element)
     ReadMID(element, "watched_MID", watched, false);
     m_watchedMID = 0;
     if (watched == 0)
+    {
+        // Only the new game's own save starts with nothing watched.
+        GAME_ASSERT(SaveGames::Get()->IsLoadingInitialGame());
         return;
+    }
     if (!UniverseSystem::Get()->GetMobile(watched))
     {
         GAME_ASSERT_FAIL();
