@@ -15,6 +15,7 @@
 #include <OgreTextureUnitState.h>
 
 #include "console/DiagnosticsSystem.h"
+#include "core/GameScreens.h"
 #include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
@@ -30,6 +31,13 @@ namespace
 const char* const kShipCamFreeNode = "ShipCam::DetachMode";
 const char* const kTwinklyStars = "twinkly_stars";
 const char* const kMotionCylinder = "MotionCylinder";
+
+// How much of a turn still goes through while the screen fades: none once
+// the fade window is opaque.
+float UnfadedShare()
+{
+    return 1.0f - GameScreens::Get()->GetFadeAlpha();
+}
 
 // Moves value toward target by at most step, landing exactly on it.
 float Approach(float value, float target, float step)
@@ -241,7 +249,7 @@ void ShipCam::ResetView()
 
 void ShipCam::Move(int direction, float amount, float rate)
 {
-    MoveOrbit(direction, amount * rate * (1.0f - m_fadeAlpha), true, m_heading, m_pitch);
+    MoveOrbit(direction, amount * rate * UnfadedShare(), true, m_heading, m_pitch);
 }
 
 void ShipCam::AddRotation(float dHeading, float dPitch)
@@ -319,7 +327,7 @@ void ShipCam::AutoTurnStep(float dt)
     }
     if (!m_autoTurn)
         return;
-    const float amount = dt * (1.0f - m_fadeAlpha);
+    const float amount = dt * UnfadedShare();
     const auto turn = [&](float& angle, float target, int lower, int higher) {
         if (target < 0.0f)
         {
