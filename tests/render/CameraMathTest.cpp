@@ -346,6 +346,42 @@ TEST_F(CameraFixture, ShipCameraWritesItsTiltIntoTheDiagnosisWhileDiagnosticsAre
     options->m_enableDiagnostics = false;
 }
 
+// An automatic turn runs at 120 degrees a second toward its heading and
+// pitch; a step that would pass the target lands beyond it and the next one
+// snaps back onto it. Centring waits for the heading to reach 0 without
+// turning it.
+TEST_F(CameraFixture, ShipCameraAutoTurnsAt120DegreesASecondAndSnapsOntoItsTarget)
+{
+    m_world->settings.motion_cylinder_material.clear();
+    m_world->Add(7, CameraObject_Ship, 10.0f);
+    ShipCam* ship = static_cast<ShipCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Ship));
+    ship->SetTarget(7);
+    ship->SetAutoTurn(30.0f, -20.0f);
+    const struct
+    {
+        float heading, pitch;
+        bool done;
+    } ticks[] = {{12.0f, -12.0f, false},
+                 {24.0f, -24.0f, false},
+                 {36.0f, -20.0f, false},
+                 {30.0f, -20.0f, true},
+                 {30.0f, -20.0f, true}};
+    for (const auto& tick : ticks)
+    {
+        ship->Tick(0.1f);
+        EXPECT_NEAR(ship->GetHeading(), tick.heading, 1e-4f);
+        EXPECT_NEAR(ship->GetPitch(), tick.pitch, 1e-4f);
+        EXPECT_EQ(ship->IsAutoTurnDone(), tick.done);
+    }
+    // Centring ends the automatic turn and leaves the heading to the player.
+    ship->CentreHeading();
+    ship->Tick(0.1f);
+    EXPECT_NEAR(ship->GetHeading(), 30.0f, 1e-4f);
+    const int assertsBefore = LogSystem::Get()->GetCountedAssertTotal();
+    EXPECT_TRUE(ship->IsAutoTurnDone());
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), assertsBefore + 1);
+}
+
 TEST_F(CameraFixture, ShipCameraScrollsTheMotionCylinderWithSpeedAndTurns)
 {
     TempDir scripts;
