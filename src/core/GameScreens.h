@@ -66,6 +66,8 @@ public:
     virtual void StartFadeIn(float duration, const Ogre::ColourValue& colour) = 0;
     virtual bool IsFadingOut() const = 0;
     virtual bool IsFadedOut() const = 0;
+    // The alpha of the fade window while it shows; 0 when it is hidden.
+    virtual float GetFadeAlpha() const = 0;
     // The interface is drawn from the scene manager of the current scene.
     virtual void AttachToSceneManager(Ogre::SceneManager* sceneManager) = 0;
     virtual void DetachFromSceneManager(Ogre::SceneManager* sceneManager) = 0;

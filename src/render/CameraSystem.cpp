@@ -309,7 +309,9 @@ void CameraSystem::AttachCameraToWatched()
     CameraTarget target;
     if (m_watchedMID == 0)
     {
-        CreateCamera(CameraType_Basic);
+        // The scene's story still hears that the camera looks at it.
+        if (CreateCamera(CameraType_Basic) && m_world)
+            m_world->OnCameraAttached();
         return;
     }
     if (!m_world || !m_world->FindObject(m_watchedMID, target))
@@ -476,7 +478,7 @@ void CameraSystem::AddCameraCompositors()
         AddCompositor("RadialBlur", false, this);
     if (graphics->GetTerrainQuality() != 1)
         for (const std::string& name : m_world->GetCompositors())
-            AddCompositor(name, true, nullptr);
+            AddCompositor(name, true, m_world->GetScriptListener());
 }
 
 CameraOperator* CameraSystem::GetOperator(int type, CameraWorld* scene)
@@ -982,7 +984,7 @@ void CameraSystem::EnableNightmareCompositor(bool enable)
     }
     m_nightmareEnabled = enable;
     if (enable)
-        AddCompositor("NightmareCompositor", true, m_world ? m_world->GetNightmareListener() : nullptr);
+        AddCompositor("NightmareCompositor", true, m_world ? m_world->GetScriptListener() : nullptr);
     else
         RemoveCompositor("NightmareCompositor");
 }
@@ -1245,7 +1247,11 @@ void CameraSystem::LoadState(const XmlElement& element)
     ReadMID(element, "watched_MID", watched, false);
     m_watchedMID = 0;
     if (watched == 0)
+    {
+        // Only the new game's own save starts with nothing watched.
+        GAME_ASSERT(SaveGames::Get()->IsLoadingInitialGame());
         return;
+    }
     if (!UniverseSystem::Get()->GetMobile(watched))
     {
         GAME_ASSERT_FAIL();

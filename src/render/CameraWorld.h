@@ -86,8 +86,9 @@ public:
     // The camera was attached to the watched object: the scene's story may
     // act on the new view.
     virtual void OnCameraAttached() {}
-    // Who hears the nightmare compositor's notifications: the scene's story.
-    virtual Ogre::CompositorInstance::Listener* GetNightmareListener() const { return nullptr; }
+    // Who hears the notifications of the scene's own compositors and of the
+    // nightmare compositor: the scene's story; null when it has none.
+    virtual Ogre::CompositorInstance::Listener* GetScriptListener() const { return nullptr; }
     virtual float GetCharacterScale() const { return 1.0f; }
 
     // The object of that MID when it is in this scene.
@@ -116,6 +117,10 @@ public:
     {
         return nullptr;
     }
+    // Flight instruction runs, or the player talks to the flight instructor:
+    // the ship camera leaves the person's HUD (the instructor's conversation
+    // among it) as it is.
+    virtual bool IsFlightInstructionRunning() const { return false; }
     // A star system that is the tunnel space of a wormhole.
     virtual bool HasStablePoints() const { return false; }
     // Whether the player stands in the holo room, and the colour of the

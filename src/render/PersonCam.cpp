@@ -6,8 +6,12 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include <OgreStringConverter.h>
+
+#include "console/DiagnosticsSystem.h"
 #include "core/Hud.h"
 #include "core/LogSystem.h"
+#include "core/OptionSystem.h"
 #include "core/MathUtil.h"
 #include "core/SceneType.h"
 #include "core/TimeSystem.h"
@@ -300,8 +304,6 @@ void PersonCam::KeepClear(const CameraTarget& target)
     const Ogre::Vector3 toCamera = position - centre;
     const float length = toCamera.length();
     Ogre::Vector3 touch;
-    // The name of what was hit belongs in the diagnostics text, which the
-    // diagnostics system does not keep yet: only the touch point is used.
     std::string hitName;
     if (!(length > 0.0f))
         return;
@@ -319,6 +321,10 @@ void PersonCam::KeepClear(const CameraTarget& target)
     }
     if (hit)
     {
+        // What pulled the camera in, for whoever wonders why the view jumps.
+        if (OptionSystem::Get()->m_enableDiagnostics)
+            DiagnosticsSystem::Get()->AppendText("CameraObstacle: " + hitName +
+                                                 "  pos=" + Ogre::StringConverter::toString(touch) + "\n");
         const Ogre::Vector3 n = toCamera / length;
         const float along = std::max(0.0f, (touch - centre).dotProduct(n) - keep);
         node->translate(-n * (length - along), Ogre::Node::TS_WORLD);

@@ -10,12 +10,16 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreStringConverter.h>
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
 
+#include "console/DiagnosticsSystem.h"
+#include "core/GameScreens.h"
 #include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
+#include "core/OptionSystem.h"
 #include "core/SceneType.h"
 #include "core/TimeSystem.h"
 #include "platform/particles/ParticleEffect.h"
@@ -27,6 +31,13 @@ namespace
 const char* const kShipCamFreeNode = "ShipCam::DetachMode";
 const char* const kTwinklyStars = "twinkly_stars";
 const char* const kMotionCylinder = "MotionCylinder";
+
+// How much of a turn still goes through while the screen fades: none once
+// the fade window is opaque.
+float UnfadedShare()
+{
+    return 1.0f - GameScreens::Get()->GetFadeAlpha();
+}
 
 // Moves value toward target by at most step, landing exactly on it.
 float Approach(float value, float target, float step)
@@ -82,7 +93,8 @@ void ShipCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     m_targetOffset = offset;
     CameraWorld* world = GetWorld();
     const bool stellar = world->GetKind() == SceneType_Stellar;
-    Hud::Get()->SetHUDVisible(false);
+    if (!world->IsFlightInstructionRunning())
+        Hud::Get()->SetHUDVisible(false);
     if (stellar)
     {
         Hud::Get()->SetShipHUDVisible(true);
@@ -237,7 +249,7 @@ void ShipCam::ResetView()
 
 void ShipCam::Move(int direction, float amount, float rate)
 {
-    MoveOrbit(direction, amount * rate * (1.0f - m_fadeAlpha), true, m_heading, m_pitch);
+    MoveOrbit(direction, amount * rate * UnfadedShare(), true, m_heading, m_pitch);
 }
 
 void ShipCam::AddRotation(float dHeading, float dPitch)
@@ -315,7 +327,7 @@ void ShipCam::AutoTurnStep(float dt)
     }
     if (!m_autoTurn)
         return;
-    const float amount = dt * (1.0f - m_fadeAlpha);
+    const float amount = dt * UnfadedShare();
     const auto turn = [&](float& angle, float target, int lower, int higher) {
         if (target < 0.0f)
         {
@@ -413,6 +425,8 @@ void ShipCam::PlaceCamera(float dt, const CameraShipMotion& motion)
     const float follow = motion.jumpEngaged ? 10.0f : 2.0f;
     m_smoothedPosition += (o - m_smoothedPosition) * std::min(follow * dt, 1.0f);
     SetCameraPosition(m_smoothedPosition);
+    if (OptionSystem::Get()->m_enableDiagnostics)
+        DiagnosticsSystem::Get()->AppendText("vecTilt=" + Ogre::StringConverter::toString(o) + "\n");
     // The ship sits at the origin here: look 1000 units ahead of its nose.
     CameraLookAt(Ogre::Vector3(0.0f, 0.0f, -1000.0f));
 

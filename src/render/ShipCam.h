@@ -36,8 +36,6 @@ public:
     bool IsAutoTurnDone() const;
     void DetachMode(MID lookAtMID);
     void ResetView();
-    // The alpha of the screen fade that slows player turns; 0 without a fade.
-    void SetFadeAlpha(float alpha) { m_fadeAlpha = alpha; }
 
     float GetHeading() const { return m_heading; }
     float GetPitch() const { return m_pitch; }
@@ -86,7 +84,6 @@ private:
     float m_zoomVelocity = 0.0f;
     Ogre::Vector3 m_smoothedPosition = Ogre::Vector3(0.0f, 20.0f, 97.0f);
     float m_roll = 0.0f;
-    float m_fadeAlpha = 0.0f;
     Ogre::Entity* m_cylinderEntity = nullptr;
     Ogre::SceneNode* m_cylinderNode = nullptr;
     Ogre::TextureUnitState* m_cylinderLayer0 = nullptr;

@@ -217,7 +217,7 @@ public:
     bool IsFading() const override;
     bool IsFadingOut() const override { return m_fadingOut; }
     bool IsFadingIn() const override { return m_fadingIn; }
-    float GetFadeAlpha() const;
+    float GetFadeAlpha() const override;
     const Ogre::ColourValue& GetFadeColour() const { return m_fadeColour; }
     void SuppressNextLoadingHint() override { m_suppressNextLoadingHint = true; }
     bool IsNextLoadingHintSuppressed() const { return m_suppressNextLoadingHint; }

@@ -22,7 +22,9 @@
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
 #include "story/SceneScript.h"
+#include "story/ConversationSystem.h"
 #include "story/StorySystem.h"
+#include "story/TutorialSystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"
@@ -96,7 +98,7 @@ void SceneCameraWorld::OnCameraAttached()
         script->OnCameraAttached();
 }
 
-Ogre::CompositorInstance::Listener* SceneCameraWorld::GetNightmareListener() const
+Ogre::CompositorInstance::Listener* SceneCameraWorld::GetScriptListener() const
 {
     return SceneScript::Of(m_scene);
 }
@@ -114,6 +116,12 @@ float SceneCameraWorld::GetCharacterScale() const
 const CameraSceneSettings& SceneCameraWorld::GetSettings() const
 {
     return m_scene->GetCameraSettings();
+}
+
+bool SceneCameraWorld::IsFlightInstructionRunning() const
+{
+    return TutorialSystem::Get()->GetInstructorShipMID() != 0 ||
+           ConversationSystem::Get()->IsTalkingToFlightInstructor();
 }
 
 bool SceneCameraWorld::HasStablePoints() const

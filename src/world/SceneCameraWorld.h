@@ -33,7 +33,7 @@ public:
     std::vector<std::string> GetCompositors() const override;
     void OnCameraCreated() override;
     void OnCameraAttached() override;
-    Ogre::CompositorInstance::Listener* GetNightmareListener() const override;
+    Ogre::CompositorInstance::Listener* GetScriptListener() const override;
     float GetCharacterScale() const override;
     bool FindObject(MID mid, CameraTarget& target) const override;
     bool GetShipMotion(MID mid, CameraShipMotion& motion) const override;
@@ -44,6 +44,7 @@ public:
     MID GetPlayerPersonMID() const override;
     const CameraSceneSettings& GetSettings() const override;
     bool HasStablePoints() const override;
+    bool IsFlightInstructionRunning() const override;
     Ogre::Light* CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range, bool castShadows,
                                   const Ogre::ColourValue& diffuse) override;
     bool CastRayDown(const Ogre::Vector3& from, float& distance) const override;

@@ -75,7 +75,8 @@ TEST_F(PersonSaveLoadTest, ASavedPersonComesBackWithItsActionsAndOnlyItsSavedPos
     actions.StartAction(ActionType_Walk, false, true);
     Ilsa()->GetPossessionData()->AddCredits(15);
     // The game's camera watches nothing in this world and says so while
-    // saving; what matters here is that reading the persons raises nothing.
+    // saving, and once more reading the save back; what matters here is
+    // that reading the persons raises nothing.
     EXPECT_EQ(0, world.Asserts());
     ASSERT_EQ(0, saves.SaveGame("walking"));
     const int assertsAfterSave = world.Asserts();
@@ -92,7 +93,7 @@ TEST_F(PersonSaveLoadTest, ASavedPersonComesBackWithItsActionsAndOnlyItsSavedPos
     EXPECT_EQ("m", Ilsa()->GetActionData()->GetActionMapName());
     ASSERT_EQ(1u, Ilsa()->GetEquipmentData()->GetItems().size()) << "the save's own list";
     EXPECT_EQ("knife", Ilsa()->GetEquipmentData()->GetItems().begin()->second->GetName());
-    EXPECT_EQ(assertsAfterSave, world.Asserts());
+    EXPECT_EQ(assertsAfterSave + 1, world.Asserts());
 }
 
 TEST_F(PersonSaveLoadTest, ANewGamesFileReplacesTheTemplatesEquipmentAndASaveHoldsAllOfIt)
@@ -125,18 +126,24 @@ TEST_F(PersonSaveLoadTest, ANewGamesFileReplacesTheTemplatesEquipmentAndASaveHol
         std::string file;
         std::vector<std::string> ilsa;
         std::vector<std::string> bran;
+        // A saved game, unlike the new game's file, must name what the
+        // camera watches: this one names nothing.
+        int asserts;
     };
     const Case cases[] = {
         {"a new game: the file's list, else the template's",
          OptionSystem::Get()->m_initialGameSavefilePath,
          {"pistol"},
-         {"knife"}},
-        {"a saved game: the file's list only", "listed", {"pistol"}, {}},
+         {"knife"},
+         0},
+        {"a saved game: the file's list only", "listed", {"pistol"}, {}, 1},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        const int assertsBefore = world.Asserts();
         LoadSaveSystem::Get()->LoadGame(c.file, false);
+        EXPECT_EQ(assertsBefore + c.asserts, world.Asserts());
         for (const auto& expected : {std::make_pair(MID(1004), c.ilsa), std::make_pair(MID(1005), c.bran)})
         {
             const Person* person = UniverseSystem::Get()->GetPerson(expected.first);
@@ -148,7 +155,6 @@ TEST_F(PersonSaveLoadTest, ANewGamesFileReplacesTheTemplatesEquipmentAndASaveHol
             EXPECT_EQ(0, person->GetPossessionData()->GetCredits()) << "nor the template's money";
         }
     }
-    EXPECT_EQ(0, world.Asserts());
 }
 
 TEST_F(PersonSaveLoadTest, ASaveNamingARemovedTemplateIsReportedAndTheGameGoesOn)

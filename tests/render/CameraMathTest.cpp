@@ -21,6 +21,8 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include "console/DiagnosticsSystem.h"
+#include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
@@ -70,6 +72,7 @@ public:
     }
     void OrientObject(MID mid, const Ogre::Quaternion& orientation) override { objects[mid].orientation = orientation; }
     void PlayFootstep(MID mid, bool left) override { footsteps.push_back(left); }
+    void OnCameraAttached() override { ++cameraAttachedHooks; }
     Ogre::Light* CreatePointLight(Ogre::SceneNode* node, const std::string& name, float range, bool castShadows,
                                   const Ogre::ColourValue& diffuse) override
     {
@@ -92,6 +95,7 @@ public:
     CameraSceneSettings settings;
     std::vector<Ogre::Vector3> placed;
     std::vector<bool> footsteps;
+    int cameraAttachedHooks = 0;
 
 private:
     Ogre::SceneManager* m_manager;
@@ -213,6 +217,25 @@ TEST_F(CameraFixture, WatchedObjectsGetTheCameraOfTheirKindAndScene)
     EXPECT_FLOAT_EQ(Cameras()->GetCamera()->getFarClipDistance(), 1875.0f);
 }
 
+// The scene's story hears of every attachment, also of the basic camera that
+// looks at the scene when nothing is watched.
+TEST_F(CameraFixture, AttachingTheCameraTellsTheSceneAlsoWhenNothingIsWatched)
+{
+    m_world->settings.motion_cylinder_material.clear();
+    m_world->Add(7, CameraObject_Ship, 10.0f);
+    const std::pair<MID, int> cases[] = {{0, CameraOperator_Basic}, {7, CameraOperator_Ship}};
+    for (const auto& [watched, kind] : cases)
+    {
+        SCOPED_TRACE(watched);
+        Cameras()->SetWatchedMID(watched);
+        m_world->cameraAttachedHooks = 0;
+        Cameras()->AttachCameraToWatched();
+        ASSERT_NE(Cameras()->GetCurrentOperator(), nullptr);
+        EXPECT_EQ(Cameras()->GetCurrentOperator()->GetType(), kind);
+        EXPECT_EQ(m_world->cameraAttachedHooks, 1);
+    }
+}
+
 TEST_F(CameraFixture, WireframeTogglesBackAndForth)
 {
     Cameras()->CreateCamera(CameraSystem::CameraType_Basic);
@@ -285,6 +308,78 @@ TEST_F(CameraFixture, ShipCameraZoomStopsBetween18And40ForRadius10)
     EXPECT_LT(shortest, 18.0f);
     EXPECT_GT(shortest, 18.0f - 0.05f * 23.3f - 1e-3f);
     EXPECT_EQ(ship->GetZoomVelocity(), 0.0f);
+}
+
+// While diagnostics are on, the chase camera writes the tilted offset it
+// steers toward each frame: pulled aside by strafing and turning and lifted
+// by pitching, or only swung the other way while a jump is engaged.
+TEST_F(CameraFixture, ShipCameraWritesItsTiltIntoTheDiagnosisWhileDiagnosticsAreOn)
+{
+    m_world->Add(7, CameraObject_Ship, 10.0f);
+    m_world->shipMotion.strafeFraction = 0.25f;
+    m_world->shipMotion.headingRateFraction = 0.25f;
+    m_world->shipMotion.pitchRateFraction = 0.5f;
+    ShipCam* ship = static_cast<ShipCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Ship));
+    ship->SetTarget(7);
+    OptionSystem* options = OptionSystem::Get();
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    struct Case
+    {
+        bool diagnostics, jump;
+        std::string expected;
+    };
+    // Offset (0, 6, 22.5): aside 0.5 x 22.5 / 2.5 = 4.5, up 0.5 x 22.5 / 5 = 2.25.
+    const Case cases[] = {
+        {true, false, "vecTilt=-4.5 8.25 22.5\n"},
+        {true, true, "vecTilt=3.15 6 22.5\n"},
+        {false, false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.expected);
+        options->m_enableDiagnostics = c.diagnostics;
+        m_world->shipMotion.jumpEngaged = c.jump;
+        diagnostics->ClearDiagnosis();
+        ship->Tick(0.01f);
+        EXPECT_EQ(diagnostics->GetDiagnosis(), c.expected);
+    }
+    options->m_enableDiagnostics = false;
+}
+
+// An automatic turn runs at 120 degrees a second toward its heading and
+// pitch; a step that would pass the target lands beyond it and the next one
+// snaps back onto it. Centring waits for the heading to reach 0 without
+// turning it.
+TEST_F(CameraFixture, ShipCameraAutoTurnsAt120DegreesASecondAndSnapsOntoItsTarget)
+{
+    m_world->settings.motion_cylinder_material.clear();
+    m_world->Add(7, CameraObject_Ship, 10.0f);
+    ShipCam* ship = static_cast<ShipCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Ship));
+    ship->SetTarget(7);
+    ship->SetAutoTurn(30.0f, -20.0f);
+    const struct
+    {
+        float heading, pitch;
+        bool done;
+    } ticks[] = {{12.0f, -12.0f, false},
+                 {24.0f, -24.0f, false},
+                 {36.0f, -20.0f, false},
+                 {30.0f, -20.0f, true},
+                 {30.0f, -20.0f, true}};
+    for (const auto& tick : ticks)
+    {
+        ship->Tick(0.1f);
+        EXPECT_NEAR(ship->GetHeading(), tick.heading, 1e-4f);
+        EXPECT_NEAR(ship->GetPitch(), tick.pitch, 1e-4f);
+        EXPECT_EQ(ship->IsAutoTurnDone(), tick.done);
+    }
+    // Centring ends the automatic turn and leaves the heading to the player.
+    ship->CentreHeading();
+    ship->Tick(0.1f);
+    EXPECT_NEAR(ship->GetHeading(), 30.0f, 1e-4f);
+    const int assertsBefore = LogSystem::Get()->GetCountedAssertTotal();
+    EXPECT_TRUE(ship->IsAutoTurnDone());
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), assertsBefore + 1);
 }
 
 TEST_F(CameraFixture, ShipCameraScrollsTheMotionCylinderWithSpeedAndTurns)

@@ -16,6 +16,7 @@
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreStringConverter.h>
 
 #include "support/SceneSupport.h"
 #include "combat/CombatData.h"
@@ -310,6 +311,38 @@ TEST_F(CameraSceneFixture, WallBetweenPersonAndCameraPullsTheCameraIn)
     const Ogre::Vector3 wanted(0.0f, 7.45f, 5.0f);
     const Ogre::Vector3 along = (camera - middle).normalisedCopy();
     EXPECT_NEAR(along.dotProduct((wanted - middle).normalisedCopy()), 1.0f, 1e-4f);
+}
+
+// While diagnostics are on, each frame the wall pulls the camera in says what
+// it met (a prop without a record here) and where the sphere touched it.
+TEST_F(CameraSceneFixture, TheWallThatPullsThePersonCameraInIsNamedInTheDiagnosisWhileDiagnosticsAreOn)
+{
+    MakeScene<Landscape>();
+    AddBox(kGroundCentre, kGroundHalf, true);
+    AddBox(Ogre::Vector3(0.0f, 10.0f, 4.0f), Ogre::Vector3(10.0f, 10.0f, 0.5f), false);
+    AddObject<Person>(7001, kStanding);
+    Cameras()->Watch(7001);
+    OptionSystem* options = OptionSystem::Get();
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    for (const bool on : {true, false})
+    {
+        SCOPED_TRACE(on);
+        options->m_enableDiagnostics = on;
+        diagnostics->ClearDiagnosis();
+        Cameras()->GetCurrentOperator()->Tick(0.01f);
+        const std::string text = diagnostics->GetDiagnosis();
+        if (!on)
+        {
+            EXPECT_EQ(text, "");
+            continue;
+        }
+        const std::string prefix = "CameraObstacle: (unknown)  pos=";
+        ASSERT_EQ(text.rfind(prefix, 0), 0u) << text;
+        ASSERT_EQ(text.back(), '\n');
+        const Ogre::Vector3 touch = Ogre::StringConverter::parseVector3(text.substr(prefix.size()));
+        EXPECT_NEAR(touch.z, 3.5f - 0.65f, 0.02f) << text;
+    }
+    options->m_enableDiagnostics = false;
 }
 
 // Backed against a wall, nearer than the sphere's radius: the camera still
