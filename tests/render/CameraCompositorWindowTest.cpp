@@ -148,7 +148,9 @@ TEST_F(CameraEffectsWindow, TheEmpFadesOverItsSecondsAndTheFirstTickAtItsEndTake
         time->AddGameTime(step.at - now);
         now = step.at;
         if (step.on)
+        {
             EXPECT_NEAR(cameras->GetEmpIntensity(), step.intensity, 1e-3f);
+        }
         cameras->Tick(0.016f);
         EXPECT_EQ(ViewportCompositor("EMP") != nullptr, step.on);
         EXPECT_EQ(cameras->IsEmpRunning(), step.on);
