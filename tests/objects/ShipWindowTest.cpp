@@ -128,10 +128,10 @@ TEST(ShipWindow, TheBoardingMarkerGlowsUnderThePlayersShipOnlyForThePlayer)
         PlaceCamera(world.GetSceneManager(), Ogre::Vector3(64.0f, 10.0f, 124.0f), Ogre::Quaternion::IDENTITY);
 
     // The boarding beam's green glow from the ship down to the ground, and
-    // the ring of the marker rising from the ground, brighter where it
-    // adds onto the beam; any green glow (not the ship's blue exhaust).
+    // the ring of the marker's soft green dots rising from the ground; any
+    // green glow (not the ship's blue exhaust).
     const Ogre::ColourValue beamLow(0.3f, 0.9f, 0.7f), beamHigh(0.5f, 1.0f, 0.9f);
-    const Ogre::ColourValue ringLow(0.55f, 0.9f, 0.9f);
+    const Ogre::ColourValue ringLow(0.2f, 0.5f, 0.3f);
     const Ogre::ColourValue glowLow(0.1f, 0.45f, 0.15f), glowHigh(1.0f, 1.0f, 0.85f);
     struct Case
     {
