@@ -516,6 +516,9 @@ bool EquipmentSystem::MakeRoomInInventory(Person* person)
         return false;
     if (FindFreeInventorySlot(person) != EquipmentSlot_None)
         return true;
+    // Only the inventory's own items are weighed: deleting a worn gun or a
+    // belt stim would free no inventory slot, so the item the room is made
+    // for would still find none while the answer said there was room.
     int cheapestSlot = EquipmentSlot_None;
     Item* cheapest = nullptr;
     for (const auto& entry : data->GetItems())
@@ -1629,6 +1632,9 @@ bool EquipmentSystem::ConstructNow(Person* person, const Kit* kit)
     if (!kit->GetConstructionSound().empty())
         SoundSystem::Get()->PlaySound3DAt(kit->GetConstructionSound(), made->GetPosition(), 5.0f, 0.8f, 0.7f, false,
                                           -1.0f, -1.0f);
+    // A built person is its builder's as much as a built device: it counts
+    // against the builder's limit and credits him with its kills.
+    made->SetConstructedBy(person->GetMID());
     return true;
 }
 

@@ -51,6 +51,11 @@ const char* const kItems = R"(<items>
     <allowed_scene>landscape</allowed_scene><creation_offset>0 0 2</creation_offset>
     <align_with_ground>false</align_with_ground><construction_particles>Test/Dust</construction_particles>
     <sec_delete_construction_particles>5</sec_delete_construction_particles></kit>
+  <kit><name>guard kit</name><description>d</description><item_type>kit</item_type><cost>1</cost>
+    <destroyed_on_use>true</destroyed_on_use>
+    <constructed_object_template>guard</constructed_object_template><constructed_object_type>Person</constructed_object_type>
+    <allowed_scene>landscape</allowed_scene><creation_offset>0 0 3</creation_offset>
+    <align_with_ground>false</align_with_ground></kit>
 </items>)";
 
 const char* const kDevices = R"(<devices>
@@ -160,6 +165,25 @@ TEST(ConstructionKit, TheConstructActionBuildsOnceAtItsEndAndAFourthIsRefused)
         c.m_player, "quick post kit", ItemType_Kit, EquipmentType_None, EquipmentSlot_Inventory1 + 1, 1, false);
     ASSERT_TRUE(Construction::Equipment().UseItem(c.m_player, quick));
     EXPECT_EQ(4u, c.Posts().size());
+}
+
+TEST(ConstructionKit, APersonBuiltFromAKitBelongsToItsBuilder)
+{
+    Construction c(Scene::KindLandscape);
+    c.m_world.LoadTemplates("<people><person><template>guard</template><mesh>Person.mesh</mesh></person></people>");
+    Item* kit = c.Give("guard kit", 1);
+    c.MoveOn();
+    ASSERT_TRUE(Construction::Equipment().UseItem(c.m_player, kit));
+    Mobile* guard = nullptr;
+    for (const auto& entry : c.m_world.GetScene().GetMobiles())
+        if (entry.second->IsMobileType(MobileType_Person) && entry.second->GetTemplateName() == "guard")
+            guard = entry.second;
+    ASSERT_NE(nullptr, guard) << "the guard stands in the scene";
+    EXPECT_EQ(c.m_player->GetMID(), guard->GetConstructedBy());
+    EXPECT_EQ(0, c.KitsLeft());
+    guard->RemoveFromScene();
+    TakeFromScene(c.m_world.GetScene(), guard);
+    delete guard;
 }
 
 TEST(ConstructionKit, ASiteTooNearAnObjectOfTheSameKitIsRefusedWithTheDistance)
