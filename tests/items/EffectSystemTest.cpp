@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/CombatData.h"
 #include "combat/HealthData.h"
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
@@ -466,6 +467,18 @@ TEST_F(EffectSystemTest, AStoredEffectGoesToTheTargetItsFlagsAllow)
             EXPECT_EQ(TextDirectory::Get()->LookupText(c.message), Message());
         }
     }
+}
+
+TEST_F(EffectSystemTest, AFighterUnleashesItsStoredEffectOnTheTargetItFights)
+{
+    Person* fighter = m_world.Add(Faction_Zid, Ogre::Vector3(5, 0, 0));
+    Effects().SetStoredEffect(fighter, "at enemy");
+    Data(fighter).AddCharge(1.0f);
+    fighter->GetCombatData()->SetTarget(m_player->GetMID());
+    Effects().UnleashStoredEffect(fighter, 0);
+    EXPECT_TRUE(Effects().HasEffect(m_player, EffectType_Armor)) << "its combat target";
+    EXPECT_FALSE(Effects().HasStoredEffect(fighter));
+    EXPECT_EQ(fighter->GetMID(), Data(m_player).FindEffect(EffectType_Armor)->m_originator);
 }
 
 TEST_F(EffectSystemTest, ASelfPowerOnlyEmptiesTheStore)
