@@ -1647,19 +1647,11 @@ bool EquipmentSystem::BuildConstructedObject(Person* person)
         GAME_ASSERT_FAIL();
         return false;
     }
-    // One use builds one object: the kit is spent by the first hook, and
-    // the site may have filled up while the person was building.
+    // One use builds one object: the kit is spent by the first hook, so an
+    // animation that fires its hook again builds nothing more. The site was
+    // checked when the kit was used; the unit is spent, so the object is built
+    // where the person now stands.
     data->ClearConstructionKit();
-    std::string message;
-    if (!CanConstruct(person, kit, message))
-    {
-        if (IsWatched(person))
-        {
-            ShowText(message, 3.0f);
-            PlayUISound(UISound_Error);
-        }
-        return false;
-    }
     ConstructNow(person, kit);
     return true;
 }

@@ -167,6 +167,29 @@ TEST(ConstructionKit, TheConstructActionBuildsOnceAtItsEndAndAFourthIsRefused)
     EXPECT_EQ(4u, c.Posts().size());
 }
 
+// The site is checked when the kit is used: what stands there by the end
+// of the action does not stop the build, which goes where the builder now
+// stands.
+TEST(ConstructionKit, TheActionsEndBuildsWhereTheBuilderNowStandsWhateverCameMeanwhile)
+{
+    Construction c(Scene::KindLandscape);
+    Item* kit = c.Give("post kit", 2);
+    c.MoveOn();
+    ASSERT_TRUE(Construction::Equipment().UseItem(c.m_player, kit));
+    const Kit* postKit = ItemFactory::Get()->FindKit("post kit");
+    const Ogre::Vector3 site = Construction::Equipment().GetConstructionPosition(postKit, c.m_player);
+    c.m_world.Add(Faction_Zid, site);
+    std::string message;
+    ASSERT_FALSE(Construction::Equipment().CanConstruct(c.m_player, postKit, message)) << "the site is taken now";
+    c.m_player->SetPosition(c.m_at + Ogre::Vector3(1.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(Construction::Equipment().BuildConstructedObject(c.m_player));
+    ASSERT_EQ(1u, c.Posts().size());
+    const Ogre::Vector3 built = c.Posts().front()->GetPosition();
+    EXPECT_NEAR(site.x + 1.0f, built.x, 1e-3f);
+    EXPECT_NEAR(site.z, built.z, 1e-3f);
+    EXPECT_EQ(1, c.KitsLeft());
+}
+
 TEST(ConstructionKit, APersonBuiltFromAKitBelongsToItsBuilder)
 {
     Construction c(Scene::KindLandscape);
