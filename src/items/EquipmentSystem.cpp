@@ -878,12 +878,10 @@ bool EquipmentSystem::CheckMissionItem(const Item* item, Person* person)
     if (item->GetAssociatedMission() == 0)
         return true;
     MissionSystem* missions = MissionSystem::Get();
+    // A mission that is gone is reported by the look-up.
     const Mission* mission = missions->GetMission(static_cast<int>(item->GetAssociatedMission()));
     if (!mission)
-    {
-        GAME_ASSERT_FAIL();
         return false;
-    }
     std::string message;
     if (missions->IsPlayerAtMissionTarget(mission))
     {

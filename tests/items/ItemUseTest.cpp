@@ -202,7 +202,7 @@ TEST_F(ItemUseTest, AMissionItemAwayFromItsTargetIsRefusedWithTheMissionsTitle)
     missions->DeleteAllMissions();
     const int asserts = use.m_world.NewAsserts();
     EXPECT_FALSE(ItemUse::Equipment().UseItem(use.m_player, core));
-    EXPECT_LT(asserts, use.m_world.NewAsserts()) << "a missing mission is a fault of the data";
+    EXPECT_EQ(asserts + 1, use.m_world.NewAsserts()) << "a missing mission is a fault of the data, told once";
     EXPECT_EQ(2, use.CountAt(EquipmentSlot_Inventory1));
     missions->ResetState();
 }
