@@ -9,6 +9,7 @@
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
 
+#include "combat/CombatData.h"
 #include "core/Hud.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
@@ -598,12 +599,12 @@ Mobile* EffectSystem::SelectEffectTarget(const Effect* tmpl, Person* person, MID
     }
     if (target == 0)
     {
+        // The player's pick on the selection display; anyone else's is the
+        // target it fights.
         if (PlayerControl::Get()->IsControlled(person))
-        {
             target = Hud::Get()->GetTarget();
-        }
-        // A fighter's combat target comes with its combat data; until then a
-        // fighter unleashes only on a target it names.
+        else if (const CombatData* combat = person->GetCombatData())
+            target = combat->GetTargetMID();
     }
     Mobile* mobile = target != 0 ? person->GetScene()->GetMobile(target) : nullptr;
     if (mobile)

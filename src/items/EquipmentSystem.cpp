@@ -516,6 +516,9 @@ bool EquipmentSystem::MakeRoomInInventory(Person* person)
         return false;
     if (FindFreeInventorySlot(person) != EquipmentSlot_None)
         return true;
+    // Only the inventory's own items are weighed: deleting a worn gun or a
+    // belt stim would free no inventory slot, so the item the room is made
+    // for would still find none while the answer said there was room.
     int cheapestSlot = EquipmentSlot_None;
     Item* cheapest = nullptr;
     for (const auto& entry : data->GetItems())
@@ -875,12 +878,10 @@ bool EquipmentSystem::CheckMissionItem(const Item* item, Person* person)
     if (item->GetAssociatedMission() == 0)
         return true;
     MissionSystem* missions = MissionSystem::Get();
+    // A mission that is gone is reported by the look-up.
     const Mission* mission = missions->GetMission(static_cast<int>(item->GetAssociatedMission()));
     if (!mission)
-    {
-        GAME_ASSERT_FAIL();
         return false;
-    }
     std::string message;
     if (missions->IsPlayerAtMissionTarget(mission))
     {
@@ -1629,6 +1630,9 @@ bool EquipmentSystem::ConstructNow(Person* person, const Kit* kit)
     if (!kit->GetConstructionSound().empty())
         SoundSystem::Get()->PlaySound3DAt(kit->GetConstructionSound(), made->GetPosition(), 5.0f, 0.8f, 0.7f, false,
                                           -1.0f, -1.0f);
+    // A built person is its builder's as much as a built device: it counts
+    // against the builder's limit and credits him with its kills.
+    made->SetConstructedBy(person->GetMID());
     return true;
 }
 
@@ -1641,19 +1645,11 @@ bool EquipmentSystem::BuildConstructedObject(Person* person)
         GAME_ASSERT_FAIL();
         return false;
     }
-    // One use builds one object: the kit is spent by the first hook, and
-    // the site may have filled up while the person was building.
+    // One use builds one object: the kit is spent by the first hook, so an
+    // animation that fires its hook again builds nothing more. The site was
+    // checked when the kit was used; the unit is spent, so the object is built
+    // where the person now stands.
     data->ClearConstructionKit();
-    std::string message;
-    if (!CanConstruct(person, kit, message))
-    {
-        if (IsWatched(person))
-        {
-            ShowText(message, 3.0f);
-            PlayUISound(UISound_Error);
-        }
-        return false;
-    }
     ConstructNow(person, kit);
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "ai/ActivityData.h"
 #include "ai/PathSystem.h"
+#include "combat/CombatData.h"
 #include "combat/DetectSystem.h"
 #include "combat/HealthData.h"
 #include "core/Hud.h"
@@ -34,6 +35,7 @@ constexpr float kHealthFactor = 1.5f;
 constexpr float kBlockedMessageSeconds = 3.0f;
 constexpr float kSummonedParticleSeconds = 10.0f;
 constexpr float kSpotRaise = 0.75f;
+constexpr float kResourcePlanetSight = 3.0f;
 // The activity in which a person keeps near its leader.
 constexpr int kSummonedFollowLeader = 11;
 }
@@ -83,6 +85,10 @@ bool SummoningEffect::Start(Mobile*)
         health->SetBaseHealth(std::trunc(health->m_baseHealth * kHealthFactor));
         health->SetMaxHealth(std::trunc(health->m_maxHealth * kHealthFactor));
     }
+    // On a planet worth holding it keeps watch over three times the ground.
+    if (landscape->IsResourcePlanet())
+        if (CombatData* combat = creature->GetCombatData())
+            combat->SetDetectRadius(combat->GetDetectRadius() * kResourcePlanetSight);
     creature->SetFaction(summoner->GetFaction());
     if (ActivityData* activity = creature->GetActivityData())
     {

@@ -37,8 +37,6 @@ public:
 
     const std::string& GetConstructedFromKit() const { return m_constructedFromKit; }
     void SetConstructedFromKit(const std::string& kit) { m_constructedFromKit = kit; }
-    // The person whose kit built the device.
-    void SetConstructedBy(MID mid) { m_constructedBy = mid; }
     bool IsNonCollidable() const { return m_nonCollidable; }
     const std::string& GetLoopSound() const { return m_loopSound; }
     float GetUsageRadius() const { return m_usageRadius; }

@@ -238,6 +238,7 @@ public:
     const Ogre::Vector3& GetAimOffset() const { return m_aimOffset; }
     // The object that built this one (0: none); it is credited with its kills.
     MID GetConstructedBy() const { return m_constructedBy; }
+    void SetConstructedBy(MID mid) { m_constructedBy = mid; }
     // Sets the station ship the object belongs to ("home_base_MID") alone.
     void SetHomeBaseMID(MID mid) { m_homeBaseMID = mid; }
     void SetFaction(int faction) { m_faction = faction; }

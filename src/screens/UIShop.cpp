@@ -442,8 +442,7 @@ void UIShop::BuyCurrentItem()
                         : item->GetItemType() == ItemType_Stim ? "MAX_NUMBER_OF_STIMS"
                                                                : "MAX_NUMBER_OF_ITEMS"),
                5.0f);
-    else if (equipment->FindFreeInventorySlot(person) == EquipmentSlot_None &&
-             (item->GetItemType() != ItemType_Stim || equipment->FindFreeBeltSlot(person) == EquipmentSlot_None))
+    else if (equipment->IsInventoryFull(person, item->GetItemType() == ItemType_Stim))
         Refuse(ShopText("NO_INVENTORY_SPACE"), 5.0f);
     else if (owned && owned->GetItemTechLevel() > item->GetItemTechLevel())
     {

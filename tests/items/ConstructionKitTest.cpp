@@ -51,10 +51,22 @@ const char* const kItems = R"(<items>
     <allowed_scene>landscape</allowed_scene><creation_offset>0 0 2</creation_offset>
     <align_with_ground>false</align_with_ground><construction_particles>Test/Dust</construction_particles>
     <sec_delete_construction_particles>5</sec_delete_construction_particles></kit>
+  <kit><name>turret kit</name><description>d</description><item_type>kit</item_type><cost>1</cost>
+    <destroyed_on_use>true</destroyed_on_use>
+    <constructed_object_template>ZidConstructedTurret</constructed_object_template>
+    <constructed_object_type>Device</constructed_object_type>
+    <allowed_scene>landscape</allowed_scene><creation_offset>0 0 2</creation_offset>
+    <align_with_ground>false</align_with_ground></kit>
+  <kit><name>guard kit</name><description>d</description><item_type>kit</item_type><cost>1</cost>
+    <destroyed_on_use>true</destroyed_on_use>
+    <constructed_object_template>guard</constructed_object_template><constructed_object_type>Person</constructed_object_type>
+    <allowed_scene>landscape</allowed_scene><creation_offset>0 0 3</creation_offset>
+    <align_with_ground>false</align_with_ground></kit>
 </items>)";
 
 const char* const kDevices = R"(<devices>
   <device><template>post</template><name>Post</name><mesh>Beacon.mesh</mesh></device>
+  <device><template>ZidConstructedTurret</template><name>Turret</name><mesh>Beacon.mesh</mesh></device>
 </devices>)";
 
 class Construction
@@ -69,7 +81,7 @@ public:
     }
     ~Construction()
     {
-        for (Device* post : Posts())
+        for (Device* post : Posts(""))
         {
             post->RemoveFromScene();
             TakeFromScene(m_world.GetScene(), post);
@@ -83,12 +95,13 @@ public:
         return Equipment().CreateItemInSlot(m_player, kit, ItemType_Kit, EquipmentType_None, EquipmentSlot_Inventory1,
                                             count, false);
     }
-    // The built posts of the scene.
-    std::vector<Device*> Posts() const
+    // The built devices of the scene of a template.
+    std::vector<Device*> Posts(const std::string& templateName = "post") const
     {
         std::vector<Device*> posts;
         for (const auto& entry : m_world.GetScene().GetMobiles())
-            if (entry.second->IsMobileType(MobileType_Device) && entry.second->GetTemplateName() == "post")
+            if (entry.second->IsMobileType(MobileType_Device) &&
+                (templateName.empty() || entry.second->GetTemplateName() == templateName))
                 posts.push_back(static_cast<Device*>(entry.second));
         return posts;
     }
@@ -160,6 +173,69 @@ TEST(ConstructionKit, TheConstructActionBuildsOnceAtItsEndAndAFourthIsRefused)
         c.m_player, "quick post kit", ItemType_Kit, EquipmentType_None, EquipmentSlot_Inventory1 + 1, 1, false);
     ASSERT_TRUE(Construction::Equipment().UseItem(c.m_player, quick));
     EXPECT_EQ(4u, c.Posts().size());
+}
+
+// The site is checked when the kit is used: what stands there by the end
+// of the action does not stop the build, which goes where the builder now
+// stands.
+TEST(ConstructionKit, TheActionsEndBuildsWhereTheBuilderNowStandsWhateverCameMeanwhile)
+{
+    Construction c(Scene::KindLandscape);
+    Item* kit = c.Give("post kit", 2);
+    c.MoveOn();
+    ASSERT_TRUE(Construction::Equipment().UseItem(c.m_player, kit));
+    const Kit* postKit = ItemFactory::Get()->FindKit("post kit");
+    const Ogre::Vector3 site = Construction::Equipment().GetConstructionPosition(postKit, c.m_player);
+    c.m_world.Add(Faction_Zid, site);
+    std::string message;
+    ASSERT_FALSE(Construction::Equipment().CanConstruct(c.m_player, postKit, message)) << "the site is taken now";
+    c.m_player->SetPosition(c.m_at + Ogre::Vector3(1.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(Construction::Equipment().BuildConstructedObject(c.m_player));
+    ASSERT_EQ(1u, c.Posts().size());
+    const Ogre::Vector3 built = c.Posts().front()->GetPosition();
+    EXPECT_NEAR(site.x + 1.0f, built.x, 1e-3f);
+    EXPECT_NEAR(site.z, built.z, 1e-3f);
+    EXPECT_EQ(1, c.KitsLeft());
+}
+
+TEST(ConstructionKit, TurretsBuiltAreCountedForTheSceneAndForTheirBuilder)
+{
+    Construction c(Scene::KindLandscape);
+    Item* kit = c.Give("turret kit", 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        c.MoveOn();
+        ASSERT_TRUE(Construction::Equipment().UseItem(c.m_player, kit));
+    }
+    c.MoveOn();
+    Item* post = Construction::Equipment().CreateItemInSlot(c.m_player, "quick post kit", ItemType_Kit,
+                                                            EquipmentType_None, EquipmentSlot_Inventory1, 1, false);
+    ASSERT_TRUE(Construction::Equipment().UseItem(c.m_player, post));
+    ASSERT_EQ(2u, c.Posts("ZidConstructedTurret").size());
+    int own = -1;
+    EXPECT_EQ(2, Construction::Equipment().CountConstructedTurrets(c.m_player->GetMID(), own)) << "not the post";
+    EXPECT_EQ(2, own);
+    EXPECT_EQ(2, Construction::Equipment().CountConstructedTurrets(c.m_player->GetMID() + 1, own));
+    EXPECT_EQ(0, own);
+}
+
+TEST(ConstructionKit, APersonBuiltFromAKitBelongsToItsBuilder)
+{
+    Construction c(Scene::KindLandscape);
+    c.m_world.LoadTemplates("<people><person><template>guard</template><mesh>Person.mesh</mesh></person></people>");
+    Item* kit = c.Give("guard kit", 1);
+    c.MoveOn();
+    ASSERT_TRUE(Construction::Equipment().UseItem(c.m_player, kit));
+    Mobile* guard = nullptr;
+    for (const auto& entry : c.m_world.GetScene().GetMobiles())
+        if (entry.second->IsMobileType(MobileType_Person) && entry.second->GetTemplateName() == "guard")
+            guard = entry.second;
+    ASSERT_NE(nullptr, guard) << "the guard stands in the scene";
+    EXPECT_EQ(c.m_player->GetMID(), guard->GetConstructedBy());
+    EXPECT_EQ(0, c.KitsLeft());
+    guard->RemoveFromScene();
+    TakeFromScene(c.m_world.GetScene(), guard);
+    delete guard;
 }
 
 TEST(ConstructionKit, ASiteTooNearAnObjectOfTheSameKitIsRefusedWithTheDistance)

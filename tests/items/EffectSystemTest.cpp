@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/CombatData.h"
 #include "combat/HealthData.h"
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
@@ -323,6 +324,21 @@ TEST_F(EffectSystemTest, OnAnotherObjectOnlyAnEffectThatActsAtOnceRuns)
     EXPECT_TRUE(Apply("flash burn", &craft));
 }
 
+TEST_F(EffectSystemTest, EndingByNameEndsTheRunningEffectOfThatTemplatesKind)
+{
+    ASSERT_TRUE(Apply("guard", m_player));
+    ASSERT_TRUE(Apply("quick", m_player));
+    // "armour stim" is of the guard's kind: the guard ends, the speed runs on.
+    Effects().EndEffectByName(m_player, "armour stim");
+    EXPECT_FALSE(Effects().HasEffect(m_player, EffectType_Armor));
+    EXPECT_EQ(0.0f, m_player->GetHealthData()->m_pointsDamageReduction) << "its end ran";
+    EXPECT_TRUE(Effects().HasEffect(m_player, EffectType_Speed));
+    const int asserts = m_world.NewAsserts();
+    Effects().EndEffectByName(m_player, "no such effect");
+    EXPECT_EQ(asserts + 1, m_world.NewAsserts());
+    EXPECT_TRUE(Effects().HasEffect(m_player, EffectType_Speed));
+}
+
 TEST_F(EffectSystemTest, AnEffectExpiringNowEndsWithoutItsUpdate)
 {
     ProbeEffect::Log& log = NewLog();
@@ -466,6 +482,18 @@ TEST_F(EffectSystemTest, AStoredEffectGoesToTheTargetItsFlagsAllow)
             EXPECT_EQ(TextDirectory::Get()->LookupText(c.message), Message());
         }
     }
+}
+
+TEST_F(EffectSystemTest, AFighterUnleashesItsStoredEffectOnTheTargetItFights)
+{
+    Person* fighter = m_world.Add(Faction_Zid, Ogre::Vector3(5, 0, 0));
+    Effects().SetStoredEffect(fighter, "at enemy");
+    Data(fighter).AddCharge(1.0f);
+    fighter->GetCombatData()->SetTarget(m_player->GetMID());
+    Effects().UnleashStoredEffect(fighter, 0);
+    EXPECT_TRUE(Effects().HasEffect(m_player, EffectType_Armor)) << "its combat target";
+    EXPECT_FALSE(Effects().HasStoredEffect(fighter));
+    EXPECT_EQ(fighter->GetMID(), Data(m_player).FindEffect(EffectType_Armor)->m_originator);
 }
 
 TEST_F(EffectSystemTest, ASelfPowerOnlyEmptiesTheStore)

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "core/EnumMap.h"
+#include "core/TextDirectory.h"
 #include "core/XML.h"
+#include "items/Effect.h"
+#include "items/EffectSystem.h"
 #include "items/ItemFactory.h"
 #include "support/ObjectWorld.h"
 #include "support/TestItems.h"
@@ -225,4 +228,44 @@ TEST(ItemFile, TheGamesItemFileLoadsEveryKindWithoutAReport)
     EXPECT_EQ(
         "Beam Accelerator Mk I",
         factory.FindExperimentalShipTechByType(GetEnum(EnumMap::ExperimentalShipTech, "BeamAccelerator"))->GetName());
+}
+
+// Every stim a sample vendor sells, and each the console's "buff" hands out,
+// is an item of the game's file whose usage effect the effect file holds.
+TEST(ItemFile, TheStimsSoldAndHandedOutAreItemsWithEffects)
+{
+    ObjectWorld world;
+    const std::string sheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+    ItemFactory& factory = *ItemFactory::Get();
+    factory.LoadXML(XML::OpenDocument(sheets + "item.xml", "items"));
+    EffectSystem::Get()->LoadTemplates(sheets + "effect.xml");
+    TextDirectory& texts = *TextDirectory::Get();
+    texts.LoadXML(XML::OpenDocument(sheets + "english_loc.xml", "text"));
+    std::vector<std::string> stims = {"Stim Capsule: Nano-Surgery", "Stim Capsule: Speed", "Stim Capsule: Focus"};
+    const XmlElement people = XML::OpenDocument(sheets + "person.xml", "people");
+    for (const XmlElement person : people.Children("person"))
+        for (const XmlElement shop : person.Children("shop_data"))
+            for (const XmlElement ware : shop.Children("shop_item"))
+            {
+                const char* type = nullptr;
+                const char* name = nullptr;
+                if (ware.GetChildText("type", type) && std::string(type) == "stim" && ware.GetChildText("item", name))
+                    stims.push_back(name);
+            }
+    ASSERT_GT(stims.size(), 3u) << "a vendor sells stims";
+    for (const std::string& name : stims)
+    {
+        SCOPED_TRACE(name);
+        const Stim* stim = factory.FindStim(name, true);
+        ASSERT_NE(nullptr, stim);
+        EXPECT_NE(nullptr, EffectSystem::Get()->FindTemplate(stim->GetUsageEffect())) << stim->GetUsageEffect();
+        // The shop and the belt show its name: a missing text asserts.
+        const int before = world.Asserts();
+        texts.LookupText(stim->GetName());
+        EXPECT_EQ(before, world.Asserts()) << "no text for the name";
+    }
+    const Stim* focus = factory.FindStim("Stim Capsule: Focus", true);
+    ASSERT_NE(nullptr, focus);
+    EXPECT_EQ(EffectType_Focus, EffectSystem::Get()->FindTemplate(focus->GetUsageEffect())->m_type);
+    EXPECT_EQ(0, world.Asserts()) << world.LogText();
 }

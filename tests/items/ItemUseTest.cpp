@@ -15,7 +15,9 @@
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
 #include "items/ItemFactory.h"
+#include "missions/Mission.h"
 #include "missions/MissionData.h"
+#include "missions/MissionSystem.h"
 #include "missions/SkillDirectory.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
@@ -37,6 +39,8 @@ const char* const kItemUseItems = R"(<items>
     <usage_effect>no such effect</usage_effect><destroyed_on_use>true</destroyed_on_use></stim>
   <stim><name>beacon</name><description>d</description><item_type>stim</item_type><cost>1</cost>
     <usage_effect>guard</usage_effect><usable_once_per_landscape>true</usable_once_per_landscape></stim>
+  <mission_item><name>data core</name><description>d</description><item_type>mission item</item_type><cost>1</cost>
+    <destroyed_on_use>true</destroyed_on_use></mission_item>
   <skill_item><name>link</name><description>d</description><item_type>skill</item_type><cost>1</cost>
     <associated_skill>Linking</associated_skill></skill_item>
   <rune><name>sun rune</name><description>d</description><item_type>rune</item_type><cost>1</cost>
@@ -177,6 +181,30 @@ TEST_F(ItemUseTest, ASkillItemWaitsForItsSkillToReset)
     use.m_world.Frames(1, 0.01f);
     EXPECT_TRUE(ItemUse::Equipment().UseItem(use.m_player, link));
     EXPECT_EQ(1, use.CountAt(EquipmentSlot_Belt1));
+}
+
+TEST_F(ItemUseTest, AMissionItemAwayFromItsTargetIsRefusedWithTheMissionsTitle)
+{
+    MissionSystem* missions = MissionSystem::Get();
+    auto made = std::make_unique<Mission>(MissionType_Bounty, Faction_Ostravine);
+    made->SetTitle("Bounty Hunt Vask");
+    Mission* mission = missions->RegisterMission(std::move(made));
+    Item* core = use.Put("data core", EquipmentSlot_Inventory1, 2);
+    core->SetAssociatedMission(static_cast<uint32_t>(mission->GetMissionId()));
+    EXPECT_FALSE(ItemUse::Equipment().UseItem(use.m_player, core));
+    std::string expected = TextDirectory::Get()->LookupText("MISSION_REQUIRED_FOR_ITEM");
+    TextDirectory::InsertVar(expected, "$MISSION$", missions->GetMissionTitle(mission));
+    EXPECT_EQ(expected, use.Message());
+    EXPECT_EQ(std::string::npos, use.Message().find("$MISSION$"));
+    EXPECT_EQ(2, use.CountAt(EquipmentSlot_Inventory1)) << "nothing is used up";
+
+    // An item of a mission that is gone is refused too.
+    missions->DeleteAllMissions();
+    const int asserts = use.m_world.NewAsserts();
+    EXPECT_FALSE(ItemUse::Equipment().UseItem(use.m_player, core));
+    EXPECT_EQ(asserts + 1, use.m_world.NewAsserts()) << "a missing mission is a fault of the data, told once";
+    EXPECT_EQ(2, use.CountAt(EquipmentSlot_Inventory1));
+    missions->ResetState();
 }
 
 TEST_F(ItemUseTest, AnItemOfPowerMakesItsUserInvokeIt)

@@ -12,7 +12,9 @@
 
 #include "ai/ActivityData.h"
 #include "ai/PathSystem.h"
+#include "combat/CombatData.h"
 #include "combat/HealthData.h"
+#include "core/FieldReader.h"
 #include "core/TextDirectory.h"
 #include "items/EffectSystem.h"
 #include "items/EnergyDrainEffect.h"
@@ -41,6 +43,7 @@ const char* const kWorldPowersEffects = R"(<effects>
 const char* const kCreatures = R"(<people><person><template>cheyenosaur</template><mesh>Person.mesh</mesh>
     <faction>Wild</faction>
     <health_data><base_health>100</base_health><max_health>100</max_health></health_data>
+    <combat_data><detect_radius>40</detect_radius></combat_data>
 </person></people>)";
 
 constexpr float kWorldPowersGround = landscapetest::kFlatHeight;
@@ -184,6 +187,31 @@ TEST_F(WorldPowers, TheSummonedCreatureStandsAheadFacingThePlayerStrongerAndFoll
     EXPECT_TRUE(flash.m_position.positionEquals(at, 1e-3f));
     ASSERT_NE(nullptr, flash.m_particleSystem);
     EXPECT_TRUE(flash.m_particleSystem->IsEmitting());
+}
+
+TEST_F(WorldPowers, OnAResourcePlanetTheSummonedCreatureWatchesThreeTimesAsFar)
+{
+    ASSERT_TRUE(EffectSystem::Get()->ApplyEffect(m_player, "summon", m_player->GetMID(), 0));
+    ASSERT_EQ(1u, Creatures().size());
+    EXPECT_FLOAT_EQ(40.0f, Creatures().front()->GetCombatData()->GetDetectRadius()) << "as its template elsewhere";
+    TearDown();
+
+    // The same surface, now a planet with a colony's spots.
+    std::string spots;
+    for (const auto& [key, count] : {std::make_pair("building_spot", 7), {"turret_spot", 5}, {"troop_spot", 20}})
+        for (int i = 0; i < count; ++i)
+            spots += std::string("<") + key + ">" + std::to_string(i) + " 0 0</" + key + ">";
+    Landscape& landscape = *m_world.GetScene().AsLandscape();
+    FieldReader::Load(landscape,
+                      ParseXml("<landscape><entrance_position>0 0 0</entrance_position>"
+                               "<landing_position>0 0 0</landing_position><resource_planet>true</resource_planet>"
+                               "<depart_height_to_exit>800</depart_height_to_exit><colony_center>1 2 3</colony_center>"
+                               "<max_height_diff_to_build>4</max_height_diff_to_build><mech_spot>5 6 7</mech_spot>" +
+                               spots + "</landscape>"));
+    ASSERT_TRUE(landscape.IsResourcePlanet());
+    ASSERT_TRUE(EffectSystem::Get()->ApplyEffect(m_player, "summon", m_player->GetMID(), 0));
+    ASSERT_EQ(1u, Creatures().size());
+    EXPECT_FLOAT_EQ(120.0f, Creatures().front()->GetCombatData()->GetDetectRadius());
 }
 
 TEST_F(WorldPowersByARidge, ACreatureThatCannotStandAheadIsSummonedToTheNearestWalkableGround)
