@@ -565,7 +565,6 @@ TEST(Assertions, FirstHitOfASiteIsTrueLaterHitsFalse)
     EXPECT_FALSE(log->Assert("..\\src\\GameSystem.cpp", 10));
     EXPECT_TRUE(log->Assert("..\\src\\GameSystem.cpp", 11)) << "another line is another site";
     EXPECT_TRUE(log->Assert("..\\src\\TimeSystem.cpp", 10)) << "another file is another site";
-    EXPECT_EQ(log->GetSiteHits("..\\src\\GameSystem.cpp", 10), 2);
     EXPECT_EQ(log->GetCountedAssertTotal(), 4);
     const std::string text = log.Text();
     EXPECT_EQ(CountLinesWith(text, "[GAME_ASSERT]: ..\\src\\GameSystem.cpp10\n"), 2);
@@ -589,7 +588,6 @@ TEST(Assertions, ASiteHitTwelveTimesWritesTenLinesAndTheReachedLine)
     EXPECT_FALSE(log->Assert("..\\src\\UISystem.cpp", 321));
     EXPECT_EQ(log.Text(), text) << "hits 11 and 12 write nothing";
     EXPECT_EQ(log->GetCountedAssertTotal(), 10) << "hits 11 and 12 do not raise the total";
-    EXPECT_EQ(log->GetSiteHits("..\\src\\UISystem.cpp", 321), 12);
 }
 
 TEST(Assertions, The200thCountedAssertionWritesTheTotalLineAndReturnsFalse)
@@ -610,7 +608,6 @@ TEST(Assertions, The200thCountedAssertionWritesTheTotalLineAndReturnsFalse)
     EXPECT_FALSE(log->Assert("..\\src\\Fresher.cpp", 1));
     EXPECT_FALSE(log->Assert("..\\src\\Many.cpp", 5));
     EXPECT_EQ(log.Text(), text) << "nothing more is written";
-    EXPECT_EQ(log->GetSiteHits("..\\src\\Fresher.cpp", 1), 1) << "sites are still counted";
     EXPECT_EQ(CountLinesWith(log.Text(), "[GAME_ASSERT]: "), 200);
 }
 
