@@ -494,6 +494,29 @@ bool UniverseSystem::FindWormholeRoute(Stellar* from, Stellar* to, std::vector<M
     return false;
 }
 
+bool UniverseSystem::FindWormholeRouteToMobile(std::vector<MID>& route, const Ship* ship, MID target) const
+{
+    route.clear();
+    const Mobile* goal = target != 0 ? GetMobile(target) : nullptr;
+    Scene* scene = ship ? ship->GetScene() : nullptr;
+    Scene* goalScene = goal ? goal->GetScene() : nullptr;
+    if (!scene || !scene->IsStellar() || !goalScene || !goalScene->IsStellar())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    Stellar* start = scene->AsStellar();
+    if (start->HasStablePoints())
+    {
+        // The journey goes on where the tunnel comes out (a miss is reported
+        // by the look-up).
+        start = GetStellar(ship->GetWormholeExitScene(), false);
+        if (!start)
+            return false;
+    }
+    return FindWormholeRoute(start, goalScene->AsStellar(), route);
+}
+
 namespace
 {
 // The stations founded during the game: their names and descriptions, saved

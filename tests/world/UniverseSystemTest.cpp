@@ -148,6 +148,51 @@ TEST_F(UniverseSystemTest, WormholeRoutesOverOneAndTwoHops)
     }
 }
 
+// A ship's route to a target: from the star system it is in, or, in a
+// wormhole's tunnel, from where the tunnel comes out; refused (reported)
+// when either is not in a star system.
+TEST_F(UniverseSystemTest, RoutesToAnObjectStartWhereAShipInATunnelComesOut)
+{
+    world.LoadUniverse("<universe><stellar><name>A</name></stellar><stellar><name>B</name></stellar>"
+                       "<stellar><name>Tunnel</name><stable_point>0 0 0</stable_point>"
+                       "<stable_point>0 0 -5000</stable_point></stellar>"
+                       "<landscape><name>Prime</name></landscape></universe>");
+    UniverseSystem* universe = UniverseSystem::Get();
+    universe->GetStellar("A", false)
+        ->LoadState(
+            ParseElement("<stellar><wormhole><MID>1001</MID><linked_wormhole_MID>1002</linked_wormhole_MID></wormhole>"
+                         "<ship><MID>1010</MID></ship></stellar>"));
+    universe->GetStellar("B", false)
+        ->LoadState(
+            ParseElement("<stellar><wormhole><MID>1002</MID><linked_wormhole_MID>1001</linked_wormhole_MID></wormhole>"
+                         "<ship><MID>1020</MID></ship></stellar>"));
+    universe->GetStellar("Tunnel", false)->LoadState(ParseElement("<stellar><ship><MID>1030</MID></ship></stellar>"));
+    universe->GetLandscape("Prime", false)
+        ->LoadState(ParseElement("<landscape><ship><MID>1040</MID></ship></landscape>"));
+    Ship* inA = universe->GetShip(1010);
+    Ship* inTunnel = universe->GetShip(1030);
+    ASSERT_TRUE(inA && inTunnel && universe->GetShip(1020) && universe->GetShip(1040));
+
+    std::vector<MID> route = {99};
+    EXPECT_TRUE(universe->FindWormholeRouteToMobile(route, inA, 1020));
+    EXPECT_EQ(route, std::vector<MID>{1001});
+
+    // Leaving A for B: the tunnel comes out in B, where the target is.
+    inTunnel->SetWormholeExit(1001, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "B");
+    route = {99};
+    EXPECT_TRUE(universe->FindWormholeRouteToMobile(route, inTunnel, 1020));
+    EXPECT_TRUE(route.empty());
+    EXPECT_TRUE(universe->FindWormholeRouteToMobile(route, inTunnel, 1010));
+    EXPECT_EQ(route, std::vector<MID>{1002});
+
+    const int before = world.Asserts();
+    EXPECT_FALSE(universe->FindWormholeRouteToMobile(route, inA, 1040)) << "a target on a planet";
+    EXPECT_FALSE(universe->FindWormholeRouteToMobile(route, inA, 4242)) << "an unknown target";
+    EXPECT_FALSE(universe->FindWormholeRouteToMobile(route, nullptr, 1020));
+    EXPECT_TRUE(route.empty());
+    EXPECT_EQ(world.Asserts(), before + 3);
+}
+
 TEST_F(UniverseSystemTest, AtMostEightBackgroundScenesAFrameWithTheTimeClamped)
 {
     struct Recording : Person
