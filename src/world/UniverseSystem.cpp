@@ -220,8 +220,12 @@ Mobile* UniverseSystem::FindMobileByTypeAndName(int type, const std::string& nam
     for (const auto& entry : m_mapMobileUniversal)
     {
         Mobile* mobile = entry.second;
-        if (mobile->GetMobileType() == type && mobile->GetName() == name && !mobile->IsSpawned())
-            return mobile;
+        // Objects made during play and troops are never the named ones.
+        if (mobile->GetMobileType() != type || mobile->GetName() != name || mobile->IsSpawned())
+            continue;
+        if (type == MobileType_Person && static_cast<const Person*>(mobile)->IsTroop())
+            continue;
+        return mobile;
     }
     return nullptr;
 }

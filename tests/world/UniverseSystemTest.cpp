@@ -51,6 +51,31 @@ TEST_F(UniverseSystemTest, TypedLookupsCheckTheKind)
     EXPECT_EQ(world.Asserts(), before + 1);
 }
 
+// The named look-up finds the first registered object of the kind with that
+// exact name, passing over objects made during play and troops; kinds
+// without names to search are refused.
+TEST_F(UniverseSystemTest, TheNamedLookUpSkipsSpawnedObjectsAndTroops)
+{
+    Person troop;
+    troop.LoadXML(ParseElement("<person><MID>1101</MID><name>Sava</name>"
+                               "<combat_data><is_troop>true</is_troop></combat_data></person>"));
+    Person spawned;
+    spawned.LoadXML(ParseElement("<person><MID>1102</MID><name>Sava</name><spawned>true</spawned></person>"));
+    Person named;
+    named.LoadXML(ParseElement("<person><MID>1103</MID><name>Sava</name></person>"));
+    Ship ship;
+    ship.LoadXML(ParseElement("<ship><MID>1100</MID><name>Sava</name></ship>"));
+    UniverseSystem* universe = UniverseSystem::Get();
+    ASSERT_TRUE(troop.IsTroop());
+    ASSERT_TRUE(spawned.IsSpawned());
+    EXPECT_EQ(universe->FindMobileByTypeAndName(MobileType_Person, "Sava"), &named);
+    EXPECT_EQ(universe->FindMobileByTypeAndName(MobileType_Ship, "Sava"), &ship);
+    EXPECT_EQ(universe->FindMobileByTypeAndName(MobileType_Person, "sava"), nullptr) << "the case counts";
+    const int before = world.Asserts();
+    EXPECT_EQ(universe->FindMobileByTypeAndName(MobileType_Asteroid, "Sava"), nullptr);
+    EXPECT_EQ(world.Asserts(), before + 1);
+}
+
 // The active scene's look-ups by kind: a person, a ship, another kind, one of
 // another scene, MID 0, and no current scene at all (reported).
 TEST(UniverseActiveScene, TypedLookupsFindOnlyThatKindInTheCurrentScene)
