@@ -22,6 +22,7 @@
 #include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
+#include "core/TimeSystem.h"
 #include "platform/os/Os.h"
 #include "support/TestSupport.h"
 
@@ -654,6 +655,27 @@ TEST(Assertions, TheMacroReportsTheSourceFileAndLine)
     EXPECT_EQ(log->GetCountedAssertTotal(), 1);
     EXPECT_NE(log.Text().find("[GAME_ASSERT]: tests/core/LogSystemTest.cpp" + std::to_string(line) + "\n"),
               std::string::npos);
+}
+
+// Every system is made once: a second creation is reported and the new
+// one is the system from then on; the destructor of the last one clears it.
+TEST(Assertions, ASecondCreationOfASystemIsReportedAndTheNewOneKept)
+{
+    QuietLog log;
+    const int before = log->GetCountedAssertTotal();
+    TimeSystem* first = TimeSystem::Create();
+    EXPECT_EQ(log->GetCountedAssertTotal(), before);
+    TimeSystem* second = TimeSystem::Create();
+    EXPECT_EQ(log->GetCountedAssertTotal(), before + 1);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(TimeSystem::Get(), second);
+    TimeSystem::Destroy();
+    EXPECT_EQ(TimeSystem::Get(), nullptr);
+    EXPECT_EQ(log->GetCountedAssertTotal(), before + 1);
+    // The first one's destructor finds the pointer empty.
+    delete first;
+    EXPECT_EQ(log->GetCountedAssertTotal(), before + 2);
+    EXPECT_NE(log.Text().find("[GAME_ASSERT]: src/core/Singleton.h"), std::string::npos);
 }
 
 TEST(Assertions, WithoutALogSystemReportsAreDropped)
