@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ai/ActivitySystem.h"
+#include "console/ConsoleSystem.h"
 #include "support/ObjectWorld.h"
 #include "world/Scene.h"
 
@@ -111,5 +113,18 @@ TEST_F(DemoSystemTest, WhileALoadWaitsTheTickDoesNothingEvenWhenTheTimeIsOver)
     SceneSystem::Get()->SetCurrentScene(nullptr);
     LoadSaveSystem::Get()->RunPendingLoad();
     EXPECT_FALSE(LoadSaveSystem::Get()->IsLoadPending());
+}
+
+// The console's "demo on" starts the cycle with one load of its first save.
+TEST_F(DemoSystemTest, TheConsoleSwitchesItOnWithOneLoadOfTheFirstSave)
+{
+    ConsoleSystem::Get()->Init();
+    ActivitySystem::Get()->SetAIDisabled(true);
+    ConsoleSystem::Get()->ExecuteCommand({"demo", "on"});
+    EXPECT_TRUE(demo().IsActive());
+    EXPECT_EQ(Loads("d0.xml"), 1);
+    EXPECT_FALSE(ActivitySystem::Get()->IsAIDisabled());
+    ConsoleSystem::Get()->ExecuteCommand({"demo", "off"});
+    EXPECT_FALSE(demo().IsActive());
 }
 }
