@@ -61,7 +61,7 @@ void DemoSystem::SetDemoMode(bool on)
     }
     const MID watched = CameraSystem::Get()->GetWatchedMID();
     if (Mobile* mobile = watched != 0 ? UniverseSystem::Get()->GetMobile(watched) : nullptr)
-        InputSystem::Get()->SetControlledMobile(mobile, false);
+        InputSystem::Get()->SetControlledMobile(mobile, true);
 }
 
 void DemoSystem::LoadDemo(int index)

@@ -658,8 +658,9 @@ TEST(Assertions, TheMacroReportsTheSourceFileAndLine)
 }
 
 // Every system is made once: a second creation is reported and the new
-// one is the system from then on; the destructor of the last one clears it.
-TEST(Assertions, ASecondCreationOfASystemIsReportedAndTheNewOneKept)
+// one is the system from then on; destroying one that is not there is
+// reported too.
+TEST(Assertions, ASecondCreationOrAMissingDestructionOfASystemIsReported)
 {
     QuietLog log;
     const int before = log->GetCountedAssertTotal();
@@ -672,9 +673,12 @@ TEST(Assertions, ASecondCreationOfASystemIsReportedAndTheNewOneKept)
     TimeSystem::Destroy();
     EXPECT_EQ(TimeSystem::Get(), nullptr);
     EXPECT_EQ(log->GetCountedAssertTotal(), before + 1);
-    // The first one's destructor finds the pointer empty.
+    // The first one's destructor finds the pointer empty, and so does a
+    // second destruction.
     delete first;
     EXPECT_EQ(log->GetCountedAssertTotal(), before + 2);
+    TimeSystem::Destroy();
+    EXPECT_EQ(log->GetCountedAssertTotal(), before + 3);
     EXPECT_NE(log.Text().find("[GAME_ASSERT]: src/core/Singleton.h"), std::string::npos);
 }
 
