@@ -18,6 +18,8 @@ for run in $(seq 1 "$RUNS"); do
   start=$(date +%s.%N)
   (cd "$GAME_DIR" && ./talmirek >/dev/null 2>&1) &
   pid=$!
+  # A game that ends before its first tick stops the wait at once.
+  GAME_PID=$pid
   wait_for_log "calling RequestCurrentStats" 120 || exit 1
   end=$(date +%s.%N)
   python3 "$TESTS_DIR/close_window.py" "$(xdotool search --sync --name "Ostravine Talmirek" | head -1)"

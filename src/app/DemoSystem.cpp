@@ -10,6 +10,8 @@
 #include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "render/CameraSystem.h"
+#include "ui/UISelection.h"
+#include "ui/UISystem.h"
 
 template <class Io>
 void DemoDesc::Fields(Io& io)
@@ -59,7 +61,7 @@ void DemoSystem::SetDemoMode(bool on)
     }
     const MID watched = CameraSystem::Get()->GetWatchedMID();
     if (Mobile* mobile = watched != 0 ? UniverseSystem::Get()->GetMobile(watched) : nullptr)
-        InputSystem::Get()->SetControlledMobile(mobile, false);
+        InputSystem::Get()->SetControlledMobile(mobile, true);
 }
 
 void DemoSystem::LoadDemo(int index)
@@ -115,11 +117,25 @@ void DemoSystem::OnGameLoaded()
 
 void DemoSystem::Tick()
 {
-    if (!m_active)
-        return;
-    if (LoadSaveSystem::Get()->IsLoadPending())
-        return;
-    const bool noWatched = CameraSystem::Get()->GetWatchedMID() == 0;
-    if ((noWatched || IsCurrentDemoOver()) && InputSystem::Get()->GetControlledMID() == 0)
-        NextDemo();
+    const bool loadPending = LoadSaveSystem::Get()->IsLoadPending();
+    if (m_active)
+    {
+        if (loadPending)
+            return;
+        const bool noWatched = CameraSystem::Get()->GetWatchedMID() == 0;
+        if ((noWatched || IsCurrentDemoOver()) && InputSystem::Get()->GetControlledMID() == 0)
+            NextDemo();
+    }
+    // A presentation save of the Demo screen starts with the next enemy
+    // targeted, once it has loaded and its AI acts.
+    if (OptionSystem::Get()->m_gdcMode && m_selectNextTargetPending && !ActivitySystem::Get()->IsAIDisabled() &&
+        !loadPending)
+    {
+        if (UISelection* selection = UISystem::Get()->GetScreen<UISelection>())
+        {
+            selection->ClearTarget();
+            selection->SelectNextTarget(false);
+        }
+        m_selectNextTargetPending = false;
+    }
 }

@@ -75,11 +75,3 @@ bool ConfigFile::LoadFromText(const std::string& text, bool trimWhitespace)
     }
     return true;
 }
-
-std::vector<std::pair<std::string, std::string>> ConfigFile::GetAllPairs() const
-{
-    std::vector<std::pair<std::string, std::string>> pairs;
-    for (const Section& section : m_sections)
-        pairs.insert(pairs.end(), section.pairs.begin(), section.pairs.end());
-    return pairs;
-}

@@ -31,10 +31,6 @@ public:
     bool LoadFromText(const std::string& text, bool trimWhitespace = true);
     const std::vector<Section>& GetSections() const { return m_sections; }
 
-    // Every pair of every section, in file order of the sections (a section
-    // named again continues its first appearance).
-    std::vector<std::pair<std::string, std::string>> GetAllPairs() const;
-
 private:
     std::vector<Section> m_sections;
 };

@@ -317,12 +317,6 @@ bool LogSystem::Assert(const std::string& path, int line)
     return result;
 }
 
-int LogSystem::GetSiteHits(const std::string& path, int line) const
-{
-    auto it = m_assertSites.find({path, line});
-    return it == m_assertSites.end() ? 0 : it->second;
-}
-
 void LogSystem::FatalError(const std::string& text)
 {
     if (m_logManager)

@@ -54,7 +54,6 @@ public:
     int GetMessageCount() const { return m_messageCount; }
     int GetErrorCount() const { return m_errorCount; }
     int GetCountedAssertTotal() const { return m_countedAssertTotal; }
-    int GetSiteHits(const std::string& path, int line) const;
 
     // Opens the log in the given folder; used by Init and by tests.
     void OpenLog(const std::string& folder, bool suppressFile);

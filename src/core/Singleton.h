@@ -2,8 +2,9 @@
 // One heap instance per class behind one global pointer.
 //
 // Create() reports an assertion when the instance already exists and still
-// makes a new one, which the pointer then names. The destructor reports an
-// assertion when the pointer is already empty, then clears it. Loading is never
+// makes a new one, which the pointer then names. Destroy() without an
+// instance reports one too. The destructor reports an assertion when the
+// pointer is already empty, then clears it. Loading is never
 // done here: systems load in their initialisation step.
 
 void ReportSingletonAssert(const char* file, int line);
@@ -22,10 +23,13 @@ public:
         return s_instance;
     }
 
-    // Deletes the instance when one exists; does nothing otherwise.
+    // Deletes the instance; without one an assertion is reported and nothing
+    // else happens.
     static void Destroy()
     {
         T* instance = s_instance;
+        if (!instance)
+            ReportSingletonAssert(__FILE__, __LINE__);
         delete instance;
     }
 

@@ -981,6 +981,10 @@ bool FleetSystem::FindRoute(Mobile* from, Mobile* to, std::vector<MID>& route) c
     UniverseSystem* universe = UniverseSystem::Get();
     Scene* fromScene = from ? from->GetScene() : nullptr;
     Scene* toScene = to ? to->GetScene() : nullptr;
+    // A ship between star systems; one in a wormhole's tunnel goes on from
+    // where the tunnel comes out.
+    if (fromScene && fromScene->IsStellar() && toScene && toScene->IsStellar() && from->IsMobileType(MobileType_Ship))
+        return universe->FindWormholeRouteToMobile(route, from->AsShip(), to->GetMID());
     Stellar* a = fromScene ? universe->GetStellarOfScene(fromScene) : nullptr;
     Stellar* b = toScene ? universe->GetStellarOfScene(toScene) : nullptr;
     route.clear();

@@ -220,8 +220,12 @@ Mobile* UniverseSystem::FindMobileByTypeAndName(int type, const std::string& nam
     for (const auto& entry : m_mapMobileUniversal)
     {
         Mobile* mobile = entry.second;
-        if (mobile->GetMobileType() == type && mobile->GetName() == name && !mobile->IsSpawned())
-            return mobile;
+        // Objects made during play and troops are never the named ones.
+        if (mobile->GetMobileType() != type || mobile->GetName() != name || mobile->IsSpawned())
+            continue;
+        if (type == MobileType_Person && static_cast<const Person*>(mobile)->IsTroop())
+            continue;
+        return mobile;
     }
     return nullptr;
 }
@@ -492,6 +496,29 @@ bool UniverseSystem::FindWormholeRoute(Stellar* from, Stellar* to, std::vector<M
             queueWormholes(stellar, static_cast<int>(next));
     }
     return false;
+}
+
+bool UniverseSystem::FindWormholeRouteToMobile(std::vector<MID>& route, const Ship* ship, MID target) const
+{
+    route.clear();
+    const Mobile* goal = target != 0 ? GetMobile(target) : nullptr;
+    Scene* scene = ship ? ship->GetScene() : nullptr;
+    Scene* goalScene = goal ? goal->GetScene() : nullptr;
+    if (!scene || !scene->IsStellar() || !goalScene || !goalScene->IsStellar())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    Stellar* start = scene->AsStellar();
+    if (start->HasStablePoints())
+    {
+        // The journey goes on where the tunnel comes out (a miss is reported
+        // by the look-up).
+        start = GetStellar(ship->GetWormholeExitScene(), false);
+        if (!start)
+            return false;
+    }
+    return FindWormholeRoute(start, goalScene->AsStellar(), route);
 }
 
 namespace

@@ -99,6 +99,10 @@ public:
     Planet* GetNearestPlanet(Stellar* stellar, const Ogre::Vector3& position) const;
     // The wormholes to enter, one per jump, from one star system to another.
     bool FindWormholeRoute(Stellar* from, Stellar* to, std::vector<MID>& route) const;
+    // The same from the star system a ship is in to the one of a target; a
+    // ship in a wormhole's tunnel goes on from the star system the tunnel
+    // leads to. False with an assertion when either is in no star system.
+    bool FindWormholeRouteToMobile(std::vector<MID>& route, const Ship* ship, MID target) const;
 
     // Save support.
     XmlElement SaveDynamicStations() const;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "ai/ActivitySystem.h"
+#include "console/ConsoleSystem.h"
 #include "support/ObjectWorld.h"
+#include "world/Scene.h"
 
 namespace
 {
@@ -68,5 +71,60 @@ TEST_F(DemoSystemTest, AnEmptyListOrABadIndexLoadsNothing)
     demo().NextDemo();
     EXPECT_EQ(world.Asserts(), before + 2);
     EXPECT_EQ(Loads(""), 0);
+}
+
+// A save of the cycle that the player controlled loads with nothing under
+// control; switching the mode off hands the player what the camera watches.
+TEST_F(DemoSystemTest, EachLoadReleasesControlAndSwitchingOffTakesTheWatchedObject)
+{
+    world.LoadUniverse("<universe><stellar><name>Field</name></stellar></universe>");
+    world.Write("Documents/Ostravine Talmirek/Saved Games/d0.xml",
+                "<savegame><file_version>102</file_version><next_MID>1010</next_MID>"
+                "<stellar><name>Field</name><ship><name>Kestrel</name><MID>1003</MID></ship></stellar>"
+                "<TimeSystem><game_time>50</game_time></TimeSystem>"
+                "<InputSystem><controlled_MID>1003</controlled_MID></InputSystem></savegame>");
+    demo().SetDemoMode(true);
+    ASSERT_NE(UniverseSystem::Get()->GetMobile(1003), nullptr);
+    EXPECT_EQ(InputSystem::Get()->GetControlledMID(), 0u);
+    CameraSystem::Get()->SetWatchedMID(1003);
+    TimeSystem::Get()->AddGameTime(9.0f);
+    demo().Tick();
+    EXPECT_EQ(demo().GetCurrentIndex(), 0) << "ten seconds from the end of the load";
+    TimeSystem::Get()->AddGameTime(1.0f);
+    EXPECT_TRUE(demo().IsCurrentDemoOver());
+
+    demo().SetDemoMode(false);
+    EXPECT_EQ(InputSystem::Get()->GetControlledMID(), 1003u);
+    EXPECT_FALSE(demo().IsStrategyPaused());
+}
+
+TEST_F(DemoSystemTest, WhileALoadWaitsTheTickDoesNothingEvenWhenTheTimeIsOver)
+{
+    demo().SetDemoMode(true);
+    CameraSystem::Get()->SetWatchedMID(1);
+    Scene current;
+    SceneSystem::Get()->SetCurrentScene(&current);
+    LoadSaveSystem::Get()->LoadGame("d2.xml", false);
+    ASSERT_TRUE(LoadSaveSystem::Get()->IsLoadPending());
+    TimeSystem::Get()->AddGameTime(20.0f);
+    demo().Tick();
+    EXPECT_EQ(demo().GetCurrentIndex(), 0);
+    EXPECT_EQ(Loads("d1.xml"), 0);
+    SceneSystem::Get()->SetCurrentScene(nullptr);
+    LoadSaveSystem::Get()->RunPendingLoad();
+    EXPECT_FALSE(LoadSaveSystem::Get()->IsLoadPending());
+}
+
+// The console's "demo on" starts the cycle with one load of its first save.
+TEST_F(DemoSystemTest, TheConsoleSwitchesItOnWithOneLoadOfTheFirstSave)
+{
+    ConsoleSystem::Get()->Init();
+    ActivitySystem::Get()->SetAIDisabled(true);
+    ConsoleSystem::Get()->ExecuteCommand({"demo", "on"});
+    EXPECT_TRUE(demo().IsActive());
+    EXPECT_EQ(Loads("d0.xml"), 1);
+    EXPECT_FALSE(ActivitySystem::Get()->IsAIDisabled());
+    ConsoleSystem::Get()->ExecuteCommand({"demo", "off"});
+    EXPECT_FALSE(demo().IsActive());
 }
 }

@@ -298,6 +298,20 @@ TEST_F(GameSystemTest, InitialisationStepsAddTheirCaptionsAndAdvanceTheBar)
     EXPECT_FLOAT_EQ(CameraSystem::Get()->GetLoadProgress(), 0.5f);
 }
 
+TEST_F(GameSystemTest, WithTheLoadingBarOnTheStepsMoveTheBarInsteadOfAddingCaptions)
+{
+    OptionSystem::Get()->m_loadingBar = true;
+    for (int i = 0; i < 10; ++i)
+        game().InitializeSystems();
+    EXPECT_TRUE(CameraSystem::Get()->GetLoadScreenLines().empty());
+    EXPECT_EQ(CountOccurrences(LogText(), "Loading screen: "), 0);
+    EXPECT_FLOAT_EQ(CameraSystem::Get()->GetLoadProgress(), 10.0f / 78);
+
+    OptionSystem::Get()->m_loadingBar = false;
+    game().InitializeSystems();
+    EXPECT_EQ(CameraSystem::Get()->GetLoadScreenLines().back(), "Initializing turret factory");
+}
+
 TEST_F(GameSystemTest, StepsWithoutWorkChangeOnlyTheBarOrTheCaptions)
 {
     const auto& steps = GameSystem::GetInitSteps();

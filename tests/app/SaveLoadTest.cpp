@@ -284,11 +284,45 @@ TEST_F(SaveLoadTest, ALoadDuringPlayWaitsForTheSceneToBeLeft)
     EXPECT_NE(UniverseSystem::Get()->GetMobile(1003), nullptr);
 
     // The scene change that follows a load is not autosaved; the next is.
+    // A change while the player controls nothing (the front end) saves
+    // nothing and leaves that so.
+    InputSystem::Get()->SetControlledMID(0);
+    SceneSystem::Get()->ActivateScene(velmora);
+    EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave.xml")));
     InputSystem::Get()->SetControlledMID(1003);
     SceneSystem::Get()->ActivateScene(velmora);
     EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave.xml")));
     SceneSystem::Get()->ActivateScene(velmora);
     EXPECT_TRUE(LoadSaveSystem::FileExists(SavePath("autosave.xml")));
+    SceneSystem::Get()->DeactivateCurrentScene();
+}
+
+// A completed space mission autosaves, also right after a load, unless the
+// option is off or the scene is being left.
+TEST_F(SaveLoadTest, ACompletedSpaceMissionAutosavesUnlessTheSceneIsBeingLeft)
+{
+    HeadlessRoot engine;
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+    Stellar* velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
+    SceneSystem::Get()->ActivateScene(velmora);
+    ASSERT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave.xml")));
+
+    OptionSystem::Get()->m_autoSaveOnSpaceMissionComplete = false;
+    saves().OnSpaceMissionComplete();
+    EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave.xml"))) << "the option is off";
+
+    OptionSystem::Get()->m_autoSaveOnSpaceMissionComplete = true;
+    TimeSystem::Get()->SetGameTime(130.0f);
+    saves().OnSpaceMissionComplete();
+    EXPECT_NE(Saved("autosave.xml").find("<game_time>130</game_time>"), std::string::npos);
+    EXPECT_NE(world.LogText().find("LoadSaveSystem::OnSpaceMissionComplete - autosaving in scene: Velmora"),
+              std::string::npos);
+
+    SceneSystem::Get()->RequestDeactivateCurrentScene();
+    TimeSystem::Get()->SetGameTime(140.0f);
+    saves().OnSpaceMissionComplete();
+    EXPECT_EQ(Saved("autosave.xml").find("<game_time>140</game_time>"), std::string::npos) << "while leaving";
+    EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave_previous.xml")));
     SceneSystem::Get()->DeactivateCurrentScene();
 }
 

@@ -8,6 +8,18 @@
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
+namespace
+{
+// Every pair of every section, in the order the reader gives them.
+Pairs AllPairs(const ConfigFile& config)
+{
+    Pairs pairs;
+    for (const ConfigFile::Section& section : config.GetSections())
+        pairs.insert(pairs.end(), section.pairs.begin(), section.pairs.end());
+    return pairs;
+}
+}
+
 TEST(ConfigFile, KeepsKeysInFileOrder)
 {
     ConfigFile config;
@@ -22,7 +34,7 @@ TEST(ConfigFile, SeparatorsAreTabColonAndEqualsWithBlanksTrimmed)
     ConfigFile config;
     ASSERT_TRUE(config.LoadFromText("a = 1\nb:2\nc\t3\n  d  ==  four words  \ne:f=g\nh=\n=orphan\nno separator\n"));
     EXPECT_EQ(
-        config.GetAllPairs(),
+        AllPairs(config),
         (Pairs{{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "four words"}, {"e", "f=g"}, {"h", ""}, {"", "orphan"}}));
 }
 
@@ -30,14 +42,14 @@ TEST(ConfigFile, WithoutTrimmingOnlyTheLineIsTrimmed)
 {
     ConfigFile config;
     ASSERT_TRUE(config.LoadFromText("  key = value  \n", false));
-    EXPECT_EQ(config.GetAllPairs(), (Pairs{{"key ", " value"}}));
+    EXPECT_EQ(AllPairs(config), (Pairs{{"key ", " value"}}));
 }
 
 TEST(ConfigFile, CommentsBlankLinesAndCarriageReturnsAreSkipped)
 {
     ConfigFile config;
     ASSERT_TRUE(config.LoadFromText("# comment=1\r\n@include=2\r\n\r\n   # indented=3\r\nkey=value\r\n"));
-    EXPECT_EQ(config.GetAllPairs(), (Pairs{{"key", "value"}}));
+    EXPECT_EQ(AllPairs(config), (Pairs{{"key", "value"}}));
 }
 
 TEST(ConfigFile, SectionsInFileOrderAndARepeatedSectionContinues)
@@ -58,7 +70,7 @@ TEST(ConfigFile, DuplicateKeysAreAllKeptInOrder)
 {
     ConfigFile config;
     ASSERT_TRUE(config.LoadFromText("loading bar=true\nloading bar=false\n"));
-    EXPECT_EQ(config.GetAllPairs(), (Pairs{{"loading bar", "true"}, {"loading bar", "false"}}));
+    EXPECT_EQ(AllPairs(config), (Pairs{{"loading bar", "true"}, {"loading bar", "false"}}));
 }
 
 TEST(ConfigFile, LoadFromFileAndFailures)
@@ -67,12 +79,12 @@ TEST(ConfigFile, LoadFromFileAndFailures)
     ConfigFile config;
     const std::string path = dir.Write("options.cfg", "language=english\nlast line without break=1");
     ASSERT_TRUE(config.Load(path));
-    EXPECT_EQ(config.GetAllPairs(), (Pairs{{"language", "english"}, {"last line without break", "1"}}));
+    EXPECT_EQ(AllPairs(config), (Pairs{{"language", "english"}, {"last line without break", "1"}}));
 
     EXPECT_FALSE(config.Load(dir.Path() + "/missing.cfg"));
     EXPECT_FALSE(config.Load(dir.Path()));  // a folder is not a file
 
     const std::string empty = dir.Write("empty.cfg", "");
     ASSERT_TRUE(config.Load(empty));
-    EXPECT_TRUE(config.GetAllPairs().empty());
+    EXPECT_TRUE(AllPairs(config).empty());
 }

@@ -22,6 +22,7 @@
 #include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
+#include "core/TimeSystem.h"
 #include "platform/os/Os.h"
 #include "support/TestSupport.h"
 
@@ -565,7 +566,6 @@ TEST(Assertions, FirstHitOfASiteIsTrueLaterHitsFalse)
     EXPECT_FALSE(log->Assert("..\\src\\GameSystem.cpp", 10));
     EXPECT_TRUE(log->Assert("..\\src\\GameSystem.cpp", 11)) << "another line is another site";
     EXPECT_TRUE(log->Assert("..\\src\\TimeSystem.cpp", 10)) << "another file is another site";
-    EXPECT_EQ(log->GetSiteHits("..\\src\\GameSystem.cpp", 10), 2);
     EXPECT_EQ(log->GetCountedAssertTotal(), 4);
     const std::string text = log.Text();
     EXPECT_EQ(CountLinesWith(text, "[GAME_ASSERT]: ..\\src\\GameSystem.cpp10\n"), 2);
@@ -589,7 +589,6 @@ TEST(Assertions, ASiteHitTwelveTimesWritesTenLinesAndTheReachedLine)
     EXPECT_FALSE(log->Assert("..\\src\\UISystem.cpp", 321));
     EXPECT_EQ(log.Text(), text) << "hits 11 and 12 write nothing";
     EXPECT_EQ(log->GetCountedAssertTotal(), 10) << "hits 11 and 12 do not raise the total";
-    EXPECT_EQ(log->GetSiteHits("..\\src\\UISystem.cpp", 321), 12);
 }
 
 TEST(Assertions, The200thCountedAssertionWritesTheTotalLineAndReturnsFalse)
@@ -610,7 +609,6 @@ TEST(Assertions, The200thCountedAssertionWritesTheTotalLineAndReturnsFalse)
     EXPECT_FALSE(log->Assert("..\\src\\Fresher.cpp", 1));
     EXPECT_FALSE(log->Assert("..\\src\\Many.cpp", 5));
     EXPECT_EQ(log.Text(), text) << "nothing more is written";
-    EXPECT_EQ(log->GetSiteHits("..\\src\\Fresher.cpp", 1), 1) << "sites are still counted";
     EXPECT_EQ(CountLinesWith(log.Text(), "[GAME_ASSERT]: "), 200);
 }
 
@@ -657,6 +655,31 @@ TEST(Assertions, TheMacroReportsTheSourceFileAndLine)
     EXPECT_EQ(log->GetCountedAssertTotal(), 1);
     EXPECT_NE(log.Text().find("[GAME_ASSERT]: tests/core/LogSystemTest.cpp" + std::to_string(line) + "\n"),
               std::string::npos);
+}
+
+// Every system is made once: a second creation is reported and the new
+// one is the system from then on; destroying one that is not there is
+// reported too.
+TEST(Assertions, ASecondCreationOrAMissingDestructionOfASystemIsReported)
+{
+    QuietLog log;
+    const int before = log->GetCountedAssertTotal();
+    TimeSystem* first = TimeSystem::Create();
+    EXPECT_EQ(log->GetCountedAssertTotal(), before);
+    TimeSystem* second = TimeSystem::Create();
+    EXPECT_EQ(log->GetCountedAssertTotal(), before + 1);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(TimeSystem::Get(), second);
+    TimeSystem::Destroy();
+    EXPECT_EQ(TimeSystem::Get(), nullptr);
+    EXPECT_EQ(log->GetCountedAssertTotal(), before + 1);
+    // The first one's destructor finds the pointer empty, and so does a
+    // second destruction.
+    delete first;
+    EXPECT_EQ(log->GetCountedAssertTotal(), before + 2);
+    TimeSystem::Destroy();
+    EXPECT_EQ(log->GetCountedAssertTotal(), before + 3);
+    EXPECT_NE(log.Text().find("[GAME_ASSERT]: src/core/Singleton.h"), std::string::npos);
 }
 
 TEST(Assertions, WithoutALogSystemReportsAreDropped)

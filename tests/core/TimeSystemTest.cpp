@@ -7,6 +7,7 @@
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
+#include "platform/particles/ParticleManager.h"
 #include "render/CameraSystem.h"
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
@@ -170,11 +171,12 @@ TEST(TimeSystem, AddGameTimeAndTheSavedState)
     EXPECT_FLOAT_EQ(fixture.Clock()->GetGameTime(), 12.75f);
 }
 
-TEST(TimeSystem, PausingSilencesTheFourGroupsAndResumingRestoresThem)
+TEST(TimeSystem, PausingSilencesTheFourGroupsAndFreezesTheEffectsAndResumingRestoresThem)
 {
     ClockFixture fixture;
     SoundSystem* sound = SoundSystem::Get();
     fixture.Clock()->SetPaused(true, true);
+    EXPECT_TRUE(particles::ParticleManager::Instance().IsPaused());
     for (int group :
          {SoundSystem::Group3D, SoundSystem::GroupSoundtrack, SoundSystem::GroupVoice, SoundSystem::GroupCutscene})
         EXPECT_TRUE(sound->IsChannelGroupPaused(group)) << group;
@@ -186,6 +188,7 @@ TEST(TimeSystem, PausingSilencesTheFourGroupsAndResumingRestoresThem)
     for (int group = 1; group <= 6; ++group)
         EXPECT_FALSE(sound->IsChannelGroupPaused(group)) << group;
     EXPECT_FALSE(sound->IsEventCategoryPaused("soundtrack"));
+    EXPECT_FALSE(particles::ParticleManager::Instance().IsPaused());
 }
 
 TEST(TimeSystem, AGroupPausedBeforehandStaysPausedAfterTheResume)

@@ -24,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     ConfigFile untrimmed;
     untrimmed.LoadFromText(std::string(reinterpret_cast<const char*>(data), size), false);
-    untrimmed.GetAllPairs();
+    size_t pairs = 0;
+    for (const ConfigFile::Section& section : untrimmed.GetSections())
+        pairs += section.pairs.size();
+    (void)pairs;
     return 0;
 }

@@ -216,6 +216,18 @@ TEST(UICredits, UnderTheEndOfTheGameSoundtrackTheyPlayNoMusicAndFadeItOutOverFiv
     credits->LoadXML(ParsedXml(kCreditsXml));
     credits->SetActive(true, false);
     EXPECT_FALSE(sound->IsSoundStreamActive(UICredits::kCreditsMusic));
+    // A pause of the game leaves the cut-scene group playing under the
+    // credits; without them it pauses it with the world's sound.
+    for (const bool creditsShown : {true, false})
+    {
+        credits->SetActive(creditsShown, false);
+        TimeSystem::Get()->SetPaused(true, true);
+        EXPECT_EQ(sound->IsChannelGroupPaused(SoundSystem::GroupCutscene), !creditsShown) << creditsShown;
+        EXPECT_TRUE(sound->IsChannelGroupPaused(SoundSystem::Group3D)) << creditsShown;
+        TimeSystem::Get()->SetPaused(false, true);
+        EXPECT_FALSE(sound->IsChannelGroupPaused(SoundSystem::GroupCutscene)) << creditsShown;
+    }
+    credits->SetActive(true, false);
     credits->SetActive(false, false);
     for (int i = 0; i < 40; ++i)
         sound->Tick(0.1f);

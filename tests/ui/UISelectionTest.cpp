@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "ai/ActivitySystem.h"
+#include "app/DemoSystem.h"
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "fleets/Fleet.h"
@@ -25,6 +27,7 @@
 #include "platform/physics/World.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
+#include "core/OptionSystem.h"
 #include "core/StringUtil.h"
 #include "core/TimeSystem.h"
 #include "support/HudWorld.h"
@@ -383,4 +386,38 @@ TEST_F(Selection, AFarPirateStaysSelectedUnlessAFleetAttacksHere)
 
     m_selection->SetTarget(0, false);
     fleets->ResetState();
+}
+
+// A presentation save of the Demo screen starts with the next enemy
+// targeted, once its AI acts; only in the presentation mode, and once.
+TEST_F(Selection, APresentationSaveTargetsTheNextEnemyOnceItsAIActs)
+{
+    Ship* friendOnAxis = Add("scout", 1000.0f);
+    Ship* enemy = Add("fighter", 5000.0f, 5.0f);
+    ASSERT_TRUE(friendOnAxis && enemy);
+    m_world.Frames(1, kSelectionDt);
+    DemoSystem* demo = DemoSystem::Get();
+    ActivitySystem* activities = ActivitySystem::Get();
+
+    m_selection->SetTarget(friendOnAxis->GetMID(), false);
+    demo->SetSelectNextTargetPending(true);
+    demo->Tick();
+    EXPECT_EQ(Target(), friendOnAxis->GetMID()) << "outside the presentation mode";
+
+    OptionSystem::Get()->m_gdcMode = true;
+    activities->SetAIDisabled(true);
+    demo->Tick();
+    EXPECT_EQ(Target(), friendOnAxis->GetMID()) << "not while the AI is held";
+    EXPECT_TRUE(demo->IsSelectNextTargetPending());
+
+    activities->SetAIDisabled(false);
+    demo->Tick();
+    EXPECT_EQ(Target(), enemy->GetMID());
+    EXPECT_FALSE(demo->IsSelectNextTargetPending());
+
+    m_world.Frames(1, 1.5f);
+    m_selection->SetTarget(friendOnAxis->GetMID(), false);
+    demo->Tick();
+    EXPECT_EQ(Target(), friendOnAxis->GetMID()) << "once only";
+    OptionSystem::Get()->m_gdcMode = false;
 }

@@ -51,6 +51,31 @@ TEST_F(UniverseSystemTest, TypedLookupsCheckTheKind)
     EXPECT_EQ(world.Asserts(), before + 1);
 }
 
+// The named look-up finds the first registered object of the kind with that
+// exact name, passing over objects made during play and troops; kinds
+// without names to search are refused.
+TEST_F(UniverseSystemTest, TheNamedLookUpSkipsSpawnedObjectsAndTroops)
+{
+    Person troop;
+    troop.LoadXML(ParseElement("<person><MID>1101</MID><name>Sava</name>"
+                               "<combat_data><is_troop>true</is_troop></combat_data></person>"));
+    Person spawned;
+    spawned.LoadXML(ParseElement("<person><MID>1102</MID><name>Sava</name><spawned>true</spawned></person>"));
+    Person named;
+    named.LoadXML(ParseElement("<person><MID>1103</MID><name>Sava</name></person>"));
+    Ship ship;
+    ship.LoadXML(ParseElement("<ship><MID>1100</MID><name>Sava</name></ship>"));
+    UniverseSystem* universe = UniverseSystem::Get();
+    ASSERT_TRUE(troop.IsTroop());
+    ASSERT_TRUE(spawned.IsSpawned());
+    EXPECT_EQ(universe->FindMobileByTypeAndName(MobileType_Person, "Sava"), &named);
+    EXPECT_EQ(universe->FindMobileByTypeAndName(MobileType_Ship, "Sava"), &ship);
+    EXPECT_EQ(universe->FindMobileByTypeAndName(MobileType_Person, "sava"), nullptr) << "the case counts";
+    const int before = world.Asserts();
+    EXPECT_EQ(universe->FindMobileByTypeAndName(MobileType_Asteroid, "Sava"), nullptr);
+    EXPECT_EQ(world.Asserts(), before + 1);
+}
+
 // The active scene's look-ups by kind: a person, a ship, another kind, one of
 // another scene, MID 0, and no current scene at all (reported).
 TEST(UniverseActiveScene, TypedLookupsFindOnlyThatKindInTheCurrentScene)
@@ -146,6 +171,51 @@ TEST_F(UniverseSystemTest, WormholeRoutesOverOneAndTwoHops)
         EXPECT_EQ(universe->FindWormholeRoute(stellar(c.from), stellar(c.to), route), c.found) << c.from << c.to;
         EXPECT_EQ(route, c.route) << c.from << c.to;
     }
+}
+
+// A ship's route to a target: from the star system it is in, or, in a
+// wormhole's tunnel, from where the tunnel comes out; refused (reported)
+// when either is not in a star system.
+TEST_F(UniverseSystemTest, RoutesToAnObjectStartWhereAShipInATunnelComesOut)
+{
+    world.LoadUniverse("<universe><stellar><name>A</name></stellar><stellar><name>B</name></stellar>"
+                       "<stellar><name>Tunnel</name><stable_point>0 0 0</stable_point>"
+                       "<stable_point>0 0 -5000</stable_point></stellar>"
+                       "<landscape><name>Prime</name></landscape></universe>");
+    UniverseSystem* universe = UniverseSystem::Get();
+    universe->GetStellar("A", false)
+        ->LoadState(
+            ParseElement("<stellar><wormhole><MID>1001</MID><linked_wormhole_MID>1002</linked_wormhole_MID></wormhole>"
+                         "<ship><MID>1010</MID></ship></stellar>"));
+    universe->GetStellar("B", false)
+        ->LoadState(
+            ParseElement("<stellar><wormhole><MID>1002</MID><linked_wormhole_MID>1001</linked_wormhole_MID></wormhole>"
+                         "<ship><MID>1020</MID></ship></stellar>"));
+    universe->GetStellar("Tunnel", false)->LoadState(ParseElement("<stellar><ship><MID>1030</MID></ship></stellar>"));
+    universe->GetLandscape("Prime", false)
+        ->LoadState(ParseElement("<landscape><ship><MID>1040</MID></ship></landscape>"));
+    Ship* inA = universe->GetShip(1010);
+    Ship* inTunnel = universe->GetShip(1030);
+    ASSERT_TRUE(inA && inTunnel && universe->GetShip(1020) && universe->GetShip(1040));
+
+    std::vector<MID> route = {99};
+    EXPECT_TRUE(universe->FindWormholeRouteToMobile(route, inA, 1020));
+    EXPECT_EQ(route, std::vector<MID>{1001});
+
+    // Leaving A for B: the tunnel comes out in B, where the target is.
+    inTunnel->SetWormholeExit(1001, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "B");
+    route = {99};
+    EXPECT_TRUE(universe->FindWormholeRouteToMobile(route, inTunnel, 1020));
+    EXPECT_TRUE(route.empty());
+    EXPECT_TRUE(universe->FindWormholeRouteToMobile(route, inTunnel, 1010));
+    EXPECT_EQ(route, std::vector<MID>{1002});
+
+    const int before = world.Asserts();
+    EXPECT_FALSE(universe->FindWormholeRouteToMobile(route, inA, 1040)) << "a target on a planet";
+    EXPECT_FALSE(universe->FindWormholeRouteToMobile(route, inA, 4242)) << "an unknown target";
+    EXPECT_FALSE(universe->FindWormholeRouteToMobile(route, nullptr, 1020));
+    EXPECT_TRUE(route.empty());
+    EXPECT_EQ(world.Asserts(), before + 3);
 }
 
 TEST_F(UniverseSystemTest, AtMostEightBackgroundScenesAFrameWithTheTimeClamped)

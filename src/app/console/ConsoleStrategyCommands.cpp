@@ -204,9 +204,8 @@ void Demo(const ConsoleArgs& words)
             return;
         }
         Print("Demo mode on.");
+        // Switching on lets the AI act and loads the first demonstration.
         demo->SetDemoMode(true);
-        ActivitySystem::Get()->SetAIDisabled(false);
-        demo->LoadDemo(0);
     }
     else if (words.size() >= 2 && (MatchesWord("off", word) || MatchesWord("stop", word)))
     {
