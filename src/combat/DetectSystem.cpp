@@ -13,6 +13,7 @@
 #include "combat/CombatSystem.h"
 #include "console/StackWalkerLog.h"
 #include "core/LogSystem.h"
+#include "core/OptionSystem.h"
 #include "objects/Mobile.h"
 #include "physics/ActorUserData.h"
 #include "strategy/FactionSystem.h"
@@ -120,18 +121,27 @@ bool DetectSystem::RayCast(const Ogre::Vector3& start, const Ogre::Vector3& dire
         GAME_ASSERT_FAIL();
         return false;
     }
-    if (!IsUsableDirection(direction))
+    // A direction should be a unit vector. One slightly off is used as one;
+    // one far off is a fault of the caller, and the first of the run is
+    // logged with the stack that asked while asserts are shown.
+    const float offUnit = std::fabs(direction.squaredLength() - 1.0f);
+    if (!(offUnit <= 0.00001f))
     {
-        // Logged once with the stack that asked, then refused quietly.
+        if (!(offUnit <= 0.01f))
+            GAME_ASSERT_FAIL();
         static bool reported = false;
-        if (!reported)
+        if (!reported && OptionSystem::Get() && OptionSystem::Get()->m_displayAssertAlert)
         {
             reported = true;
-            LogErr("DetectSystem::RayCast: bad direction " + Ogre::StringConverter::toString(direction), 2);
+            LogErr("DetectSystem::RayCast i_dir=" + Ogre::StringConverter::toString(direction) +
+                       ", Printing call stack:",
+                   2);
             StackWalkerLog::WriteCallStack();
         }
-        return false;
     }
+    // No way to go along a zero or broken direction.
+    if (!IsUsableDirection(direction))
+        return false;
     physics::QueryFilter filter;
     filter.groups = groupMask;
     filter.groupsMask = &PhysicsFactory::Get()->GetNormalGroupsMask();

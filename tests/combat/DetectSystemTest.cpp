@@ -1,6 +1,8 @@
 // Line-of-fire questions on real Bullet physics in a star system.
 #include <gtest/gtest.h>
 
+#include "core/OptionSystem.h"
+
 #include <algorithm>
 
 #include <OgreFrustum.h>
@@ -248,6 +250,36 @@ TEST_F(DetectSystemTest, TheDefaultRayPassesShotsAndStopsAtTheFirstObject)
     EXPECT_NEAR(point.z, -145.0f, 0.1f);
     EXPECT_FALSE(
         DetectSystem::Get()->RayCastDefault(Ogre::Vector3::ZERO, Ogre::Vector3::NEGATIVE_UNIT_Z, 100.0f, point, hit));
+}
+
+TEST_F(DetectSystemTest, ARayAlongADirectionOffUnitLengthGoesAsAUnitOneAndTheFirstIsLoggedWithItsStack)
+{
+    MakeDevice(0, Ogre::Vector3(0, 0, -150));
+    OptionSystem::Get()->m_displayAssertAlert = true;
+    LogSystem* log = LogSystem::Get();
+    struct Case
+    {
+        float length;
+        int asserts;
+        bool logged;
+    };
+    // Every direction off unit length goes as a unit one; one far off is
+    // reported each time; only the first of the run is logged, with the
+    // stack that asked, while asserts are shown.
+    for (const Case c : {Case{1.0f, 0, false}, Case{1.002f, 0, true}, Case{1.1f, 1, false}, Case{2.0f, 1, false}})
+    {
+        SCOPED_TRACE(c.length);
+        const int asserts = Asserts();
+        const int errors = log->GetErrorCount();
+        Ogre::Vector3 point;
+        Mobile* hit = nullptr;
+        ASSERT_TRUE(DetectSystem::Get()->RayCastDefault(Ogre::Vector3::ZERO, Ogre::Vector3::NEGATIVE_UNIT_Z * c.length,
+                                                        200.0f, point, hit));
+        EXPECT_NEAR(point.z, -145.0f, 0.1f);
+        EXPECT_EQ(Asserts(), asserts + c.asserts);
+        EXPECT_EQ(log->GetErrorCount() > errors, c.logged);
+    }
+    OptionSystem::Get()->m_displayAssertAlert = false;
 }
 
 TEST_F(DetectSystemTest, NearbyObjectsComeInTheOrderOfTheirIdsWhereverTheyLieInMemory)
