@@ -623,6 +623,14 @@ const WeaponStats* CombatSystem::GetSelectedWeaponStats(const Person* person) co
     return item ? GetWeaponStats(item, false) : nullptr;
 }
 
+const WeaponStats* CombatSystem::GetEquippedShieldGunStats(const Person* person) const
+{
+    const Item* item = person ? EquipmentSystem::Get()->GetEquippedGunOfFireType(person, FireType_Shield) : nullptr;
+    if (!item || item->GetItemType() != ItemType_Equipment || item->GetEquipmentType() != EquipmentType_Gun)
+        return nullptr;
+    return &GetShotStats(*static_cast<const Gun*>(item));
+}
+
 const WeaponStats& CombatSystem::GetShotStats(const Gun& gun)
 {
     return gun.GetTemplate() ? gun.GetTemplate()->GetWeaponStats() : gun.GetWeaponStats();

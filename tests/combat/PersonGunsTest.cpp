@@ -16,6 +16,7 @@
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
 #include "ai/TacticData.h"
+#include "combat/DamageRecord.h"
 #include "combat/HealthData.h"
 #include "items/Effect.h"
 #include "items/EffectSystem.h"
@@ -82,6 +83,10 @@ const char* const kPersonGunsGuns = R"(<items>
     <weapon_stats><fire_type>Rocket</fire_type><damage>25</damage><damage_type>Impact</damage_type>
       <bullet_desc>slug</bullet_desc><speed>200</speed><range>300</range><degrees_inaccuracy>0</degrees_inaccuracy>
       <attack_action>SlowChargedWeapon</attack_action><max_ammo>0</max_ammo></weapon_stats></gun>
+  <gun><name>mechbuster</name><description>mechbuster</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bullet</fire_type><damage>25</damage><damage_type>Impact</damage_type>
+      <bullet_desc>slug</bullet_desc><speed>200</speed><range>300</range><degrees_inaccuracy>0</degrees_inaccuracy>
+      <mech_damage_multiplier>2</mech_damage_multiplier><max_ammo>0</max_ammo></weapon_stats></gun>
   <weapon><name>knife</name><description>knife</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Melee</fire_type><damage>10</damage></weapon_stats></weapon>
 </items>)";
@@ -302,6 +307,34 @@ TEST_F(PersonGuns, EveryRocketGoneCountsInTheShootersTacticsButBulletsDoNot)
         EXPECT_EQ(c.counted, tactic->m_numRocketsFired);
         EXPECT_FLOAT_EQ(c.counted ? 52.0f : -1.0f, tactic->m_timeLastRocketFired);
         BulletSystem::Get()->DestroyAllBullets();
+    }
+}
+
+TEST_F(PersonGuns, AGunMadeAgainstMechsHitsAMechByItsFactorAndAnyoneElsePlainly)
+{
+    struct Case
+    {
+        const char* gun;
+        bool mech;
+        float damage;
+    };
+    for (const Case& c :
+         {Case{"mechbuster", true, 50.0f}, Case{"mechbuster", false, 25.0f}, Case{"endless", true, 25.0f}})
+    {
+        SCOPED_TRACE(std::string(c.gun) + (c.mech ? " at a mech" : " at a trooper"));
+        Person* shooter = AddShooter(c.gun);
+        if (c.mech)
+            m_target->GetCombatData()->LoadXML(ParseXml("<combat_data><is_mech>true</is_mech></combat_data>"));
+        ASSERT_EQ(c.mech, m_target->GetCombatData()->IsMech());
+        CombatSystem::Get()->Fire(shooter);
+        Run(30);
+        ASSERT_TRUE(Shots().empty());
+        const DamageRecordEntry* hit = m_target->GetHealthData()->GetDamageRecord().GetMostRecentEntry();
+        ASSERT_NE(nullptr, hit);
+        EXPECT_EQ(shooter->GetMID(), hit->m_damager);
+        EXPECT_FLOAT_EQ(c.damage, hit->m_damage);
+        m_target->SetPosition(Ogre::Vector3(0.0f, -100.0f, 0.0f));
+        shooter->SetPosition(Ogre::Vector3(40.0f, -100.0f, 0.0f));
     }
 }
 
