@@ -191,7 +191,15 @@ TEST_F(ExplosionSystemTest, EachPartComesAndGoesOnTime)
     CameraAt(Ogre::Vector3(0, 0, 100));
     ExplosionSystem::Get()->CreateExplosion("big", Ogre::Vector3::ZERO, 0, "", "", Ogre::Quaternion::IDENTITY);
     ASSERT_TRUE(Manager()->hasLight("Light Explosion 1"));
-    ASSERT_TRUE(Manager()->hasBillboardSet("Animated Explosion 1"));
+    ASSERT_TRUE(Manager()->hasBillboardSet("Anim Explosion 1"));
+    // The animation steps on a copy of its material named as the part, in a
+    // queue drawn without shadows.
+    const Ogre::MaterialPtr copy = Ogre::MaterialManager::getSingleton().getByName("Anim Explosion 1");
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(copy->getReceiveShadows());
+    EXPECT_EQ(copy, Manager()->getBillboardSet("Anim Explosion 1")->getMaterial());
+    EXPECT_EQ(91, Manager()->getBillboardSet("Anim Explosion 1")->getRenderQueueGroup());
+    EXPECT_FALSE(Manager()->getRenderQueue()->getQueueGroup(91)->getShadowsEnabled());
     ASSERT_TRUE(Manager()->hasParticleSystem("Particle Explosion 1"));
     Ogre::Light* light = Manager()->getLight("Light Explosion 1");
     EXPECT_EQ(light->getDiffuseColour(), Ogre::ColourValue::Black);
@@ -207,7 +215,7 @@ TEST_F(ExplosionSystemTest, EachPartComesAndGoesOnTime)
     {
         At(k * 0.1f);
         ExplosionSystem::Get()->Update();
-        const bool billboard = Manager()->hasBillboardSet("Animated Explosion 1");
+        const bool billboard = Manager()->hasBillboardSet("Anim Explosion 1");
         const bool lit = Manager()->hasLight("Light Explosion 1");
         if (k == 6)
             redAt6 = light->getDiffuseColour().r;
@@ -223,7 +231,7 @@ TEST_F(ExplosionSystemTest, EachPartComesAndGoesOnTime)
     EXPECT_NEAR(redAt6, 0.5f, 1e-3f);
     EXPECT_TRUE(billboardAt8);
     EXPECT_FALSE(billboardAt9);
-    EXPECT_FALSE(Ogre::MaterialManager::getSingleton().resourceExists("Animated Explosion 1 Material"));
+    EXPECT_FALSE(Ogre::MaterialManager::getSingleton().resourceExists("Anim Explosion 1"));
     EXPECT_TRUE(lightAt10);
     EXPECT_FALSE(lightAt11);
     EXPECT_FALSE(Manager()->hasParticleSystem("Particle Explosion 1"));
