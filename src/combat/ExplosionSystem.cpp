@@ -500,6 +500,7 @@ void ExplosionSystem::StartDebris(DebrisExplosion& debris)
         debris.piece->AddParticleSystem(particles);
     debris.piece->SetEndExplosion(desc.m_explosion);
     debris.piece->SetImpactSounds(desc.m_collisionSounds);
+    debris.piece->SetImpactSoundDistance(desc.m_collisionSoundDist);
 }
 
 // --- Each frame ------------------------------------------------------------

@@ -20,6 +20,10 @@
 
 #include "combat/ExplosionSystem.h"
 #include "objects/Ship.h"
+#include "physics/ActorUserData.h"
+#include "physics/Debris.h"
+#include "physics/PhysicsSystem.h"
+#include "platform/physics/World.h"
 #include "platform/particles/ExplosionEmitters.h"
 #include "render/CameraSystem.h"
 #include "render/CameraWorld.h"
@@ -78,7 +82,9 @@ const char* const kExplosions = R"(<explosions>
   <explosion_desc><name>rubble</name>
     <debris_data><mesh>Debris.mesh</mesh><speed_min>5</speed_min><speed_max>5</speed_max>
       <angular_min>0 0 0</angular_min><angular_max>0 0 0</angular_max>
-      <duration_min>10</duration_min><duration_max>10</duration_max><explosion>bare</explosion></debris_data>
+      <duration_min>10</duration_min><duration_max>10</duration_max><explosion>bare</explosion>
+      <collision_sound>rock/a.wav</collision_sound><collision_sound>rock/b.wav</collision_sound>
+      <collision_sound_dist>12</collision_sound_dist></debris_data>
   </explosion_desc>
   <explosion_desc><name>loud</name>
     <particle_data><particles>Test/Sparks</particles><size>3</size><duration>0.5</duration>
@@ -269,6 +275,17 @@ TEST_F(ExplosionSystemTest, DebrisWithoutAMeshIsSkippedAndPiecesGoWithTheirScene
     ExplosionSystem::Get()->CreateExplosion("rubble", Ogre::Vector3::ZERO, 0, "", "", Ogre::Quaternion::IDENTITY);
     RunTo(0.2f);
     EXPECT_EQ(DebrisEntities(), 1);
+    // The piece knows its collision sounds and their distance.
+    std::vector<physics::Shape*> shapes;
+    PhysicsSystem::GetPhysicsScene()->OverlapSphere(PhysicsSystem::ToPhysics(Ogre::Vector3::ZERO), 50.0f,
+                                                    physics::QueryFilter(), shapes);
+    const Debris* piece = nullptr;
+    for (physics::Shape* shape : shapes)
+        if (const ActorUserData* data = PhysicsSystem::GetActorUserData(&shape->GetActor()))
+            piece = data->m_pDebris ? data->m_pDebris : piece;
+    ASSERT_NE(nullptr, piece);
+    EXPECT_EQ(piece->GetImpactSounds(), (std::vector<std::string>{"rock/a.wav", "rock/b.wav"}));
+    EXPECT_FLOAT_EQ(piece->GetImpactSoundDistance(), 12.0f);
     // Leaving the scene frees the piece while its scene is still there,
     // without its secondary explosion.
     const int assertsBefore = world.Asserts();
