@@ -10,6 +10,7 @@
 #include <OgreStringConverter.h>
 #include <OgreSubMesh.h>
 
+#include "ai/FlightWorld.h"
 #include "combat/CombatSystem.h"
 #include "console/StackWalkerLog.h"
 #include "core/LogSystem.h"
@@ -570,13 +571,20 @@ bool DetectSystem::IsEnemyNear(const Scene* scene, int faction, const Ogre::Vect
         GAME_ASSERT_FAIL();
         return false;
     }
+    if (faction == FactionSystem::kFactionNeutral)
+        return false;
+    const FlightWorld* flight = FlightWorld::Get();
     for (const auto& entry : scene->GetMobiles())
     {
         const Mobile* mobile = entry.second;
-        if (mobile->IsDestroyed() || mobile->GetParent() ||
-            factions->GetRelation(faction, mobile->GetFaction()) != Relation_Hostile)
+        // Rocks, planets and wormholes are nobody's fighters, and a ship in
+        // the middle of its jump is leaving.
+        if (mobile->IsDestroyed() || mobile->GetParent() || mobile->IsMobileType(MobileType_Asteroid) ||
+            mobile->IsMobileType(MobileType_Planet) || mobile->IsMobileType(MobileType_Wormhole) ||
+            (flight && (flight->IsJumpPending(mobile) || flight->IsJumpEngaged(mobile))))
             continue;
-        if (mobile->GetPosition().squaredDistance(position) <= radius * radius)
+        if (mobile->GetPosition().squaredDistance(position) <= radius * radius &&
+            factions->GetRelation(mobile->GetFaction(), faction) == Relation_Hostile)
             return true;
     }
     return false;

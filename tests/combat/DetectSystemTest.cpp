@@ -4,6 +4,7 @@
 #include "core/OptionSystem.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <OgreFrustum.h>
 
@@ -11,7 +12,13 @@
 #include "combat/CombatSystem.h"
 #include "combat/DetectSystem.h"
 #include "core/LogSystem.h"
+#include "app/GameFlightWorld.h"
+#include "objects/Asteroid.h"
 #include "objects/Device.h"
+#include "objects/Planet.h"
+#include "objects/Ship.h"
+#include "objects/Wormhole.h"
+#include "strategy/FactionSystem.h"
 #include "physics/ActorUserData.h"
 #include "platform/physics/World.h"
 #include "support/ShipWorld.h"
@@ -280,6 +287,51 @@ TEST_F(DetectSystemTest, ARayAlongADirectionOffUnitLengthGoesAsAUnitOneAndTheFir
         EXPECT_EQ(log->GetErrorCount() > errors, c.logged);
     }
     OptionSystem::Get()->m_displayAssertAlert = false;
+}
+
+TEST_F(DetectSystemTest, AnEnemyNearIsAHostileFighterInReachNotARockAPlanetAWormholeOrAJumpingShip)
+{
+    GameFlightWorld::Install();
+    const int side = FactionSystem::kFactionZid;
+    const int enemy = FactionSystem::kFactionAlien;
+    ASSERT_TRUE(FactionSystem::Get()->AreFactionsHostile(side, enemy));
+    DetectSystem* detect = DetectSystem::Get();
+    const Ogre::Vector3 here(0, 0, -100);
+    std::vector<std::unique_ptr<Mobile>> placed;
+    const auto place = [&](std::unique_ptr<Mobile> mobile, int faction) {
+        mobile->SetFaction(faction);
+        mobile->SetStoredPosition(here + Ogre::Vector3(10, 0, 0));
+        PutInScene(*m_scene, mobile.get());
+        placed.push_back(std::move(mobile));
+        return placed.back().get();
+    };
+    // Copies of templates, each with an id of its own. None of these is an
+    // enemy near, whatever its faction.
+    const Asteroid rock;
+    const Planet planet;
+    const Wormhole wormhole;
+    const Ship ship;
+    const Device device;
+    place(std::make_unique<Asteroid>(rock), enemy);
+    place(std::make_unique<Planet>(planet), enemy);
+    place(std::make_unique<Wormhole>(wormhole), enemy);
+    Ship* leaving = static_cast<Ship*>(place(std::make_unique<Ship>(ship), enemy));
+    leaving->SetTimeJumpInit(5.0f);
+    place(std::make_unique<Device>(device), Faction_Neutral);
+    EXPECT_FALSE(detect->IsEnemyNear(m_scene, side, here, 50.0f));
+    // A hostile device in reach is; out of reach it is not; nobody is the
+    // enemy of a neutral side.
+    Mobile* turret = place(std::make_unique<Device>(device), enemy);
+    EXPECT_TRUE(detect->IsEnemyNear(m_scene, side, here, 50.0f));
+    EXPECT_FALSE(detect->IsEnemyNear(m_scene, side, here, 5.0f));
+    EXPECT_FALSE(detect->IsEnemyNear(m_scene, Faction_Neutral, here, 50.0f));
+    // The leaving ship counts again once its jump is called off.
+    TakeFromScene(*m_scene, turret);
+    leaving->SetTimeJumpInit(-1.0f);
+    EXPECT_TRUE(detect->IsEnemyNear(m_scene, side, here, 50.0f));
+    for (const auto& mobile : placed)
+        if (mobile.get() != turret)
+            TakeFromScene(*m_scene, mobile.get());
 }
 
 TEST_F(DetectSystemTest, NearbyObjectsComeInTheOrderOfTheirIdsWhereverTheyLieInMemory)
