@@ -264,7 +264,7 @@ TEST_F(ExplosionSystemTest, ADistantObjectExplodesUnseenButKeepsItsRemains)
     EXPECT_NEAR(CameraSystem::Get()->GetShake().GetDegrees(), 0.8f, 1e-4f);
 }
 
-TEST_F(ExplosionSystemTest, DebrisWithoutAMeshIsSkippedAndPiecesGoWithTheirScene)
+TEST_F(ExplosionSystemTest, DebrisWithoutAMeshIsSkippedAndPiecesTakeTheirCollisionSoundsAndGoWithTheirScene)
 {
     ExplosionSystem::Get()->CreateExplosion("meshless debris", Ogre::Vector3::ZERO, 0, "", "",
                                             Ogre::Quaternion::IDENTITY);

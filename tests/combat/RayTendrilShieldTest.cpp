@@ -486,7 +486,7 @@ TEST_F(RayTendrilShield, SpecialWeaponsStartOnlyWithTheirOwnGunAndAmmunition)
     }
 }
 
-TEST_F(RayTendrilShield, TheShieldStandsInFrontOfItsHolderAndSendsAShotBackAtItsShooter)
+TEST_F(RayTendrilShield, TheShieldStandsInFrontOfItsHolderAndSendsAShotBackAtItsShooterAsAShieldGunHit)
 {
     Person* holder = Armed("deflector", Faction_Ostravine, Ogre::Vector3::ZERO, Ogre::Vector3::UNIT_X);
     Person* shooter =
