@@ -74,9 +74,8 @@ int TaskFireChargedWeapon::Run(Mobile* person, float dt)
         }
         if (release)
         {
-            // Without the request the charged shot goes.
-            ++data->m_numRocketsFired;
-            data->m_timeLastRocketFired = GameNow();
+            // Without the request the charged shot goes (the shot counts
+            // itself when it is a rocket).
             return TaskResult_Ongoing;
         }
         if (!LookForAnotherTarget(person, *data))

@@ -57,8 +57,6 @@ int TaskThrowBomb::Run(Mobile* person, float dt)
     if (world.IsActionCurrent(person, weapon.attackAction) && !hold)
     {
         people.WithdrawAction(person, weapon.attackAction);
-        ++data->m_numRocketsFired;
-        data->m_timeLastRocketFired = GameNow();
     }
     else
         people.RequestAction(person, weapon.attackAction);

@@ -902,12 +902,22 @@ void BulletSystem::OnBulletHitMobile(Bullet* bullet, Mobile* mobile, const Ogre:
         damage *= weapon.m_flierDamageMultiplier;
     else if (weapon.IsExplosive() && mobile->IsMobileType(MobileType_Ship) && mobile->AsShip()->IsBattleship())
         damage *= 1.5f;
+    else if (mobile->IsMobileType(MobileType_Person) && mobile->AsPerson()->GetCombatData() &&
+             mobile->AsPerson()->GetCombatData()->IsMech())
+        damage *= weapon.m_mechDamageMultiplier;
     if (const Ship* player = PlayerControl::Get()->GetControlledShip())
         if (player->IsJumpEngaged())
             damage *= 0.25f;
+    // A shot a shield sent back hits as the shield gun's.
+    const WeaponStats* credited = &weapon;
+    if (bullet->m_reflected)
+        if (const Mobile* sender = mobile->GetScene()->GetMobile(bullet->m_shooterMID);
+            sender && sender->IsMobileType(MobileType_Person))
+            if (const WeaponStats* shield = CombatSystem::Get()->GetEquippedShieldGunStats(sender->AsPerson()))
+                credited = shield;
     DamageSystem::Get()->ApplyDamage(mobile, damage, weapon.m_damageType, bullet->GetAttackerMID(),
                                      bullet->m_shooterKind, bullet->m_shooterFaction, true, point,
-                                     weapon.m_colourDamageShader, &weapon);
+                                     weapon.m_colourDamageShader, credited);
     ExplodeBullet(bullet, point);
     if (mobile->IsMobileType(MobileType_Asteroid) || mobile->IsMobileType(MobileType_Wormhole))
         CreateImpact(bullet, point);

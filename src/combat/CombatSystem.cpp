@@ -38,6 +38,7 @@
 
 #include "combat/Bullet.h"
 #include "combat/CombatData.h"
+#include "combat/DamageRecord.h"
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "ai/PathSystem.h"
@@ -95,6 +96,8 @@ namespace
 {
 // How far above an enemy must stand to be out of its fight.
 constexpr float kFarAboveHeight = 250.0f;
+// How long a wild animal remembers who hurt it.
+constexpr float kWildGrudgeSeconds = 25.0f;
 
 // One shot's ammunition from the weapon's own record; a component only
 // fires with some left, so an empty magazine here is a fault.
@@ -230,6 +233,15 @@ bool CombatSystem::IsHostile(const Mobile* a, const Mobile* b) const
     // The developer's no-aggression switch: nobody takes the player for an enemy.
     if (m_noAggression && PlayerControl::Get() && PlayerControl::Get()->IsControlled(b))
         return false;
+    // A wild animal turns on whoever hurt it lately, whatever their factions.
+    const HealthData* health = a->GetHealthData();
+    if (a->GetFaction() == Faction_Wild && health &&
+        health->GetDamageRecord().GetDamageBy(b->GetMID(), kWildGrudgeSeconds) > 0.0f)
+        return true;
+    if (a->GetFaction() == Faction_Neutral)
+        return false;
+    // The relation is read from the other side, so that a neutral mobile is
+    // nobody's enemy either: statues and freighters are never fought.
     return FactionSystem::Get()->GetRelation(b->GetFaction(), a->GetFaction()) == Relation_Hostile;
 }
 
@@ -549,6 +561,16 @@ Ogre::Vector3 Deviate(const Ogre::Vector3& direction, float degrees)
     return (Ogre::Quaternion(Ogre::Degree(degrees), across) * unit).normalisedCopy();
 }
 
+// The tactics that launch rockets and bombs count them to know when to stop.
+void CountRocket(Person* person)
+{
+    if (TacticData* tactic = person->GetTacticData())
+    {
+        ++tactic->m_numRocketsFired;
+        tactic->m_timeLastRocketFired = TimeSystem::Get()->GetGameTime();
+    }
+}
+
 // The mobile the player picked on the selection screen, in the active scene.
 Mobile* SelectedTarget()
 {
@@ -599,6 +621,14 @@ const WeaponStats* CombatSystem::GetSelectedWeaponStats(const Person* person) co
     }
     const Item* item = EquipmentSystem::Get()->GetEquippedWeapon(person);
     return item ? GetWeaponStats(item, false) : nullptr;
+}
+
+const WeaponStats* CombatSystem::GetEquippedShieldGunStats(const Person* person) const
+{
+    const Item* item = person ? EquipmentSystem::Get()->GetEquippedGunOfFireType(person, FireType_Shield) : nullptr;
+    if (!item || item->GetItemType() != ItemType_Equipment || item->GetEquipmentType() != EquipmentType_Gun)
+        return nullptr;
+    return &GetShotStats(*static_cast<const Gun*>(item));
 }
 
 const WeaponStats& CombatSystem::GetShotStats(const Gun& gun)
@@ -786,11 +816,14 @@ void CombatSystem::Fire(Person* person)
     case FireType_Bullet:
     case FireType_Rocket:
         BulletSystem::Get()->FireBullet(person, origin, direction, target, stats, 1.0f, true, false);
+        if (stats.GetFireType() == FireType_Rocket)
+            CountRocket(person);
         ApplyRecoil(person, stats);
         break;
     case FireType_Bomb:
         BulletSystem::Get()->ThrowBomb(person, target ? target->GetMID() : 0, origin, GetBombTarget(person, target),
                                        stats);
+        CountRocket(person);
         break;
     case FireType_Flame:
         BulletSystem::Get()->FireFlame(person, stats, origin);
@@ -902,6 +935,8 @@ void CombatSystem::FireChargedGun(Person* person)
     direction = ApplyInaccuracy(person, direction, stats);
     BulletSystem::Get()->FireBullet(person, origin, direction, target, stats, charge, true, false);
     ApplyRecoil(person, stats);
+    if (stats.GetFireType() == FireType_Rocket)
+        CountRocket(person);
 }
 
 void CombatSystem::AddAmmoToGun(Person* person)

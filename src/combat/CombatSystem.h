@@ -157,6 +157,9 @@ public:
     // The statistics of whatever the person holds in its selected weapon
     // slot (asserting when it is no weapon); null with the slot empty.
     const WeaponStats* GetSelectedWeaponStats(const Person* person) const;
+    // The shot stats of a shield gun the person holds in a weapon slot; null
+    // without one. A shot its shield sent back is credited to it.
+    const WeaponStats* GetEquippedShieldGunStats(const Person* person) const;
     // The statistics a gun's shots fly with: its template's.
     static const WeaponStats& GetShotStats(const Gun& gun);
     // Where a shot of the weapon leaves the person, in the world; zero

@@ -10,9 +10,11 @@
 #include <OgreStringConverter.h>
 #include <OgreSubMesh.h>
 
+#include "ai/FlightWorld.h"
 #include "combat/CombatSystem.h"
 #include "console/StackWalkerLog.h"
 #include "core/LogSystem.h"
+#include "core/OptionSystem.h"
 #include "objects/Mobile.h"
 #include "physics/ActorUserData.h"
 #include "strategy/FactionSystem.h"
@@ -120,18 +122,27 @@ bool DetectSystem::RayCast(const Ogre::Vector3& start, const Ogre::Vector3& dire
         GAME_ASSERT_FAIL();
         return false;
     }
-    if (!IsUsableDirection(direction))
+    // A direction should be a unit vector. One slightly off is used as one;
+    // one far off is a fault of the caller, and the first of the run is
+    // logged with the stack that asked while asserts are shown.
+    const float offUnit = std::fabs(direction.squaredLength() - 1.0f);
+    if (!(offUnit <= 0.00001f))
     {
-        // Logged once with the stack that asked, then refused quietly.
+        if (!(offUnit <= 0.01f))
+            GAME_ASSERT_FAIL();
         static bool reported = false;
-        if (!reported)
+        if (!reported && OptionSystem::Get() && OptionSystem::Get()->m_displayAssertAlert)
         {
             reported = true;
-            LogErr("DetectSystem::RayCast: bad direction " + Ogre::StringConverter::toString(direction), 2);
+            LogErr("DetectSystem::RayCast i_dir=" + Ogre::StringConverter::toString(direction) +
+                       ", Printing call stack:",
+                   2);
             StackWalkerLog::WriteCallStack();
         }
-        return false;
     }
+    // No way to go along a zero or broken direction.
+    if (!IsUsableDirection(direction))
+        return false;
     physics::QueryFilter filter;
     filter.groups = groupMask;
     filter.groupsMask = &PhysicsFactory::Get()->GetNormalGroupsMask();
@@ -560,13 +571,20 @@ bool DetectSystem::IsEnemyNear(const Scene* scene, int faction, const Ogre::Vect
         GAME_ASSERT_FAIL();
         return false;
     }
+    if (faction == FactionSystem::kFactionNeutral)
+        return false;
+    const FlightWorld* flight = FlightWorld::Get();
     for (const auto& entry : scene->GetMobiles())
     {
         const Mobile* mobile = entry.second;
-        if (mobile->IsDestroyed() || mobile->GetParent() ||
-            factions->GetRelation(faction, mobile->GetFaction()) != Relation_Hostile)
+        // Rocks, planets and wormholes are nobody's fighters, and a ship in
+        // the middle of its jump is leaving.
+        if (mobile->IsDestroyed() || mobile->GetParent() || mobile->IsMobileType(MobileType_Asteroid) ||
+            mobile->IsMobileType(MobileType_Planet) || mobile->IsMobileType(MobileType_Wormhole) ||
+            (flight && (flight->IsJumpPending(mobile) || flight->IsJumpEngaged(mobile))))
             continue;
-        if (mobile->GetPosition().squaredDistance(position) <= radius * radius)
+        if (mobile->GetPosition().squaredDistance(position) <= radius * radius &&
+            factions->GetRelation(mobile->GetFaction(), faction) == Relation_Hostile)
             return true;
     }
     return false;

@@ -418,16 +418,17 @@ void ExplosionSystem::CreateAnimatedPart(const AnimatedExplosionDesc& desc, cons
     Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(desc.m_material);
     if (!material)
         return;
-    const std::string name = "Animated Explosion " + std::to_string(++m_animatedNumber);
+    const std::string name = "Anim Explosion " + std::to_string(++m_animatedNumber);
     Ogre::SceneNode* node = scene->Graph().HasSceneNode(name) ? scene->Graph().GetSceneNode(name) : nullptr;
     if (!node)
         node = scene->Graph().CreateSceneNode(name, position + desc.m_offset, Ogre::Quaternion::IDENTITY);
     if (!node)
         return;
-    // Each part steps its own frames: it draws with a copy of the material.
-    const std::string copyName = name + " Material";
+    // Each part steps its own frames: it draws with a copy of the material,
+    // named as the part.
+    const std::string& copyName = name;
     RemoveMaterialCopy(copyName);
-    material->clone(copyName);
+    material->clone(copyName)->setReceiveShadows(false);
     Ogre::BillboardSet* set = scene->Graph().CreateBillboardSet(name, 1, copyName);
     if (!set)
     {
@@ -437,6 +438,7 @@ void ExplosionSystem::CreateAnimatedPart(const AnimatedExplosionDesc& desc, cons
     node->attachObject(set);
     set->setDefaultDimensions(desc.m_size, desc.m_size);
     set->setRenderQueueGroup(kExplosionRenderQueue);
+    scene->GetSceneManager()->getRenderQueue()->getQueueGroup(kExplosionRenderQueue)->setShadowsEnabled(false);
     set->setBounds(Ogre::AxisAlignedBox(Ogre::AxisAlignedBox::EXTENT_INFINITE), 0.0f);
     set->setCastShadows(false);
     set->setBillboardType(desc.m_oriented ? Ogre::BBT_PERPENDICULAR_SELF : Ogre::BBT_POINT);
@@ -498,6 +500,7 @@ void ExplosionSystem::StartDebris(DebrisExplosion& debris)
         debris.piece->AddParticleSystem(particles);
     debris.piece->SetEndExplosion(desc.m_explosion);
     debris.piece->SetImpactSounds(desc.m_collisionSounds);
+    debris.piece->SetImpactSoundDistance(desc.m_collisionSoundDist);
 }
 
 // --- Each frame ------------------------------------------------------------

@@ -114,7 +114,7 @@ bool Debris::PlayImpactSound(const Ogre::Vector3& point)
         return false;
     m_lastImpactSoundTime = now;
     const std::string& file = m_impactSounds[MathUtil::Rand() % m_impactSounds.size()];
-    SoundSystem::Get()->PlaySound3DAt(file, point, 0.6f, 0.7f, m_impactVolume, false, -1.0f, -1.0f);
+    SoundSystem::Get()->PlaySound3DAt(file, point, m_impactSoundDistance, 0.6f, 0.7f, false, -1.0f, -1.0f);
     return true;
 }
 

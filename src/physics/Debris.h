@@ -50,8 +50,10 @@ public:
     float GetEndTime() const { return m_endTime; }
     const std::vector<std::string>& GetImpactSounds() const { return m_impactSounds; }
     void SetImpactSounds(const std::vector<std::string>& sounds) { m_impactSounds = sounds; }
-    float GetImpactVolume() const { return m_impactVolume; }
-    void SetImpactVolume(float volume) { m_impactVolume = volume; }
+    // Within this distance the impact sounds play at full volume; the
+    // explosion that threw the piece gives it.
+    float GetImpactSoundDistance() const { return m_impactSoundDistance; }
+    void SetImpactSoundDistance(float distance) { m_impactSoundDistance = distance; }
     const std::vector<Ogre::ParticleSystem*>& GetParticleSystems() const { return m_particleSystems; }
     const std::string& GetEndExplosion() const { return m_endExplosion; }
     void SetEndExplosion(const std::string& name) { m_endExplosion = name; }
@@ -62,7 +64,7 @@ private:
     physics::Actor* m_actor = nullptr;
     float m_endTime = 0.0f;
     std::vector<std::string> m_impactSounds;
-    float m_impactVolume = 0.0f;
+    float m_impactSoundDistance = 0.0f;
     float m_lastImpactSoundTime = -1.0f;
     std::vector<Ogre::ParticleSystem*> m_particleSystems;
     std::string m_endExplosion;

@@ -1,7 +1,10 @@
 // Line-of-fire questions on real Bullet physics in a star system.
 #include <gtest/gtest.h>
 
+#include "core/OptionSystem.h"
+
 #include <algorithm>
+#include <memory>
 
 #include <OgreFrustum.h>
 
@@ -9,7 +12,13 @@
 #include "combat/CombatSystem.h"
 #include "combat/DetectSystem.h"
 #include "core/LogSystem.h"
+#include "app/GameFlightWorld.h"
+#include "objects/Asteroid.h"
 #include "objects/Device.h"
+#include "objects/Planet.h"
+#include "objects/Ship.h"
+#include "objects/Wormhole.h"
+#include "strategy/FactionSystem.h"
 #include "physics/ActorUserData.h"
 #include "platform/physics/World.h"
 #include "support/ShipWorld.h"
@@ -248,6 +257,81 @@ TEST_F(DetectSystemTest, TheDefaultRayPassesShotsAndStopsAtTheFirstObject)
     EXPECT_NEAR(point.z, -145.0f, 0.1f);
     EXPECT_FALSE(
         DetectSystem::Get()->RayCastDefault(Ogre::Vector3::ZERO, Ogre::Vector3::NEGATIVE_UNIT_Z, 100.0f, point, hit));
+}
+
+TEST_F(DetectSystemTest, ARayAlongADirectionOffUnitLengthGoesAsAUnitOneAndTheFirstIsLoggedWithItsStack)
+{
+    MakeDevice(0, Ogre::Vector3(0, 0, -150));
+    OptionSystem::Get()->m_displayAssertAlert = true;
+    LogSystem* log = LogSystem::Get();
+    struct Case
+    {
+        float length;
+        int asserts;
+        bool logged;
+    };
+    // Every direction off unit length goes as a unit one; one far off is
+    // reported each time; only the first of the run is logged, with the
+    // stack that asked, while asserts are shown.
+    for (const Case c : {Case{1.0f, 0, false}, Case{1.002f, 0, true}, Case{1.1f, 1, false}, Case{2.0f, 1, false}})
+    {
+        SCOPED_TRACE(c.length);
+        const int asserts = Asserts();
+        const int errors = log->GetErrorCount();
+        Ogre::Vector3 point;
+        Mobile* hit = nullptr;
+        ASSERT_TRUE(DetectSystem::Get()->RayCastDefault(Ogre::Vector3::ZERO, Ogre::Vector3::NEGATIVE_UNIT_Z * c.length,
+                                                        200.0f, point, hit));
+        EXPECT_NEAR(point.z, -145.0f, 0.1f);
+        EXPECT_EQ(Asserts(), asserts + c.asserts);
+        EXPECT_EQ(log->GetErrorCount() > errors, c.logged);
+    }
+    OptionSystem::Get()->m_displayAssertAlert = false;
+}
+
+TEST_F(DetectSystemTest, AnEnemyNearIsAHostileFighterInReachNotARockAPlanetAWormholeOrAJumpingShip)
+{
+    GameFlightWorld::Install();
+    const int side = FactionSystem::kFactionZid;
+    const int enemy = FactionSystem::kFactionAlien;
+    ASSERT_TRUE(FactionSystem::Get()->AreFactionsHostile(side, enemy));
+    DetectSystem* detect = DetectSystem::Get();
+    const Ogre::Vector3 here(0, 0, -100);
+    std::vector<std::unique_ptr<Mobile>> placed;
+    const auto place = [&](std::unique_ptr<Mobile> mobile, int faction) {
+        mobile->SetFaction(faction);
+        mobile->SetStoredPosition(here + Ogre::Vector3(10, 0, 0));
+        PutInScene(*m_scene, mobile.get());
+        placed.push_back(std::move(mobile));
+        return placed.back().get();
+    };
+    // Copies of templates, each with an id of its own. None of these is an
+    // enemy near, whatever its faction.
+    const Asteroid rock;
+    const Planet planet;
+    const Wormhole wormhole;
+    const Ship ship;
+    const Device device;
+    place(std::make_unique<Asteroid>(rock), enemy);
+    place(std::make_unique<Planet>(planet), enemy);
+    place(std::make_unique<Wormhole>(wormhole), enemy);
+    Ship* leaving = static_cast<Ship*>(place(std::make_unique<Ship>(ship), enemy));
+    leaving->SetTimeJumpInit(5.0f);
+    place(std::make_unique<Device>(device), Faction_Neutral);
+    EXPECT_FALSE(detect->IsEnemyNear(m_scene, side, here, 50.0f));
+    // A hostile device in reach is; out of reach it is not; nobody is the
+    // enemy of a neutral side.
+    Mobile* turret = place(std::make_unique<Device>(device), enemy);
+    EXPECT_TRUE(detect->IsEnemyNear(m_scene, side, here, 50.0f));
+    EXPECT_FALSE(detect->IsEnemyNear(m_scene, side, here, 5.0f));
+    EXPECT_FALSE(detect->IsEnemyNear(m_scene, Faction_Neutral, here, 50.0f));
+    // The leaving ship counts again once its jump is called off.
+    TakeFromScene(*m_scene, turret);
+    leaving->SetTimeJumpInit(-1.0f);
+    EXPECT_TRUE(detect->IsEnemyNear(m_scene, side, here, 50.0f));
+    for (const auto& mobile : placed)
+        if (mobile.get() != turret)
+            TakeFromScene(*m_scene, mobile.get());
 }
 
 TEST_F(DetectSystemTest, NearbyObjectsComeInTheOrderOfTheirIdsWhereverTheyLieInMemory)

@@ -20,6 +20,10 @@
 
 #include "combat/ExplosionSystem.h"
 #include "objects/Ship.h"
+#include "physics/ActorUserData.h"
+#include "physics/Debris.h"
+#include "physics/PhysicsSystem.h"
+#include "platform/physics/World.h"
 #include "platform/particles/ExplosionEmitters.h"
 #include "render/CameraSystem.h"
 #include "render/CameraWorld.h"
@@ -78,7 +82,9 @@ const char* const kExplosions = R"(<explosions>
   <explosion_desc><name>rubble</name>
     <debris_data><mesh>Debris.mesh</mesh><speed_min>5</speed_min><speed_max>5</speed_max>
       <angular_min>0 0 0</angular_min><angular_max>0 0 0</angular_max>
-      <duration_min>10</duration_min><duration_max>10</duration_max><explosion>bare</explosion></debris_data>
+      <duration_min>10</duration_min><duration_max>10</duration_max><explosion>bare</explosion>
+      <collision_sound>rock/a.wav</collision_sound><collision_sound>rock/b.wav</collision_sound>
+      <collision_sound_dist>12</collision_sound_dist></debris_data>
   </explosion_desc>
   <explosion_desc><name>loud</name>
     <particle_data><particles>Test/Sparks</particles><size>3</size><duration>0.5</duration>
@@ -191,7 +197,15 @@ TEST_F(ExplosionSystemTest, EachPartComesAndGoesOnTime)
     CameraAt(Ogre::Vector3(0, 0, 100));
     ExplosionSystem::Get()->CreateExplosion("big", Ogre::Vector3::ZERO, 0, "", "", Ogre::Quaternion::IDENTITY);
     ASSERT_TRUE(Manager()->hasLight("Light Explosion 1"));
-    ASSERT_TRUE(Manager()->hasBillboardSet("Animated Explosion 1"));
+    ASSERT_TRUE(Manager()->hasBillboardSet("Anim Explosion 1"));
+    // The animation steps on a copy of its material named as the part, in a
+    // queue drawn without shadows.
+    const Ogre::MaterialPtr copy = Ogre::MaterialManager::getSingleton().getByName("Anim Explosion 1");
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(copy->getReceiveShadows());
+    EXPECT_EQ(copy, Manager()->getBillboardSet("Anim Explosion 1")->getMaterial());
+    EXPECT_EQ(91, Manager()->getBillboardSet("Anim Explosion 1")->getRenderQueueGroup());
+    EXPECT_FALSE(Manager()->getRenderQueue()->getQueueGroup(91)->getShadowsEnabled());
     ASSERT_TRUE(Manager()->hasParticleSystem("Particle Explosion 1"));
     Ogre::Light* light = Manager()->getLight("Light Explosion 1");
     EXPECT_EQ(light->getDiffuseColour(), Ogre::ColourValue::Black);
@@ -207,7 +221,7 @@ TEST_F(ExplosionSystemTest, EachPartComesAndGoesOnTime)
     {
         At(k * 0.1f);
         ExplosionSystem::Get()->Update();
-        const bool billboard = Manager()->hasBillboardSet("Animated Explosion 1");
+        const bool billboard = Manager()->hasBillboardSet("Anim Explosion 1");
         const bool lit = Manager()->hasLight("Light Explosion 1");
         if (k == 6)
             redAt6 = light->getDiffuseColour().r;
@@ -223,7 +237,7 @@ TEST_F(ExplosionSystemTest, EachPartComesAndGoesOnTime)
     EXPECT_NEAR(redAt6, 0.5f, 1e-3f);
     EXPECT_TRUE(billboardAt8);
     EXPECT_FALSE(billboardAt9);
-    EXPECT_FALSE(Ogre::MaterialManager::getSingleton().resourceExists("Animated Explosion 1 Material"));
+    EXPECT_FALSE(Ogre::MaterialManager::getSingleton().resourceExists("Anim Explosion 1"));
     EXPECT_TRUE(lightAt10);
     EXPECT_FALSE(lightAt11);
     EXPECT_FALSE(Manager()->hasParticleSystem("Particle Explosion 1"));
@@ -250,7 +264,7 @@ TEST_F(ExplosionSystemTest, ADistantObjectExplodesUnseenButKeepsItsRemains)
     EXPECT_NEAR(CameraSystem::Get()->GetShake().GetDegrees(), 0.8f, 1e-4f);
 }
 
-TEST_F(ExplosionSystemTest, DebrisWithoutAMeshIsSkippedAndPiecesGoWithTheirScene)
+TEST_F(ExplosionSystemTest, DebrisWithoutAMeshIsSkippedAndPiecesTakeTheirCollisionSoundsAndGoWithTheirScene)
 {
     ExplosionSystem::Get()->CreateExplosion("meshless debris", Ogre::Vector3::ZERO, 0, "", "",
                                             Ogre::Quaternion::IDENTITY);
@@ -261,6 +275,17 @@ TEST_F(ExplosionSystemTest, DebrisWithoutAMeshIsSkippedAndPiecesGoWithTheirScene
     ExplosionSystem::Get()->CreateExplosion("rubble", Ogre::Vector3::ZERO, 0, "", "", Ogre::Quaternion::IDENTITY);
     RunTo(0.2f);
     EXPECT_EQ(DebrisEntities(), 1);
+    // The piece knows its collision sounds and their distance.
+    std::vector<physics::Shape*> shapes;
+    PhysicsSystem::GetPhysicsScene()->OverlapSphere(PhysicsSystem::ToPhysics(Ogre::Vector3::ZERO), 50.0f,
+                                                    physics::QueryFilter(), shapes);
+    const Debris* piece = nullptr;
+    for (physics::Shape* shape : shapes)
+        if (const ActorUserData* data = PhysicsSystem::GetActorUserData(&shape->GetActor()))
+            piece = data->m_pDebris ? data->m_pDebris : piece;
+    ASSERT_NE(nullptr, piece);
+    EXPECT_EQ(piece->GetImpactSounds(), (std::vector<std::string>{"rock/a.wav", "rock/b.wav"}));
+    EXPECT_FLOAT_EQ(piece->GetImpactSoundDistance(), 12.0f);
     // Leaving the scene frees the piece while its scene is still there,
     // without its secondary explosion.
     const int assertsBefore = world.Asserts();

@@ -119,5 +119,5 @@ TEST(ExplosionWindow, TheAnimatedPartStepsItsFramesFadesAndIsGoneOnTime)
     EXPECT_GT(world.Window()->Shoot(camera).Count(faintest, brightest), least) << "the faint flare counts";
     const Shot gone = at(10.9f);
     EXPECT_EQ(gone.Count(faintest, brightest), 0) << "gone at 0.9 s";
-    EXPECT_FALSE(manager->hasBillboardSet("Animated Explosion 1"));
+    EXPECT_FALSE(manager->hasBillboardSet("Anim Explosion 1"));
 }

@@ -15,6 +15,8 @@
 #include "combat/BulletSystem.h"
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
+#include "ai/TacticData.h"
+#include "combat/DamageRecord.h"
 #include "combat/HealthData.h"
 #include "items/Effect.h"
 #include "items/EffectSystem.h"
@@ -73,6 +75,18 @@ const char* const kPersonGunsGuns = R"(<items>
     <weapon_stats><fire_type>Bullet</fire_type><damage>25</damage><damage_type>Impact</damage_type>
       <bullet_desc>slug</bullet_desc><speed>200</speed><range>300</range><degrees_inaccuracy>20</degrees_inaccuracy>
       <max_ammo>0</max_ammo></weapon_stats></gun>
+  <gun><name>launcher</name><description>launcher</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Rocket</fire_type><damage>25</damage><damage_type>Impact</damage_type>
+      <bullet_desc>slug</bullet_desc><speed>200</speed><range>300</range><degrees_inaccuracy>0</degrees_inaccuracy>
+      <max_ammo>0</max_ammo></weapon_stats></gun>
+  <gun><name>mortar</name><description>mortar</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Rocket</fire_type><damage>25</damage><damage_type>Impact</damage_type>
+      <bullet_desc>slug</bullet_desc><speed>200</speed><range>300</range><degrees_inaccuracy>0</degrees_inaccuracy>
+      <attack_action>SlowChargedWeapon</attack_action><max_ammo>0</max_ammo></weapon_stats></gun>
+  <gun><name>mechbuster</name><description>mechbuster</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bullet</fire_type><damage>25</damage><damage_type>Impact</damage_type>
+      <bullet_desc>slug</bullet_desc><speed>200</speed><range>300</range><degrees_inaccuracy>0</degrees_inaccuracy>
+      <mech_damage_multiplier>2</mech_damage_multiplier><max_ammo>0</max_ammo></weapon_stats></gun>
   <weapon><name>knife</name><description>knife</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Melee</fire_type><damage>10</damage></weapon_stats></weapon>
 </items>)";
@@ -259,6 +273,111 @@ TEST_F(PersonGuns, AChargedShotNeedsNearlyFullCharge)
         EXPECT_EQ(ActionType_None, actions->GetChargeAction());
         BulletSystem::Get()->DestroyAllBullets();
     }
+}
+
+TEST_F(PersonGuns, EveryRocketGoneCountsInTheShootersTacticsButBulletsDoNot)
+{
+    struct Case
+    {
+        const char* gun;
+        bool charged;
+        int counted;
+    };
+    for (const Case& c :
+         {Case{"launcher", false, 2}, Case{"mortar", true, 2}, Case{"endless", false, 0}, Case{"lance", true, 0}})
+    {
+        SCOPED_TRACE(c.gun);
+        TimeSystem::Get()->SetGameTime(50.0f);
+        Person* shooter = AddShooter(c.gun);
+        TacticData* tactic = shooter->GetTacticData();
+        ASSERT_NE(nullptr, tactic);
+        for (int i = 0; i < 2; ++i)
+        {
+            TimeSystem::Get()->AddGameTime(1.0f);
+            if (c.charged)
+            {
+                shooter->GetActionData()->SetChargeAction(ActionType_SlowChargedWeapon);
+                shooter->GetActionData()->AddChargeProgress(ActionType_SlowChargedWeapon, 1.0f);
+                CombatSystem::Get()->FireChargedGun(shooter);
+            }
+            else
+                CombatSystem::Get()->Fire(shooter);
+        }
+        EXPECT_EQ(2u, Shots().size());
+        EXPECT_EQ(c.counted, tactic->m_numRocketsFired);
+        EXPECT_FLOAT_EQ(c.counted ? 52.0f : -1.0f, tactic->m_timeLastRocketFired);
+        BulletSystem::Get()->DestroyAllBullets();
+    }
+}
+
+TEST_F(PersonGuns, AGunMadeAgainstMechsHitsAMechByItsFactorAndAnyoneElsePlainly)
+{
+    struct Case
+    {
+        const char* gun;
+        bool mech;
+        float damage;
+    };
+    for (const Case& c :
+         {Case{"mechbuster", true, 50.0f}, Case{"mechbuster", false, 25.0f}, Case{"endless", true, 25.0f}})
+    {
+        SCOPED_TRACE(std::string(c.gun) + (c.mech ? " at a mech" : " at a trooper"));
+        Person* shooter = AddShooter(c.gun);
+        if (c.mech)
+            m_target->GetCombatData()->LoadXML(ParseXml("<combat_data><is_mech>true</is_mech></combat_data>"));
+        ASSERT_EQ(c.mech, m_target->GetCombatData()->IsMech());
+        CombatSystem::Get()->Fire(shooter);
+        Run(30);
+        ASSERT_TRUE(Shots().empty());
+        const DamageRecordEntry* hit = m_target->GetHealthData()->GetDamageRecord().GetMostRecentEntry();
+        ASSERT_NE(nullptr, hit);
+        EXPECT_EQ(shooter->GetMID(), hit->m_damager);
+        EXPECT_FLOAT_EQ(c.damage, hit->m_damage);
+        m_target->SetPosition(Ogre::Vector3(0.0f, -100.0f, 0.0f));
+        shooter->SetPosition(Ogre::Vector3(40.0f, -100.0f, 0.0f));
+    }
+}
+
+TEST_F(PersonGuns, AWildAnimalTurnsOnWhoeverHurtItForTwentyFiveSeconds)
+{
+    FactionSystem* factions = FactionSystem::Get();
+    // Even a side at peace with the wild is fought back for a while.
+    factions->AddAlliance(Faction_Wild, Faction_Ostravine);
+    Person* hunter = AddShooter("rifle");
+    m_target->SetPosition(Ogre::Vector3(50.0f, 0.0f, 0.0f));
+    Person* animal = Add(Faction_Wild, Ogre::Vector3(0.0f, 0.0f, -20.0f));
+    Person* other = Add(Faction_Wild, Ogre::Vector3(5.0f, 0.0f, -20.0f));
+    hunter->GetCombatData()->SetTarget(animal->GetMID());
+    TimeSystem::Get()->SetGameTime(100.0f);
+    CombatSystem* combat = CombatSystem::Get();
+    EXPECT_FALSE(combat->IsHostile(animal, hunter));
+    CombatSystem::Get()->Fire(hunter);
+    Run(30);
+    ASSERT_LT(animal->GetHealthData()->m_health, 100.0f);
+    EXPECT_TRUE(combat->IsHostile(animal, hunter));
+    // Only the hurt animal bears the grudge, and only against the hunter.
+    EXPECT_FALSE(combat->IsHostile(other, hunter));
+    EXPECT_FALSE(combat->IsHostile(animal, other));
+    TimeSystem::Get()->AddGameTime(24.0f);
+    EXPECT_TRUE(combat->IsHostile(animal, hunter));
+    TimeSystem::Get()->AddGameTime(2.0f);
+    EXPECT_FALSE(combat->IsHostile(animal, hunter));
+    factions->RemoveAlliance(Faction_Wild, Faction_Ostravine);
+}
+
+TEST_F(PersonGuns, ANeutralMobileFightsNobodyAndNobodyFightsIt)
+{
+    Person* statue = Add(Faction_Neutral, Ogre::Vector3::ZERO);
+    Person* alien = Add(FactionSystem::kFactionAlien, Ogre::Vector3(0.0f, 0.0f, -20.0f));
+    Person* soldier = Add(Faction_Ostravine, Ogre::Vector3(5.0f, 0.0f, -20.0f));
+    CombatSystem* combat = CombatSystem::Get();
+    for (Person* other : {alien, soldier})
+    {
+        EXPECT_FALSE(combat->IsHostile(statue, other));
+        EXPECT_FALSE(combat->IsHostile(other, statue));
+    }
+    EXPECT_TRUE(combat->IsHostile(soldier, alien));
+    EXPECT_TRUE(combat->IsHostile(alien, soldier));
 }
 
 TEST_F(PersonGuns, AReloadFillsTheMagazineAndIsHeardUnlessTooManySoundsPlay)

@@ -25,6 +25,7 @@
 #include "combat/BulletSystem.h"
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
+#include "combat/DamageRecord.h"
 #include "combat/HealthData.h"
 #include "items/EffectData.h"
 #include "items/EquipmentData.h"
@@ -485,7 +486,7 @@ TEST_F(RayTendrilShield, SpecialWeaponsStartOnlyWithTheirOwnGunAndAmmunition)
     }
 }
 
-TEST_F(RayTendrilShield, TheShieldStandsInFrontOfItsHolderAndSendsAShotBackAtItsShooter)
+TEST_F(RayTendrilShield, TheShieldStandsInFrontOfItsHolderAndSendsAShotBackAtItsShooterAsAShieldGunHit)
 {
     Person* holder = Armed("deflector", Faction_Ostravine, Ogre::Vector3::ZERO, Ogre::Vector3::UNIT_X);
     Person* shooter =
@@ -531,6 +532,11 @@ TEST_F(RayTendrilShield, TheShieldStandsInFrontOfItsHolderAndSendsAShotBackAtIts
     EXPECT_TRUE(BulletSystem::Get()->GetBullets().empty());
     EXPECT_FLOAT_EQ(100.0f, Health(holder));
     EXPECT_LT(Health(shooter), 100.0f);
+    // The shot sent back counts as a hit of the holder's shield gun.
+    const DamageRecordEntry* hit = shooter->GetHealthData()->GetDamageRecord().GetMostRecentEntry();
+    ASSERT_NE(nullptr, hit);
+    EXPECT_EQ(holder->GetMID(), hit->m_damager);
+    EXPECT_EQ(FireType_Shield, hit->m_fireType);
 
     // Lowered, the shield lets the next shot through.
     TimeSystem::Get()->AddGameTime(1.0f);

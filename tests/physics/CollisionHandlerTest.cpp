@@ -421,7 +421,7 @@ TEST(CollisionHandlerDebris, ImpactSoundNeedsAForceAboveAHundredTimesTheRadius)
         Debris debris("Prefab_Sphere", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, Ogre::Vector3::ZERO,
                       Ogre::Vector3::ZERO, 10.0f, 1.0f);
         debris.SetImpactSounds({"explosion/rock.wav"});
-        debris.SetImpactVolume(0.5f);
+        debris.SetImpactSoundDistance(5.0f);
         const float r = debris.GetEntity()->getBoundingRadius();
         const ActorUserData piece(&debris);
         const size_t before = sound.Started3DSounds().size();

@@ -66,7 +66,7 @@ TEST(DebrisPieces, ImpactSoundsPlayAtMostOncePerHalfSecond)
     EXPECT_TRUE(sound.Started3DSounds().empty());
 
     piece->SetImpactSounds({"explosion/a.wav", "explosion/b.wav"});
-    piece->SetImpactVolume(0.4f);
+    piece->SetImpactSoundDistance(4.0f);
     const struct
     {
         float time;
@@ -83,11 +83,14 @@ TEST(DebrisPieces, ImpactSoundsPlayAtMostOncePerHalfSecond)
         ASSERT_EQ(sounds.size(), started + (hit.plays ? 1 : 0));
         if (!hit.plays)
             continue;
-        // One of the piece's sounds, at the point, at the piece's volume.
+        // One of the piece's sounds, at the point, full within the piece's
+        // distance.
         const Sound3DInstance& last = *sounds.back();
         EXPECT_TRUE(sound.PlaysFile(last, "explosion/a.wav") || sound.PlaysFile(last, "explosion/b.wav"));
         EXPECT_TRUE(last.GetWorldPosition().positionEquals(point));
-        EXPECT_FLOAT_EQ(last.volume, 0.4f);
+        EXPECT_FLOAT_EQ(last.minDistance, 4.0f);
+        EXPECT_FLOAT_EQ(last.priority, 0.6f);
+        EXPECT_FLOAT_EQ(last.volume, 0.7f);
         started = sounds.size();
     }
 }
@@ -107,7 +110,7 @@ TEST(DebrisPieces, DroppedPieceFallsOntoTheGroundSoundsWhereItLandsAndItsNodeFol
     // A cube 10 wide dropped from 3 above the ground.
     auto piece = MakePiece(Ogre::Vector3(0.0f, 8.0f, 0.0f), 0.1f);
     piece->SetImpactSounds({"explosion/a.wav"});
-    piece->SetImpactVolume(0.5f);
+    piece->SetImpactSoundDistance(5.0f);
 
     world.Run(60);
 

@@ -23,6 +23,13 @@ TEST(Soundgen, EveryNamedSoundDecodes)
 
     std::vector<std::string> files = {"geyser5.ogg", "voice/chargen_1.ogg", "voice/chargen_2.ogg",
                                       "voice/chargen_3.ogg", "soundtrack/MusicSciFi SFSE03_49.ogg"};
+    // Sounds the weapons name in the game's own code.
+    for (const char* file : {"weapon/special/FireLineMove.ogg", "weapon/ray/WeaponSciFi 8007_92_1.ogg",
+                             "weapon/ray/Electricity 8003_05.ogg", "weapon/ray/Electricity 8003_04_3.ogg",
+                             "weapon/shield/ShieldStop.ogg", "weapon/deflection/Electricity 8003_02_1.ogg",
+                             "weapon/woosh/DopplerSciFi 8006_10_3_pitchup.ogg", "weapon/woosh/Zip 8004_94_2.ogg",
+                             "weapon/emp/EMP_EnergyBolt 8006_45_1.ogg", "shield/HitElectronic 8006_80_3.ogg"})
+        files.push_back(file);
     for (pugi::xml_node row : spreadsheet.child("sounds").children("sound"))
         files.push_back(row.child_value("file"));
     ASSERT_GT(files.size(), 60u);

@@ -2,7 +2,7 @@
 // charge-up and bolt, the EMP pulse, the shield generator, the missile load;
 // the persons' bomb throw and blast and the ion torch's roar; the ray's
 // start, buzz and hits, the tendril gun's hum and drain, and the shield
-// gun's rise and fall.
+// gun's rise and fall; the fire line's crawl.
 #include <string>
 #include <vector>
 
@@ -29,6 +29,7 @@ const std::vector<std::string>& CombatSoundNames()
         "weapon/tendril/TendrilDrain.ogg",
         "weapon/shield/ShieldStart.ogg",
         "weapon/shield/ShieldStop.ogg",
+        "weapon/special/FireLineMove.ogg",
     };
     return names;
 }
