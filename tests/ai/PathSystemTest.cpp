@@ -735,3 +735,98 @@ TEST_F(PathSystemTest, AStuckWalkerWalksOnTurnsAtRandomAndJumpsAtMostOnceInFourS
     }
     EXPECT_EQ(drawn, (std::set<int>{0, 1, 2}));
 }
+
+TEST_F(PathSystemTest, WithNoWayUpTheCliffAWalkerBacksUpStraightAndOnlyAWildCreatureCloseByWalksAtItsPrey)
+{
+    PathSystem* paths = PathSystem::Get();
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    DebugMaterial("pathnode");
+    OptionSystem::Get()->m_enableDiagnostics = true;
+    TimeSystem::Get()->SetGameTime(10.0f);
+    // The prey stands on the cliff top, 80 above the flat ground.
+    Person* first = AddWalker(Centre(10, 10));
+    Person* prey = AddPeer(Centre(48, 20) + Ogre::Vector3(0, 80, 0));
+    ASSERT_TRUE(first && prey);
+    struct Case
+    {
+        const char* what;
+        Ogre::Vector3 from;
+        bool wild;
+        int result;
+        const char* told;
+        bool walksAtPrey;
+    };
+    // From 67 the point 10 toward the prey is still on the flat; from 79 it
+    // lies on the cliff's face. A ledge 70 up at 79 leaves the prey 21 away.
+    const Ogre::Vector3 ledge = Centre(39, 20) + Ogre::Vector3(0, 70, 0);
+    const Case cases[] = {
+        {"well before the cliff", Centre(33, 20), false, PathResult_StraightPath,
+         " > NoSolution: Attempting StraightChase Backup\n", false},
+        {"a wild creature on a ledge close by", ledge, true, PathResult_Unreachable,
+         " > NoSolution: trying direct MoveTowardsPosition\n", true},
+        {"anyone else on that ledge", ledge, false, PathResult_Unreachable, " > NoSolution: complete failure.\n",
+         false},
+        {"a wild creature at the cliff's foot, 80 below", Centre(39, 20), true, PathResult_Unreachable,
+         " > NoSolution: complete failure.\n", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Person* mover = AddPeer(c.from);
+        ASSERT_TRUE(mover);
+        mover->GetPathData()->deg_max_walkable_slope = 35.0f;
+        mover->SetFaction(c.wild ? Faction_Wild : Faction_Zid);
+        // Facing the cliff.
+        PhysicsSystem::Get()->SetMobileOrientation(mover, Ogre::Quaternion(Ogre::Degree(-90), Ogre::Vector3::UNIT_Y));
+        diagnostics->SetDiagnosedMID(mover->GetMID());
+        diagnostics->ClearDiagnosis();
+        const int asserts = world.Asserts();
+        EXPECT_EQ(paths->MoveToTarget(prey, mover, 1.0f, 0.1f, ActionType_Walk, ActionType_Run, 45.0f), c.result);
+        EXPECT_EQ(world.Asserts(), asserts);
+        const std::string diagnosis = diagnostics->GetDiagnosis();
+        EXPECT_NE(diagnosis.find(c.told), std::string::npos) << diagnosis;
+        EXPECT_EQ(mover->GetPathData()->IsTargetUnreachable(prey->GetMID(), 20.0f), c.result == PathResult_Unreachable);
+        EXPECT_EQ(mover->GetActionData()->IsActionRequested(ActionType_Walk),
+                  c.walksAtPrey || c.result == PathResult_StraightPath);
+    }
+    OptionSystem::Get()->m_enableDiagnostics = false;
+    diagnostics->SetDiagnosedMID(0);
+}
+
+TEST_F(PathSystemTest, AStraightChaseLooksAgainAtMostEveryHalfSecondUnlessItsTargetIsNearOrMovedOn)
+{
+    PathSystem* paths = PathSystem::Get();
+    Person* mover = AddWalker(Centre(25, 20));
+    ASSERT_TRUE(mover);
+    mover->GetPathData()->deg_max_walkable_slope = 35.0f;
+    const Ogre::Vector3 open = Centre(25, 40);
+    const Ogre::Vector3 clifftop = Centre(50, 20) + Ogre::Vector3(0, 80, 0);
+    const auto chase = [&](const Ogre::Vector3& point, Mobile* target) {
+        return paths->StraightChaseToTarget(point, 0.1f, ActionType_Walk, ActionType_Run, 45.0f, false, mover, target);
+    };
+    TimeSystem::Get()->SetGameTime(10.0f);
+    EXPECT_FALSE(chase(clifftop, nullptr)) << "no straight way up the cliff";
+    TimeSystem::Get()->SetGameTime(10.4f);
+    EXPECT_FALSE(chase(open, nullptr)) << "an open way, but not looked at again within half a second";
+    TimeSystem::Get()->SetGameTime(10.5f);
+    EXPECT_TRUE(chase(open, nullptr)) << "looked at again after half a second";
+
+    // A building stays where it is: the way to it is not looked at again
+    // within half a second.
+    Building building;
+    building.SetStoredPosition(open);
+    ASSERT_TRUE(building.IsStationary());
+    TimeSystem::Get()->SetGameTime(10.6f);
+    EXPECT_TRUE(chase(clifftop, &building)) << "the earlier look holds";
+    // A person may have moved: a goal other than where the way was looked
+    // at is looked at anew, and so is any goal of a target within 25.
+    Person* runner = AddPeer(open);
+    ASSERT_TRUE(runner);
+    TimeSystem::Get()->SetGameTime(10.7f);
+    EXPECT_FALSE(chase(clifftop, runner)) << "a person 40 away, the goal somewhere else";
+    TimeSystem::Get()->SetGameTime(11.3f);
+    EXPECT_TRUE(chase(open, runner));
+    PhysicsSystem::Get()->SetMobilePosition(Centre(25, 30), runner);
+    TimeSystem::Get()->SetGameTime(11.4f);
+    EXPECT_FALSE(chase(clifftop, runner)) << "a person within 25";
+}

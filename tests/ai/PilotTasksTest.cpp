@@ -23,6 +23,7 @@
 #include "combat/HealthData.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
+#include "objects/Beam.h"
 #include "objects/Engine.h"
 #include "objects/ShieldGen.h"
 #include "objects/Ship.h"
@@ -38,12 +39,12 @@ const Ogre::Quaternion kPilotFacingBack(Ogre::Degree(180), Ogre::Vector3::UNIT_Y
 
 struct Duellists
 {
-    explicit Duellists(PilotWorld& world, float apart)
+    explicit Duellists(PilotWorld& world, float apart, const char* own = "fighter", const char* theirs = "fighter")
     {
         TacticDirectory::Get()->LoadXML(XML::OpenDocument(tactictest::Spreadsheet("tactic.xml"), "tactic"));
         TaskDirectory::Get()->RegisterTasks();
-        ship = world.FlownShip("fighter", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "ostravine pilot");
-        foe = world.FlownShip("fighter", Ogre::Vector3(0, 0, -apart), kPilotFacingBack, "pirate pilot");
+        ship = world.FlownShip(own, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "ostravine pilot");
+        foe = world.FlownShip(theirs, Ogre::Vector3(0, 0, -apart), kPilotFacingBack, "pirate pilot");
         if (!ship || !foe)
             return;
         ship->SetFaction(Faction_Ostravine);
@@ -503,4 +504,77 @@ TEST(PilotTasksTest, AFarTargetIsChasedWithTheBoostOnlyWellAfterArrivingAndASwoo
     const int asserts = LogSystem::Get()->GetCountedAssertTotal();
     EXPECT_EQ(duel.Run(TaskType_PilotSwoop), TaskResult_Failed);
     EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
+}
+
+TEST(PilotTasksTest, WithinBeamRangeThePilotSlowsToHalfOrAQuarterAndFiresBeamAndMissiles)
+{
+    struct Case
+    {
+        const char* what;
+        float shareOfRange;  // of the beam's range, from the target's surface
+        RangeCategory band;
+        float speed;  // of the top speed, flown to
+        bool shoots;
+    };
+    const Case cases[] = {{"beyond the range", 1.2f, Range_TooFar, 1.0f, false},
+                          {"far", 0.85f, Range_Far, 0.5f, true},
+                          {"medium", 0.5f, Range_Medium, 0.5f, true},
+                          {"close", 0.2f, Range_Close, 0.25f, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PilotWorld world;
+        // A scout that carries missiles, against a fighter.
+        Duellists probe(world, 60.0f, "zid scout");
+        ASSERT_TRUE(probe.ship && probe.ship->GetBeam() && probe.ship->GetMissileBay());
+        const float range = probe.ship->GetBeam()->GetWeaponStats().GetRange();
+        const float apart = c.shareOfRange * range + probe.foe->GetBoundingRadius();
+        SceneSystem::PlaceMobile(probe.foe, Ogre::Vector3(0, 0, -apart), kPilotFacingBack);
+        PilotData& data = PilotWorld::DataOf(probe.ship);
+        data.ClearTraits();
+        data.GetTargetQuery().Update(true);
+        ASSERT_EQ(data.GetTargetQuery().GetRangeCategory(), c.band);
+        // Flying at full speed to begin with; long after arriving and jumping.
+        probe.ship->SetTimeJumpExit(world.GameTime() - 100.0f);
+        probe.ship->SetTimeEnteredScene(world.GameTime() - 100.0f);
+        probe.ship->Body().SetVelocity(probe.ship->GetEngine()->GetTopSpeed());
+        bool shot = false;
+        for (int tick = 0; tick < 240; ++tick)
+        {
+            world.SetGameTime(world.GameTime() + 1.0f / 60.0f);
+            ASSERT_EQ(probe.Run(TaskType_PilotAimAndFireAtTarget), TaskResult_Ongoing);
+            shot = shot || probe.ship->GetBeam()->IsCharging();
+        }
+        EXPECT_NEAR(probe.ship->GetEngine()->GetSpeedFraction(), c.speed, 0.06f);
+        EXPECT_EQ(shot, c.shoots) << "the beam";
+        EXPECT_NE(data.GetTimeNextMissile(), -1.0f) << "a missile is timed in every band but the closest";
+    }
+}
+
+TEST(PilotTasksTest, ANewTargetIsChosenOnlyOnceTheLeastTimeOnTheLastHasPassedAndNotWhileTheBeamFires)
+{
+    PilotWorld world;
+    Duellists duel(world, 2000.0f);
+    ASSERT_TRUE(duel.pilot);
+    PilotData& data = PilotWorld::DataOf(duel.ship);
+    TargetQuery& query = data.GetTargetQuery();
+    const float least = data.GetTimeMinSwitchTarget();
+    ASSERT_GT(least, 0.0f);
+    // Held on a ship of his own side: a new choice is what brings the pirate.
+    Ship* wingman =
+        world.FlownShip("fighter", Ogre::Vector3(0, 0, 1000), Ogre::Quaternion::IDENTITY, "ostravine pilot");
+    ASSERT_TRUE(wingman);
+    wingman->SetFaction(Faction_Ostravine);
+    query.SetTarget(wingman->GetMID());
+    const float acquired = query.GetTimeTargetAcquired();
+    world.SetGameTime(acquired + least - 0.1f);
+    EXPECT_EQ(duel.Run(TaskType_PilotChooseTarget), TaskResult_Complete);
+    EXPECT_EQ(query.GetTargetMID(), wingman->GetMID()) << "too soon after the last choice";
+    world.SetGameTime(acquired + least + 0.1f);
+    duel.ship->GetBeam()->SetCharging(true);
+    duel.Run(TaskType_PilotChooseTarget);
+    EXPECT_EQ(query.GetTargetMID(), wingman->GetMID()) << "the beam is firing";
+    duel.ship->GetBeam()->SetCharging(false);
+    duel.Run(TaskType_PilotChooseTarget);
+    EXPECT_EQ(query.GetTargetMID(), duel.foe->GetMID());
 }

@@ -25,6 +25,8 @@
 #include "combat/CombatSystem.h"
 #include "combat/HealthData.h"
 #include "console/DiagnosticsSystem.h"
+#include "core/LogSystem.h"
+#include "core/MathUtil.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
 #include "items/EffectSystem.h"
@@ -1136,4 +1138,129 @@ TEST(TacticTasksTest, ABuilderWalksToHisTurretSpotAndIsThereWithinTwo)
     data.m_arrivedAtConstructionSpot = false;
     data.m_posConstructedTurret = builder->GetPosition() + Ogre::Vector3(2500, 0, 0);
     EXPECT_EQ(RunTask(TaskType_FindClearConstructionSpot, builder), TaskResult_Failed);
+}
+
+TEST(TacticTasksTest, TheDrawFavoursTheEnemyNearInFrontNearThePointAskedThatHurtTheChooserOrIsHisTarget)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chooser = ground.Add("own", 64, 64);
+    Person* a = ground.Add("foe", 84, 64);
+    Person* b = ground.Add("foe", 44, 64);
+    ground.Run(0.2f);
+    for (Person* person : {chooser, a, b})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    chooser->GetCombatData()->SetDetectRadius(120.0f);
+    TacticData& data = *chooser->GetTacticData();
+    const float maxHealth = chooser->GetHealthData()->GetMaxHealth();
+    ASSERT_GT(maxHealth, 0.0f);
+    struct Case
+    {
+        const char* what;
+        Ogre::Vector3 atA, atB;
+        std::function<void()> setup;
+        float shareOfA;  // of the draws: A's weight over both
+        bool aIsTarget = false;
+    };
+    const auto at = [](float x, float z) { return TacticGround::Ground(x, z); };
+    const std::vector<Case> cases = {
+        {"no settings: 10 and 10", at(84, 64), at(44, 64), [] {}, 0.5f},
+        {"distance weighed, A within 5: 1010 against 10 + 500 / 30", at(68, 64), at(94, 64),
+         [&] { data.m_considerDistance = true; }, 1010.0f / 1036.0f},
+        {"direction weighed, A straight ahead and B behind: 30 and 10", at(84, 64), at(44, 64),
+         [&] { data.m_considerDirection = true; }, 0.75f},
+        {"the point asked at A: 10 + 100, B 57 from it: 10 + 25", at(84, 64), at(64, 10),
+         [&] { data.m_findTargetNearPos = at(84, 64); }, 110.0f / 145.0f},
+        {"sticky, A the target: 10 + 25 and 10", at(84, 64), at(44, 64), [&] { data.m_stickyTarget = true; },
+         35.0f / 45.0f, true},
+        {"damage weighed, A took half his health: 10 + 50 and 10", at(84, 64), at(44, 64),
+         [&] {
+             data.m_considerDamage = true;
+             chooser->GetHealthData()->OnDamaged(a->GetMID(), a->GetFaction(), 0.5f * maxHealth, 0,
+                                                 Ogre::ColourValue::White);
+         },
+         60.0f / 70.0f},
+    };
+    MathUtil::SeedRandom(11);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        data.ResetTargetSettings();
+        PhysicsSystem::Get()->SetMobilePosition(c.atA, a);
+        PhysicsSystem::Get()->SetMobilePosition(c.atB, b);
+        ground.Run(TacticGround::kDt);
+        Face(chooser, a->GetPosition());
+        c.setup();
+        constexpr int kDraws = 400;
+        int takenA = 0, takenB = 0;
+        for (int draw = 0; draw < kDraws; ++draw)
+        {
+            chooser->GetCombatData()->SetTarget(c.aIsTarget ? a->GetMID() : 0);
+            ASSERT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Complete);
+            const MID taken = chooser->GetCombatData()->GetTargetMID();
+            takenA += taken == a->GetMID();
+            takenB += taken == b->GetMID();
+        }
+        EXPECT_EQ(takenA + takenB, kDraws);
+        EXPECT_NEAR(float(takenA) / kDraws, c.shareOfA, 0.08f);
+    }
+}
+
+TEST(TacticTasksTest, AStoredEffectIsUnleashedAtATargetWithin75OrByAZozarOvizoAtAnEnemyWithin8)
+{
+    TacticGround ground(kTaskFighters + FighterTemplate("ovizo", "Zozar Ovizo", {"StandAndFire"}) +
+                        FighterTemplate("pirate", "Pirate", {"StandAndFire"}));
+    EffectSystem::Get()->LoadTemplates(tactictest::Spreadsheet("effect.xml"));
+    Person* ostravine = ground.Add("own", 20, 64);
+    Person* ovizo = ground.Add("ovizo", 20, 20);
+    Person* pirate = ground.Add("pirate", 100, 100);
+    Person* foe = ground.Add("foe", 90, 64);
+    ground.Run(0.2f);
+    for (Person* person : {ostravine, ovizo, pirate, foe})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    EffectSystem& effects = *EffectSystem::Get();
+    struct Case
+    {
+        const char* what;
+        Person* holder;
+        const char* effect;
+        Ogre::Vector3 foeAt;
+        bool unleashed;
+    };
+    const auto from = [](const Person* person, float x) { return person->GetPosition() + Ogre::Vector3(x, 0, 0); };
+    const Case cases[] = {
+        {"an Ostravine, his target 76 away", ostravine, "Energy Drain", from(ostravine, 76), false},
+        {"an Ostravine, his target 74 away", ostravine, "Energy Drain", from(ostravine, 74), true},
+        {"a Zozar Ovizo, the nearest enemy 9 away", ovizo, "Summoning", from(ovizo, 9), false},
+        {"a Zozar Ovizo, an enemy 7 away", ovizo, "Summoning", from(ovizo, 7), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PhysicsSystem::Get()->SetMobilePosition(c.foeAt, foe);
+        ground.Run(TacticGround::kDt);
+        c.holder->GetCombatData()->SetTarget(foe->GetMID());
+        ASSERT_EQ(RunTask(TaskType_QueryEnemyPositions, c.holder), TaskResult_Complete);
+        effects.SetStoredEffect(c.holder, c.effect);
+        c.holder->GetActionData()->GetRequested().clear();
+        ASSERT_TRUE(effects.HasStoredEffect(c.holder));
+        foe->GetHealthData()->SetHealthFraction(1.0f);
+        EXPECT_EQ(RunTask(TaskType_UnleashStoredEffect, c.holder), TaskResult_Complete);
+        EXPECT_EQ(effects.HasStoredEffect(c.holder), !c.unleashed);
+        if (c.holder == ostravine)
+        {
+            EXPECT_EQ(foe->GetHealthData()->GetHealthFraction() < 1.0f, c.unleashed) << "drained at his target";
+        }
+        EXPECT_EQ(c.holder->GetActionData()->IsActionRequested(ActionType_SpecialAttack1) ||
+                      c.holder->GetActionData()->IsActionRequested(ActionType_InvokePower),
+                  c.unleashed)
+            << "the unleashing move";
+        effects.ClearStoredEffect(c.holder);
+    }
+    // Nobody of another side holds one: it is reported and kept.
+    pirate->GetCombatData()->SetTarget(foe->GetMID());
+    effects.SetStoredEffect(pirate, "Energy Drain");
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    EXPECT_EQ(RunTask(TaskType_UnleashStoredEffect, pirate), TaskResult_Complete);
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
+    EXPECT_TRUE(effects.HasStoredEffect(pirate));
 }
