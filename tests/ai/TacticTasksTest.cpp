@@ -24,6 +24,7 @@
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
 #include "combat/HealthData.h"
+#include "combat/WeaponStats.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
@@ -1263,4 +1264,65 @@ TEST(TacticTasksTest, AStoredEffectIsUnleashedAtATargetWithin75OrByAZozarOvizoAt
     EXPECT_EQ(RunTask(TaskType_UnleashStoredEffect, pirate), TaskResult_Complete);
     EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
     EXPECT_TRUE(effects.HasStoredEffect(pirate));
+}
+
+TEST(TacticTasksTest,
+     TheNearestIsTakenOutrightWhenTheNextLiesBeyondTheThresholdAndAShieldUpLongerThan3sIsNoTargetForBullets)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chooser = ground.Add("own", 64, 64);
+    // Made in this order, the nearest is neither the first nor the last the
+    // search may give, so another is always counted as next nearest.
+    Person* middle = ground.Add("foe", 104, 64);
+    Person* nearest = ground.Add("foe", 74, 64);
+    Person* last = ground.Add("foe", 64, 20);
+    ground.Run(0.2f);
+    for (Person* person : {chooser, middle, nearest, last})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    chooser->GetCombatData()->SetDetectRadius(120.0f);
+    TacticData& data = *chooser->GetTacticData();
+    const auto draws = [&] {
+        std::set<MID> taken;
+        for (int draw = 0; draw < 40; ++draw)
+        {
+            chooser->GetCombatData()->SetTarget(0);
+            EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Complete);
+            taken.insert(chooser->GetCombatData()->GetTargetMID());
+        }
+        return taken;
+    };
+    MathUtil::SeedRandom(5);
+    data.ResetTargetSettings();
+    EXPECT_EQ(draws().size(), 3u) << "no threshold: a draw among the three";
+    data.m_distPickClosestTargetThreshold = 20.0f;
+    EXPECT_EQ(draws(), std::set<MID>{nearest->GetMID()}) << "the next 40 or 44 away, beyond 20";
+    data.m_distPickClosestTargetThreshold = 45.0f;
+    EXPECT_EQ(draws().size(), 3u) << "the next within 45";
+
+    // A shield held up: no target for bullets or rockets once it has been up
+    // for more than 3 s; still one for a blade, and for bullets before.
+    data.ResetTargetSettings();
+    for (Person* other : {middle, last})
+        PhysicsSystem::Get()->SetMobilePosition(TacticGround::Ground(10, 120), other);
+    ground.Run(TacticGround::kDt);
+    nearest->GetCombatData()->RaiseShield();
+    ASSERT_TRUE(nearest->GetCombatData()->IsShieldRaised());
+    chooser->GetCombatData()->SetDetectRadius(30.0f);
+    struct Case
+    {
+        float up;
+        int weapon;
+        bool taken;
+    };
+    const float raised = GameNow();
+    for (const Case& c : {Case{2.9f, FireType_Bullet, true}, Case{3.1f, FireType_Bullet, false},
+                          Case{3.1f, FireType_Rocket, false}, Case{3.1f, FireType_Melee, true}})
+    {
+        TimeSystem::Get()->SetGameTime(raised + c.up);
+        data.m_currentTacticWeaponType = c.weapon;
+        chooser->GetCombatData()->SetTarget(0);
+        RunTask(TaskType_ChooseTarget, chooser);
+        EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), c.taken ? nearest->GetMID() : MID(0))
+            << "weapon " << c.weapon << ", shield up " << c.up << " s";
+    }
 }
