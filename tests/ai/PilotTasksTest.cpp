@@ -20,12 +20,15 @@
 #include "ai/TacticSystem.h"
 #include "ai/Task.h"
 #include "ai/TaskDirectory.h"
+#include "combat/CombatSystem.h"
 #include "combat/HealthData.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "objects/Beam.h"
 #include "objects/Engine.h"
 #include "objects/ShieldGen.h"
+#include "objects/SpaceTurret.h"
+#include "objects/SpaceTurretFactory.h"
 #include "objects/Ship.h"
 #include "strategy/Faction.h"
 #include "support/PilotWorld.h"
@@ -577,4 +580,77 @@ TEST(PilotTasksTest, ANewTargetIsChosenOnlyOnceTheLeastTimeOnTheLastHasPassedAnd
     duel.ship->GetBeam()->SetCharging(false);
     duel.Run(TaskType_PilotChooseTarget);
     EXPECT_EQ(query.GetTargetMID(), duel.foe->GetMID());
+}
+
+TEST(PilotTasksTest, OnTheEasiestShipCombatAPilotHitByThePlayersShipRaisesHisShieldOnlyAtHalfTheShare)
+{
+    PilotWorld world;
+    Duellists duel(world, 2000.0f, "scout");
+    ASSERT_TRUE(duel.pilot && duel.ship->GetShieldGen());
+    Ship* player = world.FlownShip("fighter", Ogre::Vector3(0, 0, 2000));
+    ASSERT_TRUE(player);
+    world.MakePlayers(player);
+    PilotData& data = PilotWorld::DataOf(duel.ship);
+    data.ClearTraits();
+    ShieldGen& generator = *duel.ship->GetShieldGen();
+    HealthData& health = *duel.ship->GetHealthData();
+    struct Case
+    {
+        int difficulty;
+        bool byPlayer;
+        float health;
+        bool raises;
+    };
+    const Case cases[] = {
+        {1, true, 0.3f, false}, {1, true, 0.17f, true}, {1, false, 0.3f, true}, {2, true, 0.3f, true}};
+    for (const Case& c : cases)
+    {
+        CombatSystem::Get()->SetSpaceDifficulty(c.difficulty);
+        const Ship* by = c.byPlayer ? player : duel.foe;
+        health.OnDamaged(by->GetMID(), by->GetFaction(), 1.0f, 0, Ogre::ColourValue::White);
+        health.SetHealthFraction(c.health);
+        generator.SetFiring(false);
+        generator.Refill();
+        EXPECT_EQ(duel.Run(TaskType_PilotUseShieldGen), TaskResult_Complete);
+        EXPECT_EQ(generator.IsFiring(), c.raises)
+            << "difficulty " << c.difficulty << (c.byPlayer ? ", the player's hit at " : ", another's hit at ")
+            << c.health;
+    }
+}
+
+TEST(PilotTasksTest, ATurretsHitDuringAnAttackOnAStationMakesThePilotDodgeHoweverLightAndFromWherever)
+{
+    PilotWorld world;
+    Duellists duel(world, 500.0f);
+    ASSERT_TRUE(duel.pilot);
+    SpaceTurretFactory::Get()->LoadXML(XML::OpenDocument(tactictest::Spreadsheet("spaceturret.xml"), "spaceturrets"));
+    SpaceTurret* turret = SpaceTurretFactory::Get()->Instantiate("battleship turret");
+    ASSERT_TRUE(turret);
+    turret->SetFaction(Faction_Pirate);
+    // Behind the pilot's ship.
+    SceneSystem::Get()->EnterScene(turret, world.GetStellar(), Ogre::Vector3(0, 0, 400));
+    Ship* station = world.FlownShip("station", Ogre::Vector3(0, 0, -5000));
+    ASSERT_TRUE(station);
+    HealthData& health = *duel.ship->GetHealthData();
+    const Engine& engine = *duel.ship->GetEngine();
+    const auto dodged = [&] {
+        return engine.GetLastLeftStrafeTime() == GameNow() || engine.GetLastRightStrafeTime() == GameNow();
+    };
+    struct Case
+    {
+        const char* what;
+        Ship* target;
+        bool dodges;
+    };
+    const Case cases[] = {{"attacking a fighter", duel.foe, false}, {"attacking the station", station, true}};
+    for (const Case& c : cases)
+    {
+        world.SetGameTime(world.GameTime() + 30.0f);
+        PilotWorld::DataOf(duel.ship).GetTargetQuery().SetTarget(c.target->GetMID());
+        health.SetHealthFraction(0.6f);
+        // A tenth of its health from behind.
+        health.OnDamaged(turret->GetMID(), Faction_Pirate, 0.1f * health.GetMaxHealth(), 0, Ogre::ColourValue::White);
+        EXPECT_EQ(duel.Run(TaskType_PilotStrafeDamage), TaskResult_Complete);
+        EXPECT_EQ(dodged(), c.dodges) << c.what;
+    }
 }
