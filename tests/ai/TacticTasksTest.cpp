@@ -1326,3 +1326,72 @@ TEST(TacticTasksTest,
             << "weapon " << c.weapon << ", shield up " << c.up << " s";
     }
 }
+
+TEST(TacticTasksTest, TheGunHoldsTooCloseTooFarAndForARunnerFarOffTellingTheDiagnosisWhyAndFiresOtherwise)
+{
+    TacticGround ground(kTaskFighters);
+    Person* shooter = ground.Add("own", 10, 64);
+    Person* foe = ground.Add("foe", 80, 64);
+    ground.Run(0.2f);
+    EquipmentData& equipment = *shooter->GetEquipmentData();
+    Gun* gun = static_cast<Gun*>(equipment.GetItem(equipment.GetSelectedWeaponSlot()));
+    ASSERT_NE(gun, nullptr);
+    const int ammo = gun->GetWeaponStats().GetAmmo();
+    ASSERT_GT(ammo, 0);
+    TacticData& data = *shooter->GetTacticData();
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    OptionSystem::Get()->m_enableDiagnostics = true;
+    diagnostics->SetDiagnosedMID(shooter->GetMID());
+    struct Case
+    {
+        const char* what;
+        float apart;
+        std::function<void()> setup;
+        const char* told;  // the diagnosis text
+        bool fires;
+    };
+    const std::vector<Case> cases = {
+        {"the wrong weapon in hand", 30, [&] { data.m_correctWeaponEquipped = false; },
+         "Hold fire - incorrect weapon\n", false},
+        {"within the too-close limit", 4, [] {}, "Hold fire - too close\n", false},
+        {"beyond the too-far limit", 70, [&] { data.m_distTooFar = 60.0f; }, "Hold fire - too far\n", false},
+        {"far off, standing", 70, [] {}, "Firing!\n", true},
+        {"far off, running", 70, [&] { foe->GetActionData()->StartAction(ActionType_Run, true, true); },
+         "Hold fire - far\n", false},
+        {"far off, running, the gun already going", 70,
+         [&] {
+             foe->GetActionData()->StartAction(ActionType_Run, true, true);
+             shooter->GetActionData()->StartAction(ActionType_FastRepeatingWeapon, true, true);
+         },
+         "Firing!\n", true},
+        {"in range, the gun empty", 30, [&] { gun->GetWeaponStats().SetAmmo(0); }, "", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ReadyToFire(shooter, foe);
+        data.m_distTooClose = 5.0f;
+        gun->GetWeaponStats().SetAmmo(ammo);
+        shooter->GetActionData()->GetRequested().clear();
+        for (Person* person : {shooter, foe})
+            for (const int action : {ActionType_Run, ActionType_FastRepeatingWeapon})
+                if (person->GetActionData()->IsActionCurrent(action))
+                    person->GetActionData()->FinishAction(action, GameNow());
+        PhysicsSystem::Get()->SetMobilePosition(shooter->GetPosition() + Ogre::Vector3(c.apart, 0, 0), foe);
+        ground.Run(TacticGround::kDt);
+        Face(shooter, foe->GetPosition());
+        c.setup();
+        shooter->GetActionData()->GetRequested().clear();
+        diagnostics->ClearDiagnosis();
+        EXPECT_EQ(RunTask(TaskType_Fire, shooter), TaskResult_Ongoing);
+        EXPECT_EQ(diagnostics->GetDiagnosis(), c.told);
+        EXPECT_EQ(RequestsFire(shooter), c.fires);
+    }
+    // No target: a new one is to be chosen at once.
+    data.ThrottleTask(TaskType_ChooseTarget, 5.0f);
+    shooter->GetCombatData()->SetTarget(0);
+    EXPECT_EQ(RunTask(TaskType_Fire, shooter), TaskResult_Ongoing);
+    EXPECT_FLOAT_EQ(data.GetTaskThrottleTime(TaskType_ChooseTarget), -1.0f);
+    OptionSystem::Get()->m_enableDiagnostics = false;
+    diagnostics->SetDiagnosedMID(0);
+}
