@@ -1275,7 +1275,7 @@ TEST(TacticTasksTest,
     // search may give, so another is always counted as next nearest.
     Person* middle = ground.Add("foe", 104, 64);
     Person* nearest = ground.Add("foe", 74, 64);
-    Person* last = ground.Add("foe", 64, 20);
+    Person* last = ground.Add("foe", 64, 24);
     ground.Run(0.2f);
     for (Person* person : {chooser, middle, nearest, last})
         person->GetTacticData()->m_tacticsDisabled = true;
@@ -1294,10 +1294,11 @@ TEST(TacticTasksTest,
     MathUtil::SeedRandom(5);
     data.ResetTargetSettings();
     EXPECT_EQ(draws().size(), 3u) << "no threshold: a draw among the three";
-    data.m_distPickClosestTargetThreshold = 20.0f;
-    EXPECT_EQ(draws(), std::set<MID>{nearest->GetMID()}) << "the next 40 or 44 away, beyond 20";
-    data.m_distPickClosestTargetThreshold = 45.0f;
-    EXPECT_EQ(draws().size(), 3u) << "the next within 45";
+    // The other two both 40 away.
+    data.m_distPickClosestTargetThreshold = 39.0f;
+    EXPECT_EQ(draws(), std::set<MID>{nearest->GetMID()}) << "the next 40 away, beyond 39";
+    data.m_distPickClosestTargetThreshold = 41.0f;
+    EXPECT_EQ(draws().size(), 3u) << "the next within 41";
 
     // A shield held up: no target for bullets or rockets once it has been up
     // for more than 3 s; still one for a blade, and for bullets before.
@@ -1394,4 +1395,96 @@ TEST(TacticTasksTest, TheGunHoldsTooCloseTooFarAndForARunnerFarOffTellingTheDiag
     EXPECT_FLOAT_EQ(data.GetTaskThrottleTime(TaskType_ChooseTarget), -1.0f);
     OptionSystem::Get()->m_enableDiagnostics = false;
     diagnostics->SetDiagnosedMID(0);
+}
+
+TEST(TacticTasksTest, FromCoverTheFighterStrafesOutUntilHisViewHasBeenClearFourTenthsOfASecondOrHeIsEightAway)
+{
+    TacticGround ground(kTaskFighters);
+    const Ogre::Vector3 rock = TacticGround::Ground(64, 64);
+    ground.world.AddBox(rock + Ogre::Vector3(0, 0.5f, 0), Ogre::Vector3(1.5f, 2.5f, 1.5f),
+                        CollisionGroup_CollidableEnvironment);
+    PathSystem::Get()->AddCoverPoint(rock);
+    Person* trooper = ground.Add("own", 60, 64);
+    Person* foe = ground.Add("foe", 104, 64);
+    ground.Run(0.2f);
+    ReadyToFire(trooper, foe);
+    TacticData& data = *trooper->GetTacticData();
+    ASSERT_EQ(RunTask(TaskType_TakeCoverAndAttack, trooper), TaskResult_Ongoing);
+    ASSERT_EQ(data.m_coverPosition, rock);
+    const auto strafes = [&] {
+        return trooper->GetActionData()->IsActionRequested(ActionType_StrafeLeft) ||
+               trooper->GetActionData()->IsActionRequested(ActionType_StrafeRight);
+    };
+    struct Case
+    {
+        const char* what;
+        Ogre::Vector3 at;
+        float later;  // seconds after the first look
+        bool fires;
+    };
+    const Case cases[] = {
+        {"behind the rock, no view", TacticGround::Ground(60, 64), 0.0f, false},
+        {"beside it, the view clear a moment", TacticGround::Ground(62, 58), 0.0f, false},
+        {"beside it, the view clear 0.3 s", TacticGround::Ground(62, 58), 0.3f, false},
+        {"beside it, the view clear 0.5 s", TacticGround::Ground(62, 58), 0.5f, true},
+        {"8.9 from the rock, no view yet", TacticGround::Ground(60, 72), 0.0f, true},
+    };
+    float first = -1.0f;
+    Ogre::Vector3 last = Ogre::Vector3::ZERO;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.at != last)
+        {
+            // Stayed long enough in cover: time to peek.
+            PhysicsSystem::Get()->SetMobilePosition(c.at, trooper);
+            ground.Run(TacticGround::kDt);
+            data.m_timeTookCover = GameNow() - 10.0f;
+            data.m_secStayInCover = 1.0f;
+            data.m_timeAchievedTargetLos = -1.0f;
+            data.m_strafeFromBehindCoverAction = 0;
+            first = GameNow();
+            last = c.at;
+        }
+        TimeSystem::Get()->SetGameTime(first + c.later);
+        Face(trooper, foe->GetPosition());
+        trooper->GetActionData()->GetRequested().clear();
+        EXPECT_EQ(RunTask(TaskType_TakeCoverAndAttack, trooper), TaskResult_Ongoing);
+        EXPECT_EQ(RequestsFire(trooper), c.fires);
+        EXPECT_EQ(strafes(), !c.fires);
+    }
+}
+
+TEST(TacticTasksTest, AFighterWithNoCoverWithinAHundredFailsAndOneReachingCoverLowOnAmmunitionReloads)
+{
+    TacticGround ground(kTaskFighters);
+    Person* trooper = ground.Add("own", 78, 50);
+    Person* foe = ground.Add("foe", 104, 64);
+    ground.Run(0.2f);
+    ReadyToFire(trooper, foe);
+    TacticData& data = *trooper->GetTacticData();
+    EXPECT_EQ(RunTask(TaskType_TakeCoverAndAttack, trooper), TaskResult_Failed) << "no cover anywhere";
+
+    const Ogre::Vector3 rock = TacticGround::Ground(64, 64);
+    ground.world.AddBox(rock + Ogre::Vector3(0, 0.5f, 0), Ogre::Vector3(1.5f, 2.5f, 1.5f),
+                        CollisionGroup_CollidableEnvironment);
+    PathSystem::Get()->AddCoverPoint(rock);
+    EquipmentData& equipment = *trooper->GetEquipmentData();
+    Gun* gun = static_cast<Gun*>(equipment.GetItem(equipment.GetSelectedWeaponSlot()));
+    ASSERT_NE(gun, nullptr);
+    const int full = gun->GetWeaponStats().GetMaxAmmo();
+    ASSERT_GT(full, 3);
+    gun->GetWeaponStats().SetAmmo(full / 3 - 1);
+    data.m_secStayInCover = 30.0f;
+    bool reloads = false;
+    for (int frame = 0; frame < int(12.0f / TacticGround::kDt) && data.m_timeTookCover == -1.0f; ++frame)
+    {
+        trooper->GetActionData()->GetRequested().clear();
+        ASSERT_EQ(RunTask(TaskType_TakeCoverAndAttack, trooper), TaskResult_Ongoing);
+        reloads = trooper->GetActionData()->IsActionRequested(ActionType_Reload);
+        EXPECT_EQ(reloads, data.m_timeTookCover != -1.0f) << "a reload only once in cover";
+        ground.Run(TacticGround::kDt);
+    }
+    EXPECT_NE(data.m_timeTookCover, -1.0f);
+    EXPECT_TRUE(reloads);
 }
