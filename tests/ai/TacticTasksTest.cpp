@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -39,11 +40,18 @@
 #include "items/Kit.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
+#include "objects/Building.h"
+#include "objects/BuildingFactory.h"
 #include "objects/Person.h"
+#include "objects/Planet.h"
 #include "physics/ActorUserData.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/Trigger.h"
+#include "strategy/Colony.h"
+#include "strategy/ColonySystem.h"
+#include "support/SceneSupport.h"
 #include "support/TacticGround.h"
+#include "world/UniverseSystem.h"
 
 using tactictest::FighterTemplate;
 using tactictest::TacticGround;
@@ -1487,4 +1495,71 @@ TEST(TacticTasksTest, AFighterWithNoCoverWithinAHundredFailsAndOneReachingCoverL
     }
     EXPECT_NE(data.m_timeTookCover, -1.0f);
     EXPECT_TRUE(reloads);
+}
+
+TEST(TacticTasksTest, AnInvadingTroopLeavesABuildingAloneWhileAMateFightsElsewhereOrForTenSecondsAfterOneFell)
+{
+    std::string troop = FighterTemplate("troop", "Ostravine", {"StandAndFire"});
+    troop.replace(troop.find("<combat_data>"), 13,
+                  "<combat_data><is_troop>true</is_troop><attacks_non_persons>true</attacks_non_persons>");
+    TacticGround ground(kTaskFighters + troop);
+    BuildingFactory::Get()->LoadXML(
+        ParseElement("<buildings><building><template>hut</template><name>Hut</name>"
+                     "<mesh>Beacon.mesh</mesh><physics_mesh>Beacon.mesh</physics_mesh>"
+                     "<building_type>Barracks</building_type><offset_from_ground>0</offset_from_ground>"
+                     "</building></buildings>"));
+    std::unique_ptr<Building> hut(BuildingFactory::Get()->Instantiate("hut"));
+    ASSERT_TRUE(hut);
+    hut->SetFaction(Faction_Zid);
+    hut->SetStoredPosition(TacticGround::Ground(50, 64));
+    Scene& scene = ground.world.GetScene();
+    PutInScene(scene, hut.get());
+    ASSERT_TRUE(hut->AddToScene(&scene));
+    // The planet under the place, with the defenders' colony.
+    Planet planet;
+    planet.LoadXML(ParseElement("<planet><name>" + scene.GetName() + "</name><MID>1630</MID></planet>"));
+    UniverseSystem::Get()->AddMobile(&planet);
+    Colony* colony = ColonySystem::Get()->CreateColony(&planet, Faction_Zid);
+    ASSERT_TRUE(colony);
+
+    Person* invader = ground.Add("troop", 30, 64);
+    Person* mate = ground.Add("troop", 30, 80);
+    Person* defender = ground.Add("foe", 120, 120);
+    ground.Run(0.2f);
+    for (Person* person : {invader, mate, defender})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    invader->GetCombatData()->SetDetectRadius(60.0f);
+    invader->GetTacticData()->ResetTargetSettings();
+    struct Case
+    {
+        const char* what;
+        MID matesTarget;
+        float lostAgo;  // a building of the colony; -1 none
+        uint32_t force;
+        int result;
+        bool takesHut;
+    };
+    const Case cases[] = {
+        {"nothing holds him back", 0, -1.0f, 7, TaskResult_Complete, true},
+        {"a mate fights the defender", defender->GetMID(), -1.0f, 7, TaskResult_Failed, false},
+        {"a mate goes at the hut too", hut->GetMID(), -1.0f, 7, TaskResult_Complete, true},
+        {"a building fell 9 s ago", 0, 9.0f, 7, TaskResult_Ongoing, false},
+        {"a building fell 11 s ago", 0, 11.0f, 7, TaskResult_Complete, true},
+        {"no invader: the fall does not matter", 0, 9.0f, 0, TaskResult_Complete, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        invader->SetTroopInvasionForceId(0);
+        invader->SetTroopInvasionForceId(c.force);
+        mate->GetCombatData()->SetTarget(c.matesTarget);
+        colony->SetTimeLastBuildingDestroyed(c.lostAgo < 0.0f ? -1.0f : GameNow() - c.lostAgo);
+        invader->GetCombatData()->SetTarget(0);
+        EXPECT_EQ(RunTask(TaskType_ChooseTarget, invader), c.result);
+        EXPECT_EQ(invader->GetCombatData()->GetTargetMID(), c.takesHut ? hut->GetMID() : MID(0));
+    }
+    invader->SetTroopInvasionForceId(0);
+    hut->RemoveFromScene();
+    TakeFromScene(scene, hut.get());
+    ColonySystem::Get()->ResetState();
 }
