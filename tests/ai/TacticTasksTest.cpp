@@ -1497,12 +1497,15 @@ TEST(TacticTasksTest, AFighterWithNoCoverWithinAHundredFailsAndOneReachingCoverL
     EXPECT_TRUE(reloads);
 }
 
-TEST(TacticTasksTest, AnInvadingTroopLeavesABuildingAloneWhileAMateFightsElsewhereOrForTenSecondsAfterOneFell)
+TEST(TacticTasksTest, ABuildingIsLeftAloneByAnInvaderWhileAMateFightsElsewhereOrJustAfterAFallAndByWhoFightsOnlyPersons)
 {
     std::string troop = FighterTemplate("troop", "Ostravine", {"StandAndFire"});
     troop.replace(troop.find("<combat_data>"), 13,
                   "<combat_data><is_troop>true</is_troop><attacks_non_persons>true</attacks_non_persons>");
-    TacticGround ground(kTaskFighters + troop);
+    std::string personsOnly = FighterTemplate("persons only", "Ostravine", {"StandAndFire"});
+    personsOnly.replace(personsOnly.find("<combat_data>"), 13,
+                        "<combat_data><attacks_non_persons>false</attacks_non_persons>");
+    TacticGround ground(kTaskFighters + troop + personsOnly);
     BuildingFactory::Get()->LoadXML(
         ParseElement("<buildings><building><template>hut</template><name>Hut</name>"
                      "<mesh>Beacon.mesh</mesh><physics_mesh>Beacon.mesh</physics_mesh>"
@@ -1559,6 +1562,22 @@ TEST(TacticTasksTest, AnInvadingTroopLeavesABuildingAloneWhileAMateFightsElsewhe
         EXPECT_EQ(invader->GetCombatData()->GetTargetMID(), c.takesHut ? hut->GetMID() : MID(0));
     }
     invader->SetTroopInvasionForceId(0);
+
+    // Mid-attack the target is kept; a fighter who attacks only persons never
+    // takes the hut.
+    invader->GetCombatData()->SetTarget(defender->GetMID());
+    invader->GetActionData()->StartAction(ActionType_FastRepeatingWeapon, true, true);
+    EXPECT_EQ(RunTask(TaskType_ChooseTarget, invader), TaskResult_Ongoing);
+    EXPECT_EQ(invader->GetCombatData()->GetTargetMID(), defender->GetMID());
+    Person* rifleman = ground.Add("persons only", 30, 60);
+    ground.Run(TacticGround::kDt);
+    rifleman->GetTacticData()->m_tacticsDisabled = true;
+    rifleman->GetTacticData()->ResetTargetSettings();
+    rifleman->GetCombatData()->SetDetectRadius(60.0f);
+    ASSERT_FALSE(rifleman->GetCombatData()->AttacksNonPersons());
+    rifleman->GetCombatData()->SetTarget(0);
+    EXPECT_EQ(RunTask(TaskType_ChooseTarget, rifleman), TaskResult_Failed);
+    EXPECT_EQ(rifleman->GetCombatData()->GetTargetMID(), MID(0));
     hut->RemoveFromScene();
     TakeFromScene(scene, hut.get());
     ColonySystem::Get()->ResetState();
