@@ -830,3 +830,82 @@ TEST_F(PathSystemTest, AStraightChaseLooksAgainAtMostEveryHalfSecondUnlessItsTar
     TimeSystem::Get()->SetGameTime(11.4f);
     EXPECT_FALSE(chase(clifftop, runner)) << "a person within 25";
 }
+
+TEST_F(PathSystemTest, ABuildingIsApproachedAtTheNearestReachablePointOfARingRoundItKeptFiveSeconds)
+{
+    PathSystem* paths = PathSystem::Get();
+    Person* mover = AddWalker(Centre(20, 20));
+    ASSERT_TRUE(mover);
+    mover->GetPathData()->deg_max_walkable_slope = 35.0f;
+    TimeSystem::Get()->SetGameTime(10.0f);
+    // On the cliff top, 3 from its edge: only the ring's points below it
+    // can be reached.
+    Building building;
+    const Ogre::Vector3 centre = Centre(45, 20) + Ogre::Vector3(0, 80, 0);
+    building.SetStoredPosition(centre);
+    const float radius = building.GetBoundingRadius();
+    const Ogre::Vector3 west = paths->GetTargetStandPosition(mover, &building);
+    const auto flat = [](Ogre::Vector3 v) {
+        v.y = 0.0f;
+        return v;
+    };
+    EXPECT_LT(west.x, 80.0f) << "at the cliff's foot";
+    EXPECT_NEAR(west.z, centre.z, 0.01f) << "straight west, the nearest of the ring to the walker";
+    const float ring = flat(west).distance(flat(centre)) - radius;
+    EXPECT_NEAR(ring, 10.0f * std::round(ring / 10.0f), 0.01f) << "the ring grows 10 at a time";
+    EXPECT_TRUE(paths->IsPositionWalkable(west, mover));
+
+    // The walker moves round to the south-west: the point is kept 5 s, then
+    // the nearer one of the ring is taken.
+    PhysicsSystem::Get()->SetMobilePosition(Centre(30, 2), mover);
+    TimeSystem::Get()->SetGameTime(14.9f);
+    EXPECT_EQ(paths->GetTargetStandPosition(mover, &building), west);
+    TimeSystem::Get()->SetGameTime(15.1f);
+    const Ogre::Vector3 later = paths->GetTargetStandPosition(mover, &building);
+    EXPECT_NE(later, west);
+    EXPECT_LT(later.squaredDistance(mover->GetPosition()), west.squaredDistance(mover->GetPosition()));
+    EXPECT_LT(later.x, 80.0f);
+}
+
+TEST_F(PathSystemTest, ATargetOnUnwalkableGroundIsSoughtBesideItAndTheDiagnosisIsTold)
+{
+    PathSystem* paths = PathSystem::Get();
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    Person* mover = AddWalker(Centre(20, 20));
+    Person* target = AddPeer(Centre(25, 40));
+    ASSERT_TRUE(mover && target);
+    mover->GetPathData()->deg_max_walkable_slope = 35.0f;
+    OptionSystem::Get()->m_enableDiagnostics = true;
+    diagnostics->SetDiagnosedMID(mover->GetMID());
+    PathData& data = *mover->GetPathData();
+    // On open ground: its own position, kept as the reachable one.
+    diagnostics->ClearDiagnosis();
+    const Ogre::Vector3 open = target->GetPosition();
+    EXPECT_EQ(paths->GetReachableTargetPosition(target, mover), open);
+    EXPECT_EQ(data.m_reachableTargetPosition, target->GetPosition());
+    EXPECT_TRUE(data.m_targetPositionWalkable);
+    EXPECT_EQ(diagnostics->GetDiagnosis(), "");
+    // Just over the cliff's foot: the walkable cell beside it.
+    const auto onTheFace = [&](int row, float up) {
+        PhysicsSystem::Get()->SetMobilePosition(Centre(row, 20) + Ogre::Vector3(0, up, 0), target);
+        EXPECT_FALSE(paths->IsPositionWalkable(target->GetPosition(), mover));
+        diagnostics->ClearDiagnosis();
+        return paths->GetReachableTargetPosition(target, mover);
+    };
+    const Ogre::Vector3 beside = onTheFace(40, 5);
+    EXPECT_FALSE(data.m_targetPositionWalkable);
+    EXPECT_TRUE(paths->IsPositionWalkable(beside, mover));
+    Ogre::Vector3 apart = beside - target->GetPosition();
+    apart.y = 0.0f;
+    EXPECT_LT(apart.length(), 2.0f * kGroundCell);
+    EXPECT_EQ(diagnostics->GetDiagnosis(), "Target pos unwalkable, using adjacent.\n");
+    // Higher up with no walkable cell beside it: the last reachable place,
+    // or, with none, the nearest walkable place found round it.
+    EXPECT_EQ(onTheFace(41, 30), open);
+    EXPECT_EQ(diagnostics->GetDiagnosis(), "Target pos unwalkable, using fallback.\n");
+    data.m_reachableTargetPosition = Ogre::Vector3::ZERO;
+    EXPECT_TRUE(paths->IsPositionWalkable(onTheFace(41, 30), mover));
+    EXPECT_EQ(diagnostics->GetDiagnosis(), "Target pos unwalkable, searching nearby.\n");
+    OptionSystem::Get()->m_enableDiagnostics = false;
+    diagnostics->SetDiagnosedMID(0);
+}
