@@ -1582,3 +1582,62 @@ TEST(TacticTasksTest, ABuildingIsLeftAloneByAnInvaderWhileAMateFightsElsewhereOr
     TakeFromScene(scene, hut.get());
     ColonySystem::Get()->ResetState();
 }
+
+TEST(TacticTasksTest, AnEnemyCloseByDoesNotTakeOverFromATargetAsNearAndAsStraightAheadNorFromBehindForTheFrontOnly)
+{
+    TacticGround ground(kTaskFighters);
+    Person* fighter = ground.Add("own", 20, 64);
+    Person* target = ground.Add("foe", 25, 64);
+    Person* intruder = ground.Add("foe", 23, 64);
+    for (Person* person : {fighter, target, intruder})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    ASSERT_TRUE(fighter->CreateTalkTrigger());
+    TacticData& data = *fighter->GetTacticData();
+    const Ogre::Vector3 here = fighter->GetPosition();
+    // At a distance and an angle off his facing (+X).
+    const auto at = [&](float distance, float degrees) {
+        const float a = Ogre::Degree(degrees).valueRadians();
+        return here + distance * Ogre::Vector3(std::cos(a), 0.0f, std::sin(a));
+    };
+    struct Case
+    {
+        const char* what;
+        int reaction;
+        bool running;
+        Ogre::Vector3 targetAt, intruderAt;
+        int result;
+        bool switched;
+    };
+    const Case cases[] = {
+        {"the target 5 ahead, the other 3 away 10 degrees off", CloseTargetReaction_Attack, false, at(5, 0), at(3, 10),
+         TaskResult_Complete, false},
+        {"the target 7 ahead: more than twice as far", CloseTargetReaction_Attack, false, at(7, 0), at(3, 10),
+         TaskResult_Ongoing, true},
+        {"the target 5 away 40 degrees off", CloseTargetReaction_Attack, false, at(5, 40), at(3, 10),
+         TaskResult_Ongoing, true},
+        {"the other behind, front only", CloseTargetReaction_AttackIfInFront, false, at(60, 0), at(3, 180),
+         TaskResult_Ongoing, false},
+        {"the other behind, running", CloseTargetReaction_FailTaskIfInWay, true, at(60, 0), at(3, 180),
+         TaskResult_Ongoing, false},
+        {"the other behind, any", CloseTargetReaction_Attack, false, at(60, 0), at(3, 180), TaskResult_Ongoing, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PhysicsSystem::Get()->SetMobilePosition(c.targetAt, target);
+        PhysicsSystem::Get()->SetMobilePosition(c.intruderAt, intruder);
+        if (fighter->GetActionData()->IsActionCurrent(ActionType_Run))
+            fighter->GetActionData()->FinishAction(ActionType_Run, GameNow());
+        fighter->GetActionData()->GetRequested().clear();
+        ground.Run(TacticGround::kDt);
+        Face(fighter, here + Ogre::Vector3::UNIT_X);
+        ASSERT_TRUE(fighter->GetTalkTrigger()->HasOccupant(intruder->GetMID()));
+        ASSERT_FALSE(fighter->GetTalkTrigger()->HasOccupant(target->GetMID()));
+        fighter->GetCombatData()->SetTarget(target->GetMID());
+        data.m_closeTargetReactionType = c.reaction;
+        if (c.running)
+            fighter->GetActionData()->StartAction(ActionType_Run, true, true);
+        EXPECT_EQ(RunTask(TaskType_CheckForVeryCloseTarget, fighter), c.result);
+        EXPECT_EQ(fighter->GetCombatData()->GetTargetMID(), c.switched ? intruder->GetMID() : target->GetMID());
+    }
+}
