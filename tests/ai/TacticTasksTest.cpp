@@ -1641,3 +1641,29 @@ TEST(TacticTasksTest, AnEnemyCloseByDoesNotTakeOverFromATargetAsNearAndAsStraigh
         EXPECT_EQ(fighter->GetCombatData()->GetTargetMID(), c.switched ? intruder->GetMID() : target->GetMID());
     }
 }
+
+TEST(TacticTasksTest, AHunterOfThePlayerTakesNobodyElse)
+{
+    std::string hunter = FighterTemplate("hunter", "Zid", {"StandAndFire"});
+    hunter.replace(hunter.find("<combat_data>"), 13, "<combat_data><m_bTargetPlayerOnly>true</m_bTargetPlayerOnly>");
+    TacticGround ground(kTaskFighters + hunter);
+    Person* chooser = ground.Add("hunter", 64, 64);
+    Person* bystander = ground.Add("own", 74, 64);
+    Person* player = ground.Add("own", 64, 84);
+    ground.Run(0.2f);
+    for (Person* person : {chooser, bystander, player})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    chooser->GetTacticData()->ResetTargetSettings();
+    chooser->GetCombatData()->SetDetectRadius(60.0f);
+    ASSERT_TRUE(chooser->GetCombatData()->IsTargetPlayerOnly());
+    chooser->GetCombatData()->SetTarget(0);
+    EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Failed) << "the player is not there";
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+    for (int draw = 0; draw < 20; ++draw)
+    {
+        chooser->GetCombatData()->SetTarget(0);
+        EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Complete);
+        EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), player->GetMID());
+    }
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
+}
