@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@
 #include "items/ItemFactory.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
+#include "objects/Building.h"
+#include "objects/BuildingFactory.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "strategy/Colony.h"
@@ -32,6 +35,7 @@
 #include "strategy/FactionSystem.h"
 #include "core/MobileType.h"
 #include "world/SceneSystem.h"
+#include "support/SceneSupport.h"
 #include "support/TacticGround.h"
 
 using tactictest::FighterTemplate;
@@ -919,7 +923,8 @@ TEST(TacticKindsTest, AColonyDefenderStandsAndFiresUntilHitOrTwoAndAHalfMinutesH
     delete planet;
 }
 
-TEST(TacticKindsTest, ChargingAnOstravineOrAsAZozarOvizoWeighsMoreAndAMechRocketWaitsTwoMinutesBelow80Percent)
+TEST(TacticKindsTest,
+     ChargingAnOstravineOrAsAZozarOvizoWeighsMoreAndStopsAtAMechOrABuildingAndAMechRocketWaitsTwoMinutesBelow80Percent)
 {
     std::string mech = FighterTemplate("mech", "Zid", {"StandAndFire"});
     mech.replace(mech.find("<combat_data>"), 13, "<combat_data><is_mech>true</is_mech>");
@@ -974,7 +979,7 @@ TEST(TacticKindsTest, ChargingAnOstravineOrAsAZozarOvizoWeighsMoreAndAMechRocket
             << r.health << ", " << r.since << " s after the last";
     }
 
-    // A charge stops at a mech; a ray beam stops once its target is gone,
+    // A charge stops at a mech or a building; a ray beam stops once its target is gone,
     // but not in the tick it began.
     TacticData& data = *ostra->GetTacticData();
     bool longBan = true;
@@ -985,6 +990,23 @@ TEST(TacticKindsTest, ChargingAnOstravineOrAsAZozarOvizoWeighsMoreAndAMechRocket
     EXPECT_FALSE(longBan);
     ostra->GetCombatData()->SetTarget(zid->GetMID());
     EXPECT_FALSE(Kind(TacticType_ChargeTarget).ShouldStop(ostra, scene, longBan)) << "a person standing";
+    BuildingFactory::Get()->LoadXML(
+        ParseElement("<buildings><building><template>hut</template><name>Hut</name>"
+                     "<mesh>Beacon.mesh</mesh><physics_mesh>Beacon.mesh</physics_mesh>"
+                     "<building_type>Barracks</building_type><offset_from_ground>0</offset_from_ground>"
+                     "</building></buildings>"));
+    std::unique_ptr<Building> hut(BuildingFactory::Get()->Instantiate("hut"));
+    ASSERT_TRUE(hut);
+    hut->SetFaction(Faction_Zid);
+    hut->SetStoredPosition(TacticGround::Ground(40, 60));
+    PutInScene(*scene, hut.get());
+    ASSERT_TRUE(hut->AddToScene(scene));
+    ostra->GetCombatData()->SetTarget(hut->GetMID());
+    longBan = true;
+    EXPECT_TRUE(Kind(TacticType_ChargeTarget).ShouldStop(ostra, scene, longBan)) << "a building";
+    EXPECT_FALSE(longBan);
+    hut->RemoveFromScene();
+    TakeFromScene(*scene, hut.get());
     ostra->GetCombatData()->SetTarget(0);
     data.SetCurrentTactic(TacticType_RayBeam);
     EXPECT_FALSE(Kind(TacticType_RayBeam).ShouldStop(ostra, scene, longBan)) << "the tick it began";
