@@ -909,3 +909,33 @@ TEST_F(PathSystemTest, ATargetOnUnwalkableGroundIsSoughtBesideItAndTheDiagnosisI
     OptionSystem::Get()->m_enableDiagnostics = false;
     diagnostics->SetDiagnosedMID(0);
 }
+
+TEST_F(PathSystemTest, AWalkerArrivingOnlyTurnsAndAPlaceWithNoWayIsGivenUpWithoutABackup)
+{
+    PathSystem* paths = PathSystem::Get();
+    Person* mover = AddWalker(Centre(33, 20));
+    Person* friendNear = AddPeer(Centre(33, 20) + Ogre::Vector3(0.5f, 0, 0.5f));
+    ASSERT_TRUE(mover && friendNear);
+    PathData& data = *mover->GetPathData();
+    data.deg_max_walkable_slope = 35.0f;
+    TimeSystem::Get()->SetGameTime(10.0f);
+    // A way is being followed; the target steps up beside him.
+    ASSERT_EQ(paths->FollowPathToTarget(mover, Centre(33, 30), 0.1f, 0), 1);
+    ASSERT_TRUE(data.HasPath());
+    TimeSystem::Get()->SetGameTime(11.0f);
+    mover->GetActionData()->GetRequested().clear();
+    EXPECT_EQ(paths->MoveToTarget(friendNear, mover, 1.0f, 0.1f, ActionType_Walk, ActionType_Run, 45.0f),
+              PathResult_Found);
+    EXPECT_FALSE(data.HasPath()) << "the way is dropped";
+    EXPECT_FLOAT_EQ(data.m_progressTime, 11.0f);
+    EXPECT_FALSE(mover->GetActionData()->IsActionRequested(ActionType_Walk)) << "he only turns";
+
+    // A place up the cliff: no way, and no straight backup as a target gets.
+    data.m_reachableTargetPosition = Centre(33, 30);
+    mover->GetActionData()->GetRequested().clear();
+    EXPECT_EQ(paths->MoveToPosition(Centre(48, 20) + Ogre::Vector3(0, 80, 0), mover, 1.0f, 0.1f, ActionType_Walk,
+                                    ActionType_Run, 45.0f),
+              PathResult_Unreachable);
+    EXPECT_FALSE(mover->GetActionData()->IsActionRequested(ActionType_Walk));
+    EXPECT_EQ(data.m_reachableTargetPosition, Ogre::Vector3::ZERO);
+}
