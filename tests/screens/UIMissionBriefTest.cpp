@@ -3,7 +3,8 @@
 // time while the game is paused (the shorter one for a rank 1 or 2 player),
 // the end or the back key hand over to the mission log, a briefing without a
 // brief closes at once, and one asked while the map closes starts once it
-// is gone.
+// is gone; the game's own invasion and battle briefs tell of the target's
+// defences only when it has them.
 #include <gtest/gtest.h>
 
 #include <memory>
