@@ -1667,3 +1667,44 @@ TEST(TacticTasksTest, AHunterOfThePlayerTakesNobodyElse)
     }
     IntroSystem::Get()->SetPlayerMIDs(0, 0);
 }
+
+TEST(TacticTasksTest, TheStandPointBehindCoverStepsAwayFromTheEnemyPastEveryRockWithinTheFightersReach)
+{
+    // Behind the cover rock (from the enemy to the east) a second, low rock:
+    // the fighter stands clear of both, further west.
+    for (const bool second : {false, true})
+    {
+        SCOPED_TRACE(second ? "a second rock behind the cover" : "the cover alone");
+        TacticGround ground(kTaskFighters);
+        const Ogre::Vector3 rock = TacticGround::Ground(64, 64);
+        ground.world.AddBox(rock + Ogre::Vector3(0, 0.5f, 0), Ogre::Vector3(1.5f, 2.5f, 1.5f),
+                            CollisionGroup_CollidableEnvironment);
+        const float westFace = 59.0f;  // of the second rock
+        if (second)
+            ground.world.AddBox(TacticGround::Ground(59.5f, 64) + Ogre::Vector3(0, -0.9f, 0),
+                                Ogre::Vector3(0.5f, 0.6f, 1.5f), CollisionGroup_CollidableEnvironment);
+        PathSystem::Get()->AddCoverPoint(rock);
+        Person* trooper = ground.Add("own", 78, 50);
+        Person* foe = ground.Add("foe", 104, 64);
+        ground.Run(0.2f);
+        foe->GetTacticData()->m_tacticsDisabled = true;
+        TacticData& data = *trooper->GetTacticData();
+        data.m_tacticsDisabled = true;
+        data.m_correctWeaponEquipped = true;
+        data.m_secStayInCover = 30.0f;
+        trooper->GetCombatData()->SetTarget(foe->GetMID());
+        for (int frame = 0; frame < int(15.0f / TacticGround::kDt) && data.m_timeTookCover == -1.0f; ++frame)
+        {
+            trooper->GetActionData()->GetRequested().clear();
+            ASSERT_NE(RunTask(TaskType_TakeCoverAndAttack, trooper), TaskResult_Failed);
+            ground.Run(TacticGround::kDt);
+        }
+        ASSERT_NE(data.m_timeTookCover, -1.0f) << "it never took cover";
+        const float reach = trooper->GetLengthPlusHalfWidth();
+        if (second)
+            EXPECT_LT(trooper->GetPosition().x, westFace - reach + 0.5f) << "clear of the second rock";
+        else
+            EXPECT_GT(trooper->GetPosition().x, westFace) << "right behind the cover";
+        EXPECT_LT(std::fabs(trooper->GetPosition().z - rock.z), 3.0f);
+    }
+}
