@@ -1708,3 +1708,81 @@ TEST(TacticTasksTest, TheStandPointBehindCoverStepsAwayFromTheEnemyPastEveryRock
         EXPECT_LT(std::fabs(trooper->GetPosition().z - rock.z), 3.0f);
     }
 }
+
+TEST(TacticTasksTest, AChargedGunKeepsChargingUntilAimedAndOutsideItsBandsOrPastAFriendLooksForAnotherTarget)
+{
+    TacticGround ground(kTaskFighters);
+    Person* shooter = ground.Add("own", 20, 64);
+    Person* foe = ground.Add("foe", 50, 64);
+    ground.Run(0.2f);
+    ReadyToFire(shooter, foe);
+    EquipmentData& equipment = *shooter->GetEquipmentData();
+    Gun* gun = static_cast<Gun*>(equipment.GetItem(equipment.GetSelectedWeaponSlot()));
+    ASSERT_NE(gun, nullptr);
+    gun->GetWeaponStats().m_handling.m_attackAction = ActionType_SlowChargedWeapon;
+    ActionData& actions = *shooter->GetActionData();
+    TacticData& data = *shooter->GetTacticData();
+    // The foe 30 away lies beyond this detect radius: a new choice can only
+    // find an enemy nearer.
+    shooter->GetCombatData()->SetDetectRadius(25.0f);
+    Person* mate = nullptr;
+    Person* other = nullptr;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> setup;
+        float offDegrees;
+        int result;
+        bool charges;  // asks for the attack again
+        bool released;
+        bool retargeted;  // to the other enemy
+    };
+    const std::vector<Case> cases = {
+        {"charged, 30 degrees off", [] {}, 30.0f, TaskResult_Ongoing, true, false, false},
+        {"charged, aimed, too far, nobody else",
+         [&] {
+             data.m_distFar = 15.0f;
+             data.m_distTooFar = 20.0f;
+         },
+         0.0f, TaskResult_Failed, false, false, false},
+        {"charged, aimed, too close, nobody else", [&] { data.m_distTooClose = 40.0f; }, 0.0f, TaskResult_Failed, false,
+         false, false},
+        {"charged, aimed, a friend in the way, nobody else",
+         [&] {
+             mate = ground.Add("own", 35, 64);
+             mate->GetTacticData()->m_tacticsDisabled = true;
+             ground.Run(0.1f);
+         },
+         0.0f, TaskResult_Failed, false, false, false},
+        {"charged, aimed, too far, another enemy nearer and in sight",
+         [&] {
+             PhysicsSystem::Get()->SetMobilePosition(TacticGround::Ground(35, 120), mate);
+             other = ground.Add("foe", 32, 56);
+             other->GetTacticData()->m_tacticsDisabled = true;
+             ground.Run(0.1f);
+             data.m_distFar = 15.0f;
+             data.m_distTooFar = 20.0f;
+         },
+         0.0f, TaskResult_Ongoing, true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ReadyToFire(shooter, foe);
+        data.m_distTooClose = 0.0f;
+        c.setup();
+        Ogre::Vector3 way = foe->GetPosition() - shooter->GetPosition();
+        way.y = 0.0f;
+        PhysicsSystem::Get()->SetMobileOrientation(
+            shooter, Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(
+                         (Ogre::Quaternion(Ogre::Degree(c.offDegrees), Ogre::Vector3::UNIT_Y) * way).normalisedCopy()));
+        actions.SetChargeAction(ActionType_SlowChargedWeapon);
+        actions.AddChargeProgress(ActionType_SlowChargedWeapon, 1.0f);
+        actions.GetRequested().clear();
+        const int fired = data.m_numRocketsFired;
+        EXPECT_EQ(RunTask(TaskType_FireChargedWeapon, shooter), c.result);
+        EXPECT_EQ(actions.IsActionRequested(ActionType_SlowChargedWeapon), c.charges);
+        EXPECT_EQ(data.m_numRocketsFired == fired + 1, c.released);
+        EXPECT_EQ(other && shooter->GetCombatData()->GetTargetMID() == other->GetMID(), c.retargeted);
+    }
+}
