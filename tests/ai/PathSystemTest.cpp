@@ -735,3 +735,207 @@ TEST_F(PathSystemTest, AStuckWalkerWalksOnTurnsAtRandomAndJumpsAtMostOnceInFourS
     }
     EXPECT_EQ(drawn, (std::set<int>{0, 1, 2}));
 }
+
+TEST_F(PathSystemTest, WithNoWayUpTheCliffAWalkerBacksUpStraightAndOnlyAWildCreatureCloseByWalksAtItsPrey)
+{
+    PathSystem* paths = PathSystem::Get();
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    DebugMaterial("pathnode");
+    OptionSystem::Get()->m_enableDiagnostics = true;
+    TimeSystem::Get()->SetGameTime(10.0f);
+    // The prey stands on the cliff top, 80 above the flat ground.
+    Person* first = AddWalker(Centre(10, 10));
+    Person* prey = AddPeer(Centre(48, 20) + Ogre::Vector3(0, 80, 0));
+    ASSERT_TRUE(first && prey);
+    struct Case
+    {
+        const char* what;
+        Ogre::Vector3 from;
+        bool wild;
+        int result;
+        const char* told;
+        bool walksAtPrey;
+    };
+    // From 67 the point 10 toward the prey is still on the flat; from 79 it
+    // lies on the cliff's face. A ledge 70 up at 79 leaves the prey 21 away.
+    const Ogre::Vector3 ledge = Centre(39, 20) + Ogre::Vector3(0, 70, 0);
+    const Case cases[] = {
+        {"well before the cliff", Centre(33, 20), false, PathResult_StraightPath,
+         " > NoSolution: Attempting StraightChase Backup\n", false},
+        {"a wild creature on a ledge close by", ledge, true, PathResult_Unreachable,
+         " > NoSolution: trying direct MoveTowardsPosition\n", true},
+        {"anyone else on that ledge", ledge, false, PathResult_Unreachable, " > NoSolution: complete failure.\n",
+         false},
+        {"a wild creature at the cliff's foot, 80 below", Centre(39, 20), true, PathResult_Unreachable,
+         " > NoSolution: complete failure.\n", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Person* mover = AddPeer(c.from);
+        ASSERT_TRUE(mover);
+        mover->GetPathData()->deg_max_walkable_slope = 35.0f;
+        mover->SetFaction(c.wild ? Faction_Wild : Faction_Zid);
+        // Facing the cliff.
+        PhysicsSystem::Get()->SetMobileOrientation(mover, Ogre::Quaternion(Ogre::Degree(-90), Ogre::Vector3::UNIT_Y));
+        diagnostics->SetDiagnosedMID(mover->GetMID());
+        diagnostics->ClearDiagnosis();
+        const int asserts = world.Asserts();
+        EXPECT_EQ(paths->MoveToTarget(prey, mover, 1.0f, 0.1f, ActionType_Walk, ActionType_Run, 45.0f), c.result);
+        EXPECT_EQ(world.Asserts(), asserts);
+        const std::string diagnosis = diagnostics->GetDiagnosis();
+        EXPECT_NE(diagnosis.find(c.told), std::string::npos) << diagnosis;
+        EXPECT_EQ(mover->GetPathData()->IsTargetUnreachable(prey->GetMID(), 20.0f), c.result == PathResult_Unreachable);
+        EXPECT_EQ(mover->GetActionData()->IsActionRequested(ActionType_Walk),
+                  c.walksAtPrey || c.result == PathResult_StraightPath);
+    }
+    OptionSystem::Get()->m_enableDiagnostics = false;
+    diagnostics->SetDiagnosedMID(0);
+}
+
+TEST_F(PathSystemTest, AStraightChaseLooksAgainAtMostEveryHalfSecondUnlessItsTargetIsNearOrMovedOn)
+{
+    PathSystem* paths = PathSystem::Get();
+    Person* mover = AddWalker(Centre(25, 20));
+    ASSERT_TRUE(mover);
+    mover->GetPathData()->deg_max_walkable_slope = 35.0f;
+    const Ogre::Vector3 open = Centre(25, 40);
+    const Ogre::Vector3 clifftop = Centre(50, 20) + Ogre::Vector3(0, 80, 0);
+    const auto chase = [&](const Ogre::Vector3& point, Mobile* target) {
+        return paths->StraightChaseToTarget(point, 0.1f, ActionType_Walk, ActionType_Run, 45.0f, false, mover, target);
+    };
+    TimeSystem::Get()->SetGameTime(10.0f);
+    EXPECT_FALSE(chase(clifftop, nullptr)) << "no straight way up the cliff";
+    TimeSystem::Get()->SetGameTime(10.4f);
+    EXPECT_FALSE(chase(open, nullptr)) << "an open way, but not looked at again within half a second";
+    TimeSystem::Get()->SetGameTime(10.5f);
+    EXPECT_TRUE(chase(open, nullptr)) << "looked at again after half a second";
+
+    // A building stays where it is: the way to it is not looked at again
+    // within half a second.
+    Building building;
+    building.SetStoredPosition(open);
+    ASSERT_TRUE(building.IsStationary());
+    TimeSystem::Get()->SetGameTime(10.6f);
+    EXPECT_TRUE(chase(clifftop, &building)) << "the earlier look holds";
+    // A person may have moved: a goal other than where the way was looked
+    // at is looked at anew, and so is any goal of a target within 25.
+    Person* runner = AddPeer(open);
+    ASSERT_TRUE(runner);
+    TimeSystem::Get()->SetGameTime(10.7f);
+    EXPECT_FALSE(chase(clifftop, runner)) << "a person 40 away, the goal somewhere else";
+    TimeSystem::Get()->SetGameTime(11.3f);
+    EXPECT_TRUE(chase(open, runner));
+    PhysicsSystem::Get()->SetMobilePosition(Centre(25, 30), runner);
+    TimeSystem::Get()->SetGameTime(11.4f);
+    EXPECT_FALSE(chase(clifftop, runner)) << "a person within 25";
+}
+
+TEST_F(PathSystemTest, ABuildingIsApproachedAtTheNearestReachablePointOfARingRoundItKeptFiveSeconds)
+{
+    PathSystem* paths = PathSystem::Get();
+    Person* mover = AddWalker(Centre(20, 20));
+    ASSERT_TRUE(mover);
+    mover->GetPathData()->deg_max_walkable_slope = 35.0f;
+    TimeSystem::Get()->SetGameTime(10.0f);
+    // On the cliff top, 3 from its edge: only the ring's points below it
+    // can be reached.
+    Building building;
+    const Ogre::Vector3 centre = Centre(45, 20) + Ogre::Vector3(0, 80, 0);
+    building.SetStoredPosition(centre);
+    const float radius = building.GetBoundingRadius();
+    const Ogre::Vector3 west = paths->GetTargetStandPosition(mover, &building);
+    const auto flat = [](Ogre::Vector3 v) {
+        v.y = 0.0f;
+        return v;
+    };
+    EXPECT_LT(west.x, 80.0f) << "at the cliff's foot";
+    EXPECT_NEAR(west.z, centre.z, 0.01f) << "straight west, the nearest of the ring to the walker";
+    const float ring = flat(west).distance(flat(centre)) - radius;
+    EXPECT_NEAR(ring, 10.0f * std::round(ring / 10.0f), 0.01f) << "the ring grows 10 at a time";
+    EXPECT_TRUE(paths->IsPositionWalkable(west, mover));
+
+    // The walker moves round to the south-west: the point is kept 5 s, then
+    // the nearer one of the ring is taken.
+    PhysicsSystem::Get()->SetMobilePosition(Centre(30, 2), mover);
+    TimeSystem::Get()->SetGameTime(14.9f);
+    EXPECT_EQ(paths->GetTargetStandPosition(mover, &building), west);
+    TimeSystem::Get()->SetGameTime(15.1f);
+    const Ogre::Vector3 later = paths->GetTargetStandPosition(mover, &building);
+    EXPECT_NE(later, west);
+    EXPECT_LT(later.squaredDistance(mover->GetPosition()), west.squaredDistance(mover->GetPosition()));
+    EXPECT_LT(later.x, 80.0f);
+}
+
+TEST_F(PathSystemTest, ATargetOnUnwalkableGroundIsSoughtBesideItAndTheDiagnosisIsTold)
+{
+    PathSystem* paths = PathSystem::Get();
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    Person* mover = AddWalker(Centre(20, 20));
+    Person* target = AddPeer(Centre(25, 40));
+    ASSERT_TRUE(mover && target);
+    mover->GetPathData()->deg_max_walkable_slope = 35.0f;
+    OptionSystem::Get()->m_enableDiagnostics = true;
+    diagnostics->SetDiagnosedMID(mover->GetMID());
+    PathData& data = *mover->GetPathData();
+    // On open ground: its own position, kept as the reachable one.
+    diagnostics->ClearDiagnosis();
+    const Ogre::Vector3 open = target->GetPosition();
+    EXPECT_EQ(paths->GetReachableTargetPosition(target, mover), open);
+    EXPECT_EQ(data.m_reachableTargetPosition, target->GetPosition());
+    EXPECT_TRUE(data.m_targetPositionWalkable);
+    EXPECT_EQ(diagnostics->GetDiagnosis(), "");
+    // Just over the cliff's foot: the walkable cell beside it.
+    const auto onTheFace = [&](int row, float up) {
+        PhysicsSystem::Get()->SetMobilePosition(Centre(row, 20) + Ogre::Vector3(0, up, 0), target);
+        EXPECT_FALSE(paths->IsPositionWalkable(target->GetPosition(), mover));
+        diagnostics->ClearDiagnosis();
+        return paths->GetReachableTargetPosition(target, mover);
+    };
+    const Ogre::Vector3 beside = onTheFace(40, 5);
+    EXPECT_FALSE(data.m_targetPositionWalkable);
+    EXPECT_TRUE(paths->IsPositionWalkable(beside, mover));
+    Ogre::Vector3 apart = beside - target->GetPosition();
+    apart.y = 0.0f;
+    EXPECT_LT(apart.length(), 2.0f * kGroundCell);
+    EXPECT_EQ(diagnostics->GetDiagnosis(), "Target pos unwalkable, using adjacent.\n");
+    // Higher up with no walkable cell beside it: the last reachable place,
+    // or, with none, the nearest walkable place found round it.
+    EXPECT_EQ(onTheFace(41, 30), open);
+    EXPECT_EQ(diagnostics->GetDiagnosis(), "Target pos unwalkable, using fallback.\n");
+    data.m_reachableTargetPosition = Ogre::Vector3::ZERO;
+    EXPECT_TRUE(paths->IsPositionWalkable(onTheFace(41, 30), mover));
+    EXPECT_EQ(diagnostics->GetDiagnosis(), "Target pos unwalkable, searching nearby.\n");
+    OptionSystem::Get()->m_enableDiagnostics = false;
+    diagnostics->SetDiagnosedMID(0);
+}
+
+TEST_F(PathSystemTest, AWalkerArrivingOnlyTurnsAndAPlaceWithNoWayIsGivenUpWithoutABackup)
+{
+    PathSystem* paths = PathSystem::Get();
+    Person* mover = AddWalker(Centre(33, 20));
+    Person* friendNear = AddPeer(Centre(33, 20) + Ogre::Vector3(0.5f, 0, 0.5f));
+    ASSERT_TRUE(mover && friendNear);
+    PathData& data = *mover->GetPathData();
+    data.deg_max_walkable_slope = 35.0f;
+    TimeSystem::Get()->SetGameTime(10.0f);
+    // A way is being followed; the target steps up beside him.
+    ASSERT_EQ(paths->FollowPathToTarget(mover, Centre(33, 30), 0.1f, 0), 1);
+    ASSERT_TRUE(data.HasPath());
+    TimeSystem::Get()->SetGameTime(11.0f);
+    mover->GetActionData()->GetRequested().clear();
+    EXPECT_EQ(paths->MoveToTarget(friendNear, mover, 1.0f, 0.1f, ActionType_Walk, ActionType_Run, 45.0f),
+              PathResult_Found);
+    EXPECT_FALSE(data.HasPath()) << "the way is dropped";
+    EXPECT_FLOAT_EQ(data.m_progressTime, 11.0f);
+    EXPECT_FALSE(mover->GetActionData()->IsActionRequested(ActionType_Walk)) << "he only turns";
+
+    // A place up the cliff: no way, and no straight backup as a target gets.
+    data.m_reachableTargetPosition = Centre(33, 30);
+    mover->GetActionData()->GetRequested().clear();
+    EXPECT_EQ(paths->MoveToPosition(Centre(48, 20) + Ogre::Vector3(0, 80, 0), mover, 1.0f, 0.1f, ActionType_Walk,
+                                    ActionType_Run, 45.0f),
+              PathResult_Unreachable);
+    EXPECT_FALSE(mover->GetActionData()->IsActionRequested(ActionType_Walk));
+    EXPECT_EQ(data.m_reachableTargetPosition, Ogre::Vector3::ZERO);
+}

@@ -20,11 +20,15 @@
 #include "ai/TacticSystem.h"
 #include "ai/Task.h"
 #include "ai/TaskDirectory.h"
+#include "combat/CombatSystem.h"
 #include "combat/HealthData.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
+#include "objects/Beam.h"
 #include "objects/Engine.h"
 #include "objects/ShieldGen.h"
+#include "objects/SpaceTurret.h"
+#include "objects/SpaceTurretFactory.h"
 #include "objects/Ship.h"
 #include "strategy/Faction.h"
 #include "support/PilotWorld.h"
@@ -38,12 +42,12 @@ const Ogre::Quaternion kPilotFacingBack(Ogre::Degree(180), Ogre::Vector3::UNIT_Y
 
 struct Duellists
 {
-    explicit Duellists(PilotWorld& world, float apart)
+    explicit Duellists(PilotWorld& world, float apart, const char* own = "fighter", const char* theirs = "fighter")
     {
         TacticDirectory::Get()->LoadXML(XML::OpenDocument(tactictest::Spreadsheet("tactic.xml"), "tactic"));
         TaskDirectory::Get()->RegisterTasks();
-        ship = world.FlownShip("fighter", Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "ostravine pilot");
-        foe = world.FlownShip("fighter", Ogre::Vector3(0, 0, -apart), kPilotFacingBack, "pirate pilot");
+        ship = world.FlownShip(own, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "ostravine pilot");
+        foe = world.FlownShip(theirs, Ogre::Vector3(0, 0, -apart), kPilotFacingBack, "pirate pilot");
         if (!ship || !foe)
             return;
         ship->SetFaction(Faction_Ostravine);
@@ -503,4 +507,150 @@ TEST(PilotTasksTest, AFarTargetIsChasedWithTheBoostOnlyWellAfterArrivingAndASwoo
     const int asserts = LogSystem::Get()->GetCountedAssertTotal();
     EXPECT_EQ(duel.Run(TaskType_PilotSwoop), TaskResult_Failed);
     EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
+}
+
+TEST(PilotTasksTest, WithinBeamRangeThePilotSlowsToHalfOrAQuarterAndFiresBeamAndMissiles)
+{
+    struct Case
+    {
+        const char* what;
+        float shareOfRange;  // of the beam's range, from the target's surface
+        RangeCategory band;
+        float speed;  // of the top speed, flown to
+        bool shoots;
+    };
+    const Case cases[] = {{"beyond the range", 1.2f, Range_TooFar, 1.0f, false},
+                          {"far", 0.85f, Range_Far, 0.5f, true},
+                          {"medium", 0.5f, Range_Medium, 0.5f, true},
+                          {"close", 0.2f, Range_Close, 0.25f, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PilotWorld world;
+        // A scout that carries missiles, against a fighter.
+        Duellists probe(world, 60.0f, "zid scout");
+        ASSERT_TRUE(probe.ship && probe.ship->GetBeam() && probe.ship->GetMissileBay());
+        const float range = probe.ship->GetBeam()->GetWeaponStats().GetRange();
+        const float apart = c.shareOfRange * range + probe.foe->GetBoundingRadius();
+        SceneSystem::PlaceMobile(probe.foe, Ogre::Vector3(0, 0, -apart), kPilotFacingBack);
+        PilotData& data = PilotWorld::DataOf(probe.ship);
+        data.ClearTraits();
+        data.GetTargetQuery().Update(true);
+        ASSERT_EQ(data.GetTargetQuery().GetRangeCategory(), c.band);
+        // Flying at full speed to begin with; long after arriving and jumping.
+        probe.ship->SetTimeJumpExit(world.GameTime() - 100.0f);
+        probe.ship->SetTimeEnteredScene(world.GameTime() - 100.0f);
+        probe.ship->Body().SetVelocity(probe.ship->GetEngine()->GetTopSpeed());
+        bool shot = false;
+        for (int tick = 0; tick < 240; ++tick)
+        {
+            world.SetGameTime(world.GameTime() + 1.0f / 60.0f);
+            ASSERT_EQ(probe.Run(TaskType_PilotAimAndFireAtTarget), TaskResult_Ongoing);
+            shot = shot || probe.ship->GetBeam()->IsCharging();
+        }
+        EXPECT_NEAR(probe.ship->GetEngine()->GetSpeedFraction(), c.speed, 0.06f);
+        EXPECT_EQ(shot, c.shoots) << "the beam";
+        EXPECT_NE(data.GetTimeNextMissile(), -1.0f) << "a missile is timed in every band but the closest";
+    }
+}
+
+TEST(PilotTasksTest, ANewTargetIsChosenOnlyOnceTheLeastTimeOnTheLastHasPassedAndNotWhileTheBeamFires)
+{
+    PilotWorld world;
+    Duellists duel(world, 2000.0f);
+    ASSERT_TRUE(duel.pilot);
+    PilotData& data = PilotWorld::DataOf(duel.ship);
+    TargetQuery& query = data.GetTargetQuery();
+    const float least = data.GetTimeMinSwitchTarget();
+    ASSERT_GT(least, 0.0f);
+    // Held on a ship of his own side: a new choice is what brings the pirate.
+    Ship* wingman =
+        world.FlownShip("fighter", Ogre::Vector3(0, 0, 1000), Ogre::Quaternion::IDENTITY, "ostravine pilot");
+    ASSERT_TRUE(wingman);
+    wingman->SetFaction(Faction_Ostravine);
+    query.SetTarget(wingman->GetMID());
+    const float acquired = query.GetTimeTargetAcquired();
+    world.SetGameTime(acquired + least - 0.1f);
+    EXPECT_EQ(duel.Run(TaskType_PilotChooseTarget), TaskResult_Complete);
+    EXPECT_EQ(query.GetTargetMID(), wingman->GetMID()) << "too soon after the last choice";
+    world.SetGameTime(acquired + least + 0.1f);
+    duel.ship->GetBeam()->SetCharging(true);
+    duel.Run(TaskType_PilotChooseTarget);
+    EXPECT_EQ(query.GetTargetMID(), wingman->GetMID()) << "the beam is firing";
+    duel.ship->GetBeam()->SetCharging(false);
+    duel.Run(TaskType_PilotChooseTarget);
+    EXPECT_EQ(query.GetTargetMID(), duel.foe->GetMID());
+}
+
+TEST(PilotTasksTest, OnTheEasiestShipCombatAPilotHitByThePlayersShipRaisesHisShieldOnlyAtHalfTheShare)
+{
+    PilotWorld world;
+    Duellists duel(world, 2000.0f, "scout");
+    ASSERT_TRUE(duel.pilot && duel.ship->GetShieldGen());
+    Ship* player = world.FlownShip("fighter", Ogre::Vector3(0, 0, 2000));
+    ASSERT_TRUE(player);
+    world.MakePlayers(player);
+    PilotData& data = PilotWorld::DataOf(duel.ship);
+    data.ClearTraits();
+    ShieldGen& generator = *duel.ship->GetShieldGen();
+    HealthData& health = *duel.ship->GetHealthData();
+    struct Case
+    {
+        int difficulty;
+        bool byPlayer;
+        float health;
+        bool raises;
+    };
+    const Case cases[] = {
+        {1, true, 0.3f, false}, {1, true, 0.17f, true}, {1, false, 0.3f, true}, {2, true, 0.3f, true}};
+    for (const Case& c : cases)
+    {
+        CombatSystem::Get()->SetSpaceDifficulty(c.difficulty);
+        const Ship* by = c.byPlayer ? player : duel.foe;
+        health.OnDamaged(by->GetMID(), by->GetFaction(), 1.0f, 0, Ogre::ColourValue::White);
+        health.SetHealthFraction(c.health);
+        generator.SetFiring(false);
+        generator.Refill();
+        EXPECT_EQ(duel.Run(TaskType_PilotUseShieldGen), TaskResult_Complete);
+        EXPECT_EQ(generator.IsFiring(), c.raises)
+            << "difficulty " << c.difficulty << (c.byPlayer ? ", the player's hit at " : ", another's hit at ")
+            << c.health;
+    }
+}
+
+TEST(PilotTasksTest, ATurretsHitDuringAnAttackOnAStationMakesThePilotDodgeHoweverLightAndFromWherever)
+{
+    PilotWorld world;
+    Duellists duel(world, 500.0f);
+    ASSERT_TRUE(duel.pilot);
+    SpaceTurretFactory::Get()->LoadXML(XML::OpenDocument(tactictest::Spreadsheet("spaceturret.xml"), "spaceturrets"));
+    SpaceTurret* turret = SpaceTurretFactory::Get()->Instantiate("battleship turret");
+    ASSERT_TRUE(turret);
+    turret->SetFaction(Faction_Pirate);
+    // Behind the pilot's ship.
+    SceneSystem::Get()->EnterScene(turret, world.GetStellar(), Ogre::Vector3(0, 0, 400));
+    Ship* station = world.FlownShip("station", Ogre::Vector3(0, 0, -5000));
+    ASSERT_TRUE(station);
+    HealthData& health = *duel.ship->GetHealthData();
+    const Engine& engine = *duel.ship->GetEngine();
+    const auto dodged = [&] {
+        return engine.GetLastLeftStrafeTime() == GameNow() || engine.GetLastRightStrafeTime() == GameNow();
+    };
+    struct Case
+    {
+        const char* what;
+        Ship* target;
+        bool dodges;
+    };
+    const Case cases[] = {{"attacking a fighter", duel.foe, false}, {"attacking the station", station, true}};
+    for (const Case& c : cases)
+    {
+        world.SetGameTime(world.GameTime() + 30.0f);
+        PilotWorld::DataOf(duel.ship).GetTargetQuery().SetTarget(c.target->GetMID());
+        health.SetHealthFraction(0.6f);
+        // A tenth of its health from behind.
+        health.OnDamaged(turret->GetMID(), Faction_Pirate, 0.1f * health.GetMaxHealth(), 0, Ogre::ColourValue::White);
+        EXPECT_EQ(duel.Run(TaskType_PilotStrafeDamage), TaskResult_Complete);
+        EXPECT_EQ(dodged(), c.dodges) << c.what;
+    }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,15 @@
 #include "combat/CombatData.h"
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
+#include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "items/EquipmentData.h"
 #include "items/Item.h"
 #include "items/ItemFactory.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
+#include "objects/Building.h"
+#include "objects/BuildingFactory.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "strategy/Colony.h"
@@ -31,6 +35,7 @@
 #include "strategy/FactionSystem.h"
 #include "core/MobileType.h"
 #include "world/SceneSystem.h"
+#include "support/SceneSupport.h"
 #include "support/TacticGround.h"
 
 using tactictest::FighterTemplate;
@@ -916,4 +921,113 @@ TEST(TacticKindsTest, AColonyDefenderStandsAndFiresUntilHitOrTwoAndAHalfMinutesH
     defender->SetColonyId(0);
     ColonySystem::Get()->RemoveColony(colony);
     delete planet;
+}
+
+TEST(TacticKindsTest,
+     ChargingAnOstravineOrAsAZozarOvizoWeighsMoreAndStopsAtAMechOrABuildingAndAMechRocketWaitsTwoMinutesBelow80Percent)
+{
+    std::string mech = FighterTemplate("mech", "Zid", {"StandAndFire"});
+    mech.replace(mech.find("<combat_data>"), 13, "<combat_data><is_mech>true</is_mech>");
+    TacticGround ground(kKindFighters + FighterTemplate("ovizo", "Zozar Ovizo", {"StandAndFire"}) + mech);
+    Person* ostra = ground.Add("ostra", 40, 40);
+    Person* zid = ground.Add("zid", 60, 40);
+    Person* ovizo = ground.Add("ovizo", 60, 60);
+    Person* walker = ground.Add("mech", 90, 90);
+    for (Person* person : {ostra, zid, ovizo, walker})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    ground.Run(0.2f);
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+
+    // At full health, the nearest enemy 20 away and alone: s = 0.6 + 1 over
+    // r = 2; an Ostravine charged at adds 1 to both, and so does a Zozar
+    // Ovizo charging.
+    struct Charge
+    {
+        const char* what;
+        Person* charger;
+        Person* nearest;
+        float score;
+    };
+    const Charge charges[] = {{"an Ostravine charging a Zid", ostra, zid, 1.6f / 2.0f},
+                              {"a Zid charging an Ostravine", zid, ostra, 2.6f / 3.0f},
+                              {"a Zozar Ovizo charging a Zid", ovizo, zid, 2.6f / 3.0f},
+                              {"a Zozar Ovizo charging an Ostravine", ovizo, ostra, 3.6f / 4.0f}};
+    for (const Charge& c : charges)
+    {
+        for (Person* person : {ostra, zid, ovizo})
+        {
+            person->GetTacticData()->m_enemies.clear();
+            person->GetTacticData()->m_friends.clear();
+        }
+        c.charger->GetTacticData()->m_enemies = {{c.nearest->GetMID(), 20.0f * 20.0f}};
+        EXPECT_NEAR(Kind(TacticType_ChargeTarget).Score(c.charger, scene), c.score, 1e-5f) << c.what;
+    }
+
+    // A mech's rocket: only at 80 % of health or less, by the time since the
+    // last one over two minutes.
+    TacticData& mechData = *walker->GetTacticData();
+    struct Rocket
+    {
+        float health, since, score;
+    };
+    for (const Rocket& r :
+         {Rocket{0.81f, 200.0f, 0.0f}, Rocket{0.8f, 60.0f, 0.5f}, Rocket{0.5f, 200.0f, 1.0f}, Rocket{0.5f, 0.0f, 0.0f}})
+    {
+        walker->GetHealthData()->SetHealthFraction(r.health);
+        mechData.m_timeLastRocketFired = GameNow() - r.since;
+        EXPECT_NEAR(Kind(TacticType_MechLaunchRocket).Score(walker, scene), r.score, 1e-4f)
+            << r.health << ", " << r.since << " s after the last";
+    }
+
+    // A charge stops at a mech or a building; a ray beam stops once its target is gone,
+    // but not in the tick it began.
+    TacticData& data = *ostra->GetTacticData();
+    bool longBan = true;
+    ostra->GetCombatData()->SetTarget(walker->GetMID());
+    data.SetCurrentTactic(TacticType_ChargeTarget);
+    TimeSystem::Get()->AddGameTime(TacticGround::kDt);
+    EXPECT_TRUE(Kind(TacticType_ChargeTarget).ShouldStop(ostra, scene, longBan)) << "a mech";
+    EXPECT_FALSE(longBan);
+    ostra->GetCombatData()->SetTarget(zid->GetMID());
+    EXPECT_FALSE(Kind(TacticType_ChargeTarget).ShouldStop(ostra, scene, longBan)) << "a person standing";
+    BuildingFactory::Get()->LoadXML(
+        ParseElement("<buildings><building><template>hut</template><name>Hut</name>"
+                     "<mesh>Beacon.mesh</mesh><physics_mesh>Beacon.mesh</physics_mesh>"
+                     "<building_type>Barracks</building_type><offset_from_ground>0</offset_from_ground>"
+                     "</building></buildings>"));
+    std::unique_ptr<Building> hut(BuildingFactory::Get()->Instantiate("hut"));
+    ASSERT_TRUE(hut);
+    hut->SetFaction(Faction_Zid);
+    hut->SetStoredPosition(TacticGround::Ground(40, 60));
+    PutInScene(*scene, hut.get());
+    ASSERT_TRUE(hut->AddToScene(scene));
+    ostra->GetCombatData()->SetTarget(hut->GetMID());
+    longBan = true;
+    EXPECT_TRUE(Kind(TacticType_ChargeTarget).ShouldStop(ostra, scene, longBan)) << "a building";
+    EXPECT_FALSE(longBan);
+    hut->RemoveFromScene();
+    TakeFromScene(*scene, hut.get());
+    ostra->GetCombatData()->SetTarget(0);
+    data.SetCurrentTactic(TacticType_RayBeam);
+    EXPECT_FALSE(Kind(TacticType_RayBeam).ShouldStop(ostra, scene, longBan)) << "the tick it began";
+    TimeSystem::Get()->AddGameTime(TacticGround::kDt);
+    longBan = true;
+    EXPECT_TRUE(Kind(TacticType_RayBeam).ShouldStop(ostra, scene, longBan)) << "its target gone";
+    EXPECT_FALSE(longBan);
+}
+
+TEST(TacticKindsTest, FleeingIsNoKindToChooseAndEveryUseOfItIsReported)
+{
+    TacticGround ground(kKindFighters);
+    Person* ostra = ground.Add("ostra", 40, 40);
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    const auto asserts = [] { return LogSystem::Get()->GetCountedAssertTotal(); };
+    const int before = asserts();
+    EXPECT_FLOAT_EQ(Kind(TacticType_Flee).Score(ostra, scene), 0.0f);
+    bool longBan = true;
+    EXPECT_FALSE(Kind(TacticType_Flee).ShouldStop(ostra, scene, longBan));
+    EXPECT_FALSE(longBan);
+    Kind(TacticType_Flee).Begin(ostra);
+    Kind(TacticType_Flee).End(ostra);
+    EXPECT_EQ(asserts(), before + 4);
 }

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -24,7 +25,10 @@
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
 #include "combat/HealthData.h"
+#include "combat/WeaponStats.h"
 #include "console/DiagnosticsSystem.h"
+#include "core/LogSystem.h"
+#include "core/MathUtil.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
 #include "items/EffectSystem.h"
@@ -36,11 +40,18 @@
 #include "items/Kit.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
+#include "objects/Building.h"
+#include "objects/BuildingFactory.h"
 #include "objects/Person.h"
+#include "objects/Planet.h"
 #include "physics/ActorUserData.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/Trigger.h"
+#include "strategy/Colony.h"
+#include "strategy/ColonySystem.h"
+#include "support/SceneSupport.h"
 #include "support/TacticGround.h"
+#include "world/UniverseSystem.h"
 
 using tactictest::FighterTemplate;
 using tactictest::TacticGround;
@@ -1129,4 +1140,642 @@ TEST(TacticTasksTest, ABuilderWalksToHisTurretSpotAndIsThereWithinTwo)
     data.m_arrivedAtConstructionSpot = false;
     data.m_posConstructedTurret = builder->GetPosition() + Ogre::Vector3(2500, 0, 0);
     EXPECT_EQ(RunTask(TaskType_FindClearConstructionSpot, builder), TaskResult_Failed);
+}
+
+TEST(TacticTasksTest, TheDrawFavoursTheEnemyNearInFrontNearThePointAskedThatHurtTheChooserOrIsHisTarget)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chooser = ground.Add("own", 64, 64);
+    Person* a = ground.Add("foe", 84, 64);
+    Person* b = ground.Add("foe", 44, 64);
+    ground.Run(0.2f);
+    for (Person* person : {chooser, a, b})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    chooser->GetCombatData()->SetDetectRadius(120.0f);
+    TacticData& data = *chooser->GetTacticData();
+    const float maxHealth = chooser->GetHealthData()->GetMaxHealth();
+    ASSERT_GT(maxHealth, 0.0f);
+    struct Case
+    {
+        const char* what;
+        Ogre::Vector3 atA, atB;
+        std::function<void()> setup;
+        float shareOfA;  // of the draws: A's weight over both
+        bool aIsTarget = false;
+    };
+    const auto at = [](float x, float z) { return TacticGround::Ground(x, z); };
+    const std::vector<Case> cases = {
+        {"no settings: 10 and 10", at(84, 64), at(44, 64), [] {}, 0.5f},
+        {"distance weighed, A within 5: 1010 against 10 + 500 / 30", at(68, 64), at(94, 64),
+         [&] { data.m_considerDistance = true; }, 1010.0f / 1036.0f},
+        {"direction weighed, A straight ahead and B behind: 30 and 10", at(84, 64), at(44, 64),
+         [&] { data.m_considerDirection = true; }, 0.75f},
+        {"the point asked at A: 10 + 100, B 57 from it: 10 + 25", at(84, 64), at(64, 10),
+         [&] { data.m_findTargetNearPos = at(84, 64); }, 110.0f / 145.0f},
+        {"sticky, A the target: 10 + 25 and 10", at(84, 64), at(44, 64), [&] { data.m_stickyTarget = true; },
+         35.0f / 45.0f, true},
+        {"damage weighed, A took half his health: 10 + 50 and 10", at(84, 64), at(44, 64),
+         [&] {
+             data.m_considerDamage = true;
+             chooser->GetHealthData()->OnDamaged(a->GetMID(), a->GetFaction(), 0.5f * maxHealth, 0,
+                                                 Ogre::ColourValue::White);
+         },
+         60.0f / 70.0f},
+    };
+    MathUtil::SeedRandom(11);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        data.ResetTargetSettings();
+        PhysicsSystem::Get()->SetMobilePosition(c.atA, a);
+        PhysicsSystem::Get()->SetMobilePosition(c.atB, b);
+        ground.Run(TacticGround::kDt);
+        Face(chooser, a->GetPosition());
+        c.setup();
+        constexpr int kDraws = 400;
+        int takenA = 0, takenB = 0;
+        for (int draw = 0; draw < kDraws; ++draw)
+        {
+            chooser->GetCombatData()->SetTarget(c.aIsTarget ? a->GetMID() : 0);
+            ASSERT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Complete);
+            const MID taken = chooser->GetCombatData()->GetTargetMID();
+            takenA += taken == a->GetMID();
+            takenB += taken == b->GetMID();
+        }
+        EXPECT_EQ(takenA + takenB, kDraws);
+        EXPECT_NEAR(float(takenA) / kDraws, c.shareOfA, 0.08f);
+    }
+}
+
+TEST(TacticTasksTest, AStoredEffectIsUnleashedAtATargetWithin75OrByAZozarOvizoAtAnEnemyWithin8)
+{
+    TacticGround ground(kTaskFighters + FighterTemplate("ovizo", "Zozar Ovizo", {"StandAndFire"}) +
+                        FighterTemplate("pirate", "Pirate", {"StandAndFire"}));
+    EffectSystem::Get()->LoadTemplates(tactictest::Spreadsheet("effect.xml"));
+    Person* ostravine = ground.Add("own", 20, 64);
+    Person* ovizo = ground.Add("ovizo", 20, 20);
+    Person* pirate = ground.Add("pirate", 100, 100);
+    Person* foe = ground.Add("foe", 90, 64);
+    ground.Run(0.2f);
+    for (Person* person : {ostravine, ovizo, pirate, foe})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    EffectSystem& effects = *EffectSystem::Get();
+    struct Case
+    {
+        const char* what;
+        Person* holder;
+        const char* effect;
+        Ogre::Vector3 foeAt;
+        bool unleashed;
+    };
+    const auto from = [](const Person* person, float x) { return person->GetPosition() + Ogre::Vector3(x, 0, 0); };
+    const Case cases[] = {
+        {"an Ostravine, his target 76 away", ostravine, "Energy Drain", from(ostravine, 76), false},
+        {"an Ostravine, his target 74 away", ostravine, "Energy Drain", from(ostravine, 74), true},
+        {"a Zozar Ovizo, the nearest enemy 9 away", ovizo, "Summoning", from(ovizo, 9), false},
+        {"a Zozar Ovizo, an enemy 7 away", ovizo, "Summoning", from(ovizo, 7), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PhysicsSystem::Get()->SetMobilePosition(c.foeAt, foe);
+        ground.Run(TacticGround::kDt);
+        c.holder->GetCombatData()->SetTarget(foe->GetMID());
+        ASSERT_EQ(RunTask(TaskType_QueryEnemyPositions, c.holder), TaskResult_Complete);
+        effects.SetStoredEffect(c.holder, c.effect);
+        c.holder->GetActionData()->GetRequested().clear();
+        ASSERT_TRUE(effects.HasStoredEffect(c.holder));
+        foe->GetHealthData()->SetHealthFraction(1.0f);
+        EXPECT_EQ(RunTask(TaskType_UnleashStoredEffect, c.holder), TaskResult_Complete);
+        EXPECT_EQ(effects.HasStoredEffect(c.holder), !c.unleashed);
+        if (c.holder == ostravine)
+        {
+            EXPECT_EQ(foe->GetHealthData()->GetHealthFraction() < 1.0f, c.unleashed) << "drained at his target";
+        }
+        EXPECT_EQ(c.holder->GetActionData()->IsActionRequested(ActionType_SpecialAttack1) ||
+                      c.holder->GetActionData()->IsActionRequested(ActionType_InvokePower),
+                  c.unleashed)
+            << "the unleashing move";
+        effects.ClearStoredEffect(c.holder);
+    }
+    // Nobody of another side holds one: it is reported and kept.
+    pirate->GetCombatData()->SetTarget(foe->GetMID());
+    effects.SetStoredEffect(pirate, "Energy Drain");
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    EXPECT_EQ(RunTask(TaskType_UnleashStoredEffect, pirate), TaskResult_Complete);
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
+    EXPECT_TRUE(effects.HasStoredEffect(pirate));
+}
+
+TEST(TacticTasksTest,
+     TheNearestIsTakenOutrightWhenTheNextLiesBeyondTheThresholdAndAShieldUpLongerThan3sIsNoTargetForBullets)
+{
+    TacticGround ground(kTaskFighters);
+    Person* chooser = ground.Add("own", 64, 64);
+    // Made in this order, the nearest is neither the first nor the last the
+    // search may give, so another is always counted as next nearest.
+    Person* middle = ground.Add("foe", 104, 64);
+    Person* nearest = ground.Add("foe", 74, 64);
+    Person* last = ground.Add("foe", 64, 24);
+    ground.Run(0.2f);
+    for (Person* person : {chooser, middle, nearest, last})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    chooser->GetCombatData()->SetDetectRadius(120.0f);
+    TacticData& data = *chooser->GetTacticData();
+    const auto draws = [&] {
+        std::set<MID> taken;
+        for (int draw = 0; draw < 40; ++draw)
+        {
+            chooser->GetCombatData()->SetTarget(0);
+            EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Complete);
+            taken.insert(chooser->GetCombatData()->GetTargetMID());
+        }
+        return taken;
+    };
+    MathUtil::SeedRandom(5);
+    data.ResetTargetSettings();
+    EXPECT_EQ(draws().size(), 3u) << "no threshold: a draw among the three";
+    // The other two both 40 away.
+    data.m_distPickClosestTargetThreshold = 39.0f;
+    EXPECT_EQ(draws(), std::set<MID>{nearest->GetMID()}) << "the next 40 away, beyond 39";
+    data.m_distPickClosestTargetThreshold = 41.0f;
+    EXPECT_EQ(draws().size(), 3u) << "the next within 41";
+
+    // A shield held up: no target for bullets or rockets once it has been up
+    // for more than 3 s; still one for a blade, and for bullets before.
+    data.ResetTargetSettings();
+    for (Person* other : {middle, last})
+        PhysicsSystem::Get()->SetMobilePosition(TacticGround::Ground(10, 120), other);
+    ground.Run(TacticGround::kDt);
+    nearest->GetCombatData()->RaiseShield();
+    ASSERT_TRUE(nearest->GetCombatData()->IsShieldRaised());
+    chooser->GetCombatData()->SetDetectRadius(30.0f);
+    struct Case
+    {
+        float up;
+        int weapon;
+        bool taken;
+    };
+    const float raised = GameNow();
+    for (const Case& c : {Case{2.9f, FireType_Bullet, true}, Case{3.1f, FireType_Bullet, false},
+                          Case{3.1f, FireType_Rocket, false}, Case{3.1f, FireType_Melee, true}})
+    {
+        TimeSystem::Get()->SetGameTime(raised + c.up);
+        data.m_currentTacticWeaponType = c.weapon;
+        chooser->GetCombatData()->SetTarget(0);
+        RunTask(TaskType_ChooseTarget, chooser);
+        EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), c.taken ? nearest->GetMID() : MID(0))
+            << "weapon " << c.weapon << ", shield up " << c.up << " s";
+    }
+}
+
+TEST(TacticTasksTest, TheGunHoldsTooCloseTooFarAndForARunnerFarOffTellingTheDiagnosisWhyAndFiresOtherwise)
+{
+    TacticGround ground(kTaskFighters);
+    Person* shooter = ground.Add("own", 10, 64);
+    Person* foe = ground.Add("foe", 80, 64);
+    ground.Run(0.2f);
+    EquipmentData& equipment = *shooter->GetEquipmentData();
+    Gun* gun = static_cast<Gun*>(equipment.GetItem(equipment.GetSelectedWeaponSlot()));
+    ASSERT_NE(gun, nullptr);
+    const int ammo = gun->GetWeaponStats().GetAmmo();
+    ASSERT_GT(ammo, 0);
+    TacticData& data = *shooter->GetTacticData();
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    OptionSystem::Get()->m_enableDiagnostics = true;
+    diagnostics->SetDiagnosedMID(shooter->GetMID());
+    struct Case
+    {
+        const char* what;
+        float apart;
+        std::function<void()> setup;
+        const char* told;  // the diagnosis text
+        bool fires;
+    };
+    const std::vector<Case> cases = {
+        {"the wrong weapon in hand", 30, [&] { data.m_correctWeaponEquipped = false; },
+         "Hold fire - incorrect weapon\n", false},
+        {"within the too-close limit", 4, [] {}, "Hold fire - too close\n", false},
+        {"beyond the too-far limit", 70, [&] { data.m_distTooFar = 60.0f; }, "Hold fire - too far\n", false},
+        {"far off, standing", 70, [] {}, "Firing!\n", true},
+        {"far off, running", 70, [&] { foe->GetActionData()->StartAction(ActionType_Run, true, true); },
+         "Hold fire - far\n", false},
+        {"far off, running, the gun already going", 70,
+         [&] {
+             foe->GetActionData()->StartAction(ActionType_Run, true, true);
+             shooter->GetActionData()->StartAction(ActionType_FastRepeatingWeapon, true, true);
+         },
+         "Firing!\n", true},
+        {"in range, the gun empty", 30, [&] { gun->GetWeaponStats().SetAmmo(0); }, "", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ReadyToFire(shooter, foe);
+        data.m_distTooClose = 5.0f;
+        gun->GetWeaponStats().SetAmmo(ammo);
+        shooter->GetActionData()->GetRequested().clear();
+        for (Person* person : {shooter, foe})
+            for (const int action : {ActionType_Run, ActionType_FastRepeatingWeapon})
+                if (person->GetActionData()->IsActionCurrent(action))
+                    person->GetActionData()->FinishAction(action, GameNow());
+        PhysicsSystem::Get()->SetMobilePosition(shooter->GetPosition() + Ogre::Vector3(c.apart, 0, 0), foe);
+        ground.Run(TacticGround::kDt);
+        Face(shooter, foe->GetPosition());
+        c.setup();
+        shooter->GetActionData()->GetRequested().clear();
+        diagnostics->ClearDiagnosis();
+        EXPECT_EQ(RunTask(TaskType_Fire, shooter), TaskResult_Ongoing);
+        EXPECT_EQ(diagnostics->GetDiagnosis(), c.told);
+        EXPECT_EQ(RequestsFire(shooter), c.fires);
+    }
+    // No target: a new one is to be chosen at once.
+    data.ThrottleTask(TaskType_ChooseTarget, 5.0f);
+    shooter->GetCombatData()->SetTarget(0);
+    EXPECT_EQ(RunTask(TaskType_Fire, shooter), TaskResult_Ongoing);
+    EXPECT_FLOAT_EQ(data.GetTaskThrottleTime(TaskType_ChooseTarget), -1.0f);
+    OptionSystem::Get()->m_enableDiagnostics = false;
+    diagnostics->SetDiagnosedMID(0);
+}
+
+TEST(TacticTasksTest, FromCoverTheFighterStrafesOutUntilHisViewHasBeenClearFourTenthsOfASecondOrHeIsEightAway)
+{
+    TacticGround ground(kTaskFighters);
+    const Ogre::Vector3 rock = TacticGround::Ground(64, 64);
+    ground.world.AddBox(rock + Ogre::Vector3(0, 0.5f, 0), Ogre::Vector3(1.5f, 2.5f, 1.5f),
+                        CollisionGroup_CollidableEnvironment);
+    PathSystem::Get()->AddCoverPoint(rock);
+    Person* trooper = ground.Add("own", 60, 64);
+    Person* foe = ground.Add("foe", 104, 64);
+    ground.Run(0.2f);
+    ReadyToFire(trooper, foe);
+    TacticData& data = *trooper->GetTacticData();
+    ASSERT_EQ(RunTask(TaskType_TakeCoverAndAttack, trooper), TaskResult_Ongoing);
+    ASSERT_EQ(data.m_coverPosition, rock);
+    const auto strafes = [&] {
+        return trooper->GetActionData()->IsActionRequested(ActionType_StrafeLeft) ||
+               trooper->GetActionData()->IsActionRequested(ActionType_StrafeRight);
+    };
+    struct Case
+    {
+        const char* what;
+        Ogre::Vector3 at;
+        float later;  // seconds after the first look
+        bool fires;
+    };
+    const Case cases[] = {
+        {"behind the rock, no view", TacticGround::Ground(60, 64), 0.0f, false},
+        {"beside it, the view clear a moment", TacticGround::Ground(62, 58), 0.0f, false},
+        {"beside it, the view clear 0.3 s", TacticGround::Ground(62, 58), 0.3f, false},
+        {"beside it, the view clear 0.5 s", TacticGround::Ground(62, 58), 0.5f, true},
+        {"8.9 from the rock, no view yet", TacticGround::Ground(60, 72), 0.0f, true},
+    };
+    float first = -1.0f;
+    Ogre::Vector3 last = Ogre::Vector3::ZERO;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.at != last)
+        {
+            // Stayed long enough in cover: time to peek.
+            PhysicsSystem::Get()->SetMobilePosition(c.at, trooper);
+            ground.Run(TacticGround::kDt);
+            data.m_timeTookCover = GameNow() - 10.0f;
+            data.m_secStayInCover = 1.0f;
+            data.m_timeAchievedTargetLos = -1.0f;
+            data.m_strafeFromBehindCoverAction = 0;
+            first = GameNow();
+            last = c.at;
+        }
+        TimeSystem::Get()->SetGameTime(first + c.later);
+        Face(trooper, foe->GetPosition());
+        trooper->GetActionData()->GetRequested().clear();
+        EXPECT_EQ(RunTask(TaskType_TakeCoverAndAttack, trooper), TaskResult_Ongoing);
+        EXPECT_EQ(RequestsFire(trooper), c.fires);
+        EXPECT_EQ(strafes(), !c.fires);
+    }
+}
+
+TEST(TacticTasksTest, AFighterWithNoCoverWithinAHundredFailsAndOneReachingCoverLowOnAmmunitionReloads)
+{
+    TacticGround ground(kTaskFighters);
+    Person* trooper = ground.Add("own", 78, 50);
+    Person* foe = ground.Add("foe", 104, 64);
+    ground.Run(0.2f);
+    ReadyToFire(trooper, foe);
+    TacticData& data = *trooper->GetTacticData();
+    EXPECT_EQ(RunTask(TaskType_TakeCoverAndAttack, trooper), TaskResult_Failed) << "no cover anywhere";
+
+    const Ogre::Vector3 rock = TacticGround::Ground(64, 64);
+    ground.world.AddBox(rock + Ogre::Vector3(0, 0.5f, 0), Ogre::Vector3(1.5f, 2.5f, 1.5f),
+                        CollisionGroup_CollidableEnvironment);
+    PathSystem::Get()->AddCoverPoint(rock);
+    EquipmentData& equipment = *trooper->GetEquipmentData();
+    Gun* gun = static_cast<Gun*>(equipment.GetItem(equipment.GetSelectedWeaponSlot()));
+    ASSERT_NE(gun, nullptr);
+    const int full = gun->GetWeaponStats().GetMaxAmmo();
+    ASSERT_GT(full, 3);
+    gun->GetWeaponStats().SetAmmo(full / 3 - 1);
+    data.m_secStayInCover = 30.0f;
+    bool reloads = false;
+    for (int frame = 0; frame < int(12.0f / TacticGround::kDt) && data.m_timeTookCover == -1.0f; ++frame)
+    {
+        trooper->GetActionData()->GetRequested().clear();
+        ASSERT_EQ(RunTask(TaskType_TakeCoverAndAttack, trooper), TaskResult_Ongoing);
+        reloads = trooper->GetActionData()->IsActionRequested(ActionType_Reload);
+        EXPECT_EQ(reloads, data.m_timeTookCover != -1.0f) << "a reload only once in cover";
+        ground.Run(TacticGround::kDt);
+    }
+    EXPECT_NE(data.m_timeTookCover, -1.0f);
+    EXPECT_TRUE(reloads);
+}
+
+TEST(TacticTasksTest, ABuildingIsLeftAloneByAnInvaderWhileAMateFightsElsewhereOrJustAfterAFallAndByWhoFightsOnlyPersons)
+{
+    std::string troop = FighterTemplate("troop", "Ostravine", {"StandAndFire"});
+    troop.replace(troop.find("<combat_data>"), 13,
+                  "<combat_data><is_troop>true</is_troop><attacks_non_persons>true</attacks_non_persons>");
+    std::string personsOnly = FighterTemplate("persons only", "Ostravine", {"StandAndFire"});
+    personsOnly.replace(personsOnly.find("<combat_data>"), 13,
+                        "<combat_data><attacks_non_persons>false</attacks_non_persons>");
+    TacticGround ground(kTaskFighters + troop + personsOnly);
+    BuildingFactory::Get()->LoadXML(
+        ParseElement("<buildings><building><template>hut</template><name>Hut</name>"
+                     "<mesh>Beacon.mesh</mesh><physics_mesh>Beacon.mesh</physics_mesh>"
+                     "<building_type>Barracks</building_type><offset_from_ground>0</offset_from_ground>"
+                     "</building></buildings>"));
+    std::unique_ptr<Building> hut(BuildingFactory::Get()->Instantiate("hut"));
+    ASSERT_TRUE(hut);
+    hut->SetFaction(Faction_Zid);
+    hut->SetStoredPosition(TacticGround::Ground(50, 64));
+    Scene& scene = ground.world.GetScene();
+    PutInScene(scene, hut.get());
+    ASSERT_TRUE(hut->AddToScene(&scene));
+    // The planet under the place, with the defenders' colony.
+    Planet planet;
+    planet.LoadXML(ParseElement("<planet><name>" + scene.GetName() + "</name><MID>1630</MID></planet>"));
+    UniverseSystem::Get()->AddMobile(&planet);
+    Colony* colony = ColonySystem::Get()->CreateColony(&planet, Faction_Zid);
+    ASSERT_TRUE(colony);
+
+    Person* invader = ground.Add("troop", 30, 64);
+    Person* mate = ground.Add("troop", 30, 80);
+    Person* defender = ground.Add("foe", 120, 120);
+    ground.Run(0.2f);
+    for (Person* person : {invader, mate, defender})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    invader->GetCombatData()->SetDetectRadius(60.0f);
+    invader->GetTacticData()->ResetTargetSettings();
+    struct Case
+    {
+        const char* what;
+        MID matesTarget;
+        float lostAgo;  // a building of the colony; -1 none
+        uint32_t force;
+        int result;
+        bool takesHut;
+    };
+    const Case cases[] = {
+        {"nothing holds him back", 0, -1.0f, 7, TaskResult_Complete, true},
+        {"a mate fights the defender", defender->GetMID(), -1.0f, 7, TaskResult_Failed, false},
+        {"a mate goes at the hut too", hut->GetMID(), -1.0f, 7, TaskResult_Complete, true},
+        {"a building fell 9 s ago", 0, 9.0f, 7, TaskResult_Ongoing, false},
+        {"a building fell 11 s ago", 0, 11.0f, 7, TaskResult_Complete, true},
+        {"no invader: the fall does not matter", 0, 9.0f, 0, TaskResult_Complete, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        invader->SetTroopInvasionForceId(0);
+        invader->SetTroopInvasionForceId(c.force);
+        mate->GetCombatData()->SetTarget(c.matesTarget);
+        colony->SetTimeLastBuildingDestroyed(c.lostAgo < 0.0f ? -1.0f : GameNow() - c.lostAgo);
+        invader->GetCombatData()->SetTarget(0);
+        EXPECT_EQ(RunTask(TaskType_ChooseTarget, invader), c.result);
+        EXPECT_EQ(invader->GetCombatData()->GetTargetMID(), c.takesHut ? hut->GetMID() : MID(0));
+    }
+    invader->SetTroopInvasionForceId(0);
+
+    // Mid-attack the target is kept; a fighter who attacks only persons never
+    // takes the hut.
+    invader->GetCombatData()->SetTarget(defender->GetMID());
+    invader->GetActionData()->StartAction(ActionType_FastRepeatingWeapon, true, true);
+    EXPECT_EQ(RunTask(TaskType_ChooseTarget, invader), TaskResult_Ongoing);
+    EXPECT_EQ(invader->GetCombatData()->GetTargetMID(), defender->GetMID());
+    Person* rifleman = ground.Add("persons only", 30, 60);
+    ground.Run(TacticGround::kDt);
+    rifleman->GetTacticData()->m_tacticsDisabled = true;
+    rifleman->GetTacticData()->ResetTargetSettings();
+    rifleman->GetCombatData()->SetDetectRadius(60.0f);
+    ASSERT_FALSE(rifleman->GetCombatData()->AttacksNonPersons());
+    rifleman->GetCombatData()->SetTarget(0);
+    EXPECT_EQ(RunTask(TaskType_ChooseTarget, rifleman), TaskResult_Failed);
+    EXPECT_EQ(rifleman->GetCombatData()->GetTargetMID(), MID(0));
+    hut->RemoveFromScene();
+    TakeFromScene(scene, hut.get());
+    ColonySystem::Get()->ResetState();
+}
+
+TEST(TacticTasksTest, AnEnemyCloseByDoesNotTakeOverFromATargetAsNearAndAsStraightAheadNorFromBehindForTheFrontOnly)
+{
+    TacticGround ground(kTaskFighters);
+    Person* fighter = ground.Add("own", 20, 64);
+    Person* target = ground.Add("foe", 25, 64);
+    Person* intruder = ground.Add("foe", 23, 64);
+    for (Person* person : {fighter, target, intruder})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    ASSERT_TRUE(fighter->CreateTalkTrigger());
+    TacticData& data = *fighter->GetTacticData();
+    const Ogre::Vector3 here = fighter->GetPosition();
+    // At a distance and an angle off his facing (+X).
+    const auto at = [&](float distance, float degrees) {
+        const float a = Ogre::Degree(degrees).valueRadians();
+        return here + distance * Ogre::Vector3(std::cos(a), 0.0f, std::sin(a));
+    };
+    struct Case
+    {
+        const char* what;
+        int reaction;
+        bool running;
+        Ogre::Vector3 targetAt, intruderAt;
+        int result;
+        bool switched;
+    };
+    const Case cases[] = {
+        {"the target 5 ahead, the other 3 away 10 degrees off", CloseTargetReaction_Attack, false, at(5, 0), at(3, 10),
+         TaskResult_Complete, false},
+        {"the target 7 ahead: more than twice as far", CloseTargetReaction_Attack, false, at(7, 0), at(3, 10),
+         TaskResult_Ongoing, true},
+        {"the target 5 away 40 degrees off", CloseTargetReaction_Attack, false, at(5, 40), at(3, 10),
+         TaskResult_Ongoing, true},
+        {"the other behind, front only", CloseTargetReaction_AttackIfInFront, false, at(60, 0), at(3, 180),
+         TaskResult_Ongoing, false},
+        {"the other behind, running", CloseTargetReaction_FailTaskIfInWay, true, at(60, 0), at(3, 180),
+         TaskResult_Ongoing, false},
+        {"the other behind, any", CloseTargetReaction_Attack, false, at(60, 0), at(3, 180), TaskResult_Ongoing, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PhysicsSystem::Get()->SetMobilePosition(c.targetAt, target);
+        PhysicsSystem::Get()->SetMobilePosition(c.intruderAt, intruder);
+        if (fighter->GetActionData()->IsActionCurrent(ActionType_Run))
+            fighter->GetActionData()->FinishAction(ActionType_Run, GameNow());
+        fighter->GetActionData()->GetRequested().clear();
+        ground.Run(TacticGround::kDt);
+        Face(fighter, here + Ogre::Vector3::UNIT_X);
+        ASSERT_TRUE(fighter->GetTalkTrigger()->HasOccupant(intruder->GetMID()));
+        ASSERT_FALSE(fighter->GetTalkTrigger()->HasOccupant(target->GetMID()));
+        fighter->GetCombatData()->SetTarget(target->GetMID());
+        data.m_closeTargetReactionType = c.reaction;
+        if (c.running)
+            fighter->GetActionData()->StartAction(ActionType_Run, true, true);
+        EXPECT_EQ(RunTask(TaskType_CheckForVeryCloseTarget, fighter), c.result);
+        EXPECT_EQ(fighter->GetCombatData()->GetTargetMID(), c.switched ? intruder->GetMID() : target->GetMID());
+    }
+}
+
+TEST(TacticTasksTest, AHunterOfThePlayerTakesNobodyElse)
+{
+    std::string hunter = FighterTemplate("hunter", "Zid", {"StandAndFire"});
+    hunter.replace(hunter.find("<combat_data>"), 13, "<combat_data><m_bTargetPlayerOnly>true</m_bTargetPlayerOnly>");
+    TacticGround ground(kTaskFighters + hunter);
+    Person* chooser = ground.Add("hunter", 64, 64);
+    Person* bystander = ground.Add("own", 74, 64);
+    Person* player = ground.Add("own", 64, 84);
+    ground.Run(0.2f);
+    for (Person* person : {chooser, bystander, player})
+        person->GetTacticData()->m_tacticsDisabled = true;
+    chooser->GetTacticData()->ResetTargetSettings();
+    chooser->GetCombatData()->SetDetectRadius(60.0f);
+    ASSERT_TRUE(chooser->GetCombatData()->IsTargetPlayerOnly());
+    chooser->GetCombatData()->SetTarget(0);
+    EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Failed) << "the player is not there";
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+    for (int draw = 0; draw < 20; ++draw)
+    {
+        chooser->GetCombatData()->SetTarget(0);
+        EXPECT_EQ(RunTask(TaskType_ChooseTarget, chooser), TaskResult_Complete);
+        EXPECT_EQ(chooser->GetCombatData()->GetTargetMID(), player->GetMID());
+    }
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
+}
+
+TEST(TacticTasksTest, TheStandPointBehindCoverStepsAwayFromTheEnemyPastEveryRockWithinTheFightersReach)
+{
+    // Behind the cover rock (from the enemy to the east) a second, low rock:
+    // the fighter stands clear of both, further west.
+    for (const bool second : {false, true})
+    {
+        SCOPED_TRACE(second ? "a second rock behind the cover" : "the cover alone");
+        TacticGround ground(kTaskFighters);
+        const Ogre::Vector3 rock = TacticGround::Ground(64, 64);
+        ground.world.AddBox(rock + Ogre::Vector3(0, 0.5f, 0), Ogre::Vector3(1.5f, 2.5f, 1.5f),
+                            CollisionGroup_CollidableEnvironment);
+        const float westFace = 59.0f;  // of the second rock
+        if (second)
+            ground.world.AddBox(TacticGround::Ground(59.5f, 64) + Ogre::Vector3(0, -0.9f, 0),
+                                Ogre::Vector3(0.5f, 0.6f, 1.5f), CollisionGroup_CollidableEnvironment);
+        PathSystem::Get()->AddCoverPoint(rock);
+        Person* trooper = ground.Add("own", 78, 50);
+        Person* foe = ground.Add("foe", 104, 64);
+        ground.Run(0.2f);
+        foe->GetTacticData()->m_tacticsDisabled = true;
+        TacticData& data = *trooper->GetTacticData();
+        data.m_tacticsDisabled = true;
+        data.m_correctWeaponEquipped = true;
+        data.m_secStayInCover = 30.0f;
+        trooper->GetCombatData()->SetTarget(foe->GetMID());
+        for (int frame = 0; frame < int(15.0f / TacticGround::kDt) && data.m_timeTookCover == -1.0f; ++frame)
+        {
+            trooper->GetActionData()->GetRequested().clear();
+            ASSERT_NE(RunTask(TaskType_TakeCoverAndAttack, trooper), TaskResult_Failed);
+            ground.Run(TacticGround::kDt);
+        }
+        ASSERT_NE(data.m_timeTookCover, -1.0f) << "it never took cover";
+        const float reach = trooper->GetLengthPlusHalfWidth();
+        if (second)
+            EXPECT_LT(trooper->GetPosition().x, westFace - reach + 0.5f) << "clear of the second rock";
+        else
+            EXPECT_GT(trooper->GetPosition().x, westFace) << "right behind the cover";
+        EXPECT_LT(std::fabs(trooper->GetPosition().z - rock.z), 3.0f);
+    }
+}
+
+TEST(TacticTasksTest, AChargedGunKeepsChargingUntilAimedAndOutsideItsBandsOrPastAFriendLooksForAnotherTarget)
+{
+    TacticGround ground(kTaskFighters);
+    Person* shooter = ground.Add("own", 20, 64);
+    Person* foe = ground.Add("foe", 50, 64);
+    ground.Run(0.2f);
+    ReadyToFire(shooter, foe);
+    EquipmentData& equipment = *shooter->GetEquipmentData();
+    Gun* gun = static_cast<Gun*>(equipment.GetItem(equipment.GetSelectedWeaponSlot()));
+    ASSERT_NE(gun, nullptr);
+    gun->GetWeaponStats().m_handling.m_attackAction = ActionType_SlowChargedWeapon;
+    ActionData& actions = *shooter->GetActionData();
+    TacticData& data = *shooter->GetTacticData();
+    // The foe 30 away lies beyond this detect radius: a new choice can only
+    // find an enemy nearer.
+    shooter->GetCombatData()->SetDetectRadius(25.0f);
+    Person* mate = nullptr;
+    Person* other = nullptr;
+    struct Case
+    {
+        const char* what;
+        std::function<void()> setup;
+        float offDegrees;
+        int result;
+        bool charges;  // asks for the attack again
+        bool released;
+        bool retargeted;  // to the other enemy
+    };
+    const std::vector<Case> cases = {
+        {"charged, 30 degrees off", [] {}, 30.0f, TaskResult_Ongoing, true, false, false},
+        {"charged, aimed, too far, nobody else",
+         [&] {
+             data.m_distFar = 15.0f;
+             data.m_distTooFar = 20.0f;
+         },
+         0.0f, TaskResult_Failed, false, false, false},
+        {"charged, aimed, too close, nobody else", [&] { data.m_distTooClose = 40.0f; }, 0.0f, TaskResult_Failed, false,
+         false, false},
+        {"charged, aimed, a friend in the way, nobody else",
+         [&] {
+             mate = ground.Add("own", 35, 64);
+             mate->GetTacticData()->m_tacticsDisabled = true;
+             ground.Run(0.1f);
+         },
+         0.0f, TaskResult_Failed, false, false, false},
+        {"charged, aimed, too far, another enemy nearer and in sight",
+         [&] {
+             PhysicsSystem::Get()->SetMobilePosition(TacticGround::Ground(35, 120), mate);
+             other = ground.Add("foe", 32, 56);
+             other->GetTacticData()->m_tacticsDisabled = true;
+             ground.Run(0.1f);
+             data.m_distFar = 15.0f;
+             data.m_distTooFar = 20.0f;
+         },
+         0.0f, TaskResult_Ongoing, true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ReadyToFire(shooter, foe);
+        data.m_distTooClose = 0.0f;
+        c.setup();
+        Ogre::Vector3 way = foe->GetPosition() - shooter->GetPosition();
+        way.y = 0.0f;
+        PhysicsSystem::Get()->SetMobileOrientation(
+            shooter, Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(
+                         (Ogre::Quaternion(Ogre::Degree(c.offDegrees), Ogre::Vector3::UNIT_Y) * way).normalisedCopy()));
+        actions.SetChargeAction(ActionType_SlowChargedWeapon);
+        actions.AddChargeProgress(ActionType_SlowChargedWeapon, 1.0f);
+        actions.GetRequested().clear();
+        const int fired = data.m_numRocketsFired;
+        EXPECT_EQ(RunTask(TaskType_FireChargedWeapon, shooter), c.result);
+        EXPECT_EQ(actions.IsActionRequested(ActionType_SlowChargedWeapon), c.charges);
+        EXPECT_EQ(data.m_numRocketsFired == fired + 1, c.released);
+        EXPECT_EQ(other && shooter->GetCombatData()->GetTargetMID() == other->GetMID(), c.retargeted);
+    }
 }

@@ -3,13 +3,16 @@
 // time while the game is paused (the shorter one for a rank 1 or 2 player),
 // the end or the back key hand over to the mission log, a briefing without a
 // brief closes at once, and one asked while the map closes starts once it
-// is gone.
+// is gone; the game's own invasion and battle briefs tell of the target's
+// defences only when it has them.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/TimeSystem.h"
+#include "core/XML.h"
 #include "world/UniverseSystem.h"
 #include "strategy/FactionSystem.h"
 #include "strategy/ColonySystem.h"
@@ -229,6 +232,88 @@ TEST_F(Briefing, TheDefenceStepsPlayOnlyAgainstTheDefencesTheyTellOf)
         Screen()->ShowMission(mission->GetMissionId());
         EXPECT_EQ(Screen()->GetStepIndex(), c.firstStep);
         Screen()->SetActive(false, false);
+        m_world.GetScreen<UIGalaxyView>()->GetGalaxyView3D().DestroyScene();
+    }
+    FleetSystem::Get()->RemoveBattleship(kBattleship);
+    ColonySystem::Get()->ResetState();
+    UniverseSystem::Get()->RemoveMobile(&kesh);
+}
+
+// The game's own briefs: an invasion's tells of the colony's air support or
+// mech factory, and a space battle's of the battleship guarding the target
+// station, each only when it is there.
+TEST_F(Briefing, TheGamesInvasionAndBattleBriefsTellOfTheDefencesOnlyWhenThereAreSome)
+{
+    MissionBriefDirectory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/mission.xml", "mission_brief_list"));
+    Planet kesh;
+    kesh.LoadXML(ParseElement("<planet><name>Kesh</name><MID>1620</MID><planet_type>rocky</planet_type></planet>"));
+    UniverseSystem::Get()->AddMobile(&kesh);
+    Colony* colony = ColonySystem::Get()->CreateColony(&kesh, Faction_Zid);
+    ASSERT_TRUE(colony);
+    const Faction* zid = FactionSystem::Get()->GetFaction(Faction_Zid);
+    ASSERT_TRUE(zid);
+    constexpr MID kStation = 1621;
+    constexpr MID kBattleship = 1622;
+    // The step of a brief that tells of the defence, by its voice.
+    const auto toldAt = [](int type, const std::string& voice) {
+        const MissionBrief* brief = MissionBriefDirectory::Get()->GetBrief(type);
+        for (int i = 0; brief && i < brief->GetNumSteps(); ++i)
+            if (brief->GetStep(i)->m_voice == voice)
+                return i;
+        return -1;
+    };
+    struct Case
+    {
+        const char* what;
+        int type;
+        int building;  // of the colony on the target planet; -1 none
+        bool battleship;
+        const char* voice;
+        bool told;
+    };
+    const Case cases[] = {
+        {"an invasion of a colony with air support", MissionType_Invasion, Building_AirSupport, false,
+         "voice/brief/invasion_defences.ogg", true},
+        {"an invasion of a colony with a mech factory", MissionType_Invasion, Building_MechFactory, false,
+         "voice/brief/invasion_defences.ogg", true},
+        {"an invasion of a colony with neither", MissionType_Invasion, -1, false, "voice/brief/invasion_defences.ogg",
+         false},
+        {"a battle against a station a battleship guards", MissionType_SpaceBattle, -1, true,
+         "voice/brief/space_battle_battleship.ogg", true},
+        {"a battle against an unguarded station", MissionType_SpaceBattle, -1, false,
+         "voice/brief/space_battle_battleship.ogg", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int step = toldAt(c.type, c.voice);
+        ASSERT_GT(step, 0) << "the brief has the step";
+        colony->GetReserves() = ReserveData();
+        if (c.building >= 0)
+        {
+            ASSERT_FALSE(zid->GetBuildingTemplate(c.building).empty());
+            colony->GetReserves().AddUnits(MobileType_Building, zid->GetBuildingTemplate(c.building), 1);
+        }
+        FleetSystem::Get()->RemoveBattleship(kBattleship);
+        if (c.battleship)
+            FleetSystem::Get()->SetHomeBaseBattleship(kBattleship, kStation);
+        Mission* mission = Battle(c.type);
+        mission->SetTargetPlanetMID(kesh.GetMID());
+        mission->SetTargetShipMID(kStation);
+        Screen()->ShowMission(mission->GetMissionId());
+        ASSERT_TRUE(Screen()->IsActive());
+        // Play the brief through, noting every step it shows.
+        std::set<int> shown{Screen()->GetStepIndex()};
+        for (int frame = 0; frame < 1200 && Screen()->IsActive(); ++frame)
+        {
+            Frames(0.05f);
+            shown.insert(Screen()->GetStepIndex());
+        }
+        EXPECT_FALSE(Screen()->IsActive()) << "the brief ran to its end";
+        EXPECT_EQ(shown.count(step) == 1, c.told);
+        if (Screen()->IsActive())
+            Screen()->SetActive(false, false);
         m_world.GetScreen<UIGalaxyView>()->GetGalaxyView3D().DestroyScene();
     }
     FleetSystem::Get()->RemoveBattleship(kBattleship);

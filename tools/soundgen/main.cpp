@@ -465,9 +465,13 @@ int main(int argc, char** argv)
     emit("voice/brief/bounty_2.ogg", Speak("He was last seen near this planet.", scratch));
     emit("voice/brief/invasion_1.ogg", Speak("Our forces gather at the home station.", scratch));
     emit("voice/brief/invasion_2.ogg", Speak("Take the planet. The drop ships are ready.", scratch));
+    emit("voice/brief/invasion_defences.ogg",
+         Speak("Their colony has air support or mechs. Expect a hard landing.", scratch));
     emit("voice/brief/invasion_promotion.ogg", Speak("Succeed, and you will be promoted.", scratch));
     emit("voice/brief/space_battle_1.ogg", Speak("Our fleet launches from the home station.", scratch));
     emit("voice/brief/space_battle_2.ogg", Speak("Destroy the enemy station.", scratch));
+    emit("voice/brief/space_battle_battleship.ogg",
+         Speak("A battleship guards the station. Expect heavy fire.", scratch));
     emit("voice/brief/survey_planet_1.ogg", Speak("A new galaxy lies beyond the wormhole.", scratch));
     emit("voice/brief/survey_planet_2.ogg", Speak("Set five survey beacons on the planet.", scratch));
     emit("voice/brief/unstable_wormhole_1.ogg", Speak("An unstable wormhole has opened. Scan it.", scratch));
