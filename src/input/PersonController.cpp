@@ -484,8 +484,8 @@ void PersonController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoyStick* 
 }
 
 // Requests or cancels a manual turn and turns the person when the turn may
-// play.
-void PersonController::Turn(Person* person, int action, int direction, float amount, bool animate)
+// play: by the turn rate x time x amount.
+void PersonController::Turn(Person* person, int action, int direction, float time, float amount, bool animate)
 {
     const Action* turn = ActionDirectory::Get()->GetAction(person, action);
     if (!turn)
@@ -496,7 +496,7 @@ void PersonController::Turn(Person* person, int action, int direction, float amo
     const std::string animation = turn->GetAnimationName(false, false);
     RequestIf(person, action, animate && !AnimationSystem::Get()->IsAnimationSuppressed(person, animation));
     if (ActionSystem::Get()->CanPerformAction(person, action))
-        PhysicsSystem::Get()->ApplyPersonMovement(person, direction, 1.0f, amount, false);
+        PhysicsSystem::Get()->ApplyPersonMovement(person, direction, time, amount, false);
 }
 
 void PersonController::MoveWithMouse(Person* person, ControlScheme* scheme, OIS::Mouse* mouse, PersonCam* cam, float dt)
@@ -552,7 +552,7 @@ void PersonController::MoveWithMouse(Person* person, ControlScheme* scheme, OIS:
             float threshold = frame * 300.0f * k;
             if (Actions(person).IsActionRequested(ActionType_TurnLeftManual))
                 threshold /= 3.0f;
-            Turn(person, ActionType_TurnLeftManual, Movement_Left, -kMouseTurn * v, std::abs(v) >= threshold);
+            Turn(person, ActionType_TurnLeftManual, Movement_Left, 1.0f, -kMouseTurn * v, std::abs(v) >= threshold);
         }
         else
             Cancel(person, ActionType_TurnLeftManual);
@@ -561,7 +561,7 @@ void PersonController::MoveWithMouse(Person* person, ControlScheme* scheme, OIS:
             float threshold = frame * 300.0f * k;
             if (Actions(person).IsActionRequested(ActionType_TurnRightManual))
                 threshold /= 3.0f;
-            Turn(person, ActionType_TurnRightManual, Movement_Right, kMouseTurn * v, v >= threshold);
+            Turn(person, ActionType_TurnRightManual, Movement_Right, 1.0f, kMouseTurn * v, v >= threshold);
         }
         else
             Cancel(person, ActionType_TurnRightManual);
@@ -632,11 +632,11 @@ void PersonController::MoveWithJoyStick(Person* person, ControlScheme* scheme, O
                 cam->AddRotation(0.0f, frame * pitchMult * kStickPitchRate * p);
         }
         if (t < 0.0f)
-            Turn(person, ActionType_TurnLeftManual, Movement_Left, -headingMult * t, t <= -kStickTurnThreshold);
+            Turn(person, ActionType_TurnLeftManual, Movement_Left, frame, -headingMult * t, t <= -kStickTurnThreshold);
         else
             Cancel(person, ActionType_TurnLeftManual);
         if (t > 0.0f)
-            Turn(person, ActionType_TurnRightManual, Movement_Right, headingMult * t, t >= kStickTurnThreshold);
+            Turn(person, ActionType_TurnRightManual, Movement_Right, frame, headingMult * t, t >= kStickTurnThreshold);
         else
             Cancel(person, ActionType_TurnRightManual);
     }

@@ -16,6 +16,8 @@
 #include "combat/CombatSystem.h"
 #include "combat/DamageSystem.h"
 #include "core/TimeSystem.h"
+#include "physics/PersonMovementData.h"
+#include "physics/PhysicsFactory.h"
 #include "input/ControlScheme.h"
 #include "input/InputSystem.h"
 #include "input/PersonController.h"
@@ -362,6 +364,57 @@ TEST_F(PersonControl, TheStickWalksAndRunsByHowFarItIsPushedAndScalesTheMovement
     pad->Axis(1, raw(-0.65f));
     Frame();
     EXPECT_NEAR(Input()->GetSteerControlValue(m_person, SteerCommand_Forward), 0.75f, 1e-3f);
+}
+
+// The right stick turns the person by its squared push at the turn rate,
+// per second of play: a frame turns it by rate x frame time x push, and the
+// turn plays from a squared push of a quarter.
+TEST_F(PersonControl, TheStickTurnsThePersonByTheFrameTime)
+{
+    m_factory = std::make_unique<TestJoyStickFactory>("Test pad", 6, 0, 11);
+    Input()->GetInputManager()->addFactoryCreator(m_factory.get());
+    Input()->SetPersonSchemeType(Scheme_PersonGamepad);
+    Input()->ActivatePersonControlScheme();
+    Frame(InputSystem::kDeviceCheckInterval + 0.1f);
+    TestJoyStick* pad = m_factory->Made();
+    ASSERT_NE(pad, nullptr);
+    // The person stands in the deck's physics: its body turns.
+    physics::World* world = PhysicsFactory::Get()->CreatePhysicsScene(-9.81f);
+    m_scene.SetSceneManager(m_window.Scene());
+    m_scene.SetPhysicsScene(world);
+    m_person->SetMesh("Person.mesh");
+    m_person->AddToScene(&m_scene);
+    ASSERT_NE(m_person->Body().GetActor(), nullptr);
+    // Axis 3 turns; after the dead zone of 0.2 a raw value r gives
+    // (|r| - 1638) / 31130.
+    const auto raw = [](float value) {
+        const float r = std::round(std::abs(value) * 31130.0f + 1638.0f);
+        return static_cast<int>(value < 0.0f ? -r : r);
+    };
+    const struct
+    {
+        float push;
+        int turn;  // the turn requested, 0 none
+    } rows[] = {{-0.6f, ActionType_TurnLeftManual}, {0.4f, 0}, {0.8f, ActionType_TurnRightManual}};
+    for (const auto& row : rows)
+    {
+        pad->Axis(3, raw(row.push));
+        Frame();
+        const float before = m_person->GetOrientation().getYaw().valueDegrees();
+        Frame();
+        const float turned = m_person->GetOrientation().getYaw().valueDegrees() - before;
+        const float t = row.push * std::abs(row.push);
+        EXPECT_NEAR(turned, -PersonMovementData::kPlayerTurnRate * TimeSystem::Get()->GetFrameTime() * t, 0.01f)
+            << row.push;
+        const std::set<int> requested = Requested();
+        EXPECT_EQ(requested, row.turn ? std::set<int>{row.turn} : std::set<int>{}) << row.push;
+    }
+    pad->Axis(3, 0);
+    Frame();
+    m_person->RemoveFromScene();
+    m_scene.SetPhysicsScene(nullptr);
+    m_scene.SetSceneManager(nullptr);
+    PhysicsFactory::Get()->DestroyPhysicsScene(world);
 }
 
 TEST_F(PersonControl, UseCarriesOutTheBestUseAndFireWaitsForTheCursorToBeGoneLongEnough)
