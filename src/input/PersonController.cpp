@@ -35,6 +35,7 @@
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/StoryCamSystem.h"
+#include "story/TutorialSystem.h"
 #include "story/StorySystem.h"
 #include "strategy/FactionSystem.h"
 #include "core/UIScreenType.h"
@@ -473,6 +474,14 @@ void PersonController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoyStick* 
         MoveWithMouse(person, scheme, mouse, cam, dt);
     else
         MoveWithJoyStick(person, scheme, joystick, cam, dt);
+    // Stepping into the holo room, the player stands still for a second.
+    const float now = TimeSystem::Get()->GetGameTime();
+    const float enteredHoloRoom = TutorialSystem::Get()->GetTimeEnterHoloRoom();
+    if (now > enteredHoloRoom && now < enteredHoloRoom + 1.0f)
+    {
+        Cancel(person, ActionType_Walk);
+        Cancel(person, ActionType_Run);
+    }
     const CombatData* combat = person->GetCombatData();
     if (combat && combat->IsMech())
     {
@@ -760,10 +769,24 @@ void PersonController::OnJoyStickAxis(int axis)
 
 void PersonController::Reload(Person* person)
 {
-    if (!EquipmentSystem::Get()->HasEquippedGun(person))
-        ShowTextById("EQUIP_TO_RELOAD", 2.0f);
-    else
+    const CombatSystem* combat = CombatSystem::Get();
+    const Gun* gun = combat->GetSelectedGunItem(person);
+    if (!gun)
+    {
+        // A blade in hand has nothing to reload; empty hands need a gun.
+        if (combat->GetSelectedWeaponItem(person))
+            ShowTextById("NO_RELOAD_WEAPON", 3.0f);
+        else
+            ShowTextById("EQUIP_TO_RELOAD", 2.0f);
+        return;
+    }
+    const WeaponStats& own = gun->GetWeaponStats();
+    if (CombatSystem::GetShotStats(*gun).GetFireType() == FireType_Bomb && own.HasAmmo())
+        ShowTextById("BOMB_ALREADY_LOADED", 3.0f);
+    else if (own.GetMaxAmmo() != 0)
         ActionSystem::Get()->RequestReload(person);
+    else
+        ShowTextById("NO_RELOAD_WEAPON", 3.0f);
 }
 
 void PersonController::DoControl(int control)
@@ -813,6 +836,10 @@ void PersonController::DoControl(int control)
             PlayErrorSound();
             ShowTextById("NOTHING_TO_USE", 4.0f);
         }
+        break;
+    case Control_SelectNext:
+    case Control_SelectNextEnemy:
+        PanelControls::SelectTarget(control == Control_SelectNextEnemy);
         break;
     case Control_Aim:
         // With a second attack Aim is a trigger, not a toggle.

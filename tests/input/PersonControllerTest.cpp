@@ -45,6 +45,8 @@
 #include "support/TestItems.h"
 #include "support/TestSystems.h"
 #include "core/UIScreenType.h"
+#include "screens/UITextMessage.h"
+#include "story/TutorialSystem.h"
 #include "ui/UISystem.h"
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"
@@ -69,7 +71,7 @@ const std::string kPersonControllerMaps =
     WalkerAct("Run", "<steer>Forward</steer>") + WalkerAct("WalkBackward", "<steer>Backward</steer>") +
     WalkerAct("StrafeLeft", "<steer>StrafeLeft</steer>") + WalkerAct("StrafeRight", "<steer>StrafeRight</steer>") +
     WalkerAct("TurnLeftManual") + WalkerAct("TurnRightManual") + WalkerAct("FastAttack") +
-    WalkerAct("NonRepeatingWeapon") + WalkerAct("Reload") + "</action_map></action_maps>";
+    WalkerAct("NonRepeatingWeapon") + WalkerAct("Reload") + WalkerAct("ReloadAlt") + "</action_map></action_maps>";
 
 // The player's person standing in the current scene, under the person
 // controller, with the real keyboard and mouse of the game's window.
@@ -208,6 +210,23 @@ TEST_F(PersonControl, HeldKeysRequestTheWalksAndFastInvertsTheRunLock)
             SendKey(key, false);
         Frame();
     }
+}
+
+// For a second after the player came into the holo room, a held W moves
+// nothing; then it runs as before.
+TEST_F(PersonControl, ForASecondAfterEnteringTheHoloRoomThePersonStandsStill)
+{
+    const float now = TimeSystem::Get()->GetGameTime();
+    TutorialSystem::Get()->LoadState(ParseXml("<TutorialSystem><time_enter_holo_room>" + std::to_string(now) +
+                                              "</time_enter_holo_room></TutorialSystem>"));
+    ASSERT_FLOAT_EQ(TutorialSystem::Get()->GetTimeEnterHoloRoom(), now);
+    SendKey(XK_w, true);
+    Frame(0.5f);
+    EXPECT_EQ(Requested(), std::set<int>{}) << "half a second in";
+    Frame(0.6f);
+    EXPECT_EQ(Requested(), std::set<int>{ActionType_Run}) << "after the second";
+    SendKey(XK_w, false);
+    Frame();
 }
 
 TEST_F(PersonControl, ARunLockPressedTwiceWithinAThirdOfASecondTogglesOnce)
@@ -477,6 +496,80 @@ TEST_F(PersonControl, FireWithAGunStartsItsAttackAndWithAnEmptyOneAsksForAReload
     EXPECT_EQ(Requested().count(ActionType_Reload), 1u);
     SendKey(XK_Control_L, false);
     Frame();
+}
+
+// Reload asks for a reload only of a gun with a magazine: empty hands, a
+// blade, a gun without a magazine and a bomb still held each say why not.
+TEST_F(PersonControl, ReloadReloadsAGunWithAMagazineAndSaysWhyNotOtherwise)
+{
+    LoadTestItems(R"(<items>
+  <gun><name>popper</name><description>popper</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bullet</fire_type><attack_action>NonRepeatingWeapon</attack_action>
+      <max_ammo>2</max_ammo></weapon_stats></gun>
+  <gun><name>beamer</name><description>beamer</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bullet</fire_type><attack_action>NonRepeatingWeapon</attack_action>
+      <max_ammo>0</max_ammo></weapon_stats></gun>
+  <gun><name>lobber</name><description>lobber</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bomb</fire_type><attack_action>NonRepeatingWeapon</attack_action>
+      <max_ammo>1</max_ammo></weapon_stats></gun>
+  <weapon><name>knife</name><description>knife</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Melee</fire_type><attack_action>FastAttack</attack_action><damage>5</damage>
+    </weapon_stats></weapon>
+</items>)");
+    const auto message = [] {
+        const auto* screen = UISystem::Get()->GetScreen<UITextMessage>();
+        return screen && screen->IsActive() ? screen->GetText() : std::string();
+    };
+    const struct
+    {
+        const char* item;  // in the selected slot, none when empty
+        int ammo;
+        int reload;  // the reload requested, 0 none
+        const char* said;
+    } rows[] = {
+        {nullptr, 0, 0, "Equip a gun to reload."},        {"knife", 0, 0, "This weapon does not reload."},
+        {"beamer", 0, 0, "This weapon does not reload."}, {"lobber", 1, 0, "A bomb is already loaded."},
+        {"lobber", 0, ActionType_ReloadAlt, ""},          {"popper", 1, ActionType_Reload, ""},
+    };
+    EquipmentData* equipment = m_person->GetEquipmentData();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.item ? row.item : "empty hands");
+        equipment->RemoveSlot(1);
+        if (row.item)
+        {
+            equipment->AddItemToSlot(1, ItemFactory::Get()->CreateItem(row.item));
+            if (Gun* gun = dynamic_cast<Gun*>(equipment->GetItem(1)))
+                gun->GetWeaponStats().SetAmmo(row.ammo);
+        }
+        equipment->SetSelectedWeaponSlot(1);
+        UISystem::Get()->SetScreenActive(UIScreen_TextMessage, false, false);
+        m_person->GetActionData()->CancelRequest(ActionType_Reload);
+        m_person->GetActionData()->CancelRequest(ActionType_ReloadAlt);
+        Frame(0.5f);
+        Controller()->DoControl(Control_Reload);
+        const std::set<int> reloads = {ActionType_Reload, ActionType_ReloadAlt};
+        std::set<int> requested;
+        for (int type : Requested())
+            if (reloads.count(type))
+                requested.insert(type);
+        EXPECT_EQ(requested, row.reload ? std::set<int>{row.reload} : std::set<int>{});
+        EXPECT_EQ(message(), row.said);
+    }
+}
+
+// Select Next on foot shows the selection screen.
+TEST_F(PersonControl, SelectNextOnFootShowsTheSelection)
+{
+    UISystem* ui = UISystem::Get();
+    ASSERT_TRUE(ui->HasScreens());
+    ui->SetScreenActive(UIScreen_Selection, false, false);
+    Controller()->DoControl(Control_SelectNext);
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_Selection));
+    ui->SetScreenActive(UIScreen_Selection, false, false);
+    Frame(0.5f);
+    Controller()->DoControl(Control_SelectNextEnemy);
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_Selection));
 }
 
 TEST_F(PersonControl, FireWithAMeleeWeaponInHandStartsItsAttackForAnyFaction)
