@@ -608,6 +608,8 @@ bool InputSystem::keyPressed(const OIS::KeyEvent& event)
             return true;
         m_menuKeyTaken = true;
     }
+    // A key that skips a line of speech does only that: the screens never
+    // see it, so the talk's answer buttons are not pressed by the same key.
     if (SkipConversationSpeech(control))
         return true;
     if (CEGUI::GUIContext* context = GuiContext())
