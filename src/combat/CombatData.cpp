@@ -96,8 +96,11 @@ void CombatData::Fields(Io& io)
         io.Record("target_query", m_targetQuery, kNotCopied);
     io.Field("is_troop", m_isTroop, kReadOnly);
     io.Field("is_mech", m_isMech, kReadOnly);
+    io.Field("time_last_target_detect", m_timeLastTargetDetect, kDelta);
+    io.Field("detect_interval", m_detectInterval, kDelta);
     io.Field("detect_radius", m_detectRadius, kDelta);
     io.Field("m_bTargetPlayerOnly", m_targetPlayerOnly, kDelta);
+    io.Field("time_min_switch_target", m_timeMinSwitchTarget, kDelta);
     io.Field("attack_distance_near", m_attackDistanceNear, kDelta);
     io.Field("attack_distance_far", m_attackDistanceFar, kDelta);
     io.Field("back_away_from_close_targets", m_backAwayFromCloseTargets, kDelta);
@@ -107,6 +110,10 @@ void CombatData::Fields(Io& io)
     io.Field("sec_fire_burst", m_secFireBurst, kDelta);
     io.Field("sec_fire_delay", m_secFireDelay, kDelta);
     io.Field("time_last_melee_attack", m_timeLastMeleeAttack, kDelta);
+    io.Field("time_last_missile_attack", m_timeLastMissileAttack, kDelta);
+    // The particles are made again by the next charge; a copy starts with
+    // none.
+    io.Field("chargeup_particles", m_chargeUpTemplate, NotCopied(kDelta));
     io.List("bullet_offset", m_bulletOffsets, kDelta);
     io.List("fire_bone", m_fireBones, kDelta);
     io.Field("next_bullet_offset", m_nextBulletOffset, Omit(0));
@@ -139,6 +146,11 @@ XmlElement CombatData::SaveXML(const std::string& name)
     if (tmpl && tmpl->IsMobileType(MobileType_Person))
         tmplCombat = static_cast<const Person*>(tmpl)->GetCombatData();
     return FieldWriter<CombatData>::Save(*this, name, tmplCombat);
+}
+
+bool CombatData::IsTargetDetectionDue() const
+{
+    return m_timeLastTargetDetect + m_detectInterval <= GameNow();
 }
 
 bool CombatData::IsInFireBurst(float scale) const

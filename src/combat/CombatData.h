@@ -89,6 +89,15 @@ public:
     // How far the person looks for targets.
     float GetDetectRadius() const { return m_detectRadius; }
     void SetDetectRadius(float radius) { m_detectRadius = radius; }
+    // The pacing of the look for targets: due once the interval has passed
+    // since the last look.
+    bool IsTargetDetectionDue() const;
+    void SetTimeLastTargetDetect(float time) { m_timeLastTargetDetect = time; }
+    float GetDetectInterval() const { return m_detectInterval; }
+    // How long a target is kept before another may be chosen.
+    float GetTimeMinSwitchTarget() const { return m_timeMinSwitchTarget; }
+    float GetTimeLastMissileAttack() const { return m_timeLastMissileAttack; }
+    void SetTimeLastMissileAttack(float time) { m_timeLastMissileAttack = time; }
     bool IsMech() const { return m_isMech; }
     bool IsInCombat() const { return m_inCombat; }
     void SetInCombat(bool inCombat) { m_inCombat = inCombat; }
@@ -225,8 +234,11 @@ private:
 
     bool m_isTroop = false;
     bool m_isMech = false;
+    float m_timeLastTargetDetect = -1.0f;
+    float m_detectInterval = 5.0f;
     float m_detectRadius = 300.0f;
     bool m_targetPlayerOnly = false;
+    float m_timeMinSwitchTarget = 10.0f;
     float m_attackDistanceNear = 50.0f;
     float m_attackDistanceFar = 100.0f;
     bool m_backAwayFromCloseTargets = true;
@@ -236,6 +248,7 @@ private:
     float m_secFireBurst = 1.0f;
     float m_secFireDelay = 2.0f;
     float m_timeLastMeleeAttack = -1.0f;
+    float m_timeLastMissileAttack = -1.0f;
     bool m_inCombat = false;
     int m_shipKills = 0;
     bool m_tacticRunning = false;

@@ -51,6 +51,7 @@ void GunHandling::Fields(Io& io, int fireType)
     }
     io.Field("sound_charge_up", m_soundChargeUp);
     io.Field("sound_charge_up_vol", m_soundChargeUpVol);
+    io.Field("sound_no_ammo", m_soundNoAmmo);
     io.Field("sound_reload", m_soundReload);
     io.Field("sound_reload_vol", m_soundReloadVol);
 }

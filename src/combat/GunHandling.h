@@ -30,6 +30,7 @@ public:
     bool m_needFullChargeToFire = false;
     std::string m_soundChargeUp;
     float m_soundChargeUpVol = 0.5f;
+    std::string m_soundNoAmmo;
     std::string m_soundReload;
     float m_soundReloadVol = 0.8f;
     // The tendril gun.

@@ -88,7 +88,7 @@ public:
 
 private:
     std::string m_name;
-    float m_fireDelay = 0.0f;
+    float m_fireDelay = 1.0f;
     float m_energyCost = 0.0f;
     float m_range = 0.0f;
     int m_maxAmmo = 0;

@@ -51,6 +51,7 @@
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/IntroSystem.h"
+#include "story/StoryCamSystem.h"
 #include "story/StorySystem.h"
 #include "ui/UIScreen.h"
 #include "sound/UISoundType.h"
@@ -66,12 +67,15 @@ constexpr int kKeyEscape = 1;
 constexpr int kKeyReturn = 28;
 constexpr int kKeyF8 = 66;
 
-// A mouse or joystick button may end the intro slides.
-void SkipSlideShow()
+// A mouse or joystick button may end the intro slides; true when the slides
+// were up.
+bool SkipSlideShow()
 {
     UISystem* ui = UISystem::Get();
-    if (ui->HasScreens() && ui->IsScreenActive(UIScreen_SlideShow))
-        ui->GetScreen<UISlideShow>()->Skip();
+    if (!ui->HasScreens() || !ui->IsScreenActive(UIScreen_SlideShow))
+        return false;
+    ui->GetScreen<UISlideShow>()->Skip();
+    return true;
 }
 
 CEGUI::GUIContext* GuiContext()
@@ -604,6 +608,8 @@ bool InputSystem::keyPressed(const OIS::KeyEvent& event)
             return true;
         m_menuKeyTaken = true;
     }
+    // A key that skips a line of speech does only that: the screens never
+    // see it, so the talk's answer buttons are not pressed by the same key.
     if (SkipConversationSpeech(control))
         return true;
     if (CEGUI::GUIContext* context = GuiContext())
@@ -711,7 +717,9 @@ bool InputSystem::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID 
         return true;
     if (SkipConversationSpeech(control))
         return true;
-    SkipSlideShow();
+    // A click on the slides only skips them.
+    if (SkipSlideShow())
+        return true;
     RouteControl(control);
     // A frame's pointer motion is told after its buttons, though the
     // pointer may have moved before the press: a quick move and click, or
@@ -828,6 +836,10 @@ void InputSystem::RouteControl(int control)
 
 void InputSystem::HandleSystemControl(int control)
 {
+    // A story camera sequence plays to its end: the player may pause it or
+    // take a picture of it, nothing more.
+    if (StoryCamSystem::Get()->IsSequenceRunning() && control != Control_Pause && control != Control_ScreenShot)
+        return;
     UISystem* ui = UISystem::Get();
     // While the control editing screen waits for a new binding, the UI
     // controls' inputs are captured like any other.

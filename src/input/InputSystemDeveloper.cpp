@@ -12,6 +12,7 @@
 #include "console/DiagnosticsSystem.h"
 #include "app/DemoSystem.h"
 #include "core/LogSystem.h"
+#include "missions/SkillSystem.h"
 #include "objects/Mobile.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
@@ -158,6 +159,8 @@ void InputSystem::HandleTestControl(int control)
         {
             if (HealthData* health = person->GetHealthData())
                 health->m_health = health->m_maxHealth;
+            // The items that work once a place may be used again.
+            SkillSystem::Get()->ClearActivatedItems();
         }
         break;
     case Control_TerrainQuality:

@@ -20,6 +20,8 @@ std::string Numbered(const std::string& id, int number)
     return text;
 }
 
+// A pad button's picture drawn in the text. The UI library names an image
+// "set/image" in its markup; the older "set:... image:..." form draws nothing.
 std::string PadImage(const char* image)
 {
     return std::string("[image-width='25'][image-height='25'][colour='FFFFFFFF'][image='TaharezLook/") + image + "']";

@@ -245,3 +245,17 @@ void PanelControls::OpenGalaxyMap(Controlled kind)
     controls->SetActive(true, true);
     view->SelectCurrentGalaxy();
 }
+
+void PanelControls::SelectTarget(bool enemy)
+{
+    UISystem* ui = UISystem::Get();
+    if (!ui->HasScreens())
+        return;
+    UISelection* selection = ui->GetScreen<UISelection>();
+    if (!selection->IsActive())
+        selection->SetActive(true, false);
+    if (enemy)
+        selection->SelectNextTarget(false);
+    else
+        selection->SelectBestTarget();
+}

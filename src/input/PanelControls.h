@@ -20,6 +20,9 @@ public:
     static bool IsPanelControl(int control);
     // Carries out a panel control for the controlled person or ship.
     static void Carry(int control, Mobile* controlled, Controlled kind);
+    // "Select Next" and "Select Next Enemy", on foot and in flight: the
+    // selection screen shows, then picks the best target or the next enemy.
+    static void SelectTarget(bool enemy);
 
 private:
     static bool PassesTutorialGate(int control);

@@ -35,6 +35,7 @@
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/StoryCamSystem.h"
+#include "story/TutorialSystem.h"
 #include "story/StorySystem.h"
 #include "strategy/FactionSystem.h"
 #include "core/UIScreenType.h"
@@ -473,6 +474,14 @@ void PersonController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoyStick* 
         MoveWithMouse(person, scheme, mouse, cam, dt);
     else
         MoveWithJoyStick(person, scheme, joystick, cam, dt);
+    // Stepping into the holo room, the player stands still for a second.
+    const float now = TimeSystem::Get()->GetGameTime();
+    const float enteredHoloRoom = TutorialSystem::Get()->GetTimeEnterHoloRoom();
+    if (now > enteredHoloRoom && now < enteredHoloRoom + 1.0f)
+    {
+        Cancel(person, ActionType_Walk);
+        Cancel(person, ActionType_Run);
+    }
     const CombatData* combat = person->GetCombatData();
     if (combat && combat->IsMech())
     {
@@ -484,8 +493,8 @@ void PersonController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoyStick* 
 }
 
 // Requests or cancels a manual turn and turns the person when the turn may
-// play.
-void PersonController::Turn(Person* person, int action, int direction, float amount, bool animate)
+// play: by the turn rate x time x amount.
+void PersonController::Turn(Person* person, int action, int direction, float time, float amount, bool animate)
 {
     const Action* turn = ActionDirectory::Get()->GetAction(person, action);
     if (!turn)
@@ -496,7 +505,7 @@ void PersonController::Turn(Person* person, int action, int direction, float amo
     const std::string animation = turn->GetAnimationName(false, false);
     RequestIf(person, action, animate && !AnimationSystem::Get()->IsAnimationSuppressed(person, animation));
     if (ActionSystem::Get()->CanPerformAction(person, action))
-        PhysicsSystem::Get()->ApplyPersonMovement(person, direction, 1.0f, amount, false);
+        PhysicsSystem::Get()->ApplyPersonMovement(person, direction, time, amount, false);
 }
 
 void PersonController::MoveWithMouse(Person* person, ControlScheme* scheme, OIS::Mouse* mouse, PersonCam* cam, float dt)
@@ -552,7 +561,7 @@ void PersonController::MoveWithMouse(Person* person, ControlScheme* scheme, OIS:
             float threshold = frame * 300.0f * k;
             if (Actions(person).IsActionRequested(ActionType_TurnLeftManual))
                 threshold /= 3.0f;
-            Turn(person, ActionType_TurnLeftManual, Movement_Left, -kMouseTurn * v, std::abs(v) >= threshold);
+            Turn(person, ActionType_TurnLeftManual, Movement_Left, 1.0f, -kMouseTurn * v, std::abs(v) >= threshold);
         }
         else
             Cancel(person, ActionType_TurnLeftManual);
@@ -561,7 +570,7 @@ void PersonController::MoveWithMouse(Person* person, ControlScheme* scheme, OIS:
             float threshold = frame * 300.0f * k;
             if (Actions(person).IsActionRequested(ActionType_TurnRightManual))
                 threshold /= 3.0f;
-            Turn(person, ActionType_TurnRightManual, Movement_Right, kMouseTurn * v, v >= threshold);
+            Turn(person, ActionType_TurnRightManual, Movement_Right, 1.0f, kMouseTurn * v, v >= threshold);
         }
         else
             Cancel(person, ActionType_TurnRightManual);
@@ -632,11 +641,11 @@ void PersonController::MoveWithJoyStick(Person* person, ControlScheme* scheme, O
                 cam->AddRotation(0.0f, frame * pitchMult * kStickPitchRate * p);
         }
         if (t < 0.0f)
-            Turn(person, ActionType_TurnLeftManual, Movement_Left, -headingMult * t, t <= -kStickTurnThreshold);
+            Turn(person, ActionType_TurnLeftManual, Movement_Left, frame, -headingMult * t, t <= -kStickTurnThreshold);
         else
             Cancel(person, ActionType_TurnLeftManual);
         if (t > 0.0f)
-            Turn(person, ActionType_TurnRightManual, Movement_Right, headingMult * t, t >= kStickTurnThreshold);
+            Turn(person, ActionType_TurnRightManual, Movement_Right, frame, headingMult * t, t >= kStickTurnThreshold);
         else
             Cancel(person, ActionType_TurnRightManual);
     }
@@ -760,10 +769,24 @@ void PersonController::OnJoyStickAxis(int axis)
 
 void PersonController::Reload(Person* person)
 {
-    if (!EquipmentSystem::Get()->HasEquippedGun(person))
-        ShowTextById("EQUIP_TO_RELOAD", 2.0f);
-    else
+    const CombatSystem* combat = CombatSystem::Get();
+    const Gun* gun = combat->GetSelectedGunItem(person);
+    if (!gun)
+    {
+        // A blade in hand has nothing to reload; empty hands need a gun.
+        if (combat->GetSelectedWeaponItem(person))
+            ShowTextById("NO_RELOAD_WEAPON", 3.0f);
+        else
+            ShowTextById("EQUIP_TO_RELOAD", 2.0f);
+        return;
+    }
+    const WeaponStats& own = gun->GetWeaponStats();
+    if (CombatSystem::GetShotStats(*gun).GetFireType() == FireType_Bomb && own.HasAmmo())
+        ShowTextById("BOMB_ALREADY_LOADED", 3.0f);
+    else if (own.GetMaxAmmo() != 0)
         ActionSystem::Get()->RequestReload(person);
+    else
+        ShowTextById("NO_RELOAD_WEAPON", 3.0f);
 }
 
 void PersonController::DoControl(int control)
@@ -813,6 +836,10 @@ void PersonController::DoControl(int control)
             PlayErrorSound();
             ShowTextById("NOTHING_TO_USE", 4.0f);
         }
+        break;
+    case Control_SelectNext:
+    case Control_SelectNextEnemy:
+        PanelControls::SelectTarget(control == Control_SelectNextEnemy);
         break;
     case Control_Aim:
         // With a second attack Aim is a trigger, not a toggle.

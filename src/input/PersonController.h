@@ -91,7 +91,7 @@ private:
     // shows the crosshairs.
     void AltAttackAndCrosshairs(Person* person, const ControlScheme* scheme);
     void MoveWithMouse(Person* person, ControlScheme* scheme, OIS::Mouse* mouse, PersonCam* cam, float dt);
-    void Turn(Person* person, int action, int direction, float amount, bool animate);
+    void Turn(Person* person, int action, int direction, float time, float amount, bool animate);
     void MoveWithJoyStick(Person* person, ControlScheme* scheme, OIS::JoyStick* joystick, PersonCam* cam, float dt);
     void Reload(Person* person);
     // Weapon 1-3, Next and Previous Weapon: a refusal the player is to see

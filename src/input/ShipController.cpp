@@ -443,20 +443,6 @@ void ShipController::OnJoyStickAxis(int axis)
         DoControl(InputSystem::Get()->GetActiveControlScheme()->GetControlForJoyStickAxis(axis));
 }
 
-void ShipController::SelectTarget(bool enemy)
-{
-    UISystem* ui = UISystem::Get();
-    if (!ui->HasScreens())
-        return;
-    UISelection* selection = ui->GetScreen<UISelection>();
-    if (!selection->IsActive())
-        selection->SetActive(true, false);
-    if (enemy)
-        selection->SelectNextTarget(false);
-    else
-        selection->SelectBestTarget();
-}
-
 void ShipController::DoControl(int control)
 {
     const Scene* scene = SceneSystem::Get()->GetCurrentScene();
@@ -497,7 +483,7 @@ void ShipController::DoControl(int control)
         break;
     case Control_SelectNext:
     case Control_SelectNextEnemy:
-        SelectTarget(control == Control_SelectNextEnemy);
+        PanelControls::SelectTarget(control == Control_SelectNextEnemy);
         break;
     case Control_Weapon1:
     case Control_Weapon2:

@@ -45,8 +45,6 @@ public:
     void OnJoyStickAxis(int axis) override;
 
     void DoControl(int control);
-    // "Select Next" and "Select Next Enemy": the selection is shown and picks.
-    void SelectTarget(bool enemy);
     bool IsAiming(const ControlScheme* scheme) const;
 
     // Forgets the mouse's place in the virtual box (the engine's steering

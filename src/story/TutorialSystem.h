@@ -116,6 +116,8 @@ public:
     HoloChallenge* GetHoloChallenge(int type) const;
     HoloChallenge* GetCurrentHoloChallenge() const;
     bool IsInHoloRoom() const;
+    // When the player last came into the holo room (game time; -1 before).
+    float GetTimeEnterHoloRoom() const { return m_timeEnterHoloRoom; }
     bool IsTeleporterActive() const { return m_activeTeleporter >= 1 && m_activeTeleporter <= 4; }
     int GetActiveTeleporter() const { return m_activeTeleporter; }
     int GetActiveHoloChallenge() const { return m_activeHoloChallenge; }

@@ -12,7 +12,10 @@
 #include "combat/HealthData.h"
 #include "console/ConsoleSystem.h"
 #include "console/DiagnosticsSystem.h"
+#include "items/Item.h"
+#include "missions/SkillSystem.h"
 #include "objects/Mobile.h"
+#include "objects/Person.h"
 #include "objects/MobileIds.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
@@ -37,6 +40,7 @@
 #include "world/SceneCameraWorld.h"
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"
+#include "world/UniverseSystem.h"
 
 // Last: Xlib defines names the game uses.
 #include <X11/keysym.h>
@@ -266,6 +270,28 @@ TEST_F(TestControls, RestoreFillsTheWatchedShipExceptInTheDemoMode)
         EXPECT_EQ(full(), row.restored) << row.testCommands << row.gdcMode;
         EXPECT_FLOAT_EQ(health->m_health, row.restored ? health->m_maxHealth : health->m_maxHealth * 0.25f);
     }
+}
+
+// Watching a person, Restore heals it and lets the items that work once a
+// place be used again.
+TEST_F(TestControls, RestoreHealsTheWatchedPersonAndFreesTheItemsUsedHere)
+{
+    Person walker;
+    xmlp::ParseError error;
+    walker.LoadXML(xmlp::ParseDocument("<person><template>walker</template><MID>1900</MID></person>", error));
+    ASSERT_EQ(UniverseSystem::Get()->GetMobile(1900), &walker);
+    HealthData* health = walker.GetHealthData();
+    health->m_health = health->m_maxHealth * 0.25f;
+    Item flare;
+    flare.SetName("flare");
+    SkillSystem::Get()->SetItemActivated(&flare);
+    CameraSystem::Get()->SetWatchedMID(1900);
+
+    // Numpad 3 is Restore.
+    Press(OIS::KC_NUMPAD3);
+    EXPECT_FLOAT_EQ(health->m_health, health->m_maxHealth);
+    EXPECT_FALSE(SkillSystem::Get()->IsItemActivated(&flare));
+    CameraSystem::Get()->SetWatchedMID(m_ship->GetMID());
 }
 
 TEST_F(TestControls, DiagnosticsTurnOnForTheWatchedShip)

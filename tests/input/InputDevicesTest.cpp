@@ -178,6 +178,25 @@ TEST_F(InputDevices, KeysAndClicksOfOneFrameReachTheGameInTheOrderTheyWereMade)
     EXPECT_FALSE(Input()->IsMouseButtonDown(OIS::MB_Left)) << "the click ended";
 }
 
+// A click on the intro slides ends them and does nothing else: neither the
+// screens under them nor the controller see it.
+TEST_F(InputDevices, AClickOnTheSlidesOnlySkipsThem)
+{
+    UISystem* ui = UISystem::Get();
+    bool& destroyed = m_controllerGone;
+    auto owned = std::make_unique<NotingController>(&destroyed);
+    NotingController* controller = owned.get();
+    Input()->SetController(std::move(owned));
+    ui->StartIntroSlideShow();
+    ui->SetScreenActive(UIScreen_SlideShow, true, false);
+    ASSERT_TRUE(ui->IsScreenActive(UIScreen_SlideShow));
+
+    SendClick(100, 100);
+    Step(0.05f);
+    EXPECT_TRUE(ui->IsFadingOut()) << "the slides fade to black";
+    EXPECT_TRUE(controller->order.empty());
+}
+
 namespace
 {
 // A controller that notes, each frame, whether W reads as held.

@@ -16,6 +16,8 @@
 #include "combat/CombatSystem.h"
 #include "combat/DamageSystem.h"
 #include "core/TimeSystem.h"
+#include "physics/PersonMovementData.h"
+#include "physics/PhysicsFactory.h"
 #include "input/ControlScheme.h"
 #include "input/InputSystem.h"
 #include "input/PersonController.h"
@@ -43,6 +45,8 @@
 #include "support/TestItems.h"
 #include "support/TestSystems.h"
 #include "core/UIScreenType.h"
+#include "screens/UITextMessage.h"
+#include "story/TutorialSystem.h"
 #include "ui/UISystem.h"
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"
@@ -67,7 +71,7 @@ const std::string kPersonControllerMaps =
     WalkerAct("Run", "<steer>Forward</steer>") + WalkerAct("WalkBackward", "<steer>Backward</steer>") +
     WalkerAct("StrafeLeft", "<steer>StrafeLeft</steer>") + WalkerAct("StrafeRight", "<steer>StrafeRight</steer>") +
     WalkerAct("TurnLeftManual") + WalkerAct("TurnRightManual") + WalkerAct("FastAttack") +
-    WalkerAct("NonRepeatingWeapon") + WalkerAct("Reload") + "</action_map></action_maps>";
+    WalkerAct("NonRepeatingWeapon") + WalkerAct("Reload") + WalkerAct("ReloadAlt") + "</action_map></action_maps>";
 
 // The player's person standing in the current scene, under the person
 // controller, with the real keyboard and mouse of the game's window.
@@ -206,6 +210,23 @@ TEST_F(PersonControl, HeldKeysRequestTheWalksAndFastInvertsTheRunLock)
             SendKey(key, false);
         Frame();
     }
+}
+
+// For a second after the player came into the holo room, a held W moves
+// nothing; then it runs as before.
+TEST_F(PersonControl, ForASecondAfterEnteringTheHoloRoomThePersonStandsStill)
+{
+    const float now = TimeSystem::Get()->GetGameTime();
+    TutorialSystem::Get()->LoadState(ParseXml("<TutorialSystem><time_enter_holo_room>" + std::to_string(now) +
+                                              "</time_enter_holo_room></TutorialSystem>"));
+    ASSERT_FLOAT_EQ(TutorialSystem::Get()->GetTimeEnterHoloRoom(), now);
+    SendKey(XK_w, true);
+    Frame(0.5f);
+    EXPECT_EQ(Requested(), std::set<int>{}) << "half a second in";
+    Frame(0.6f);
+    EXPECT_EQ(Requested(), std::set<int>{ActionType_Run}) << "after the second";
+    SendKey(XK_w, false);
+    Frame();
 }
 
 TEST_F(PersonControl, ARunLockPressedTwiceWithinAThirdOfASecondTogglesOnce)
@@ -364,6 +385,57 @@ TEST_F(PersonControl, TheStickWalksAndRunsByHowFarItIsPushedAndScalesTheMovement
     EXPECT_NEAR(Input()->GetSteerControlValue(m_person, SteerCommand_Forward), 0.75f, 1e-3f);
 }
 
+// The right stick turns the person by its squared push at the turn rate,
+// per second of play: a frame turns it by rate x frame time x push, and the
+// turn plays from a squared push of a quarter.
+TEST_F(PersonControl, TheStickTurnsThePersonByTheFrameTime)
+{
+    m_factory = std::make_unique<TestJoyStickFactory>("Test pad", 6, 0, 11);
+    Input()->GetInputManager()->addFactoryCreator(m_factory.get());
+    Input()->SetPersonSchemeType(Scheme_PersonGamepad);
+    Input()->ActivatePersonControlScheme();
+    Frame(InputSystem::kDeviceCheckInterval + 0.1f);
+    TestJoyStick* pad = m_factory->Made();
+    ASSERT_NE(pad, nullptr);
+    // The person stands in the deck's physics: its body turns.
+    physics::World* world = PhysicsFactory::Get()->CreatePhysicsScene(-9.81f);
+    m_scene.SetSceneManager(m_window.Scene());
+    m_scene.SetPhysicsScene(world);
+    m_person->SetMesh("Person.mesh");
+    m_person->AddToScene(&m_scene);
+    ASSERT_NE(m_person->Body().GetActor(), nullptr);
+    // Axis 3 turns; after the dead zone of 0.2 a raw value r gives
+    // (|r| - 1638) / 31130.
+    const auto raw = [](float value) {
+        const float r = std::round(std::abs(value) * 31130.0f + 1638.0f);
+        return static_cast<int>(value < 0.0f ? -r : r);
+    };
+    const struct
+    {
+        float push;
+        int turn;  // the turn requested, 0 none
+    } rows[] = {{-0.6f, ActionType_TurnLeftManual}, {0.4f, 0}, {0.8f, ActionType_TurnRightManual}};
+    for (const auto& row : rows)
+    {
+        pad->Axis(3, raw(row.push));
+        Frame();
+        const float before = m_person->GetOrientation().getYaw().valueDegrees();
+        Frame();
+        const float turned = m_person->GetOrientation().getYaw().valueDegrees() - before;
+        const float t = row.push * std::abs(row.push);
+        EXPECT_NEAR(turned, -PersonMovementData::kPlayerTurnRate * TimeSystem::Get()->GetFrameTime() * t, 0.01f)
+            << row.push;
+        const std::set<int> requested = Requested();
+        EXPECT_EQ(requested, row.turn ? std::set<int>{row.turn} : std::set<int>{}) << row.push;
+    }
+    pad->Axis(3, 0);
+    Frame();
+    m_person->RemoveFromScene();
+    m_scene.SetPhysicsScene(nullptr);
+    m_scene.SetSceneManager(nullptr);
+    PhysicsFactory::Get()->DestroyPhysicsScene(world);
+}
+
 TEST_F(PersonControl, UseCarriesOutTheBestUseAndFireWaitsForTheCursorToBeGoneLongEnough)
 {
     // E is Use: the person's best use is carried out (the news is a use
@@ -424,6 +496,80 @@ TEST_F(PersonControl, FireWithAGunStartsItsAttackAndWithAnEmptyOneAsksForAReload
     EXPECT_EQ(Requested().count(ActionType_Reload), 1u);
     SendKey(XK_Control_L, false);
     Frame();
+}
+
+// Reload asks for a reload only of a gun with a magazine: empty hands, a
+// blade, a gun without a magazine and a bomb still held each say why not.
+TEST_F(PersonControl, ReloadReloadsAGunWithAMagazineAndSaysWhyNotOtherwise)
+{
+    LoadTestItems(R"(<items>
+  <gun><name>popper</name><description>popper</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bullet</fire_type><attack_action>NonRepeatingWeapon</attack_action>
+      <max_ammo>2</max_ammo></weapon_stats></gun>
+  <gun><name>beamer</name><description>beamer</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bullet</fire_type><attack_action>NonRepeatingWeapon</attack_action>
+      <max_ammo>0</max_ammo></weapon_stats></gun>
+  <gun><name>lobber</name><description>lobber</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bomb</fire_type><attack_action>NonRepeatingWeapon</attack_action>
+      <max_ammo>1</max_ammo></weapon_stats></gun>
+  <weapon><name>knife</name><description>knife</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Melee</fire_type><attack_action>FastAttack</attack_action><damage>5</damage>
+    </weapon_stats></weapon>
+</items>)");
+    const auto message = [] {
+        const auto* screen = UISystem::Get()->GetScreen<UITextMessage>();
+        return screen && screen->IsActive() ? screen->GetText() : std::string();
+    };
+    const struct
+    {
+        const char* item;  // in the selected slot, none when empty
+        int ammo;
+        int reload;  // the reload requested, 0 none
+        const char* said;
+    } rows[] = {
+        {nullptr, 0, 0, "Equip a gun to reload."},        {"knife", 0, 0, "This weapon does not reload."},
+        {"beamer", 0, 0, "This weapon does not reload."}, {"lobber", 1, 0, "A bomb is already loaded."},
+        {"lobber", 0, ActionType_ReloadAlt, ""},          {"popper", 1, ActionType_Reload, ""},
+    };
+    EquipmentData* equipment = m_person->GetEquipmentData();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.item ? row.item : "empty hands");
+        equipment->RemoveSlot(1);
+        if (row.item)
+        {
+            equipment->AddItemToSlot(1, ItemFactory::Get()->CreateItem(row.item));
+            if (Gun* gun = dynamic_cast<Gun*>(equipment->GetItem(1)))
+                gun->GetWeaponStats().SetAmmo(row.ammo);
+        }
+        equipment->SetSelectedWeaponSlot(1);
+        UISystem::Get()->SetScreenActive(UIScreen_TextMessage, false, false);
+        m_person->GetActionData()->CancelRequest(ActionType_Reload);
+        m_person->GetActionData()->CancelRequest(ActionType_ReloadAlt);
+        Frame(0.5f);
+        Controller()->DoControl(Control_Reload);
+        const std::set<int> reloads = {ActionType_Reload, ActionType_ReloadAlt};
+        std::set<int> requested;
+        for (int type : Requested())
+            if (reloads.count(type))
+                requested.insert(type);
+        EXPECT_EQ(requested, row.reload ? std::set<int>{row.reload} : std::set<int>{});
+        EXPECT_EQ(message(), row.said);
+    }
+}
+
+// Select Next on foot shows the selection screen.
+TEST_F(PersonControl, SelectNextOnFootShowsTheSelection)
+{
+    UISystem* ui = UISystem::Get();
+    ASSERT_TRUE(ui->HasScreens());
+    ui->SetScreenActive(UIScreen_Selection, false, false);
+    Controller()->DoControl(Control_SelectNext);
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_Selection));
+    ui->SetScreenActive(UIScreen_Selection, false, false);
+    Frame(0.5f);
+    Controller()->DoControl(Control_SelectNextEnemy);
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_Selection));
 }
 
 TEST_F(PersonControl, FireWithAMeleeWeaponInHandStartsItsAttackForAnyFaction)

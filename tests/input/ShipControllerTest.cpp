@@ -25,6 +25,8 @@
 #include "story/StoryCamSystem.h"
 #include "world/Stellar.h"
 #include "support/FlightWindow.h"
+#include "objects/Beam.h"
+#include "screens/UIDialog.h"
 #include "support/InputTestDevices.h"
 #include "support/ShipWorld.h"
 #include "support/TestSystems.h"
@@ -620,6 +622,38 @@ TEST_F(ShipFlight, TheStrafeStickGivesOneBurstPerPushPastFourFifths)
         EXPECT_FLOAT_EQ(engine->GetStrafeSpeedFraction(), row.burst) << row.what;
     }
     pad->Axis(0, 0);
+    Frame();
+}
+
+// The beam charges exactly while Fire (here Left Ctrl) is held, and not
+// in the first 0.8 s after the cursor was last shown: the click that closed
+// a menu is no shot.
+TEST_F(ShipFlight, TheBeamChargesWhileFireIsHeldButNotRightAfterTheCursorShowed)
+{
+    ASSERT_TRUE(m_ship->HasComponent(ShipComponent_Beam));
+    const Beam* beam = m_ship->GetBeam();
+    Frame(1.0f);
+    ASSERT_FALSE(beam->IsCharging());
+    SendKey(XK_Control_L, true);
+    Frame();
+    EXPECT_TRUE(beam->IsCharging());
+    SendKey(XK_Control_L, false);
+    Frame();
+    EXPECT_FALSE(beam->IsCharging());
+
+    // A question box shows the cursor for a frame, then Fire is held at once.
+    UISystem* ui = UISystem::Get();
+    ui->GetScreen<UIDialog>()->ShowOK("A question", UIDialog::kNoticeColour, "OK");
+    ASSERT_TRUE(ui->IsMouseCursorVisible());
+    ui->Update(kShipControllerDt);
+    ui->SetScreenActive(UIScreen_Dialog, false, true);
+    ASSERT_FALSE(ui->IsMouseCursorVisible());
+    SendKey(XK_Control_L, true);
+    Frame(0.3f);
+    EXPECT_FALSE(beam->IsCharging()) << "0.3 s after the cursor";
+    Frame(0.6f);
+    EXPECT_TRUE(beam->IsCharging()) << "0.9 s after it";
+    SendKey(XK_Control_L, false);
     Frame();
 }
 

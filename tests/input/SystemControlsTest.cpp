@@ -3,7 +3,8 @@
 // under a screen that pauses the game it only sounds the error. Escape while
 // the player has paused resumes the game before the main menu opens; two
 // presses of Escape in one frame open it once. While a new game makes its
-// player, keys are ignored and a frame without a place is no fault.
+// player, keys are ignored and a frame without a place is no fault; while
+// a story camera sequence runs only the pause key acts.
 #include <gtest/gtest.h>
 
 #include <OISKeyboard.h>
@@ -16,6 +17,7 @@
 #include "objects/Person.h"
 #include "screens/UIDialog.h"
 #include "story/IntroSystem.h"
+#include "story/StoryCamSystem.h"
 #include "support/HudWorld.h"
 #include "support/TestSystems.h"
 #include "world/SceneSystem.h"
@@ -132,6 +134,37 @@ TEST_F(PauseKey, EscapeWhilePausedByThePlayerResumesBeforeTheMenuOpens)
     // Closing the menu lets the game run: the player's pause is over.
     ui->SetScreenActive(UIScreen_MainMenu, false, true);
     EXPECT_FALSE(time->IsPaused());
+}
+
+// A story camera sequence plays to its end: the menu key and the key that
+// hides the screens do nothing then, the pause key still pauses and resumes.
+TEST_F(PauseKey, WhileAStoryCameraSequenceRunsOnlyPauseActs)
+{
+    TimeSystem* time = TimeSystem::Get();
+    UISystem* ui = UISystem::Get();
+    ControlScheme* scheme = InputSystem::Get()->GetActiveControlScheme();
+    ASSERT_EQ(scheme->GetControlForKey(OIS::KC_F10), Control_UIVisibility);
+    StoryCamSystem* story = StoryCamSystem::Get();
+    story->SetCurrentSequence(StoryCamSequence_AlienArena);
+    ui->SetRootVisible(true);
+
+    Press(OIS::KC_ESCAPE, 27);
+    EXPECT_FALSE(ui->IsScreenActive(UIScreen_MainMenu));
+    Press(OIS::KC_F10, 0);
+    EXPECT_TRUE(ui->IsRootVisible());
+    EXPECT_TRUE(PressPause().accept);
+    EXPECT_TRUE(time->IsPaused());
+    EXPECT_TRUE(PressPause().close);
+    EXPECT_FALSE(time->IsPaused());
+
+    // Once it is over the same keys act again.
+    story->SetCurrentSequence(StoryCamSequence_None);
+    InputSystem::Get()->Tick(0.1f);  // a later frame: its own menu key
+    Press(OIS::KC_F10, 0);
+    EXPECT_FALSE(ui->IsRootVisible());
+    ui->SetRootVisible(true);
+    Press(OIS::KC_ESCAPE, 27);
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_MainMenu));
 }
 
 TEST_F(PauseKey, TwoEscapesInOneFrameOpenTheMenuOnceAndTheNextFramesEscapeReachesIt)

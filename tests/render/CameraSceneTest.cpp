@@ -10,6 +10,7 @@
 #include <OgreCamera.h>
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreEntity.h>
+#include <OgreLight.h>
 #include <OgreMaterialManager.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
@@ -42,6 +43,7 @@
 #include "sound/SoundTestWorld.h"
 #include "support/ObjectWorld.h"
 #include "support/RenderTestFiles.h"
+#include "support/InputTestDevices.h"
 #include "support/TestSupport.h"
 #include "support/TestSystems.h"
 #include "world/Landscape.h"
@@ -684,6 +686,64 @@ TEST_F(CameraSceneFixture, TheWatchCameraRefusesAnAttachWithAnOffsetAndKeepsItsO
         EXPECT_EQ(camera->getPosition(), position);
     }
     Cameras()->CreateCamera(CameraSystem::CameraType_Watch);
+}
+
+namespace
+{
+// The developer's watch camera on an object of the scene, moved by its
+// controller's wheel.
+class WatchCamWheel : public CameraSceneFixture
+{
+protected:
+    // How far along its view the camera went for two notches forward and
+    // then for one back.
+    std::pair<float, float> WheelSteps()
+    {
+        AddObject<Ship>(7101, Ogre::Vector3::ZERO);
+        WatchCam* watch = static_cast<WatchCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Watch));
+        watch->SetTarget(7101);
+        const Ogre::Camera* camera = Cameras()->GetCamera();
+        const float before = camera->getPosition().z;
+        TestMouse mouse;
+        mouse.Wheel(240);
+        m_controller.Update(nullptr, &mouse, nullptr, 0.0f);
+        const float forward = before - camera->getPosition().z;
+        const float after = camera->getPosition().z;
+        mouse.Wheel(-120);
+        m_controller.Update(nullptr, &mouse, nullptr, 0.0f);
+        return {forward, after - camera->getPosition().z};
+    }
+    ~WatchCamWheel() override { Cameras()->CreateCamera(CameraSystem::CameraType_Watch); }
+
+    WatchCamController m_controller;
+};
+}
+
+// The wheel moves the watch camera three units a notch in a station, ten
+// times that in a star system.
+TEST_F(WatchCamWheel, ANotchMovesTheCameraThreeUnitsInAStation)
+{
+    MakeScene<Station>();
+    const auto steps = WheelSteps();
+    EXPECT_NEAR(steps.first, 6.0f, 1e-3f);
+    EXPECT_NEAR(steps.second, -3.0f, 1e-3f);
+}
+
+// In a star system the step is ten times longer; L lights the view with a
+// white light carried by the camera's node.
+TEST_F(WatchCamWheel, InAStarSystemANotchMovesItThirtyAndLLightsTheView)
+{
+    MakeScene<Stellar>();
+    const auto steps = WheelSteps();
+    EXPECT_NEAR(steps.first, 60.0f, 1e-3f);
+    EXPECT_NEAR(steps.second, -30.0f, 1e-3f);
+
+    m_controller.OnKey(OIS::KeyEvent(nullptr, OIS::KC_L, 'l'));
+    ASSERT_TRUE(m_manager->hasLight("WatchCam light"));
+    const Ogre::Light* light = m_manager->getLight("WatchCam light");
+    EXPECT_EQ(light->getType(), Ogre::Light::LT_POINT);
+    EXPECT_EQ(light->getDiffuseColour(), Ogre::ColourValue::White);
+    EXPECT_EQ(light->getParentSceneNode(), Cameras()->GetCameraNode());
 }
 
 // O on the developer's watch camera takes it back before its node: in three
