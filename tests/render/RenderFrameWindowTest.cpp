@@ -3,7 +3,13 @@
 // stays until the game has shut down.
 #include <gtest/gtest.h>
 
+#include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreRenderQueue.h>
+#include <OgreRenderQueueSortingGrouping.h>
 #include <OgreRenderWindow.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
 
 #include <cstdint>
 #include <string>
@@ -24,6 +30,23 @@ int Count(const std::string& text, const std::string& line)
     for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
         ++count;
     return count;
+}
+
+// The priority groups a scene's render queue still holds.
+int QueuedGroups(Ogre::SceneManager* scene)
+{
+    int groups = 0;
+    for (const auto& group : scene->getRenderQueue()->_getQueueGroups())
+        if (group)
+            for (auto it = group->getIterator(); it.hasMoreElements(); it.getNext())
+                ++groups;
+    return groups;
+}
+
+std::string LogText()
+{
+    LogSystem::Get()->Flush();
+    return ReadTextFile(LogSystem::Get()->GetLogFolder() + "/talmirek.log");
 }
 }
 
@@ -58,7 +81,39 @@ TEST(RenderFrameWindow, ClosingTheWindowAsksTheGameToEndOnceAndTheWindowStays)
     EXPECT_FALSE(graphics.windowClosing(window.Window()));
     EXPECT_TRUE(GameRun::Get()->ShouldQuit());
     EXPECT_FALSE(window.Window()->isClosed());
-    LogSystem::Get()->Flush();
-    const std::string log = ReadTextFile(LogSystem::Get()->GetLogFolder() + "/talmirek.log");
-    EXPECT_EQ(Count(log, "GameSystem::RequestShutdown"), 1);
+    EXPECT_EQ(Count(LogText(), "GameSystem::RequestShutdown"), 1);
+}
+
+// With several scenes, what a scene queued for a frame it drew goes before
+// the next frame even when the scene is not drawn again.
+TEST(RenderFrameWindow, WithSeveralScenesEveryFrameStartsFromEmptyQueues)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display; run under xvfb-run";
+    GameWindow window;
+    GraphicsSystem& graphics = *GraphicsSystem::Get();
+    Ogre::SceneManager* other = graphics.CreateSceneManager("RenderFrameWindowTest");
+    Ogre::Camera* camera = other->createCamera("RenderFrameWindowTest");
+    camera->setNearClipDistance(0.1f);
+    other->getRootSceneNode()->createChildSceneNode()->attachObject(camera);
+    other->getRootSceneNode()
+        ->createChildSceneNode(Ogre::Vector3(0, 0, -300))
+        ->attachObject(other->createEntity(Ogre::SceneManager::PT_SPHERE));
+    window.Window()->addViewport(camera, 5);
+    graphics.RenderFrame();
+    EXPECT_GT(QueuedGroups(other), 0);
+    window.Window()->removeViewport(5);
+    graphics.RenderFrame();
+    EXPECT_EQ(QueuedGroups(other), 0);
+    graphics.DestroySceneManager(other);
+}
+
+TEST(RenderFrameWindow, AResizeBeforeTheGameHasStartedIsIgnored)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display; run under xvfb-run";
+    GameWindow window;
+    ASSERT_FALSE(GameRun::Get()->IsInitialized());
+    GraphicsSystem::Get()->windowResized(window.Window());
+    EXPECT_EQ(Count(LogText(), "windowResized"), 0);
 }
