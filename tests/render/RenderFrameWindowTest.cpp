@@ -1,12 +1,14 @@
 // Frames of the game's window (under Xvfb): the frame limit holds frames
-// apart, and closing the window asks the game to end once while the window
-// stays until the game has shut down.
+// apart, every scene's queues start empty, the GPU flush starts as the
+// options ask, and closing the window asks the game to end once while the
+// window stays until the game has shut down.
 #include <gtest/gtest.h>
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreRenderQueue.h>
 #include <OgreRenderQueueSortingGrouping.h>
+#include <OgreRenderSystemCapabilities.h>
 #include <OgreRenderWindow.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -18,6 +20,7 @@
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
+#include "render/GpuCommandBufferFlush.h"
 #include "render/GraphicsSystem.h"
 #include "support/GameWindow.h"
 #include "support/TestSupport.h"
@@ -106,6 +109,29 @@ TEST(RenderFrameWindow, WithSeveralScenesEveryFrameStartsFromEmptyQueues)
     graphics.RenderFrame();
     EXPECT_EQ(QueuedGroups(other), 0);
     graphics.DestroySceneManager(other);
+}
+
+TEST(RenderFrameWindow, TheFlushStartsOnEveryCardButTheOneTheVendorRuleSpares)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display; run under xvfb-run";
+    GameWindow window;
+    GraphicsSystem& graphics = *GraphicsSystem::Get();
+    OptionSystem& options = *OptionSystem::Get();
+    GpuCommandBufferFlush& flush = graphics.GetGpuCommandBufferFlush();
+    flush.stop();
+    options.m_enableGpuCommandBufferFlush = false;
+    options.m_gpuVendorMode = graphics.GetGpuVendor();
+    graphics.StartGpuFlushIfAsked();
+    EXPECT_FALSE(flush.IsStarted()) << "this card is the one spared";
+
+    options.m_gpuVendorMode = Ogre::GPU_AMD;
+    ASSERT_NE(graphics.GetGpuVendor(), Ogre::GPU_AMD)
+        << Ogre::RenderSystemCapabilities::vendorToString(static_cast<Ogre::GPUVendor>(graphics.GetGpuVendor()));
+    graphics.StartGpuFlushIfAsked();
+    EXPECT_TRUE(flush.IsStarted());
+    EXPECT_TRUE(options.m_enableGpuCommandBufferFlush);
+    flush.stop();
 }
 
 TEST(RenderFrameWindow, AResizeBeforeTheGameHasStartedIsIgnored)
