@@ -7,7 +7,6 @@
 #include <OgreStringVector.h>
 #include <OgreTextureManager.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
