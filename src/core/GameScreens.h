@@ -83,6 +83,9 @@ public:
     // interface learns the new display size.
     virtual void LayOutMainMenu(float width, float height) = 0;
     virtual void NotifyDisplaySizeChanged(float width, float height) = 0;
+    // Every viewport of the game window was removed: the screens that draw through viewports of their own (the
+    // main menu, the galaxy map, the slide show) forget them.
+    virtual void ForgetViewports() = 0;
 
 protected:
     GameScreens() { s_current = this; }

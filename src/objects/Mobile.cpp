@@ -468,6 +468,8 @@ void Mobile::OnTriggerLeave(Mobile* mobile, const ActorUserData* triggerData)
 
 bool Mobile::IsStationary() const
 {
+    // An object of no kind is reported like one of an unknown kind.
+    GAME_ASSERT(m_mobileType != MobileType_None);
     return GetMobileKind(m_mobileType).stationary;
 }
 

@@ -37,6 +37,8 @@ std::string GetFleetName(const Fleet& fleet)
 {
     const Mobile* home = UniverseSystem::Get()->GetMobile(fleet.GetHomeBase());
     std::string text = TextDirectory::Get()->LookupText("FLEET_NAME");
+    // A fleet whose home base is gone keeps its name without one: the
+    // player never reads the bare token.
     TextDirectory::InsertVar(text, "$HOME_BASE$", home ? GetMobileName(home) : std::string());
     return text;
 }
@@ -83,9 +85,8 @@ std::string GetWormholeName(const Wormhole* wormhole)
         GAME_ASSERT_FAIL();
         return kInvalid;
     }
-    const Mobile* linked = UniverseSystem::Get()->GetMobile(wormhole->GetLinkedWormholeMID());
-    const bool otherStellar = linked && linked->GetScene() != wormhole->GetScene();
-    TextDirectory::InsertVar(text, "$DESTINATION$", otherStellar ? GetSceneName(planetScene) : GetMobileName(planet));
+    TextDirectory::InsertVar(text, "$DESTINATION$",
+                             wormhole->IsLinkedToOtherStellar() ? GetSceneName(planetScene) : GetMobileName(planet));
     return text;
 }
 

@@ -133,22 +133,33 @@ void Wormhole::SetDreamSequence(const std::string& name, int unlockDreamSequence
     m_triggeredDreamSequence = false;
 }
 
-bool Wormhole::IsLinkedToOtherGalaxy() const
+bool Wormhole::FindLinkedStellars(const Stellar*& own, const Stellar*& linked) const
 {
     const Scene* scene = GetScene();
-    if (!scene || !scene->IsStellar())
+    const Wormhole* other = UniverseSystem::Get()->GetWormhole(m_linkedWormholeMID);
+    const Scene* linkedScene = other ? other->GetScene() : nullptr;
+    if (!scene || !scene->IsStellar() || !linkedScene || !linkedScene->IsStellar())
     {
         GAME_ASSERT_FAIL();
         return false;
     }
-    const Wormhole* linked = UniverseSystem::Get()->GetWormhole(m_linkedWormholeMID);
-    const Scene* linkedScene = linked ? linked->GetScene() : nullptr;
-    if (!linkedScene || !linkedScene->IsStellar())
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    return static_cast<const Stellar*>(scene)->GetGalaxy() != static_cast<const Stellar*>(linkedScene)->GetGalaxy();
+    own = static_cast<const Stellar*>(scene);
+    linked = static_cast<const Stellar*>(linkedScene);
+    return true;
+}
+
+bool Wormhole::IsLinkedToOtherStellar() const
+{
+    const Stellar* own = nullptr;
+    const Stellar* linked = nullptr;
+    return FindLinkedStellars(own, linked) && own != linked;
+}
+
+bool Wormhole::IsLinkedToOtherGalaxy() const
+{
+    const Stellar* own = nullptr;
+    const Stellar* linked = nullptr;
+    return FindLinkedStellars(own, linked) && own->GetGalaxy() != linked->GetGalaxy();
 }
 
 bool Wormhole::AddToScene(Scene* scene)

@@ -7,6 +7,7 @@ namespace particles
 {
 class ParticleEffect;
 }
+class Stellar;
 
 // One end of a pair of wormholes in a star system. A ship flying in is
 // hidden, flashes out and is carried through the tunnel space to the linked
@@ -84,10 +85,16 @@ public:
     int GetUnlockWormholeFlag() const { return m_unlockWormholeFlag; }
     int GetAcquireRuneFlag() const { return m_acquireRuneFlag; }
     void SetAcquireRuneFlag(int flag) { m_acquireRuneFlag = flag; }
-    // Whether the linked wormhole stands in a star system of another galaxy.
+    // Whether the linked wormhole stands in another star system, and in a
+    // star system of another galaxy; false with an assertion when either end
+    // stands in no star system.
+    bool IsLinkedToOtherStellar() const;
     bool IsLinkedToOtherGalaxy() const;
 
 private:
+    // The star systems of this end and of the linked end; false with an
+    // assertion when either is missing.
+    bool FindLinkedStellars(const Stellar*& own, const Stellar*& linked) const;
     // Whether the ship may pass now (may start the dream sequence instead).
     bool LetsPass(Ship* ship);
     void DestroyParticles();

@@ -472,7 +472,7 @@ CameraOperator* CameraSystem::CreateCamera(int type)
 void CameraSystem::AddCameraCompositors()
 {
     const GraphicsSystem* graphics = GraphicsSystem::Get();
-    if (std::fabs(graphics->GetBrightness() - 0.5f) > 0.01f)
+    if (!graphics->IsBrightnessDefault())
         AddCompositor("Brightness", true, this);
     if (m_world->GetKind() == Scene::KindStellar)
         AddCompositor("RadialBlur", false, this);

@@ -421,6 +421,9 @@ void GraphicsSystem::RetrieveDesktopAspectRatio()
     m_desktopAspectRatio = static_cast<float>(width) / static_cast<float>(height);
 }
 
+// The game draws through OpenGL, whose shaders are GLSL: the card must offer
+// GLSL with at least its 1.20 syntax, as the game's materials are written in
+// it (Cg and the Direct3D shader models do not exist here).
 void GraphicsSystem::CheckShaderSupport()
 {
     const std::string device = m_root->getRenderSystem()->getCapabilities()->getDeviceName();
@@ -572,6 +575,10 @@ void GraphicsSystem::RemoveAllViewports()
         cameras->ResetCompositorState();
     if (m_renderWindow)
         m_renderWindow->removeAllViewports();
+    // The screens that drew through one of them forget it: a screen closing
+    // later would otherwise take down the viewports made since.
+    if (GameScreens* screens = GameScreens::Get())
+        screens->ForgetViewports();
 }
 
 void GraphicsSystem::ExitWithNonRecoverableErrorMessageBox(const std::string& text)

@@ -167,6 +167,11 @@ public:
 
     // Ogre::FrameListener
     bool frameRenderingQueued(const Ogre::FrameEvent& event) override;
+    // Starts the GPU command buffer flush when the options ask for it: always,
+    // or on every card but the vendor's the options spare (switching the
+    // option on then). Init calls it once the window exists.
+    void StartGpuFlushIfAsked();
+
     // OgreBites::WindowEventListener
     void windowResized(Ogre::RenderWindow* window) override;
     bool windowClosing(Ogre::RenderWindow* window) override;
@@ -178,7 +183,6 @@ private:
     void CheckShaderSupport();
     void ClearRenderQueues();
     void LimitFrameRate();
-    void StartGpuFlushIfAsked();
     void SetYesNoOptionAndNotify(const std::string& name, bool on);
     void SaveConfigAndNotify();
     bool ReadYesNo(const std::string& value) const;

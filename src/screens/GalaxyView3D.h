@@ -61,6 +61,8 @@ public:
     Ogre::SceneManager* GetSceneManager() const { return m_sceneManager; }
     Ogre::Camera* GetCamera() const { return m_camera; }
     Ogre::Viewport* GetViewport() const { return m_viewport; }
+    // The window's viewports were removed by someone else.
+    void ForgetViewport() { m_viewport = nullptr; }
     GalaxyModel* GetModel() const { return m_model.get(); }
     const std::string& GetGalaxyName() const { return m_galaxyName; }
     const Ogre::Vector3& GetCentre() const { return m_centre; }

@@ -7,7 +7,6 @@
 #include <OgreStringVector.h>
 #include <OgreTextureManager.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -243,7 +242,7 @@ void UIGraphics::FillControls()
     FillQualityBox(m_shadowQuality, Quality_Shadow, graphics->GetShadowQuality());
 
     m_brightness->setCurrentValue(graphics->GetBrightness());
-    m_defaultBrightness->setSelected(std::fabs(graphics->GetBrightness() - kDefaultBrightness) <= 0.01f);
+    m_defaultBrightness->setSelected(graphics->IsBrightnessDefault());
     m_vsync->setSelected(graphics->IsVSyncOn());
     m_fullScreen->setSelected(graphics->IsFullScreen(true));
     m_simpleWormholeGraphics->setSelected(graphics->GetSimpleWormholeGraphics());

@@ -125,6 +125,12 @@ public:
     static Area ComputeMenuArea(float aspect);
     // Lays the menu out for a render window of that many pixels.
     void UpdateLayout(float width, float height);
+    // The window's viewports were removed by someone else.
+    void ForgetViewports()
+    {
+        m_frontViewport = nullptr;
+        m_backgroundViewport = nullptr;
+    }
     // The sky's heading and pitch in degrees.
     void SetSkyOrientation(float heading, float pitch);
 

@@ -49,6 +49,8 @@ public:
     void Skip();
     // The teardown once the closing fade is over; called after rendering.
     void Close();
+    // The window's viewports were removed by someone else.
+    void ForgetViewport() { m_viewport = nullptr; }
 
     // Where a picture of width/height ratio `ratio` lies on a display of
     // aspect ratio `aspect`, in fractions of the screen: its size and its

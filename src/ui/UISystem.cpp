@@ -1213,6 +1213,16 @@ void UISystem::LayOutMainMenu(float width, float height)
         menu->UpdateLayout(width, height);
 }
 
+void UISystem::ForgetViewports()
+{
+    if (auto* menu = static_cast<UIMainMenu*>(FindScreen(UIScreen_MainMenu)))
+        menu->ForgetViewports();
+    if (auto* galaxy = static_cast<UIGalaxyView*>(FindScreen(UIScreen_GalaxyView)))
+        galaxy->GetGalaxyView3D().ForgetViewport();
+    if (auto* slides = static_cast<UISlideShow*>(FindScreen(UIScreen_SlideShow)))
+        slides->ForgetViewport();
+}
+
 void UISystem::NotifyDisplaySizeChanged(float width, float height)
 {
     if (CEGUI::System* system = CEGUI::System::getSingletonPtr())

@@ -193,6 +193,7 @@ public:
     void FitScreensToAspectRatio(float aspect) override;
     void LayOutMainMenu(float width, float height) override;
     void NotifyDisplaySizeChanged(float width, float height) override;
+    void ForgetViewports() override;
     float GetAspectRatio() const { return m_aspectRatio; }
     float GetReferenceAspectRatio() const { return kReferenceAspectRatio; }
     void RefreshRenderingSurfaces() override;

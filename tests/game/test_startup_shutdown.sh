@@ -3,11 +3,16 @@
 # initialisation steps behind the loading screen, enters the frame loop with
 # the intro slide show drawn by the UI, and shuts down in order with exit code
 # 0 when the player closes its window. The UI writes CEGUI.log next to the
-# game's log, except with "disable log".
+# game's log, except with "disable log". The player has chosen medium texture
+# quality: the slides' block-compressed pictures are served at 256 pixels,
+# but the second, which the graphics table lists, a level smaller.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
 start_display || exit 1
+mkdir -p "$HOME/Documents/Ostravine Talmirek/Settings"
+printf '<?xml version="1.0"?>\n<settings><texture_quality>Medium</texture_quality></settings>\n' \
+  >"$HOME/Documents/Ostravine Talmirek/Settings/graphics.xml"
 
 cd "$GAME_DIR"
 ./talmirek >"$WORK/stdout.txt" 2>&1 &
@@ -20,7 +25,12 @@ wait_for_log "calling RequestCurrentStats" 120 || { kill "$GAME_PID"; exit 1; }
 wait_for_log "UISystem::StartIntroSlideShow" 60 || { kill "$GAME_PID"; exit 1; }
 sleep 2.5
 import -window root "$WORK/first_screen.png"
+wait_for_log "Texture 'slide_intro_2.dds'" 30 || { kill "$GAME_PID"; fail "the second slide was not shown"; }
 close_game "$GAME_PID"
+grep -qF "Texture 'slide_intro_1.dds': Loading 1 faces(PF_DXT1,256x256x1)" "$LOG" ||
+  fail "the first slide's picture was not served whole at medium quality"
+grep -qF "Texture 'slide_intro_2.dds': Loading 1 faces(PF_DXT1,128x128x1)" "$LOG" ||
+  fail "the second slide's picture was not served a level smaller at medium quality"
 caption=$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/first_screen.png" 60 120 220 110 170 255)
 [ "$caption" -gt 10 ] || fail "the slide show's caption is not drawn ($caption pixels)"
 

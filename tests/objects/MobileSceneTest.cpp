@@ -343,6 +343,33 @@ TEST_F(MobileSceneTest, HidingAnObjectHidesItsParticlesButNotItsLights)
     EXPECT_EQ(Asserts(), 0);
 }
 
+// The drawing settings of an object reach its entity and its attachments;
+// switching shadows on later reaches the entity and the child meshes.
+TEST_F(MobileSceneTest, TheEntityAndItsAttachmentsTakeTheObjectsDrawingSettings)
+{
+    OptionSystem::Get()->m_showBoundingBox = true;
+    Person* probe = Make<Person>("person", std::string(kLoadedProbe) +
+                                               "<render_queue>60</render_queue><cast_shadows>false</cast_shadows>"
+                                               "<max_render_distance>300</max_render_distance>");
+    OptionSystem::Get()->m_showBoundingBox = false;
+    Ogre::Entity* entity = probe->GetEntity();
+    Ogre::Entity* top = probe->SceneParts().GetChildEntity("top");
+    Ogre::MovableObject* bone = probe->SceneParts().GetBoneEntities()[0].second;
+    EXPECT_EQ(entity->getRenderQueueGroup(), 60);
+    EXPECT_FLOAT_EQ(entity->getRenderingDistance(), 300.0f);
+    EXPECT_FLOAT_EQ(top->getRenderingDistance(), 300.0f);
+    EXPECT_TRUE(probe->GetSceneNode()->getShowBoundingBox());
+    for (const Ogre::MovableObject* object :
+         {static_cast<Ogre::MovableObject*>(entity), static_cast<Ogre::MovableObject*>(top), bone})
+        EXPECT_FALSE(object->getCastShadows()) << object->getName();
+
+    probe->EnableCastShadows();
+    EXPECT_TRUE(entity->getCastShadows());
+    EXPECT_TRUE(top->getCastShadows());
+    EXPECT_FALSE(bone->getCastShadows()) << "bone meshes keep theirs";
+    EXPECT_EQ(Asserts(), 0);
+}
+
 TEST_F(MobileSceneTest, MaterialClonesAreTheObjectsOwnAndGoAgain)
 {
     Ship* beacon = Make<Ship>("ship", "<MID>1100</MID><name>Lamp</name><mesh>Beacon.mesh</mesh>"

@@ -89,9 +89,12 @@ TEST_F(MobileTest, DownCastsAndStationaryKinds)
                                       MobileType_Wormhole};
     for (int type = 1; type <= 12; ++type)
         EXPECT_EQ(Mobile(static_cast<MobileType>(type), true).IsStationary(), stationary.count(type) == 1) << type;
-    const int beforeBad = world.Asserts();
-    EXPECT_TRUE(Mobile(static_cast<MobileType>(13), true).IsStationary());
-    EXPECT_EQ(world.Asserts(), beforeBad + 1);
+    for (int type : {0, 13})
+    {
+        const int beforeBad = world.Asserts();
+        EXPECT_TRUE(Mobile(static_cast<MobileType>(type), true).IsStationary()) << type;
+        EXPECT_EQ(world.Asserts(), beforeBad + 1) << type;
+    }
 }
 
 TEST_F(MobileTest, ReadingFollowsTheKeyRules)

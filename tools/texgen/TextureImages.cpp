@@ -404,11 +404,106 @@ std::vector<Image> MakeAll()
         out[0] = out[1] = out[2] = 1.0f;
         out[3] = across * across * along;
     }));
+    // The intro's pictures are block-compressed, as the game's large
+    // pictures are: a lower texture quality serves them a level smaller.
     images.push_back(Draw("slide_intro_1.dds", 256, SlidePlanetRise));
     images.push_back(Draw("slide_intro_2.dds", 256, SlideNebula));
+    images[images.size() - 2].compressed = true;
+    images.back().compressed = true;
     AddSpaceGlows(images);
     images.push_back(Draw("station_panels.dds", 128, StationPanels));
     return images;
+}
+
+namespace
+{
+// The box-filtered half of a square RGBA level.
+std::vector<uint8_t> HalfLevel(const std::vector<uint8_t>& level, int size)
+{
+    const int half = size / 2;
+    std::vector<uint8_t> next(static_cast<size_t>(half) * half * 4);
+    for (int y = 0; y < half; ++y)
+        for (int x = 0; x < half; ++x)
+            for (int c = 0; c < 4; ++c)
+            {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        sum += level[((static_cast<size_t>(y) * 2 + dy) * size + x * 2 + dx) * 4 + c];
+                next[(static_cast<size_t>(y) * half + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
+            }
+    return next;
+}
+
+uint16_t To565(const int* rgb)
+{
+    return static_cast<uint16_t>(((rgb[0] * 31 + 127) / 255) << 11 | ((rgb[1] * 63 + 127) / 255) << 5 |
+                                 ((rgb[2] * 31 + 127) / 255));
+}
+
+void From565(uint16_t colour, int* rgb)
+{
+    const int r = colour >> 11, g = (colour >> 5) & 63, b = colour & 31;
+    rgb[0] = (r << 3) | (r >> 2);
+    rgb[1] = (g << 2) | (g >> 4);
+    rgb[2] = (b << 3) | (b >> 2);
+}
+
+// One 4x4 block of a level as DXT1 in its four-colour form: the corners of
+// the block's colour box as the two end colours, each pixel the nearest of
+// the four colours between them. Pixels beyond a level smaller than the
+// block repeat its edge.
+void PutDxt1Block(std::vector<uint8_t>& out, const std::vector<uint8_t>& level, int size, int bx, int by)
+{
+    int pixels[16][3];
+    int low[3] = {255, 255, 255};
+    int high[3] = {0, 0, 0};
+    for (int i = 0; i < 16; ++i)
+    {
+        const int x = std::min(bx + i % 4, size - 1);
+        const int y = std::min(by + i / 4, size - 1);
+        for (int c = 0; c < 3; ++c)
+        {
+            pixels[i][c] = level[(static_cast<size_t>(y) * size + x) * 4 + c];
+            low[c] = std::min(low[c], pixels[i][c]);
+            high[c] = std::max(high[c], pixels[i][c]);
+        }
+    }
+    uint16_t c0 = To565(high);
+    uint16_t c1 = To565(low);
+    if (c0 < c1)
+        std::swap(c0, c1);
+    int palette[4][3];
+    From565(c0, palette[0]);
+    From565(c1, palette[1]);
+    for (int c = 0; c < 3; ++c)
+    {
+        palette[2][c] = (2 * palette[0][c] + palette[1][c]) / 3;
+        palette[3][c] = (palette[0][c] + 2 * palette[1][c]) / 3;
+    }
+    uint32_t indices = 0;
+    for (int i = 0; i < 16; ++i)
+    {
+        int best = 0;
+        int bestDistance = 1 << 30;
+        // With equal end colours the block is one colour: index 0 for all.
+        for (int p = 0; p < (c0 == c1 ? 1 : 4); ++p)
+        {
+            int distance = 0;
+            for (int c = 0; c < 3; ++c)
+                distance += (pixels[i][c] - palette[p][c]) * (pixels[i][c] - palette[p][c]);
+            if (distance < bestDistance)
+            {
+                bestDistance = distance;
+                best = p;
+            }
+        }
+        indices |= static_cast<uint32_t>(best) << (2 * i);
+    }
+    out.insert(out.end(), {static_cast<uint8_t>(c0), static_cast<uint8_t>(c0 >> 8), static_cast<uint8_t>(c1),
+                           static_cast<uint8_t>(c1 >> 8)});
+    Put32(out, indices);
+}
 }
 
 std::vector<uint8_t> EncodeDds(const Image& image)
@@ -416,51 +511,62 @@ std::vector<uint8_t> EncodeDds(const Image& image)
     int levels = 1;
     while ((image.size >> (levels - 1)) > 1)
         ++levels;
+    const uint32_t size = static_cast<uint32_t>(image.size);
+    const uint32_t blocks = std::max(1u, size / 4);
     std::vector<uint8_t> out = {'D', 'D', 'S', ' '};
-    Put32(out, 124);                                       // header size
-    Put32(out, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000 | 0x20000);  // caps, height, width, pitch, pixel format, mips
-    Put32(out, static_cast<uint32_t>(image.size));         // height
-    Put32(out, static_cast<uint32_t>(image.size));         // width
-    Put32(out, static_cast<uint32_t>(image.size) * 4);     // pitch
-    Put32(out, 0);                                         // depth
+    Put32(out, 124);  // header size
+    // Caps, height, width, pixel format and mips; a pitch for pixels, the
+    // top level's size for blocks.
+    Put32(out, 0x1 | 0x2 | 0x4 | 0x1000 | 0x20000 | (image.compressed ? 0x80000 : 0x8));
+    Put32(out, size);                                               // height
+    Put32(out, size);                                               // width
+    Put32(out, image.compressed ? blocks * blocks * 8 : size * 4);  // linear size or pitch
+    Put32(out, 0);                                                  // depth
     Put32(out, static_cast<uint32_t>(levels));
     for (int i = 0; i < 11; ++i)
         Put32(out, 0);
-    Put32(out, 32);                       // pixel format size
-    Put32(out, 0x1 | 0x40);               // alpha pixels, RGB
-    Put32(out, 0);                        // no FourCC
-    Put32(out, 32);                       // bits a pixel
-    Put32(out, 0x00ff0000u);              // red mask
-    Put32(out, 0x0000ff00u);              // green mask
-    Put32(out, 0x000000ffu);              // blue mask
-    Put32(out, 0xff000000u);              // alpha mask
+    Put32(out, 32);  // pixel format size
+    if (image.compressed)
+    {
+        Put32(out, 0x4);  // FourCC
+        out.insert(out.end(), {'D', 'X', 'T', '1'});
+        for (int i = 0; i < 5; ++i)
+            Put32(out, 0);
+    }
+    else
+    {
+        Put32(out, 0x1 | 0x40);   // alpha pixels, RGB
+        Put32(out, 0);            // no FourCC
+        Put32(out, 32);           // bits a pixel
+        Put32(out, 0x00ff0000u);  // red mask
+        Put32(out, 0x0000ff00u);  // green mask
+        Put32(out, 0x000000ffu);  // blue mask
+        Put32(out, 0xff000000u);  // alpha mask
+    }
     Put32(out, 0x1000 | 0x8 | 0x400000);  // texture, complex, mip maps
     for (int i = 0; i < 4; ++i)
         Put32(out, 0);
 
     std::vector<uint8_t> level = image.rgba;
-    int size = image.size;
+    int levelSize = image.size;
     for (int l = 0; l < levels; ++l)
     {
-        // Stored as blue, green, red, alpha.
-        for (size_t p = 0; p < level.size(); p += 4)
-            out.insert(out.end(), {level[p + 2], level[p + 1], level[p], level[p + 3]});
-        if (size == 1)
+        if (image.compressed)
+        {
+            for (int by = 0; by < levelSize; by += 4)
+                for (int bx = 0; bx < levelSize; bx += 4)
+                    PutDxt1Block(out, level, levelSize, bx, by);
+        }
+        else
+        {
+            // Stored as blue, green, red, alpha.
+            for (size_t p = 0; p < level.size(); p += 4)
+                out.insert(out.end(), {level[p + 2], level[p + 1], level[p], level[p + 3]});
+        }
+        if (levelSize == 1)
             break;
-        const int half = size / 2;
-        std::vector<uint8_t> next(static_cast<size_t>(half) * half * 4);
-        for (int y = 0; y < half; ++y)
-            for (int x = 0; x < half; ++x)
-                for (int c = 0; c < 4; ++c)
-                {
-                    int sum = 0;
-                    for (int dy = 0; dy < 2; ++dy)
-                        for (int dx = 0; dx < 2; ++dx)
-                            sum += level[((static_cast<size_t>(y) * 2 + dy) * size + x * 2 + dx) * 4 + c];
-                    next[(static_cast<size_t>(y) * half + x) * 4 + c] = static_cast<uint8_t>((sum + 2) / 4);
-                }
-        level.swap(next);
-        size = half;
+        level = HalfLevel(level, levelSize);
+        levelSize /= 2;
     }
     return out;
 }
