@@ -67,9 +67,9 @@ TEST(ShipWindow, TheDockBeamIsDrawnFromTheShipTowardTheStation)
     Ogre::Camera* camera = PlaceCamera(stellar->GetSceneManager(), Ogre::Vector3(0.0f, 400.0f, 0.0f),
                                        Ogre::Quaternion(Ogre::Degree(-90.0f), Ogre::Vector3::UNIT_X));
 
-    // The beam's blue glow (brighter where its particles overlap). Around
-    // the ship its own exhaust and dock sphere glow too.
-    const Ogre::ColourValue low(0.15f, 0.5f, 0.7f), high(0.8f, 1.0f, 1.0f);
+    // The beam's blue glow of soft dots (brighter where they overlap).
+    // Around the ship its own exhaust and dock sphere glow too.
+    const Ogre::ColourValue low(0.1f, 0.3f, 0.45f), high(0.8f, 1.0f, 1.0f);
     const auto beamPixels = [&](const Shot& shot) {
         const int w = shot.width, h = shot.height;
         const int all = shot.Count(low, high);
