@@ -12,20 +12,30 @@
 #include <string>
 
 #include "combat/HealthData.h"
+#include "core/EnumMap.h"
+#include "core/TextDirectory.h"
+#include "missions/MissionData.h"
 #include "objects/ComponentFactory.h"
 #include "objects/Dock.h"
 #include "objects/EMP.h"
 #include "objects/Person.h"
+#include "objects/Planet.h"
+#include "objects/WormholeFactory.h"
 #include "objects/ShieldGen.h"
 #include "screens/UIDialog.h"
 #include "screens/UILanding.h"
 #include "story/IntroSystem.h"
+#include "story/StorySystem.h"
+#include "story/UnstableWormholeDesc.h"
 #include "support/HudWorld.h"
 #include "support/PilotWorld.h"
+#include "support/SceneSupport.h"
 #include "travel/DockSystem.h"
+#include "world/Landscape.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
 #include "world/Stellar.h"
+#include "world/UniverseSystem.h"
 
 namespace
 {
@@ -191,4 +201,126 @@ TEST(SpaceLanding, AShipQueuedToDockIsToldSoWithinThreeAndAHalfSeconds)
     EXPECT_TRUE(text->isVisible()) << "until the next look";
     world.Frames(70, 0.05f);
     EXPECT_FALSE(text->isVisible());
+}
+
+namespace
+{
+// The player's scout landed on Velmora Prime while the story's unstable
+// wormhole from Velmora to Ashkar is open and its rune not yet found.
+class RunePlanetLanding : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ActionDirectory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("action.xml"), "action_maps"));
+        ItemFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("item.xml"), "items"));
+        PersonFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("person.xml"), "people"));
+        m_world.LoadUniverse("<universe><stellar><name>Velmora</name></stellar><stellar><name>Ashkar</name></stellar>"
+                             "<landscape><name>Velmora Prime</name></landscape></universe>");
+        m_velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
+        Stellar* ashkar = UniverseSystem::Get()->GetStellar("Ashkar", false);
+        m_ground = UniverseSystem::Get()->GetLandscape("Velmora Prime", false);
+        ASSERT_TRUE(m_velmora && ashkar && m_ground);
+        AddPlanet(m_velmora, "Velmora Prime", 600, Ogre::Vector3::ZERO);
+        AddPlanet(ashkar, "Ashkar Minor", 601, Ogre::Vector3(0, 0, 1000));
+        WormholeFactory::Get()->LoadXML(
+            ParseElement("<wormholes><wormhole><template>unstable wormhole</template><name>Rift</name>"
+                         "<stability>Chaotic</stability><wormhole_stellar>Chaotic Wormhole</wormhole_stellar>"
+                         "</wormhole></wormholes>"));
+        const std::string entry = "<unstable_wormhole><reveal_at_rank_points>0</reveal_at_rank_points>"
+                                  "<wormhole_start_stellar>Velmora</wormhole_start_stellar>"
+                                  "<wormhole_start_position>100 0 0</wormhole_start_position>"
+                                  "<wormhole_end_stellar>Ashkar</wormhole_end_stellar>"
+                                  "<wormhole_end_position>0 0 900</wormhole_end_position>"
+                                  "<dream_sequence>Dreamland</dream_sequence>"
+                                  "<acquire_rune_flag>RuneOfTheSun</acquire_rune_flag></unstable_wormhole>";
+        StorySystem::Get()->LoadXML(ParseElement("<StorySystem>" + entry + "</StorySystem>"));
+        UnstableWormholeDesc desc;
+        desc.LoadXML(ParseElement(entry));
+        ASSERT_NE(StorySystem::Get()->CreateNewWormhole(&desc), nullptr);
+        ASSERT_NE(StorySystem::Get()->GetUnstableWormholeDesc(), nullptr);
+
+        m_ship = m_world.MakeShip("scout", m_ground);
+        ASSERT_NE(m_ship, nullptr);
+        m_pilot = pilottest::PilotWorld::Seat(m_ship, "zid pilot");
+        ASSERT_NE(m_pilot, nullptr);
+        m_world.MakePlayers(m_ship);
+        IntroSystem::Get()->SetPlayerMIDs(m_pilot->GetMID(), m_ship->GetMID());
+        SceneSystem::Get()->SetCurrentScene(m_ground);
+    }
+    void TearDown() override
+    {
+        SceneSystem::Get()->SetCurrentScene(nullptr);
+        StorySystem::Get()->Reset();
+        IntroSystem::Get()->SetPlayerMIDs(0, 0);
+    }
+
+    static void AddPlanet(Stellar* stellar, const std::string& name, int mid, const Ogre::Vector3& at)
+    {
+        auto* planet = new Planet();
+        planet->LoadXML(ParseElement("<planet><name>" + name + "</name><MID>" + std::to_string(mid) +
+                                     "</MID><planet_type>rocky</planet_type></planet>"));
+        planet->SetStoredPosition(at);
+        PutInScene(*stellar, planet);
+    }
+    UILanding* Screen() const { return m_world.GetScreen<UILanding>(); }
+    UIDialog* Dialog() const { return m_world.GetScreen<UIDialog>(); }
+    void Launch()
+    {
+        m_world.Frames(20, 0.05f);
+        ASSERT_TRUE(Screen()->IsActive());
+        CEGUI::Window* button = UISystem::FindWindow("Landing/Launch/Button");
+        ASSERT_NE(button, nullptr);
+        CEGUI::WindowEventArgs args(button);
+        button->fireEvent(CEGUI::PushButton::EventClicked, args);
+    }
+    std::string Asked() const
+    {
+        return Dialog()->IsActive() ? UISystem::FindWindow("Dialog/OKCancel")->getText().c_str() : "";
+    }
+    static std::string Text(const char* id) { return TextDirectory::Get()->LookupText(id); }
+
+    HudWorld m_world;
+    Stellar* m_velmora = nullptr;
+    Landscape* m_ground = nullptr;
+    Ship* m_ship = nullptr;
+    Person* m_pilot = nullptr;
+};
+}
+
+// Declining the question leaves the ship on the ground and the pilot steps
+// out of it.
+TEST_F(RunePlanetLanding, LeavingWhileTheRuneIsStillToFindAsksAndADeclineGetsThePilotOut)
+{
+    Launch();
+    EXPECT_EQ(Asked(), Text("CONFIRM_DEPART_RUNE_PLANET"));
+    EXPECT_TRUE(Screen()->IsActive()) << "the panel waits for the answer";
+    Dialog()->HandleBack();
+    m_world.Frames(2, 0.05f);
+    EXPECT_FALSE(SceneSystem::Get()->IsInsideMobileByMID(m_pilot, m_ship->GetMID()));
+    EXPECT_TRUE(CameraSystem::Get()->IsWatchingMID(m_pilot->GetMID()));
+    EXPECT_EQ(m_ship->GetOwnScene(), m_ground);
+    EXPECT_FALSE(Screen()->IsActive());
+}
+
+// Accepting it takes the ship off into the star system with its pilot.
+TEST_F(RunePlanetLanding, AnAcceptedQuestionTakesTheShipOff)
+{
+    Launch();
+    ASSERT_EQ(Asked(), Text("CONFIRM_DEPART_RUNE_PLANET"));
+    Dialog()->HandleConfirm();
+    m_world.Frames(2, 0.05f);
+    EXPECT_EQ(m_ship->GetOwnScene(), m_velmora);
+    EXPECT_TRUE(SceneSystem::Get()->IsInsideMobileByMID(m_pilot, m_ship->GetMID()));
+    EXPECT_FALSE(Screen()->IsActive());
+}
+
+// Once the rune is held, the ship takes off at once.
+TEST_F(RunePlanetLanding, WithTheRuneHeldTheShipTakesOffAtOnce)
+{
+    m_pilot->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "RuneOfTheSun"));
+    Launch();
+    EXPECT_FALSE(Dialog()->IsActive());
+    EXPECT_EQ(m_ship->GetOwnScene(), m_velmora);
+    EXPECT_FALSE(Screen()->IsActive());
 }
