@@ -5,6 +5,7 @@
 // and never crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <memory>
@@ -43,10 +44,15 @@
 #include "objects/Engine.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
+#include "objects/Planet.h"
 #include "objects/MountPoint.h"
 #include "objects/MountedGunArray.h"
 #include "objects/Ship.h"
 #include "objects/ShipFactory.h"
+#include "objects/Turret.h"
+#include "objects/TurretFactory.h"
+#include "travel/DropShipSystem.h"
+#include "travel/TroopInvasionForce.h"
 #include "ui/UISelection.h"
 #include "ui/UISystem.h"
 #include "render/CameraSystem.h"
@@ -64,6 +70,7 @@
 #include "world/UniverseSystem.h"
 #include "app/console/ConsoleCommands.h"
 
+#include <OgreBillboard.h>
 #include <OgreBillboardSet.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRibbonTrail.h>
@@ -1164,4 +1171,117 @@ TEST_F(ConsoleCommands, SpawningCommandsPutTheirObjectsAheadAndRemovalCommandsTa
     ASSERT_EQ(colony.size(), 2u);
     EXPECT_EQ(colony[1], "Only usable on a landscape.");
     m_world.AcceptAsserts();
+}
+
+// The piece forms of "turret" move the pieces of the last turret made, the
+// marker form puts one white marker on a barrel (the last marker replacing
+// the one before), and the refusals move nothing.
+TEST_F(ConsoleCommands, TurretPiecesOfTheLastTurretMoveAndABarrelGetsOneMarker)
+{
+    TurretFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("turret.xml"), "turrets"));
+    EXPECT_EQ(First(Run("turret \"colony twin turret\"")), "Turret created");
+    Turret* turret = nullptr;
+    for (const auto& entry : m_world.Scene().GetMobiles())
+        if (entry.second->IsMobileType(MobileType_Turret))
+            turret = static_cast<Turret*>(entry.second);
+    ASSERT_NE(turret, nullptr);
+    EXPECT_EQ(turret->GetName().rfind("Created Turret ", 0), 0u) << turret->GetName();
+    const Ship* own = m_world.PlayersShip();
+    const Ogre::Vector3 facing = own->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    EXPECT_NEAR((turret->GetPosition() - own->GetPosition()).dotProduct(facing), 40.0f, 0.5f);
+    ASSERT_TRUE(turret->GetSwivelNode() && turret->GetLiftNode() && turret->GetBarrelNode(0) &&
+                turret->GetBarrelNode(1));
+
+    const struct
+    {
+        const char* line;
+        const char* printed;
+        Ogre::SceneNode* node;
+        Ogre::Vector3 at;
+    } pieces[] = {
+        {"turret swivel 1 2 3", "Adjusting swivel offset.", turret->GetSwivelNode(), {1, 2, 3}},
+        {"turret L 0 4 0", "Adjusting lift offset.", turret->GetLiftNode(), {0, 4, 0}},
+        {"turret barrel1 0.5 0 1", "Adjusting barrel offset.", turret->GetBarrelNode(1), {0.5f, 0, 1}},
+    };
+    for (const auto& p : pieces)
+    {
+        EXPECT_EQ(First(Run(p.line)), p.printed) << p.line;
+        EXPECT_EQ(p.node->getPosition(), p.at) << p.line;
+    }
+    const Ogre::Vector3 barrel0 = turret->GetBarrelNode(0)->getPosition();
+    const struct
+    {
+        const char* line;
+        const char* printed;
+    } refusals[] = {
+        {"turret barrel 9 9 9", "You must indicate which barrel you want to offset."},
+        {"turret barrel2 9 9 9", "You must indicate which barrel you want to offset."},
+        {"turret marker 9 9 9", "You must indicate which barrel marker you want to offset."},
+        {"turret x 9 9 9", "Unknown turret piece.  Specify <s>wivel, <l>ift, <b>arrel, or barrel head <m>arker."},
+        {"turret swivel 9", "Bad format."},
+    };
+    for (const auto& r : refusals)
+        EXPECT_EQ(First(Run(r.line)), r.printed) << r.line;
+    EXPECT_EQ(turret->GetBarrelNode(0)->getPosition(), barrel0) << "a refusal moves nothing";
+    EXPECT_EQ(turret->GetSwivelNode()->getPosition(), Ogre::Vector3(1, 2, 3)) << "a refusal moves nothing";
+
+    Run("turret marker0 0 0 3");
+    Run("turret Marker1 0 0 5");
+    Ogre::SceneManager* manager = m_world.Scene().GetSceneManager();
+    ASSERT_TRUE(manager->hasBillboardSet("Cannon Head Marker"));
+    Ogre::BillboardSet* marker = manager->getBillboardSet("Cannon Head Marker");
+    EXPECT_EQ(marker->getParentSceneNode(), turret->GetBarrelNode(1)) << "the last marker replaced the first";
+    ASSERT_EQ(marker->getNumBillboards(), 1u);
+    EXPECT_EQ(marker->getBillboard(0)->getPosition(), Ogre::Vector3(0, 0, 5));
+    EXPECT_EQ(marker->getBillboard(0)->getColour(), Ogre::ColourValue::White);
+    EXPECT_EQ(marker->getMaterialName(), "pathnode");
+    EXPECT_EQ(marker->getDefaultWidth(), 5.0f);
+    EXPECT_EQ(marker->getDefaultHeight(), 5.0f);
+    EXPECT_EQ(turret->GetBarrelNode(1)->getPosition(), Ogre::Vector3(0.5f, 0, 1)) << "the marker moves no piece";
+}
+
+// "troops" lists every troop invasion force in id order, and one in detail
+// by its id with its target and members.
+TEST_F(ConsoleCommands, TroopsListTheInvasionForcesAndOneInDetail)
+{
+    auto* planet = new Planet();
+    planet->LoadXML(
+        ParseElement("<planet><name>Kesh</name><MID>600</MID><planet_type>rocky</planet_type>"
+                     "<planet_size_type>small planet</planet_size_type><space_material>none</space_material>"
+                     "<galaxy_view_material>none</galaxy_view_material><resource_extraction_rate>1"
+                     "</resource_extraction_rate><surface_gravity>1</surface_gravity><surface_temp>20"
+                     "</surface_temp></planet>"));
+    PutInScene(m_world.Scene(), planet);
+    DropShipSystem* drops = DropShipSystem::Get();
+    TroopInvasionForce* first = drops->GetTroopInvasionForce(drops->CreateTroopInvasionForce(0, Faction_Zid));
+    TroopInvasionForce* second = drops->GetTroopInvasionForce(drops->CreateTroopInvasionForce(0, Faction_Pirate));
+    ASSERT_TRUE(first && second);
+    for (MID troop : {MID(301), MID(302), MID(303)})
+        first->AddTroop(troop);
+    first->SetTargetPlanetMID(planet->GetMID());
+    first->SetDisembarkTime(12.5f);
+    const std::string a = std::to_string(first->GetId());
+    const std::string b = std::to_string(second->GetId());
+    const auto field = [](std::string text, size_t width) {
+        text.resize(std::max(text.size(), width), ' ');
+        return text;
+    };
+
+    for (const char* line : {"troops", "troop LIST"})
+    {
+        const std::vector<std::string> listed = Run(line);
+        ASSERT_GE(listed.size(), 2u) << line;
+        EXPECT_EQ(listed[0], field(a, 5) + field("unknown", 20) + " num=3  disembark=12.5 target=Kesh") << line;
+        EXPECT_EQ(listed[1], field(b, 5) + field("unknown", 20) + " num=0  disembark=-1  ") << line;
+    }
+    const std::vector<std::string> detail = Run("troops " + a);
+    const auto tid =
+        std::find_if(detail.begin(), detail.end(), [](const std::string& text) { return text.rfind("TID ", 0) == 0; });
+    ASSERT_NE(tid, detail.end());
+    EXPECT_EQ(*tid,
+              "TID " + a + "  Disembark Time: 12" + field("  Target MID:", 18) + "600  Kesh . Velmora  Members: 3");
+    ASSERT_NE(tid + 1, detail.end());
+    EXPECT_EQ(*(tid + 1), "301, 302, 303");
+    // A typed id without a force is refused without an assertion.
+    EXPECT_EQ(First(Run("troops 99")), "Invalid TroopInvasionForceID");
 }
