@@ -33,6 +33,7 @@
 #include "objects/Hull.h"
 #include "physics/PhysicsSystem.h"
 #include "story/ConversationData.h"
+#include "story/StorySystem.h"
 #include "core/UIScreenType.h"
 #include "items/ItemFactory.h"
 #include "items/PossessionData.h"
@@ -1284,4 +1285,31 @@ TEST_F(ConsoleCommands, TroopsListTheInvasionForcesAndOneInDetail)
     EXPECT_EQ(*(tid + 1), "301, 302, 303");
     // A typed id without a force is refused without an assertion.
     EXPECT_EQ(First(Run("troops 99")), "Invalid TroopInvasionForceID");
+}
+
+// "timeline" reveals the story's time line of the faction its word names (a
+// pattern without case, the four great factions tried in turn), or alone
+// every time line the loading screen shows.
+TEST_F(ConsoleCommands, TimelineRevealsTheNamedFactionsTimeLineOrAll)
+{
+    StorySystem* story = StorySystem::Get();
+    story->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("story.xml"), "StorySystem"));
+    const int factions[] = {Faction_ZozarOvizo, Faction_DadeRuvizuz, Faction_Ostravine, Faction_Zid, Faction_Alien};
+    for (int faction : factions)
+        ASSERT_TRUE(story->HasUnshownTimeLineEntry(faction)) << faction;
+    const auto unshown = [&]() {
+        std::vector<int> left;
+        for (int faction : factions)
+            if (story->HasUnshownTimeLineEntry(faction))
+                left.push_back(faction);
+        return left;
+    };
+    EXPECT_EQ(First(Run("timeline zozar*")), "Zozar Ovizo events revealed.");
+    EXPECT_EQ(unshown(), (std::vector<int>{Faction_DadeRuvizuz, Faction_Ostravine, Faction_Zid, Faction_Alien}));
+    EXPECT_EQ(First(Run("timeline \"dade ruvizuz\"")), "Dade Ruvizuz events revealed.");
+    EXPECT_EQ(First(Run("timeline Nobody")), "Unrecognized faction.");
+    EXPECT_EQ(unshown(), (std::vector<int>{Faction_Ostravine, Faction_Zid, Faction_Alien}));
+    EXPECT_EQ(First(Run("timeline")), "All timeline events in UITimeLine are now revealed.");
+    EXPECT_TRUE(unshown().empty());
+    story->Reset();
 }
