@@ -68,6 +68,10 @@
 #include "support/ObjectWorld.h"
 #include "support/PilotWorld.h"
 #include "support/SceneSupport.h"
+#include "support/TestSupport.h"
+#include "world/Landscape.h"
+#include "world/SceneSystem.h"
+#include "world/Stellar.h"
 #include "world/UniverseSystem.h"
 #include "app/console/ConsoleCommands.h"
 
@@ -1312,4 +1316,46 @@ TEST_F(ConsoleCommands, TimelineRevealsTheNamedFactionsTimeLineOrAll)
     EXPECT_EQ(First(Run("timeline")), "All timeline events in UITimeLine are now revealed.");
     EXPECT_TRUE(unshown().empty());
     story->Reset();
+}
+
+// "planet" sets the player's ship down on the named landscape at its landing
+// spot, landing; "stellar" takes it from there into the named star system at
+// the origin, no longer landing, watched and controlled with its pilot
+// aboard.
+TEST_F(ConsoleCommands, TravelFormsSetTheShipOnAPlanetAndTakeItIntoAStarSystem)
+{
+    TempDir dir;
+    UniverseSystem* universe = UniverseSystem::Get();
+    universe->LoadUniverse(dir.Write("universe.xml", "<universe><stellar><name>Ashkar</name></stellar>"
+                                                     "<landscape><name>Ashkar Minor</name></landscape></universe>"));
+    m_world.AcceptAsserts();  // the landscape's own file is not in this world
+    Stellar* ashkar = universe->GetStellar("Ashkar", true);
+    Landscape* minor = universe->GetLandscape("Ashkar Minor", true);
+    ASSERT_TRUE(ashkar && minor);
+    Ship* ship = m_world.PlayersShip();
+
+    EXPECT_EQ(First(Run("planet Nowhere")), "Unrecognized Landscape:  Nowhere");
+    EXPECT_EQ(ship->GetOwnScene(), &m_world.Scene());
+    EXPECT_TRUE(Run("planet \"Ashkar Minor\"").empty());
+    EXPECT_EQ(ship->GetOwnScene(), minor);
+    EXPECT_EQ(ship->GetPosition(), minor->GetLandingPosition());
+    EXPECT_TRUE(ship->IsLanding());
+    EXPECT_EQ(m_pilot->GetParent(), ship);
+
+    // The watched ship's new place waits to be switched to, and typing waits
+    // with it: the next line goes straight to the console.
+    const size_t printed = ConsoleSystem::Get()->GetOutput().size();
+    ConsoleSystem::Get()->ExecuteCommand({"stellar", "ashkar"});
+    EXPECT_EQ(ConsoleSystem::Get()->GetOutput().size(), printed);
+    EXPECT_EQ(ship->GetOwnScene(), ashkar);
+    EXPECT_EQ(ship->GetPosition(), Ogre::Vector3::ZERO);
+    EXPECT_TRUE(ship->GetOrientation().equals(Ogre::Quaternion::IDENTITY, Ogre::Degree(0.01f)));
+    EXPECT_FALSE(ship->IsLanding());
+    EXPECT_EQ(m_pilot->GetParent(), ship);
+    EXPECT_TRUE(CameraSystem::Get()->IsWatchingMID(ship->GetMID()));
+    EXPECT_EQ(InputSystem::Get()->GetControlledMID(), ship->GetMID());
+
+    // Back into the world's own star system for its end.
+    SceneSystem::Get()->EnterScene(ship, &m_world.Scene(), Ogre::Vector3::ZERO);
+    m_world.AcceptAsserts();
 }
