@@ -1359,3 +1359,94 @@ TEST_F(ConsoleCommands, TravelFormsSetTheShipOnAPlanetAndTakeItIntoAStarSystem)
     SceneSystem::Get()->EnterScene(ship, &m_world.Scene(), Ogre::Vector3::ZERO);
     m_world.AcceptAsserts();
 }
+
+// "fleet" lists the fleets in a table and shows one in detail: the labels in
+// a field of 18 and the MIDs in one of 7, each MID followed by where its
+// object is, the target's flags, and the members counted per place. The name
+// is read in English after the home base, in another language as "Fleet"
+// and the home base.
+TEST_F(ConsoleCommands, FleetListsTheFleetsAndShowsOneInDetail)
+{
+    FleetSystem* fleets = FleetSystem::Get();
+    fleets->ResetState();
+    std::vector<Ship*> ships;
+    const auto addShip = [this, &ships](const std::string& name, const Ogre::Vector3& at) {
+        Ship* ship = ShipFactory::Get()->InstantiateNamed("scout", name);
+        SceneSystem::Get()->EnterScene(ship, &m_world.Scene(), at);
+        ships.push_back(ship);
+        return ship;
+    };
+    Ship* home = addShip("Kestrel Base", Ogre::Vector3(0.0f, 0.0f, -500.0f));
+    Ship* lead = addShip("Kestrel One", Ogre::Vector3(100.4f, -20.6f, 7.0f));
+    Ship* wing = addShip("Kestrel Two", Ogre::Vector3(-100.0f, 0.0f, 0.0f));
+    Fleet* fleet = fleets->FindFleet(fleets->CreateFleet(home->GetMID()));
+    ASSERT_NE(fleet, nullptr);
+    fleets->BindToFleet(fleet, lead);
+    fleets->BindToFleet(fleet, wing);
+    fleets->SetLeadShip(lead, fleet->GetId());
+    fleet->SetLaunchTime(125.7f);
+    fleet->SetTarget(m_world.PlayersShip()->GetMID());
+    fleet->SetTargetDestroyed(lead->GetMID(), true);
+    const auto mid = [](const Mobile* mobile) {
+        std::string text = std::to_string(mobile->GetMID());
+        text.resize(std::max<size_t>(text.size(), 7), ' ');
+        return text;
+    };
+    OptionSystem* options = OptionSystem::Get();
+    const std::string language = options->m_language;
+
+    options->m_language = "French";
+    const std::vector<std::string> shown = Run("fleet " + std::to_string(fleet->GetId()));
+    const std::vector<std::string> expected = {
+        "FID " + std::to_string(fleet->GetId()) + ": Fleet Kestrel Base",
+        "  Activity:       -",
+        "  Launch Time:    125",
+        "  Target MID:     " + mid(m_world.PlayersShip()) + m_world.PlayersShip()->GetName() +
+            " . Velmora [destroyed] [present for destruction]",
+        "  Home Base MID:  " + mid(home) + "Kestrel Base . Velmora",
+        "  Lead Ship MID:  " + mid(lead) + "Kestrel One . Velmora  (x=100 y=-20 z=7)",
+        "  Next Stellar:   -",
+        "  Members:        2",
+        "  . 2 in Velmora",
+    };
+    const auto first = std::find(shown.begin(), shown.end(), expected[0]);
+    ASSERT_NE(first, shown.end()) << (shown.empty() ? "" : shown[0]);
+    EXPECT_EQ(std::vector<std::string>(first, std::min(first + 9, shown.end())), expected);
+
+    options->m_language = "english";
+    const std::vector<std::string> listed = Run("fleet");
+    std::string row = std::to_string(fleet->GetId());
+    row.resize(5, ' ');
+    std::string name = "Kestrel Base Fleet";
+    name.resize(35, ' ');
+    std::string where = "Kestrel One . Velmora";
+    where.resize(40, ' ');
+    EXPECT_NE(std::find(listed.begin(), listed.end(), row + name + "-                125     " + where), listed.end())
+        << (listed.size() > 4 ? listed[4] : "");
+    EXPECT_EQ(First(Run("fleet 0")), "Invalid FleetID");
+    options->m_language = language;
+
+    fleets->ResetState();
+    for (Ship* ship : ships)
+    {
+        ship->RemoveFromScene();
+        TakeFromScene(m_world.Scene(), ship);
+        delete ship;
+    }
+    m_world.AcceptAsserts();
+}
+
+// "particle" starts an effect of the script in front of the camera's ship,
+// its bounding radius times the multiplier ahead, on a node of its own.
+TEST_F(ConsoleCommands, ParticleStartsAnEffectAheadOfTheCamerasShip)
+{
+    Ship* own = m_world.PlayersShip();
+    EXPECT_EQ(First(Run("particle pu_PlasmaRing 2")), "pu_PlasmaRing successfully created.");
+    Ogre::SceneManager* manager = m_world.Scene().GetSceneManager();
+    ASSERT_TRUE(manager->hasSceneNode("Particle Effect0"));
+    const Ogre::SceneNode* node = manager->getSceneNode("Particle Effect0");
+    const Ogre::Vector3 ahead =
+        own->GetPosition() + own->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z * own->GetBoundingRadius() * 2.0f;
+    EXPECT_TRUE(node->getPosition().positionEquals(ahead, 0.01f)) << node->getPosition();
+    EXPECT_EQ(node->numAttachedObjects(), 1u);
+}
