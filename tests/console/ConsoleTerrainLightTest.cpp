@@ -20,11 +20,16 @@
 #include "core/OptionSystem.h"
 #include "ai/ActivityData.h"
 #include "objects/Person.h"
+#include "objects/Planet.h"
+#include "strategy/Colony.h"
+#include "strategy/ColonySystem.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/FactionSystem.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
+#include "support/SceneSupport.h"
 #include "world/Landscape.h"
+#include "world/Stellar.h"
 
 namespace
 {
@@ -160,5 +165,48 @@ TEST(ConsoleAttach, AMeshGoesOntoTheBoneOfThePlayersPerson)
     EXPECT_EQ(tag->getParent(), static_cast<const Ogre::Node*>(body->getSkeleton()->getBone("RightHand")));
     EXPECT_EQ(tag->getPosition(), Ogre::Vector3::ZERO);
     EXPECT_EQ(tag->getOrientation(), Ogre::Quaternion::IDENTITY);
+}
+
+// "building" on the surface: the type is read without case and a faction name
+// with a blank is written in double quotes; the building goes to the colony of
+// the landscape's planet, which the faction founds when it has none there.
+TEST(ConsoleBuilding, ABuildingOrderFoundsTheFactionsColonyOnTheLandscapesPlanet)
+{
+    SurfaceConsole surface;
+    Stellar space;
+    space.SetName("Velmora");
+    auto* planet = new Planet();
+    planet->LoadXML(
+        ParseElement("<planet><name>test scene</name><MID>600</MID><planet_type>rocky</planet_type>"
+                     "<planet_size_type>small planet</planet_size_type><space_material>none</space_material>"
+                     "<galaxy_view_material>none</galaxy_view_material><resource_extraction_rate>1"
+                     "</resource_extraction_rate><surface_gravity>1</surface_gravity><surface_temp>20"
+                     "</surface_temp></planet>"));
+    PutInScene(space, planet);
+    ConsoleSystem* console = ConsoleSystem::Get();
+    const struct
+    {
+        std::vector<std::string> line;
+        const char* printed;
+    } refusals[] = {
+        {{"building"}, "Bad format."},
+        {{"building", "Palace"}, "Unrecognized building type."},
+        {{"building", "barracks", "Dade", "Ruvizuz"}, "Unrecognized faction type."},
+    };
+    for (const auto& r : refusals)
+    {
+        const size_t before = console->GetOutput().size();
+        console->ExecuteCommand(r.line);
+        ASSERT_GT(console->GetOutput().size(), before) << r.line.back();
+        EXPECT_EQ(console->GetOutput()[before], r.printed) << r.line.back();
+    }
+    EXPECT_EQ(ColonySystem::Get()->GetColonyOnPlanet(planet->GetMID()), nullptr);
+    console->ExecuteCommand({"building", "BARRACKS", "Dade Ruvizuz"});
+    EXPECT_EQ(console->GetOutput().back(), "Building created.");
+    const Colony* colony = ColonySystem::Get()->GetColonyOnPlanet(planet->GetMID());
+    ASSERT_NE(colony, nullptr);
+    EXPECT_EQ(colony->GetFaction(), Faction_DadeRuvizuz);
+    TakeFromScene(space, planet);
+    delete planet;
 }
 }
