@@ -17,6 +17,8 @@
 #include "missions/MissionData.h"
 #include "objects/ComponentFactory.h"
 #include "objects/Dock.h"
+#include "objects/DropShip.h"
+#include "objects/DropShipFactory.h"
 #include "objects/EMP.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
@@ -30,6 +32,7 @@
 #include "support/HudWorld.h"
 #include "support/PilotWorld.h"
 #include "support/SceneSupport.h"
+#include "travel/DockSpot.h"
 #include "travel/DockSystem.h"
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
@@ -169,6 +172,40 @@ TEST_F(HangarLanding, TheBackKeyGetsThePilotOut)
     EXPECT_FALSE(SceneSystem::Get()->IsInsideMobileByMID(m_pilot, m_ship->GetMID()));
     EXPECT_TRUE(CameraSystem::Get()->IsWatchingMID(m_pilot->GetMID()));
     EXPECT_FALSE(Queued());
+}
+
+// A drop ship parked on its pad with the player aboard, watched: the panel
+// comes up without its launch button, and getting out leaves the drop ship at
+// the pad's exit with the player walking.
+TEST_F(HangarLanding, ADockedDropShipsPanelOffersOnlyTheExitAndItLeavesTheDropShip)
+{
+    DropShipFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("drop_ship.xml"), "drop_ships"));
+    DockSpot pad;
+    pad.m_name = "Drop Pad";
+    pad.m_type = MobileType_DropShip;
+    pad.m_personExitPosition = Ogre::Vector3(16.0f, 0.0f, 31.0f);
+    m_station->GetDockSpots().push_back(pad);
+    DropShip* lander = DropShipFactory::Get()->InstantiateNamed("troop lander", "Lander");
+    ASSERT_NE(lander, nullptr);
+    lander->SetDockSpot("Drop Pad", m_station->GetName());
+    ASSERT_TRUE(m_station->AssignDockSpot("Drop Pad", lander));
+    SceneSystem::Get()->EnterScene(lander, m_station, Ogre::Vector3(16.0f, 1.0f, 34.0f), Ogre::Quaternion::IDENTITY,
+                                   "Drop Pad");
+    SceneSystem::Get()->EnterMobile(lander, m_pilot);
+    ASSERT_EQ(m_pilot->GetParent(), lander);
+    CameraSystem::Get()->SetWatchedMID(lander->GetMID());
+    InputSystem::Get()->SetControlledMID(lander->GetMID());
+
+    WaitForPanel();
+    EXPECT_FALSE(UISystem::FindWindow("Landing/Launch/Button")->isVisible());
+    EXPECT_TRUE(UISystem::FindWindow("Landing/ExitShip/Button")->isVisible());
+    UISystem::Get()->HandleBackKey();
+    EXPECT_NE(m_pilot->GetParent(), lander);
+    EXPECT_EQ(m_pilot->GetOwnScene(), m_station);
+    EXPECT_TRUE(m_pilot->GetPosition().positionEquals(pad.m_personExitPosition, 0.01f)) << m_pilot->GetPosition();
+    EXPECT_TRUE(CameraSystem::Get()->IsWatchingMID(m_pilot->GetMID()));
+    EXPECT_EQ(InputSystem::Get()->GetControlledMID(), m_pilot->GetMID());
+    EXPECT_FALSE(Screen()->IsActive());
 }
 
 // Out in space, a ship waiting in a station's docking queue is told so by a
