@@ -33,6 +33,7 @@
 #include "objects/Hull.h"
 #include "physics/PhysicsSystem.h"
 #include "story/ConversationData.h"
+#include "story/IntroSystem.h"
 #include "story/StorySystem.h"
 #include "core/UIScreenType.h"
 #include "items/ItemFactory.h"
@@ -52,6 +53,7 @@
 #include "objects/ShipFactory.h"
 #include "objects/Turret.h"
 #include "objects/TurretFactory.h"
+#include "travel/DockSpot.h"
 #include "travel/DropShipSystem.h"
 #include "travel/TroopInvasionForce.h"
 #include "ui/UISelection.h"
@@ -71,6 +73,7 @@
 #include "support/TestSupport.h"
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
+#include "world/Station.h"
 #include "world/Stellar.h"
 #include "world/UniverseSystem.h"
 #include "app/console/ConsoleCommands.h"
@@ -1449,4 +1452,45 @@ TEST_F(ConsoleCommands, ParticleStartsAnEffectAheadOfTheCamerasShip)
         own->GetPosition() + own->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z * own->GetBoundingRadius() * 2.0f;
     EXPECT_TRUE(node->getPosition().positionEquals(ahead, 0.01f)) << node->getPosition();
     EXPECT_EQ(node->numAttachedObjects(), 1u);
+}
+
+// "station" docks the player's ship in the named station's free berth kept
+// for the player, on the berth's place and facing; with no such berth free
+// it says so.
+TEST_F(ConsoleCommands, StationDocksTheShipInAFreeBerthKeptForThePlayer)
+{
+    Station hangar;
+    hangar.SetName("Velmora Station");
+    DockSpot other;
+    other.m_name = "Bay 1";
+    other.m_type = MobileType_Ship;
+    DockSpot kept = other;
+    kept.m_name = "Bay 2";
+    kept.m_reservedForPlayer = true;
+    kept.m_shipPosition = Ogre::Vector3(5.0f, 1.0f, 9.0f);
+    kept.m_shipOrientation = Ogre::Quaternion(Ogre::Degree(90.0f), Ogre::Vector3::UNIT_Y);
+    hangar.GetDockSpots() = {other, kept};
+    UniverseSystem::Get()->AddDynamicStation(&hangar);
+    Ship* ship = m_world.PlayersShip();
+    IntroSystem::Get()->SetPlayerMIDs(m_pilot->GetMID(), ship->GetMID());
+
+    EXPECT_EQ(First(Run("station Nowhere")), "Invalid station.");
+    EXPECT_EQ(ship->GetOwnScene(), &m_world.Scene());
+    EXPECT_TRUE(Run("station \"velmora station\"").empty());
+    EXPECT_EQ(ship->GetOwnScene(), &hangar);
+    EXPECT_EQ(ship->GetPosition(), kept.m_shipPosition);
+    EXPECT_TRUE(ship->GetOrientation().equals(kept.m_shipOrientation, Ogre::Degree(0.5f))) << ship->GetOrientation();
+    EXPECT_EQ(hangar.GetDockSpotOccupant("Bay 2"), ship->GetMID());
+    EXPECT_EQ(hangar.GetDockSpotOccupant("Bay 1"), MID(0));
+    EXPECT_EQ(m_pilot->GetParent(), ship);
+
+    // The place switch waits: the next line goes straight to the console.
+    ConsoleSystem::Get()->ExecuteCommand({"station", "Velmora Station"});
+    EXPECT_EQ(ConsoleSystem::Get()->GetOutput().back(), "No dockspot available.");
+
+    // Back into the world's own star system for its end.
+    SceneSystem::Get()->EnterScene(ship, &m_world.Scene(), Ogre::Vector3::ZERO);
+    UniverseSystem::Get()->RemoveDynamicStation(&hangar);
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
+    m_world.AcceptAsserts();
 }
