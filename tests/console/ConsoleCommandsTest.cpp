@@ -1494,3 +1494,45 @@ TEST_F(ConsoleCommands, StationDocksTheShipInAFreeBerthKeptForThePlayer)
     IntroSystem::Get()->SetPlayerMIDs(0, 0);
     m_world.AcceptAsserts();
 }
+
+// "story" begins the dream of the named planet: its creature enters the
+// dream's landscape at the dream's start, strengthened, under the player's
+// control, and the dream's flag is the player's.
+TEST_F(ConsoleCommands, StoryBeginsTheDreamOfThePlanetWithItsCreatureUnderThePlayersControl)
+{
+    TempDir dir;
+    UniverseSystem* universe = UniverseSystem::Get();
+    universe->LoadUniverse(
+        dir.Write("universe.xml", "<universe><landscape><name>Dreamland</name></landscape></universe>"));
+    Landscape* dreamland = universe->GetLandscape("Dreamland", true);
+    ASSERT_NE(dreamland, nullptr);
+    StorySystem* story = StorySystem::Get();
+    story->LoadXML(ParseElement(
+        "<StorySystem><dream_sequence><planet>Dreamland</planet><duration>60</duration>"
+        "<start_position>5 0 7</start_position><start_rotation>1 0 0 0</start_rotation><creature>zid pilot</creature>"
+        "<creature_dam_mult>2</creature_dam_mult><creature_health_mult>1.5</creature_health_mult>"
+        "<intro_text>DREAM_IN</intro_text><exit_text>DREAM_OUT</exit_text>"
+        "<begin_story_flag>Tutorial_ChallengeRaceDone</begin_story_flag></dream_sequence></StorySystem>"));
+    IntroSystem::Get()->SetPlayerMIDs(m_pilot->GetMID(), m_world.PlayersShip()->GetMID());
+    m_world.AcceptAsserts();  // the landscape's own file is not in this world
+
+    EXPECT_EQ(First(Run("story")), "story <dream sequence>");
+    EXPECT_EQ(First(Run("story Dreamland")), "dream begins...");
+    EXPECT_TRUE(story->IsDreamSequenceActive());
+    const Mobile* creature = universe->GetMobile(InputSystem::Get()->GetControlledMID());
+    ASSERT_NE(creature, nullptr);
+    EXPECT_NE(creature, m_world.PlayersShip());
+    EXPECT_EQ(creature->GetOwnScene(), dreamland);
+    EXPECT_EQ(creature->GetPosition(), Ogre::Vector3(5, 0, 7));
+    const Person* tmpl = PersonFactory::Get()->FindTemplate("zid pilot");
+    ASSERT_TRUE(tmpl && creature->IsMobileType(MobileType_Person));
+    EXPECT_FLOAT_EQ(static_cast<const Person*>(creature)->GetHealthData()->GetMaxHealth(),
+                    tmpl->GetHealthData()->GetMaxHealth() * 1.5f)
+        << "strengthened";
+    EXPECT_TRUE(m_pilot->GetMissionData()->HasStoryFlag(GetEnum(EnumMap::StoryFlag, "Tutorial_ChallengeRaceDone")));
+
+    InputSystem::Get()->SetControlledMobile(m_world.PlayersShip(), false);
+    story->Reset();
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
+    m_world.AcceptAsserts();
+}
