@@ -10,6 +10,7 @@
 #include <OgreSkeletonInstance.h>
 #include <Terrain/OgreTerrain.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -127,13 +128,26 @@ TEST(ConsolePlanetBattle, EachSideStandsOnASpiralBesideTheWatchedPerson)
             EXPECT_EQ(troop->GetActivityData()->GetActivityType(), ActivityData::Activity_Wander);
         }
     }
-    // In space, or with an unknown side, no battle is staged.
+    // With an unknown side, or no troops, no battle is staged.
     ConsoleSystem::Get()->ExecuteCommand({"planetbattle", "3", "1", "Zid", "Nobody"});
     ConsoleSystem::Get()->ExecuteCommand({"planetbattle", "0", "1", "Zid", "Zid"});
     size_t persons = 0;
     for (const auto& [mid, mobile] : surface.landscape->GetMobiles())
         persons += mobile->IsMobileType(MobileType_Person) ? 1 : 0;
     EXPECT_EQ(persons, 7u);
+
+    // Above the first rank each troop is equipped for its rank.
+    ConsoleSystem::Get()->ExecuteCommand({"planetbattle", "1", "3", "Zid", "Zid"});
+    std::vector<const Person*> ranked;
+    for (const auto& [mid, mobile] : surface.landscape->GetMobiles())
+        if (mobile != surface.player && mobile->IsMobileType(MobileType_Person) &&
+            std::find(troops.begin(), troops.end(), mobile) == troops.end())
+            ranked.push_back(static_cast<const Person*>(mobile));
+    ASSERT_EQ(ranked.size(), 2u);
+    for (const Person* troop : ranked)
+        EXPECT_EQ(troop->GetUpgradeLevel(), 3);
+    for (const Person* troop : troops)
+        EXPECT_NE(troop->GetUpgradeLevel(), 3);
 }
 
 // "attach" puts a mesh on a bone of the player's person; a bone the skeleton
