@@ -6,6 +6,7 @@
 
 #include <OgreBone.h>
 #include <OgreEntity.h>
+#include <OgreParticleSystemManager.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreSkeletonInstance.h>
 #include <Terrain/OgreTerrain.h>
@@ -150,8 +151,8 @@ TEST(ConsolePlanetBattle, EachSideStandsOnASpiralBesideTheWatchedPerson)
         EXPECT_NE(troop->GetUpgradeLevel(), 3);
 }
 
-// "attach" puts a mesh on a bone of the player's person; a bone the skeleton
-// lacks is refused.
+// "attach" puts a mesh on a bone of the player's person and "attachparticle"
+// a particle system; a bone the skeleton lacks is refused.
 TEST(ConsoleAttach, AMeshGoesOntoTheBoneOfThePlayersPerson)
 {
     SurfaceConsole surface;
@@ -179,6 +180,22 @@ TEST(ConsoleAttach, AMeshGoesOntoTheBoneOfThePlayersPerson)
     EXPECT_EQ(tag->getParent(), static_cast<const Ogre::Node*>(body->getSkeleton()->getBone("RightHand")));
     EXPECT_EQ(tag->getPosition(), Ogre::Vector3::ZERO);
     EXPECT_EQ(tag->getOrientation(), Ogre::Quaternion::IDENTITY);
+
+    // "attachparticle" puts a particle system of the template there too,
+    // named after the template and the number of systems attached so.
+    Ogre::ParticleSystemManager::getSingleton().createTemplate("Test/Sparks", "General");
+    ConsoleSystem::Get()->ExecuteCommand({"attachparticle", "NoSuchBone", "Test/Sparks"});
+    EXPECT_EQ(ConsoleSystem::Get()->GetOutput().back(), "Failed to retrieve bone.");
+    EXPECT_EQ(attached().size(), 1u);
+    ConsoleSystem::Get()->ExecuteCommand({"attachparticle", "RightHand", "Test/Sparks"});
+    const auto both = attached();
+    ASSERT_EQ(both.size(), 2u);
+    const auto particles = both.find("Test/Sparks #0");
+    ASSERT_NE(particles, both.end()) << "a refused line takes no number: " << both.begin()->first;
+    ASSERT_NE(particles->second, nullptr);
+    EXPECT_EQ(particles->second->getParent(),
+              static_cast<const Ogre::Node*>(body->getSkeleton()->getBone("RightHand")));
+    Ogre::ParticleSystemManager::getSingleton().removeTemplate("Test/Sparks");
 }
 
 // "building" on the surface: the type is read without case and a faction name
