@@ -22,6 +22,7 @@
 #include "core/OptionSystem.h"
 #include "ai/ActivityData.h"
 #include "objects/Person.h"
+#include "objects/BuildingFactory.h"
 #include "objects/Planet.h"
 #include "strategy/Colony.h"
 #include "strategy/ColonySystem.h"
@@ -237,6 +238,55 @@ TEST(ConsoleBuilding, ABuildingOrderFoundsTheFactionsColonyOnTheLandscapesPlanet
     const Colony* colony = ColonySystem::Get()->GetColonyOnPlanet(planet->GetMID());
     ASSERT_NE(colony, nullptr);
     EXPECT_EQ(colony->GetFaction(), Faction_DadeRuvizuz);
+    TakeFromScene(space, planet);
+    delete planet;
+}
+
+// "colony" on the surface has the faction build one building of every type
+// for its colony on the landscape's planet, then prints where each building
+// of the place stands, dropped onto the ground, as a building spot.
+TEST(ConsoleColony, EveryBuildingTypeIsBuiltAndEachBuildingsSpotIsPrinted)
+{
+    SurfaceConsole surface;
+    BuildingFactory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/building.xml", "buildings"));
+    Stellar space;
+    space.SetName("Velmora");
+    auto* planet = new Planet();
+    planet->LoadXML(
+        ParseElement("<planet><name>test scene</name><MID>600</MID><planet_type>rocky</planet_type>"
+                     "<planet_size_type>small planet</planet_size_type><space_material>none</space_material>"
+                     "<galaxy_view_material>none</galaxy_view_material><resource_extraction_rate>1"
+                     "</resource_extraction_rate><surface_gravity>1</surface_gravity><surface_temp>20"
+                     "</surface_temp></planet>"));
+    PutInScene(space, planet);
+    ConsoleSystem* console = ConsoleSystem::Get();
+    const size_t before = console->GetOutput().size();
+    console->ExecuteCommand({"colony", "Zid"});
+    const std::vector<std::string> printed(console->GetOutput().begin() + static_cast<long>(before),
+                                           console->GetOutput().end());
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed[0], "To determine new building spots, remember to nuke any <building_spot> xml data from the "
+                          "landscape file first.");
+    std::vector<const Mobile*> buildings;
+    for (const auto& [mid, mobile] : surface.landscape->GetMobiles())
+        if (mobile->IsMobileType(MobileType_Building))
+            buildings.push_back(mobile);
+    const Colony* colony = ColonySystem::Get()->GetColonyOnPlanet(planet->GetMID());
+    ASSERT_NE(colony, nullptr);
+    EXPECT_EQ(colony->GetFaction(), Faction_Zid);
+    EXPECT_EQ(buildings.size(), 7u);
+    std::vector<std::string> spots;
+    for (const std::string& line : printed)
+        if (line.rfind("<building_spot>", 0) == 0)
+            spots.push_back(line);
+    ASSERT_EQ(spots.size(), buildings.size());
+    for (size_t i = 0; i < buildings.size(); ++i)
+    {
+        const Ogre::Vector3 at = buildings[i]->GetPosition();
+        EXPECT_EQ(spots[i], "<building_spot>" + Ogre::StringConverter::toString(Ogre::Vector3(at.x, 10.0f, at.z)) +
+                                "</building_spot>");
+    }
     TakeFromScene(space, planet);
     delete planet;
 }
