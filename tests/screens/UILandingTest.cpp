@@ -361,3 +361,28 @@ TEST_F(RunePlanetLanding, WithTheRuneHeldTheShipTakesOffAtOnce)
     EXPECT_EQ(m_ship->GetOwnScene(), m_velmora);
     EXPECT_FALSE(Screen()->IsActive());
 }
+
+// On a resource planet nothing is asked: the ship takes off at once.
+TEST_F(RunePlanetLanding, FromAResourcePlanetTheShipTakesOffWithoutAsking)
+{
+    std::string xml = "<landscape><name>Velmora Prime</name><entrance_position>0 0 0</entrance_position>"
+                      "<landing_position>0 0 0</landing_position><resource_planet>true</resource_planet>"
+                      "<depart_height_to_exit>50</depart_height_to_exit><colony_center>0 0 0</colony_center>"
+                      "<max_height_diff_to_build>5</max_height_diff_to_build><mech_spot>1 0 1</mech_spot>";
+    const struct
+    {
+        const char* key;
+        size_t count;
+    } spots[] = {{"building_spot", Landscape::kBuildingSpots},
+                 {"turret_spot", Landscape::kTurretSpots},
+                 {"troop_spot", Landscape::kTroopSpots}};
+    for (const auto& spot : spots)
+        for (size_t i = 0; i < spot.count; ++i)
+            xml += std::string("<") + spot.key + ">" + std::to_string(i * 10) + " 0 5</" + spot.key + ">";
+    m_ground->LoadXML(ParseElement(xml + "</landscape>"));
+    ASSERT_TRUE(m_ground->IsResourcePlanet());
+    Launch();
+    EXPECT_FALSE(Dialog()->IsActive());
+    EXPECT_EQ(m_ship->GetOwnScene(), m_velmora);
+    EXPECT_FALSE(Screen()->IsActive());
+}
