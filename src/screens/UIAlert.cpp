@@ -123,6 +123,13 @@ void UIAlert::Refresh()
     Scene* current = scenes->GetCurrentScene();
     if (!current)
         return;
+    // A place becomes current and active in one step and stops being both in
+    // one step, so a current scene that is not active is a fault.
+    if (!current->IsActive())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
     UniverseSystem* universe = UniverseSystem::Get();
     const int faction = FactionSystem::Get()->GetPlayerFaction();
     // Only a commander's strip looks for the galaxy; a scene of no kind (a

@@ -18,6 +18,7 @@
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "render/GraphicsSystem.h"
+#include "screens/UIDemo.h"
 #include "screens/UIDialog.h"
 #include "screens/UIEquipment.h"
 #include "screens/UIMainMenu.h"
@@ -493,10 +494,14 @@ void UICharGen::Update(float dt)
         if (Scene* scene = SceneSystem::Get()->GetCurrentScene())
             scene->Soundtrack().StopSoundtracks(0.0f);
         SoundSystem::Get()->StopAll3DSounds();
+        UIMainMenu::StopWatchedShipEngine();
         SetActive(false, false);
         if (UIScreen* menu = ui->GetScreen(UIScreen_MainMenu))
             menu->SetActive(false, false);
         LoadSaveSystem::Get()->StartNewGame();
+        // A new game chosen while the demo plays itself ends the demo: the
+        // player takes what the camera watches.
+        UIDemo::EndAutopilot();
         ui->SetMouseCursorSuppressed(false);
         // A new game that could make no player has nothing to play: the
         // player is back on the menu's start page to choose again.

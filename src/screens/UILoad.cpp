@@ -9,10 +9,7 @@
 #include "core/OptionSystem.h"
 #include "core/StringUtil.h"
 #include "core/TextDirectory.h"
-#include "objects/Engine.h"
-#include "objects/Ship.h"
 #include "platform/os/Os.h"
-#include "render/CameraSystem.h"
 #include "screens/UIDemo.h"
 #include "screens/UIDialog.h"
 #include "screens/UIMainMenu.h"
@@ -227,14 +224,7 @@ void UILoad::LoadSelectedFile()
     {
         scene->Soundtrack().StopSoundtracks(0.0f);
         SoundSystem::Get()->StopAll3DSounds();
-        // The watched ship's hum and boost loop are streams of their own: they
-        // would go on over the loading.
-        Ship* watched = CameraSystem::Get()->GetWatchedShip();
-        if (watched && watched->HasComponent(ShipComponent_Engine))
-        {
-            watched->GetEngine()->StopEngineHum(0.0f);
-            watched->GetEngine()->StopSpeedBoostSound(false);
-        }
+        UIMainMenu::StopWatchedShipEngine();
     }
     SetActive(false, false);
     if (UIScreen* menu = UISystem::Get()->GetScreen(UIScreen_MainMenu))

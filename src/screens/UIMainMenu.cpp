@@ -14,6 +14,8 @@
 #include "core/TimeSystem.h"
 #include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
+#include "objects/Engine.h"
+#include "objects/Ship.h"
 #include "platform/os/Os.h"
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
@@ -151,6 +153,15 @@ void UIMainMenu::SubscribeEvents()
 }
 
 // --- Pages -----------------------------------------------------------------------
+
+void UIMainMenu::StopWatchedShipEngine()
+{
+    Ship* watched = CameraSystem::Get()->GetWatchedShip();
+    if (!watched || !watched->HasComponent(ShipComponent_Engine))
+        return;
+    watched->GetEngine()->StopEngineHum(0.0f);
+    watched->GetEngine()->StopSpeedBoostSound(false);
+}
 
 void UIMainMenu::SetSlot(int slot, int action)
 {

@@ -141,6 +141,10 @@ public:
     void DestroyMenuCharacter();
     // The teleport flash and sound at the character.
     void PlayTeleportEffect();
+    // The hum and boost loop of the ship the camera watches are streams of
+    // their own, which stopping the 3D sounds leaves playing: a game started
+    // or loaded from the menu stops them at once, the boost without its end.
+    static void StopWatchedShipEngine();
     // The scene in front of the menu's panels; null while the backdrop is
     // down or without a render window.
     Ogre::SceneManager* GetMenuSceneManager() const { return m_menuSceneManager; }

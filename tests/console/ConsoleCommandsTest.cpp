@@ -5,6 +5,7 @@
 // and never crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <memory>
@@ -32,6 +33,8 @@
 #include "objects/Hull.h"
 #include "physics/PhysicsSystem.h"
 #include "story/ConversationData.h"
+#include "story/IntroSystem.h"
+#include "story/StorySystem.h"
 #include "core/UIScreenType.h"
 #include "items/ItemFactory.h"
 #include "items/PossessionData.h"
@@ -43,10 +46,16 @@
 #include "objects/Engine.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
+#include "objects/Planet.h"
 #include "objects/MountPoint.h"
 #include "objects/MountedGunArray.h"
 #include "objects/Ship.h"
 #include "objects/ShipFactory.h"
+#include "objects/Turret.h"
+#include "objects/TurretFactory.h"
+#include "travel/DockSpot.h"
+#include "travel/DropShipSystem.h"
+#include "travel/TroopInvasionForce.h"
 #include "ui/UISelection.h"
 #include "ui/UISystem.h"
 #include "render/CameraSystem.h"
@@ -61,9 +70,15 @@
 #include "support/ObjectWorld.h"
 #include "support/PilotWorld.h"
 #include "support/SceneSupport.h"
+#include "support/TestSupport.h"
+#include "world/Landscape.h"
+#include "world/SceneSystem.h"
+#include "world/Station.h"
+#include "world/Stellar.h"
 #include "world/UniverseSystem.h"
 #include "app/console/ConsoleCommands.h"
 
+#include <OgreBillboard.h>
 #include <OgreBillboardSet.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRibbonTrail.h>
@@ -1163,5 +1178,361 @@ TEST_F(ConsoleCommands, SpawningCommandsPutTheirObjectsAheadAndRemovalCommandsTa
     const std::vector<std::string> colony = Run("colony");
     ASSERT_EQ(colony.size(), 2u);
     EXPECT_EQ(colony[1], "Only usable on a landscape.");
+    m_world.AcceptAsserts();
+}
+
+// The piece forms of "turret" move the pieces of the last turret made, the
+// marker form puts one white marker on a barrel (the last marker replacing
+// the one before), and the refusals move nothing.
+TEST_F(ConsoleCommands, TurretPiecesOfTheLastTurretMoveAndABarrelGetsOneMarker)
+{
+    TurretFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("turret.xml"), "turrets"));
+    EXPECT_EQ(First(Run("turret \"colony twin turret\"")), "Turret created");
+    Turret* turret = nullptr;
+    for (const auto& entry : m_world.Scene().GetMobiles())
+        if (entry.second->IsMobileType(MobileType_Turret))
+            turret = static_cast<Turret*>(entry.second);
+    ASSERT_NE(turret, nullptr);
+    EXPECT_EQ(turret->GetName().rfind("Created Turret ", 0), 0u) << turret->GetName();
+    const Ship* own = m_world.PlayersShip();
+    const Ogre::Vector3 facing = own->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    EXPECT_NEAR((turret->GetPosition() - own->GetPosition()).dotProduct(facing), 40.0f, 0.5f);
+    ASSERT_TRUE(turret->GetSwivelNode() && turret->GetLiftNode() && turret->GetBarrelNode(0) &&
+                turret->GetBarrelNode(1));
+
+    const struct
+    {
+        const char* line;
+        const char* printed;
+        Ogre::SceneNode* node;
+        Ogre::Vector3 at;
+    } pieces[] = {
+        {"turret swivel 1 2 3", "Adjusting swivel offset.", turret->GetSwivelNode(), {1, 2, 3}},
+        {"turret L 0 4 0", "Adjusting lift offset.", turret->GetLiftNode(), {0, 4, 0}},
+        {"turret barrel1 0.5 0 1", "Adjusting barrel offset.", turret->GetBarrelNode(1), {0.5f, 0, 1}},
+    };
+    for (const auto& p : pieces)
+    {
+        EXPECT_EQ(First(Run(p.line)), p.printed) << p.line;
+        EXPECT_EQ(p.node->getPosition(), p.at) << p.line;
+    }
+    const Ogre::Vector3 barrel0 = turret->GetBarrelNode(0)->getPosition();
+    const struct
+    {
+        const char* line;
+        const char* printed;
+    } refusals[] = {
+        {"turret barrel 9 9 9", "You must indicate which barrel you want to offset."},
+        {"turret barrel2 9 9 9", "You must indicate which barrel you want to offset."},
+        {"turret marker 9 9 9", "You must indicate which barrel marker you want to offset."},
+        {"turret x 9 9 9", "Unknown turret piece.  Specify <s>wivel, <l>ift, <b>arrel, or barrel head <m>arker."},
+        {"turret swivel 9", "Bad format."},
+    };
+    for (const auto& r : refusals)
+        EXPECT_EQ(First(Run(r.line)), r.printed) << r.line;
+    EXPECT_EQ(turret->GetBarrelNode(0)->getPosition(), barrel0) << "a refusal moves nothing";
+    EXPECT_EQ(turret->GetSwivelNode()->getPosition(), Ogre::Vector3(1, 2, 3)) << "a refusal moves nothing";
+
+    Run("turret marker0 0 0 3");
+    Run("turret Marker1 0 0 5");
+    Ogre::SceneManager* manager = m_world.Scene().GetSceneManager();
+    ASSERT_TRUE(manager->hasBillboardSet("Cannon Head Marker"));
+    Ogre::BillboardSet* marker = manager->getBillboardSet("Cannon Head Marker");
+    EXPECT_EQ(marker->getParentSceneNode(), turret->GetBarrelNode(1)) << "the last marker replaced the first";
+    ASSERT_EQ(marker->getNumBillboards(), 1u);
+    EXPECT_EQ(marker->getBillboard(0)->getPosition(), Ogre::Vector3(0, 0, 5));
+    EXPECT_EQ(marker->getBillboard(0)->getColour(), Ogre::ColourValue::White);
+    EXPECT_EQ(marker->getMaterialName(), "pathnode");
+    EXPECT_EQ(marker->getDefaultWidth(), 5.0f);
+    EXPECT_EQ(marker->getDefaultHeight(), 5.0f);
+    EXPECT_EQ(turret->GetBarrelNode(1)->getPosition(), Ogre::Vector3(0.5f, 0, 1)) << "the marker moves no piece";
+}
+
+// "troops" lists every troop invasion force in id order, and one in detail
+// by its id with its target and members.
+TEST_F(ConsoleCommands, TroopsListTheInvasionForcesAndOneInDetail)
+{
+    auto* planet = new Planet();
+    planet->LoadXML(
+        ParseElement("<planet><name>Kesh</name><MID>600</MID><planet_type>rocky</planet_type>"
+                     "<planet_size_type>small planet</planet_size_type><space_material>none</space_material>"
+                     "<galaxy_view_material>none</galaxy_view_material><resource_extraction_rate>1"
+                     "</resource_extraction_rate><surface_gravity>1</surface_gravity><surface_temp>20"
+                     "</surface_temp></planet>"));
+    PutInScene(m_world.Scene(), planet);
+    DropShipSystem* drops = DropShipSystem::Get();
+    TroopInvasionForce* first = drops->GetTroopInvasionForce(drops->CreateTroopInvasionForce(0, Faction_Zid));
+    TroopInvasionForce* second = drops->GetTroopInvasionForce(drops->CreateTroopInvasionForce(0, Faction_Pirate));
+    ASSERT_TRUE(first && second);
+    for (MID troop : {MID(301), MID(302), MID(303)})
+        first->AddTroop(troop);
+    first->SetTargetPlanetMID(planet->GetMID());
+    first->SetDisembarkTime(12.5f);
+    const std::string a = std::to_string(first->GetId());
+    const std::string b = std::to_string(second->GetId());
+    const auto field = [](std::string text, size_t width) {
+        text.resize(std::max(text.size(), width), ' ');
+        return text;
+    };
+
+    for (const char* line : {"troops", "troop LIST"})
+    {
+        const std::vector<std::string> listed = Run(line);
+        ASSERT_GE(listed.size(), 2u) << line;
+        EXPECT_EQ(listed[0], field(a, 5) + field("unknown", 20) + " num=3  disembark=12.5 target=Kesh") << line;
+        EXPECT_EQ(listed[1], field(b, 5) + field("unknown", 20) + " num=0  disembark=-1  ") << line;
+    }
+    const std::vector<std::string> detail = Run("troops " + a);
+    const auto tid =
+        std::find_if(detail.begin(), detail.end(), [](const std::string& text) { return text.rfind("TID ", 0) == 0; });
+    ASSERT_NE(tid, detail.end());
+    EXPECT_EQ(*tid,
+              "TID " + a + "  Disembark Time: 12" + field("  Target MID:", 18) + "600  Kesh . Velmora  Members: 3");
+    ASSERT_NE(tid + 1, detail.end());
+    EXPECT_EQ(*(tid + 1), "301, 302, 303");
+    // A typed id without a force is refused without an assertion.
+    EXPECT_EQ(First(Run("troops 99")), "Invalid TroopInvasionForceID");
+}
+
+// "timeline" reveals the story's time line of the faction its word names (a
+// pattern without case, the four great factions tried in turn), or alone
+// every time line the loading screen shows.
+TEST_F(ConsoleCommands, TimelineRevealsTheNamedFactionsTimeLineOrAll)
+{
+    StorySystem* story = StorySystem::Get();
+    story->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("story.xml"), "StorySystem"));
+    const int factions[] = {Faction_ZozarOvizo, Faction_DadeRuvizuz, Faction_Ostravine, Faction_Zid, Faction_Alien};
+    for (int faction : factions)
+        ASSERT_TRUE(story->HasUnshownTimeLineEntry(faction)) << faction;
+    const auto unshown = [&]() {
+        std::vector<int> left;
+        for (int faction : factions)
+            if (story->HasUnshownTimeLineEntry(faction))
+                left.push_back(faction);
+        return left;
+    };
+    EXPECT_EQ(First(Run("timeline zozar*")), "Zozar Ovizo events revealed.");
+    EXPECT_EQ(unshown(), (std::vector<int>{Faction_DadeRuvizuz, Faction_Ostravine, Faction_Zid, Faction_Alien}));
+    EXPECT_EQ(First(Run("timeline \"dade ruvizuz\"")), "Dade Ruvizuz events revealed.");
+    EXPECT_EQ(First(Run("timeline Nobody")), "Unrecognized faction.");
+    EXPECT_EQ(unshown(), (std::vector<int>{Faction_Ostravine, Faction_Zid, Faction_Alien}));
+    EXPECT_EQ(First(Run("timeline")), "All timeline events in UITimeLine are now revealed.");
+    EXPECT_TRUE(unshown().empty());
+    story->Reset();
+}
+
+// "planet" sets the player's ship down on the named landscape at its landing
+// spot, landing; "stellar" takes it from there into the named star system at
+// the origin, no longer landing, watched and controlled with its pilot
+// aboard.
+TEST_F(ConsoleCommands, TravelFormsSetTheShipOnAPlanetAndTakeItIntoAStarSystem)
+{
+    TempDir dir;
+    UniverseSystem* universe = UniverseSystem::Get();
+    universe->LoadUniverse(dir.Write("universe.xml", "<universe><stellar><name>Ashkar</name></stellar>"
+                                                     "<landscape><name>Ashkar Minor</name></landscape></universe>"));
+    m_world.AcceptAsserts();  // the landscape's own file is not in this world
+    Stellar* ashkar = universe->GetStellar("Ashkar", true);
+    Landscape* minor = universe->GetLandscape("Ashkar Minor", true);
+    ASSERT_TRUE(ashkar && minor);
+    Ship* ship = m_world.PlayersShip();
+
+    EXPECT_EQ(First(Run("planet Nowhere")), "Unrecognized Landscape:  Nowhere");
+    EXPECT_EQ(ship->GetOwnScene(), &m_world.Scene());
+    EXPECT_TRUE(Run("planet \"Ashkar Minor\"").empty());
+    EXPECT_EQ(ship->GetOwnScene(), minor);
+    EXPECT_EQ(ship->GetPosition(), minor->GetLandingPosition());
+    EXPECT_TRUE(ship->IsLanding());
+    EXPECT_EQ(m_pilot->GetParent(), ship);
+
+    // The watched ship's new place waits to be switched to, and typing waits
+    // with it: the next line goes straight to the console.
+    const size_t printed = ConsoleSystem::Get()->GetOutput().size();
+    ConsoleSystem::Get()->ExecuteCommand({"stellar", "ashkar"});
+    EXPECT_EQ(ConsoleSystem::Get()->GetOutput().size(), printed);
+    EXPECT_EQ(ship->GetOwnScene(), ashkar);
+    EXPECT_EQ(ship->GetPosition(), Ogre::Vector3::ZERO);
+    EXPECT_TRUE(ship->GetOrientation().equals(Ogre::Quaternion::IDENTITY, Ogre::Degree(0.01f)));
+    EXPECT_FALSE(ship->IsLanding());
+    EXPECT_EQ(m_pilot->GetParent(), ship);
+    EXPECT_TRUE(CameraSystem::Get()->IsWatchingMID(ship->GetMID()));
+    EXPECT_EQ(InputSystem::Get()->GetControlledMID(), ship->GetMID());
+
+    // Back into the world's own star system for its end.
+    SceneSystem::Get()->EnterScene(ship, &m_world.Scene(), Ogre::Vector3::ZERO);
+    m_world.AcceptAsserts();
+}
+
+// "fleet" lists the fleets in a table and shows one in detail: the labels in
+// a field of 18 and the MIDs in one of 7, each MID followed by where its
+// object is, the target's flags, and the members counted per place. The name
+// is read in English after the home base, in another language as "Fleet"
+// and the home base.
+TEST_F(ConsoleCommands, FleetListsTheFleetsAndShowsOneInDetail)
+{
+    FleetSystem* fleets = FleetSystem::Get();
+    fleets->ResetState();
+    std::vector<Ship*> ships;
+    const auto addShip = [this, &ships](const std::string& name, const Ogre::Vector3& at) {
+        Ship* ship = ShipFactory::Get()->InstantiateNamed("scout", name);
+        SceneSystem::Get()->EnterScene(ship, &m_world.Scene(), at);
+        ships.push_back(ship);
+        return ship;
+    };
+    Ship* home = addShip("Kestrel Base", Ogre::Vector3(0.0f, 0.0f, -500.0f));
+    Ship* lead = addShip("Kestrel One", Ogre::Vector3(100.4f, -20.6f, 7.0f));
+    Ship* wing = addShip("Kestrel Two", Ogre::Vector3(-100.0f, 0.0f, 0.0f));
+    Fleet* fleet = fleets->FindFleet(fleets->CreateFleet(home->GetMID()));
+    ASSERT_NE(fleet, nullptr);
+    fleets->BindToFleet(fleet, lead);
+    fleets->BindToFleet(fleet, wing);
+    fleets->SetLeadShip(lead, fleet->GetId());
+    fleet->SetLaunchTime(125.7f);
+    fleet->SetTarget(m_world.PlayersShip()->GetMID());
+    fleet->SetTargetDestroyed(lead->GetMID(), true);
+    const auto mid = [](const Mobile* mobile) {
+        std::string text = std::to_string(mobile->GetMID());
+        text.resize(std::max<size_t>(text.size(), 7), ' ');
+        return text;
+    };
+    OptionSystem* options = OptionSystem::Get();
+    const std::string language = options->m_language;
+
+    options->m_language = "French";
+    const std::vector<std::string> shown = Run("fleet " + std::to_string(fleet->GetId()));
+    const std::vector<std::string> expected = {
+        "FID " + std::to_string(fleet->GetId()) + ": Fleet Kestrel Base",
+        "  Activity:       -",
+        "  Launch Time:    125",
+        "  Target MID:     " + mid(m_world.PlayersShip()) + m_world.PlayersShip()->GetName() +
+            " . Velmora [destroyed] [present for destruction]",
+        "  Home Base MID:  " + mid(home) + "Kestrel Base . Velmora",
+        "  Lead Ship MID:  " + mid(lead) + "Kestrel One . Velmora  (x=100 y=-20 z=7)",
+        "  Next Stellar:   -",
+        "  Members:        2",
+        "  . 2 in Velmora",
+    };
+    const auto first = std::find(shown.begin(), shown.end(), expected[0]);
+    ASSERT_NE(first, shown.end()) << (shown.empty() ? "" : shown[0]);
+    EXPECT_EQ(std::vector<std::string>(first, std::min(first + 9, shown.end())), expected);
+
+    options->m_language = "english";
+    const std::vector<std::string> listed = Run("fleet");
+    std::string row = std::to_string(fleet->GetId());
+    row.resize(5, ' ');
+    std::string name = "Kestrel Base Fleet";
+    name.resize(35, ' ');
+    std::string where = "Kestrel One . Velmora";
+    where.resize(40, ' ');
+    EXPECT_NE(std::find(listed.begin(), listed.end(), row + name + "-                125     " + where), listed.end())
+        << (listed.size() > 4 ? listed[4] : "");
+    EXPECT_EQ(First(Run("fleet 0")), "Invalid FleetID");
+    options->m_language = language;
+
+    fleets->ResetState();
+    for (Ship* ship : ships)
+    {
+        ship->RemoveFromScene();
+        TakeFromScene(m_world.Scene(), ship);
+        delete ship;
+    }
+    m_world.AcceptAsserts();
+}
+
+// "particle" starts an effect of the script in front of the camera's ship,
+// its bounding radius times the multiplier ahead, on a node of its own.
+TEST_F(ConsoleCommands, ParticleStartsAnEffectAheadOfTheCamerasShip)
+{
+    Ship* own = m_world.PlayersShip();
+    EXPECT_EQ(First(Run("particle pu_PlasmaRing 2")), "pu_PlasmaRing successfully created.");
+    Ogre::SceneManager* manager = m_world.Scene().GetSceneManager();
+    ASSERT_TRUE(manager->hasSceneNode("Particle Effect0"));
+    const Ogre::SceneNode* node = manager->getSceneNode("Particle Effect0");
+    const Ogre::Vector3 ahead =
+        own->GetPosition() + own->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z * own->GetBoundingRadius() * 2.0f;
+    EXPECT_TRUE(node->getPosition().positionEquals(ahead, 0.01f)) << node->getPosition();
+    EXPECT_EQ(node->numAttachedObjects(), 1u);
+}
+
+// "station" docks the player's ship in the named station's free berth kept
+// for the player, on the berth's place and facing; with no such berth free
+// it says so.
+TEST_F(ConsoleCommands, StationDocksTheShipInAFreeBerthKeptForThePlayer)
+{
+    Station hangar;
+    hangar.SetName("Velmora Station");
+    DockSpot other;
+    other.m_name = "Bay 1";
+    other.m_type = MobileType_Ship;
+    DockSpot kept = other;
+    kept.m_name = "Bay 2";
+    kept.m_reservedForPlayer = true;
+    kept.m_shipPosition = Ogre::Vector3(5.0f, 1.0f, 9.0f);
+    kept.m_shipOrientation = Ogre::Quaternion(Ogre::Degree(90.0f), Ogre::Vector3::UNIT_Y);
+    hangar.GetDockSpots() = {other, kept};
+    UniverseSystem::Get()->AddDynamicStation(&hangar);
+    Ship* ship = m_world.PlayersShip();
+    IntroSystem::Get()->SetPlayerMIDs(m_pilot->GetMID(), ship->GetMID());
+
+    EXPECT_EQ(First(Run("station Nowhere")), "Invalid station.");
+    EXPECT_EQ(ship->GetOwnScene(), &m_world.Scene());
+    EXPECT_TRUE(Run("station \"velmora station\"").empty());
+    EXPECT_EQ(ship->GetOwnScene(), &hangar);
+    EXPECT_EQ(ship->GetPosition(), kept.m_shipPosition);
+    EXPECT_TRUE(ship->GetOrientation().equals(kept.m_shipOrientation, Ogre::Degree(0.5f))) << ship->GetOrientation();
+    EXPECT_EQ(hangar.GetDockSpotOccupant("Bay 2"), ship->GetMID());
+    EXPECT_EQ(hangar.GetDockSpotOccupant("Bay 1"), MID(0));
+    EXPECT_EQ(m_pilot->GetParent(), ship);
+
+    // The place switch waits: the next line goes straight to the console.
+    ConsoleSystem::Get()->ExecuteCommand({"station", "Velmora Station"});
+    EXPECT_EQ(ConsoleSystem::Get()->GetOutput().back(), "No dockspot available.");
+
+    // Back into the world's own star system for its end.
+    SceneSystem::Get()->EnterScene(ship, &m_world.Scene(), Ogre::Vector3::ZERO);
+    UniverseSystem::Get()->RemoveDynamicStation(&hangar);
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
+    m_world.AcceptAsserts();
+}
+
+// "story" begins the dream of the named planet: its creature enters the
+// dream's landscape at the dream's start, strengthened, under the player's
+// control, and the dream's flag is the player's.
+TEST_F(ConsoleCommands, StoryBeginsTheDreamOfThePlanetWithItsCreatureUnderThePlayersControl)
+{
+    TempDir dir;
+    UniverseSystem* universe = UniverseSystem::Get();
+    universe->LoadUniverse(
+        dir.Write("universe.xml", "<universe><landscape><name>Dreamland</name></landscape></universe>"));
+    Landscape* dreamland = universe->GetLandscape("Dreamland", true);
+    ASSERT_NE(dreamland, nullptr);
+    StorySystem* story = StorySystem::Get();
+    story->LoadXML(ParseElement(
+        "<StorySystem><dream_sequence><planet>Dreamland</planet><duration>60</duration>"
+        "<start_position>5 0 7</start_position><start_rotation>1 0 0 0</start_rotation><creature>zid pilot</creature>"
+        "<creature_dam_mult>2</creature_dam_mult><creature_health_mult>1.5</creature_health_mult>"
+        "<intro_text>DREAM_IN</intro_text><exit_text>DREAM_OUT</exit_text>"
+        "<begin_story_flag>Tutorial_ChallengeRaceDone</begin_story_flag></dream_sequence></StorySystem>"));
+    IntroSystem::Get()->SetPlayerMIDs(m_pilot->GetMID(), m_world.PlayersShip()->GetMID());
+    m_world.AcceptAsserts();  // the landscape's own file is not in this world
+
+    EXPECT_EQ(First(Run("story")), "story <dream sequence>");
+    EXPECT_EQ(First(Run("story Dreamland")), "dream begins...");
+    EXPECT_TRUE(story->IsDreamSequenceActive());
+    const Mobile* creature = universe->GetMobile(InputSystem::Get()->GetControlledMID());
+    ASSERT_NE(creature, nullptr);
+    EXPECT_NE(creature, m_world.PlayersShip());
+    EXPECT_EQ(creature->GetOwnScene(), dreamland);
+    EXPECT_EQ(creature->GetPosition(), Ogre::Vector3(5, 0, 7));
+    const Person* tmpl = PersonFactory::Get()->FindTemplate("zid pilot");
+    ASSERT_TRUE(tmpl && creature->IsMobileType(MobileType_Person));
+    EXPECT_FLOAT_EQ(static_cast<const Person*>(creature)->GetHealthData()->GetMaxHealth(),
+                    tmpl->GetHealthData()->GetMaxHealth() * 1.5f)
+        << "strengthened";
+    EXPECT_TRUE(m_pilot->GetMissionData()->HasStoryFlag(GetEnum(EnumMap::StoryFlag, "Tutorial_ChallengeRaceDone")));
+
+    InputSystem::Get()->SetControlledMobile(m_world.PlayersShip(), false);
+    story->Reset();
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
     m_world.AcceptAsserts();
 }

@@ -7,22 +7,36 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <boost/filesystem.hpp>
+
+#include <fstream>
 #include <string>
 
+#include "app/DemoSystem.h"
 #include "app/LoadSaveSystem.h"
 #include "core/MediaPaths.h"
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
+#include "core/TimeSystem.h"
+#include "input/InputSystem.h"
+#include "objects/Engine.h"
 #include "objects/PersonFactory.h"
+#include "objects/ShipFactory.h"
 #include "platform/xml/XmlDocument.h"
 #include "screens/UICharGen.h"
 #include "screens/UIMainMenu.h"
 #include "screens/UITextMessage.h"
+#include "sound/SoundSystem.h"
 #include "story/IntroSystem.h"
 #include "strategy/FactionSystem.h"
+#include "support/ShipWorld.h"
 #include "support/UITestWorld.h"
 #include "core/UIScreenType.h"
 #include "ui/UISystem.h"
+#include "world/SceneSystem.h"
+#include "world/Stellar.h"
+
+namespace fs = boost::filesystem;
 
 namespace
 {
@@ -183,4 +197,75 @@ TEST(UICharGen, StartFadesToBlackAndIgnoresTheButtonsMeanwhile)
     w.m_world.Step(1.0f);
     EXPECT_TRUE(w.Screen()->IsActive()) << "the new game starts only once the screen is black";
     EXPECT_FALSE(LoadSaveSystem::Get()->IsLoadPending());
+}
+
+// A new game chosen while a game runs under the menu, with the demo playing
+// itself: on the loopback device the hum and boost loop of the ship the
+// camera watches stop once the screen is black (the boost's end is not
+// heard), and the demo's autopilot ends with the player in control of what
+// the camera watches.
+TEST(UICharGen, ANewGameSilencesTheWatchedShipAndEndsTheDemo)
+{
+    shiptest::ShipWorld world;
+    world.StartSound({{"ship/engine_hum.ogg", 300.0},
+                      {Engine::kBoostLoopSound, 600.0},
+                      {Engine::kBoostStartSound, 900.0},
+                      {Engine::kBoostEndSound, 1200.0}});
+    Stellar* stellar = world.MakeFlightScene("Velmora");
+    SoundSystem* sound = SoundSystem::Get();
+    sound->MuteChannelGroup(false, SoundSystem::Group3D);
+    Ship* ship = ShipFactory::Get()->Instantiate("scout");
+    world.MakePlayers(ship);
+    SceneSystem::Get()->EnterScene(ship, stellar, Ogre::Vector3::ZERO);
+    ship->GetEngine()->SetSpeedBoost(true);
+    ASSERT_TRUE(sound->IsSoundStreamActive("ship/engine_hum.ogg"));
+    ASSERT_TRUE(sound->IsSoundStreamActive(Engine::kBoostLoopSound));
+
+    // The new game's file is one that passes the check; it waits for the
+    // running place to go.
+    fs::create_directories(world.SavedGames());
+    const std::string initial = world.SavedGames() + "/initial.xml";
+    std::ofstream(initial) << "<savegame><file_version>102</file_version></savegame>";
+    OptionSystem* options = OptionSystem::Get();
+    const std::string oldInitial = options->m_initialGameSavefilePath;
+    options->m_initialGameSavefilePath = initial;
+
+    UITestWorld ui(UITestWorld::kOverMadeSystems);
+    FactionSystem::Get()->Init();
+    ReadIntroWithALockedCharacter();
+    // The demo plays itself; its list is empty, so nothing else is loaded
+    // (and that is told).
+    DemoSystem* demo = DemoSystem::Get();
+    demo->Init(world.Write("media/spreadsheet/demo.xml", "<demos/>"));
+    demo->SetDemoMode(true);
+    ASSERT_TRUE(demo->IsActive());
+    InputSystem::Get()->SetControlledMID(0);
+    ui.UI().SetScreenActive(UIScreen_MainMenu, true, true);
+    ui.UI().GetScreen<UIMainMenu>()->ShowMenuPage(UIMainMenu::Page_Start);
+    CharGenClick("MainMenu/Button2");
+    auto* screen = ui.UI().GetScreen<UICharGen>();
+    ASSERT_TRUE(screen->IsActive());
+    CharGenClick("CharGen/Start");
+    ASSERT_TRUE(screen->IsStarting());
+    for (int i = 0; i < 40 && screen->IsActive(); ++i)
+    {
+        TimeSystem::Get()->Advance(100);
+        ui.Step(0.1f);
+        sound->Tick(0.1f);
+    }
+    EXPECT_FALSE(screen->IsActive()) << "the screen went black and the new game was asked for";
+    EXPECT_TRUE(LoadSaveSystem::Get()->IsLoadingInitialGame());
+    for (int i = 0; i < 15; ++i)
+    {
+        TimeSystem::Get()->Advance(100);
+        sound->Tick(0.1f);
+    }
+    EXPECT_FALSE(sound->IsSoundStreamActive("ship/engine_hum.ogg"));
+    EXPECT_FALSE(sound->IsSoundStreamActive(Engine::kBoostLoopSound));
+    EXPECT_LT(world.ToneLevel(300.0), 0.001) << "no hum";
+    EXPECT_LT(world.ToneLevel(600.0), 0.001) << "no boost loop";
+    EXPECT_LT(world.ToneLevel(1200.0), 0.001) << "no boost end";
+    EXPECT_FALSE(demo->IsActive());
+    EXPECT_EQ(InputSystem::Get()->GetControlledMID(), ship->GetMID());
+    options->m_initialGameSavefilePath = oldInitial;
 }

@@ -143,6 +143,17 @@ protected:
     }
 
     static UISystem* UI() { return UISystem::Get(); }
+    // The player is in that star system, as after its activation (none: in
+    // no place).
+    static void MakeCurrent(const char* stellar)
+    {
+        if (Scene* old = SceneSystem::Get()->GetCurrentScene())
+            old->SetActive(false);
+        Scene* scene = stellar ? UniverseSystem::Get()->GetStellar(stellar, false) : nullptr;
+        if (scene)
+            scene->SetActive(true);
+        SceneSystem::Get()->SetCurrentScene(scene);
+    }
     template <class Screen>
     static Screen* Get()
     {
@@ -675,7 +686,7 @@ TEST_F(CommandScreens, TheAlertGradesTheWeakestColonyAndStation)
         EXPECT_EQ(UIAlert::GetGrade(g.level), g.grade) << g.level;
 
     UIAlert* alert = Get<UIAlert>();
-    SceneSystem::Get()->SetCurrentScene(UniverseSystem::Get()->GetStellar("Velmora", false));
+    MakeCurrent("Velmora");
     OptionSystem::Get()->m_displayAssertAlert = true;
     UICommandHeader::GetColonyDefenseLevel(nullptr);  // one assertion logged
     alert->Refresh();
@@ -705,9 +716,18 @@ TEST_F(CommandScreens, TheAlertGradesTheWeakestColonyAndStation)
     EXPECT_FALSE(alert->GetRow(2)->isVisible());
 
     // Another galaxy raises none.
-    SceneSystem::Get()->SetCurrentScene(UniverseSystem::Get()->GetStellar("Far Shore", false));
+    MakeCurrent("Far Shore");
     alert->Refresh();
     EXPECT_FALSE(alert->IsActive());
+    EXPECT_FALSE(alert->GetRow(0)->isVisible());
+    MakeCurrent(nullptr);
+
+    // A current place that is not active is a fault: it is told and the strip
+    // warns of nothing there.
+    SceneSystem::Get()->SetCurrentScene(UniverseSystem::Get()->GetStellar("Velmora", false));
+    const int before = game.Asserts();
+    alert->Refresh();
+    EXPECT_EQ(game.Asserts(), before + 1);
     EXPECT_FALSE(alert->GetRow(0)->isVisible());
     SceneSystem::Get()->SetCurrentScene(nullptr);
 }
@@ -1004,7 +1024,7 @@ TEST_F(CommandScreens, TheFleetPanelTellsEveryRouteStage)
 // weak station is warned of.
 TEST_F(CommandScreens, AColonyUnderAlienInvasionIsLeftOutOfTheAlert)
 {
-    SceneSystem::Get()->SetCurrentScene(UniverseSystem::Get()->GetStellar("Velmora", false));
+    MakeCurrent("Velmora");
     UIAlert* alert = Get<UIAlert>();
     alert->Refresh();
     ASSERT_TRUE(alert->IsActive());
@@ -1016,7 +1036,7 @@ TEST_F(CommandScreens, AColonyUnderAlienInvasionIsLeftOutOfTheAlert)
     EXPECT_FALSE(alert->GetRow(1)->isVisible());
     EXPECT_EQ(game.Asserts(), asserts);
     AlienInvasionSystem::Get()->Reset();
-    SceneSystem::Get()->SetCurrentScene(nullptr);
+    MakeCurrent(nullptr);
 }
 
 // Bad data stops nothing: a colony whose planet is gone is told once and
@@ -1026,7 +1046,7 @@ TEST_F(CommandScreens, AColonyWithoutItsPlanetIsToldOnceAndTheAlertGoesOn)
     Colony* colony = ColonySystem::Get()->GetColonyOnPlanet(kCmdHomePlanet);
     ASSERT_NE(colony, nullptr);
     colony->SetPlanetMID(kCmdFreePlanet + 100);
-    SceneSystem::Get()->SetCurrentScene(UniverseSystem::Get()->GetStellar("Velmora", false));
+    MakeCurrent("Velmora");
     UIAlert* alert = Get<UIAlert>();
     const int before = game.Asserts();
     alert->Refresh();
@@ -1039,7 +1059,7 @@ TEST_F(CommandScreens, AColonyWithoutItsPlanetIsToldOnceAndTheAlertGoesOn)
     EXPECT_EQ(game.Asserts(), before + 2);
     EXPECT_TRUE(alert->IsActive());
     colony->SetPlanetMID(kCmdHomePlanet);
-    SceneSystem::Get()->SetCurrentScene(nullptr);
+    MakeCurrent(nullptr);
 }
 
 // A faction whose picture set names none is told once a refresh, beside

@@ -12,20 +12,33 @@
 #include <string>
 
 #include "combat/HealthData.h"
+#include "core/EnumMap.h"
+#include "core/TextDirectory.h"
+#include "missions/MissionData.h"
 #include "objects/ComponentFactory.h"
 #include "objects/Dock.h"
+#include "objects/DropShip.h"
+#include "objects/DropShipFactory.h"
 #include "objects/EMP.h"
 #include "objects/Person.h"
+#include "objects/Planet.h"
+#include "objects/WormholeFactory.h"
 #include "objects/ShieldGen.h"
 #include "screens/UIDialog.h"
 #include "screens/UILanding.h"
 #include "story/IntroSystem.h"
+#include "story/StorySystem.h"
+#include "story/UnstableWormholeDesc.h"
 #include "support/HudWorld.h"
 #include "support/PilotWorld.h"
+#include "support/SceneSupport.h"
+#include "travel/DockSpot.h"
 #include "travel/DockSystem.h"
+#include "world/Landscape.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
 #include "world/Stellar.h"
+#include "world/UniverseSystem.h"
 
 namespace
 {
@@ -161,6 +174,40 @@ TEST_F(HangarLanding, TheBackKeyGetsThePilotOut)
     EXPECT_FALSE(Queued());
 }
 
+// A drop ship parked on its pad with the player aboard, watched: the panel
+// comes up without its launch button, and getting out leaves the drop ship at
+// the pad's exit with the player walking.
+TEST_F(HangarLanding, ADockedDropShipsPanelOffersOnlyTheExitAndItLeavesTheDropShip)
+{
+    DropShipFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("drop_ship.xml"), "drop_ships"));
+    DockSpot pad;
+    pad.m_name = "Drop Pad";
+    pad.m_type = MobileType_DropShip;
+    pad.m_personExitPosition = Ogre::Vector3(16.0f, 0.0f, 31.0f);
+    m_station->GetDockSpots().push_back(pad);
+    DropShip* lander = DropShipFactory::Get()->InstantiateNamed("troop lander", "Lander");
+    ASSERT_NE(lander, nullptr);
+    lander->SetDockSpot("Drop Pad", m_station->GetName());
+    ASSERT_TRUE(m_station->AssignDockSpot("Drop Pad", lander));
+    SceneSystem::Get()->EnterScene(lander, m_station, Ogre::Vector3(16.0f, 1.0f, 34.0f), Ogre::Quaternion::IDENTITY,
+                                   "Drop Pad");
+    SceneSystem::Get()->EnterMobile(lander, m_pilot);
+    ASSERT_EQ(m_pilot->GetParent(), lander);
+    CameraSystem::Get()->SetWatchedMID(lander->GetMID());
+    InputSystem::Get()->SetControlledMID(lander->GetMID());
+
+    WaitForPanel();
+    EXPECT_FALSE(UISystem::FindWindow("Landing/Launch/Button")->isVisible());
+    EXPECT_TRUE(UISystem::FindWindow("Landing/ExitShip/Button")->isVisible());
+    UISystem::Get()->HandleBackKey();
+    EXPECT_NE(m_pilot->GetParent(), lander);
+    EXPECT_EQ(m_pilot->GetOwnScene(), m_station);
+    EXPECT_TRUE(m_pilot->GetPosition().positionEquals(pad.m_personExitPosition, 0.01f)) << m_pilot->GetPosition();
+    EXPECT_TRUE(CameraSystem::Get()->IsWatchingMID(m_pilot->GetMID()));
+    EXPECT_EQ(InputSystem::Get()->GetControlledMID(), m_pilot->GetMID());
+    EXPECT_FALSE(Screen()->IsActive());
+}
+
 // Out in space, a ship waiting in a station's docking queue is told so by a
 // pulsing text; the queues are looked at every 3.41 s of play time, so the
 // text follows the queue within that.
@@ -191,4 +238,151 @@ TEST(SpaceLanding, AShipQueuedToDockIsToldSoWithinThreeAndAHalfSeconds)
     EXPECT_TRUE(text->isVisible()) << "until the next look";
     world.Frames(70, 0.05f);
     EXPECT_FALSE(text->isVisible());
+}
+
+namespace
+{
+// The player's scout landed on Velmora Prime while the story's unstable
+// wormhole from Velmora to Ashkar is open and its rune not yet found.
+class RunePlanetLanding : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ActionDirectory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("action.xml"), "action_maps"));
+        ItemFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("item.xml"), "items"));
+        PersonFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("person.xml"), "people"));
+        m_world.LoadUniverse("<universe><stellar><name>Velmora</name></stellar><stellar><name>Ashkar</name></stellar>"
+                             "<landscape><name>Velmora Prime</name></landscape></universe>");
+        m_velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
+        Stellar* ashkar = UniverseSystem::Get()->GetStellar("Ashkar", false);
+        m_ground = UniverseSystem::Get()->GetLandscape("Velmora Prime", false);
+        ASSERT_TRUE(m_velmora && ashkar && m_ground);
+        AddPlanet(m_velmora, "Velmora Prime", 600, Ogre::Vector3::ZERO);
+        AddPlanet(ashkar, "Ashkar Minor", 601, Ogre::Vector3(0, 0, 1000));
+        WormholeFactory::Get()->LoadXML(
+            ParseElement("<wormholes><wormhole><template>unstable wormhole</template><name>Rift</name>"
+                         "<stability>Chaotic</stability><wormhole_stellar>Chaotic Wormhole</wormhole_stellar>"
+                         "</wormhole></wormholes>"));
+        const std::string entry = "<unstable_wormhole><reveal_at_rank_points>0</reveal_at_rank_points>"
+                                  "<wormhole_start_stellar>Velmora</wormhole_start_stellar>"
+                                  "<wormhole_start_position>100 0 0</wormhole_start_position>"
+                                  "<wormhole_end_stellar>Ashkar</wormhole_end_stellar>"
+                                  "<wormhole_end_position>0 0 900</wormhole_end_position>"
+                                  "<dream_sequence>Dreamland</dream_sequence>"
+                                  "<acquire_rune_flag>RuneOfTheSun</acquire_rune_flag></unstable_wormhole>";
+        StorySystem::Get()->LoadXML(ParseElement("<StorySystem>" + entry + "</StorySystem>"));
+        UnstableWormholeDesc desc;
+        desc.LoadXML(ParseElement(entry));
+        ASSERT_NE(StorySystem::Get()->CreateNewWormhole(&desc), nullptr);
+        ASSERT_NE(StorySystem::Get()->GetUnstableWormholeDesc(), nullptr);
+
+        m_ship = m_world.MakeShip("scout", m_ground);
+        ASSERT_NE(m_ship, nullptr);
+        m_pilot = pilottest::PilotWorld::Seat(m_ship, "zid pilot");
+        ASSERT_NE(m_pilot, nullptr);
+        m_world.MakePlayers(m_ship);
+        IntroSystem::Get()->SetPlayerMIDs(m_pilot->GetMID(), m_ship->GetMID());
+        SceneSystem::Get()->SetCurrentScene(m_ground);
+    }
+    void TearDown() override
+    {
+        SceneSystem::Get()->SetCurrentScene(nullptr);
+        StorySystem::Get()->Reset();
+        IntroSystem::Get()->SetPlayerMIDs(0, 0);
+    }
+
+    static void AddPlanet(Stellar* stellar, const std::string& name, int mid, const Ogre::Vector3& at)
+    {
+        auto* planet = new Planet();
+        planet->LoadXML(ParseElement("<planet><name>" + name + "</name><MID>" + std::to_string(mid) +
+                                     "</MID><planet_type>rocky</planet_type></planet>"));
+        planet->SetStoredPosition(at);
+        PutInScene(*stellar, planet);
+    }
+    UILanding* Screen() const { return m_world.GetScreen<UILanding>(); }
+    UIDialog* Dialog() const { return m_world.GetScreen<UIDialog>(); }
+    void Launch()
+    {
+        m_world.Frames(20, 0.05f);
+        ASSERT_TRUE(Screen()->IsActive());
+        CEGUI::Window* button = UISystem::FindWindow("Landing/Launch/Button");
+        ASSERT_NE(button, nullptr);
+        CEGUI::WindowEventArgs args(button);
+        button->fireEvent(CEGUI::PushButton::EventClicked, args);
+    }
+    std::string Asked() const
+    {
+        return Dialog()->IsActive() ? UISystem::FindWindow("Dialog/OKCancel")->getText().c_str() : "";
+    }
+    static std::string Text(const char* id) { return TextDirectory::Get()->LookupText(id); }
+
+    HudWorld m_world;
+    Stellar* m_velmora = nullptr;
+    Landscape* m_ground = nullptr;
+    Ship* m_ship = nullptr;
+    Person* m_pilot = nullptr;
+};
+}
+
+// Declining the question leaves the ship on the ground and the pilot steps
+// out of it.
+TEST_F(RunePlanetLanding, LeavingWhileTheRuneIsStillToFindAsksAndADeclineGetsThePilotOut)
+{
+    Launch();
+    EXPECT_EQ(Asked(), Text("CONFIRM_DEPART_RUNE_PLANET"));
+    EXPECT_TRUE(Screen()->IsActive()) << "the panel waits for the answer";
+    Dialog()->HandleBack();
+    m_world.Frames(2, 0.05f);
+    EXPECT_FALSE(SceneSystem::Get()->IsInsideMobileByMID(m_pilot, m_ship->GetMID()));
+    EXPECT_TRUE(CameraSystem::Get()->IsWatchingMID(m_pilot->GetMID()));
+    EXPECT_EQ(m_ship->GetOwnScene(), m_ground);
+    EXPECT_FALSE(Screen()->IsActive());
+}
+
+// Accepting it takes the ship off into the star system with its pilot.
+TEST_F(RunePlanetLanding, AnAcceptedQuestionTakesTheShipOff)
+{
+    Launch();
+    ASSERT_EQ(Asked(), Text("CONFIRM_DEPART_RUNE_PLANET"));
+    Dialog()->HandleConfirm();
+    m_world.Frames(2, 0.05f);
+    EXPECT_EQ(m_ship->GetOwnScene(), m_velmora);
+    EXPECT_TRUE(SceneSystem::Get()->IsInsideMobileByMID(m_pilot, m_ship->GetMID()));
+    EXPECT_FALSE(Screen()->IsActive());
+}
+
+// Once the rune is held, the ship takes off at once.
+TEST_F(RunePlanetLanding, WithTheRuneHeldTheShipTakesOffAtOnce)
+{
+    m_pilot->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "RuneOfTheSun"));
+    Launch();
+    EXPECT_FALSE(Dialog()->IsActive());
+    EXPECT_EQ(m_ship->GetOwnScene(), m_velmora);
+    EXPECT_FALSE(Screen()->IsActive());
+}
+
+// On a resource planet nothing is asked: the ship takes off at once.
+TEST_F(RunePlanetLanding, FromAResourcePlanetTheShipTakesOffWithoutAsking)
+{
+    std::string xml = "<landscape><name>Velmora Prime</name><entrance_position>0 0 0</entrance_position>"
+                      "<landing_position>0 0 0</landing_position><resource_planet>true</resource_planet>"
+                      "<depart_height_to_exit>50</depart_height_to_exit><colony_center>0 0 0</colony_center>"
+                      "<max_height_diff_to_build>5</max_height_diff_to_build><mech_spot>1 0 1</mech_spot>";
+    const struct
+    {
+        const char* key;
+        size_t count;
+    } spots[] = {{"building_spot", Landscape::kBuildingSpots},
+                 {"turret_spot", Landscape::kTurretSpots},
+                 {"troop_spot", Landscape::kTroopSpots}};
+    for (const auto& spot : spots)
+        for (size_t i = 0; i < spot.count; ++i)
+            xml += std::string("<") + spot.key + ">" + std::to_string(i * 10) + " 0 5</" + spot.key + ">";
+    m_ground->LoadXML(ParseElement(xml + "</landscape>"));
+    ASSERT_TRUE(m_ground->IsResourcePlanet());
+    Launch();
+    EXPECT_FALSE(Dialog()->IsActive());
+    EXPECT_EQ(m_ship->GetOwnScene(), m_velmora);
+    EXPECT_FALSE(Screen()->IsActive());
 }

@@ -64,6 +64,8 @@ public:
         Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup("Models");
         m_scene->SetSceneManager(m_sceneManager);
         m_scene->SetGravity(gravity);
+        // Loaded and current, the place is active as after its activation.
+        m_scene->SetActive(true);
         SceneSystem::Get()->SetCurrentScene(m_scene.get());
         m_world = PhysicsFactory::Get()->CreatePhysicsScene(gravity);
         m_scene->SetPhysicsScene(m_world);
@@ -88,6 +90,7 @@ public:
         m_scene->SetPhysicsScene(nullptr);
         PhysicsFactory::Get()->DestroyPhysicsScene(m_world);
         SceneSystem::Get()->SetCurrentScene(nullptr);
+        m_scene->SetActive(false);
         m_scene->SetSceneManager(nullptr);
         m_scene.reset();
         m_windowRoot.reset();

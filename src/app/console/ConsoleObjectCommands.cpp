@@ -190,8 +190,6 @@ void AttachParticle(const ConsoleArgs& words)
         Print("Can't retrieve active scene.");
         return;
     }
-    const std::string name =
-        words[2] + " #" + std::to_string(ConsoleSystem::Get()->NextCounter("attached particles", 0));
     Person* person = static_cast<Person*>(controlled);
     Ogre::Entity* entity = person->GetEntity();
     if (!entity || !entity->hasSkeleton())
@@ -204,6 +202,9 @@ void AttachParticle(const ConsoleArgs& words)
         Print("Failed to retrieve bone.");
         return;
     }
+    // The number counts the systems attached: a refused line takes none.
+    const std::string name =
+        words[2] + " #" + std::to_string(ConsoleSystem::Get()->NextCounter("attached particles", 0));
     if (words.size() >= 4 && MatchesWord("pu", words.back()))
     {
         particles::ParticleEffect* effect = scene->Graph().CreateParticleSystem(name, words[2], nullptr, false, -1.0f);

@@ -761,8 +761,11 @@ void Troops(const ConsoleArgs& words)
         Print(text.str());
         return;
     }
+    // An id typed without a force is the developer's slip, refused here
+    // rather than reported as a fault by the force lookup.
     const int id = ConsoleInt(words[1]);
-    const TroopInvasionForce* force = id != 0 ? drops->GetTroopInvasionForce(id) : nullptr;
+    const auto found = id != 0 ? drops->GetForces().find(id) : drops->GetForces().end();
+    const TroopInvasionForce* force = found != drops->GetForces().end() ? found->second.get() : nullptr;
     if (!force)
     {
         Print("Invalid TroopInvasionForceID\nCommand syntax:\ntroops list\ntroops <TroopInvasionForceID>");
