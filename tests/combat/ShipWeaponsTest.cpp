@@ -210,3 +210,25 @@ TEST_F(ShipWeapons, TheWatchedShipsBeamPlaysItsChargeUpWhileHeldAndFadesItAfterT
     }
     EXPECT_LT(world.ToneLevel(660.0), 0.01);
 }
+
+TEST_F(ShipWeapons, ABeamHoldsItsFireDuringAJumpAndLetsGoOfTheTriggerWhenTheShipExplodes)
+{
+    Ship* ship = MakeScout();
+    ASSERT_NE(ship, nullptr);
+    Beam* beam = ship->GetBeam();
+    ship->GetEnergyBank()->Refill();
+    ship->SetJumpSpeed(3000.0f);
+    ship->SetTimeJumpEngage(world.GameTime());
+    beam->SetCharging(true);
+    RunBeam(beam, 50, 0.01f);
+    EXPECT_EQ(Bolts(), 0u) << "no shots while the jump is engaged";
+    EXPECT_TRUE(beam->IsCharging());
+
+    ship->SetTimeJumpEngage(-1.0f);
+    RunBeam(beam, 1, 0.01f);
+    EXPECT_EQ(Bolts(), 2u) << "out of the jump the first pair leaves at once";
+
+    ship->Explode();
+    EXPECT_FALSE(beam->IsCharging());
+    EXPECT_FLOAT_EQ(beam->GetChargeStopTime(), world.GameTime());
+}
