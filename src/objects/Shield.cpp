@@ -14,6 +14,7 @@
 #include "core/LogSystem.h"
 #include "core/SaveGames.h"
 #include "core/TimeSystem.h"
+#include "missions/RankSystem.h"
 #include "objects/Ship.h"
 #include "render/CameraSystem.h"
 #include "story/IntroSystem.h"
@@ -200,6 +201,9 @@ void Shield::Regenerate()
         const float seconds = now - m_timeLastRegen;
         GAME_ASSERT(seconds >= 0.0f);
         float amount = seconds * m_regenPerSec;
+        // Stations grow sturdier as the player rises in rank.
+        if (m_ship->IsStation())
+            amount *= kStationRegenPerRank * static_cast<float>(RankSystem::Get()->GetPlayerRank());
         IntroSystem* intro = IntroSystem::Get();
         if (intro->GetPlayerShipMID() == m_ship->GetMID())
             amount *= 2.0f;

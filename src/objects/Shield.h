@@ -55,6 +55,8 @@ public:
     // A battleship that is not alien regenerates only this long after its
     // last damage.
     static constexpr float kBattleshipRegenDelay = 20.0f;
+    // A station's regeneration per rank of the player.
+    static constexpr float kStationRegenPerRank = 0.35f;
     static constexpr const char* kDefaultMesh = "EnergyShield.mesh";
     // Adds the health regained since the last regeneration.
     void Regenerate();

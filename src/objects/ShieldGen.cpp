@@ -9,6 +9,7 @@
 #include "core/PlayerControl.h"
 #include "core/TimeSystem.h"
 #include "objects/Ship.h"
+#include "story/IntroSystem.h"
 #include "story/TutorialSystem.h"
 
 template <class Io>
@@ -72,7 +73,8 @@ void ShieldGen::Restore(float dt)
         return;
     }
     float amount = m_healthRestore * dt / m_resetTime;
-    if (PlayerControl::Get()->IsControlled(m_ship))
+    // The player's own ship, whoever is flying it.
+    if (IntroSystem::Get()->GetPlayerShipMID() == m_ship->GetMID())
         amount *= kPlayerRestoreFactor;
     if (HealthData* health = m_ship->GetHealthData())
         health->AddHealth(amount);

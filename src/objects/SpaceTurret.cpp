@@ -244,6 +244,8 @@ void MountedGunArray::BuildTurret(MountPoint& mount)
     mount.SetSpaceTurret(turret->GetMID());
     mount.SetTimeDestroyed(-1.0f);
     turret->SetFaction(m_ship->GetFaction());
+    // The turret belongs to the ship it stands on.
+    turret->SetHomeBaseMID(m_ship->GetMID());
 
     const Ogre::Vector3 local = LocalPosition(mount);
     if (turret->IsBattleshipTurret())

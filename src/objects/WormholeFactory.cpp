@@ -42,9 +42,9 @@ Wormhole* WormholeFactory::Instantiate(const std::string& templateName) const
         GAME_ASSERT_FAIL();
         return nullptr;
     }
-    Wormhole* wormhole = new Wormhole(*tmpl);
-    wormhole->SetName(tmpl->GetName());
-    return wormhole;
+    // The copy keeps the name a copy starts with: the caller names the
+    // wormhole it makes.
+    return new Wormhole(*tmpl);
 }
 
 void WormholeFactory::SetWormholeLink(Wormhole* wormhole, MID linkedWormhole, const std::string& planet1,

@@ -129,6 +129,7 @@ TEST_F(GunArrayWorld, TurretsStandOnTheMountsTurnedWithTheShipAndBattleshipTurre
         EXPECT_TRUE(turret->IsEntityInScene());
         EXPECT_EQ(turret->GetMountedToShip(), m_ship->GetMID());
         EXPECT_EQ(turret->GetFaction(), m_ship->GetFaction());
+        EXPECT_EQ(turret->GetHomeBaseMID(), m_ship->GetMID()) << "it belongs to the ship";
         EXPECT_EQ(turret->GetSceneNode()->getParentSceneNode() == m_ship->GetSceneNode(), cases[i].followsShip);
         ExpectNear(turret->GetPosition(), Ogre::Vector3(100.0f, 0.0f, 0.0f) + turned * cases[i].local);
         EXPECT_TRUE(turret->GetOrientation().equals(turned * cases[i].rotation, Ogre::Degree(0.1f)));

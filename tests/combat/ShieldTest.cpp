@@ -13,6 +13,7 @@
 
 #include "combat/HealthData.h"
 #include "objects/Shield.h"
+#include "story/IntroSystem.h"
 #include "strategy/Faction.h"
 #include "support/ShipWorld.h"
 
@@ -99,6 +100,34 @@ TEST(Shield, ABattleshipMendsOnlyTwentySecondsAfterItsLastHitUnlessItIsAlien)
         else
             EXPECT_FLOAT_EQ(healed, 0.0f);
     }
+}
+
+TEST(Shield, AStationMendsAtAThirdOfItsRatePerRankOfThePlayerAndThePlayersShipTwiceAsFast)
+{
+    // The station's shield regains 50 a second, the scout's 5.
+    ShipWorld world;
+    Stellar* far = world.MakeScene<Stellar>("Far", false);
+    Ship* station = world.MakeShip("station", far);
+    ASSERT_TRUE(station && station->IsStation());
+    Ship* scout = world.MakeShip("scout", far);
+    IntroSystem::Get()->SetPlayerMIDs(0, scout->GetMID());
+    // Without a player on foot the player counts as of the first rank.
+    struct Case
+    {
+        Ship* ship;
+        float gained;  // in ten seconds
+    };
+    for (const Case& c : {Case{station, 10.0f * 50.0f * 0.35f}, Case{scout, 10.0f * 5.0f * 2.0f}})
+    {
+        HealthData* health = c.ship->GetHealthData();
+        Hit(c.ship, health->m_maxHealth / 2.0f);
+        c.ship->GetShield()->Regenerate();
+        const float before = health->m_health;
+        world.SetGameTime(world.GameTime() + 10.0f);
+        c.ship->GetShield()->Regenerate();
+        EXPECT_NEAR(health->m_health - before, c.gained, 1e-2f) << c.ship->GetName();
+    }
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
 }
 
 TEST(Shield, TheShieldSetsTheShipsHealthAndAShieldWithoutHealthIsNamedInTheLog)

@@ -384,22 +384,38 @@ TEST_F(ShipAbilities, ThePlayersShieldGeneratorRefusesAPressAbove90PercentOnly)
 
 TEST_F(ShipAbilities, OneActivationRestoresItsHealthOverTheResetTimeHalfAsMuchAgainForThePlayer)
 {
-    // The scout's generator restores 100 over 3 s.
-    const std::pair<bool, float> cases[] = {{false, 100.0f}, {true, 150.0f}};
-    for (const auto& k : cases)
+    // The scout's generator restores 100 over 3 s; the player's own ship
+    // gets half as much again, also while the autopilot flies it, and a ship
+    // the player only steers does not.
+    struct Case
     {
+        const char* name;
+        bool own;
+        bool steered;
+        float restored;
+    };
+    const Case cases[] = {{"other", false, false, 100.0f},
+                          {"player", true, true, 150.0f},
+                          {"the player's, on autopilot", true, false, 150.0f},
+                          {"steered, not the player's", false, true, 100.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
         Ship* ship = MakeShip();
-        if (k.first)
-            world.MakePlayers(ship);
+        world.MakePlayers(c.own ? ship : MakeShip());
+        if (c.steered)
+            InputSystem::Get()->SetControlledMID(ship->GetMID());
+        else if (c.own)
+            InputSystem::Get()->SetControlledMID(0);
         HealthData* health = ship->GetHealthData();
         health->m_health = 10.0f;
         ShieldGen* generator = ship->GetShieldGen();
         const int charges = generator->GetCharges();
         generator->SetFiring(true);
         RunGenerator(generator, 1.5f);
-        EXPECT_NEAR(health->m_health, 10.0f + k.second / 2.0f, 2.0f) << (k.first ? "player" : "other");
+        EXPECT_NEAR(health->m_health, 10.0f + c.restored / 2.0f, 2.0f);
         RunGenerator(generator, 3.0f);
-        EXPECT_NEAR(health->m_health, 10.0f + k.second, 2.5f) << (k.first ? "player" : "other");
+        EXPECT_NEAR(health->m_health, 10.0f + c.restored, 2.5f);
         EXPECT_EQ(generator->GetCharges(), charges - 1);
         world.MakePlayers(MakeShip());
     }

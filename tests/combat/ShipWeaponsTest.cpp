@@ -210,3 +210,54 @@ TEST_F(ShipWeapons, TheWatchedShipsBeamPlaysItsChargeUpWhileHeldAndFadesItAfterT
     }
     EXPECT_LT(world.ToneLevel(660.0), 0.01);
 }
+
+TEST_F(ShipWeapons, ABeamHoldsItsFireDuringAJumpAndLetsGoOfTheTriggerWhenTheShipExplodes)
+{
+    Ship* ship = MakeScout();
+    ASSERT_NE(ship, nullptr);
+    Beam* beam = ship->GetBeam();
+    ship->GetEnergyBank()->Refill();
+    ship->SetJumpSpeed(3000.0f);
+    ship->SetTimeJumpEngage(world.GameTime());
+    beam->SetCharging(true);
+    RunBeam(beam, 50, 0.01f);
+    EXPECT_EQ(Bolts(), 0u) << "no shots while the jump is engaged";
+    EXPECT_TRUE(beam->IsCharging());
+
+    ship->SetTimeJumpEngage(-1.0f);
+    RunBeam(beam, 1, 0.01f);
+    EXPECT_EQ(Bolts(), 2u) << "out of the jump the first pair leaves at once";
+
+    ship->Explode();
+    EXPECT_FALSE(beam->IsCharging());
+    EXPECT_FLOAT_EQ(beam->GetChargeStopTime(), world.GameTime());
+}
+
+TEST_F(ShipWeapons, AHullWithASingleBeamHookFiresFromBothSidesAheadOfTheShip)
+{
+    Ship* ship = MakeScout();
+    ASSERT_NE(ship, nullptr);
+    auto* hull = new Hull();
+    hull->LoadXML(ParseElement("<hull><name>One Gun Hull</name><mesh>" + ship->GetHull()->GetMesh() +
+                               "</mesh><beam_hook>3 0 -5</beam_hook><thruster>Left</thruster>"
+                               "<thruster_offset>1 0 0</thruster_offset><thruster_direction>1 0 0</thruster_direction>"
+                               "</hull>"));
+    ASSERT_TRUE(ship->AddComponent(hull));
+    ASSERT_EQ(ship->GetHull()->GetBeamHooks().size(), 1u);
+    ship->GetEnergyBank()->Refill();
+    ship->GetBeam()->SetCharging(true);
+    RunBeam(ship->GetBeam(), 1, 0.01f);
+
+    // Twelve to each side, 1.2 bounding radii ahead.
+    const std::vector<Bullet*> bolts = BulletSystem::Get()->GetBullets();
+    ASSERT_EQ(bolts.size(), 2u);
+    const float ahead = -1.2f * ship->GetBoundingRadius();
+    const float sides[] = {12.0f, -12.0f};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const Ogre::Vector3 from = bolts[i]->m_startPosition - ship->GetPosition();
+        EXPECT_NEAR(from.x, sides[i], 1e-3f) << i;
+        EXPECT_NEAR(from.y, 0.0f, 1e-3f) << i;
+        EXPECT_LE(from.z, ahead + 1e-3f) << i;
+    }
+}

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 
+#include <OgreLight.h>
 #include <OgreParticleAffector.h>
 #include <OgreParticleEmitter.h>
 #include <OgreParticleSystem.h>
@@ -18,6 +19,7 @@
 #include "objects/Hull.h"
 #include "platform/particles/ParticleEffect.h"
 #include "support/ShipWorld.h"
+#include "travel/WormholeSystem.h"
 
 using shiptest::ShipWorld;
 
@@ -248,6 +250,97 @@ TEST(EngineLimits, AJumpCutsTheTurnsAndStrafeToAHundredthAndAPassageThePlayersTu
     EXPECT_EQ(world.Asserts(), 0);
 }
 
+TEST_F(EngineTest, AiSteeringEasesTowardItsTargetAndBrakingFromABoostBitesHarder)
+{
+    // At full speed the thrust is at full strength: steering builds up at 2
+    // a second, the roll at 2 (8 against its current way).
+    ship->Body().SetVelocity(120.0f);
+    struct Step
+    {
+        const char* name;
+        int command;
+        float amount;
+        float heading, pitch, roll;  // the rates after the step
+    };
+    const Step steps[] = {
+        {"heading eases a fifth of the way in a tenth of a second", Flight_Right, 0.5f, 20.0f, 0.0f, 0.0f},
+        {"and stops at its target", Flight_Right, 0.5f, 40.0f, 0.0f, 0.0f},
+        {"", Flight_Right, 0.5f, 50.0f, 0.0f, 0.0f},
+        {"", Flight_Right, 0.5f, 50.0f, 0.0f, 0.0f},
+        {"the AI's signed pitch goes with Down", Flight_Down, -0.3f, 50.0f, -20.0f, 0.0f},
+        {"", Flight_Down, -0.3f, 50.0f, -30.0f, 0.0f},
+        {"the roll eases at 2 a second", Flight_Clockwise, 0.5f, 50.0f, -30.0f, -30.0f},
+        {"against its current way four times as fast", Flight_CounterClockwise, 0.3f, 50.0f, -30.0f, 45.0f},
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.name);
+        engine->ApplyControlSmoothed(s.amount, 0.1f, s.command);
+        EXPECT_NEAR(ship->Body().GetHeading(), s.heading, 1e-3f);
+        EXPECT_NEAR(ship->Body().GetPitch(), s.pitch, 1e-3f);
+        EXPECT_NEAR(ship->Body().GetRoll(), s.roll, 1e-3f);
+    }
+    EXPECT_FLOAT_EQ(engine->GetHeadingInput(), 0.5f);
+    EXPECT_FLOAT_EQ(engine->GetPitchInput(), -0.3f);
+    EXPECT_FLOAT_EQ(engine->GetRollInput(), 0.3f);
+
+    // Slower, the AI's turns shrink with the thrust: at a quarter of the top
+    // speed the target is half as far (and the rates held to half).
+    engine->ResetControls(false);
+    ship->Body().SetVelocity(30.0f);
+    for (int i = 0; i < 10; ++i)
+        engine->ApplyControlSmoothed(1.0f, 0.1f, Flight_Right);
+    EXPECT_NEAR(ship->Body().GetHeading(), 50.0f, 1e-3f);
+
+    // Braking: half the top speed per unit; from above the unboosted top
+    // speed four times that, eating twice the amount of the boost's bonus.
+    struct Brake
+    {
+        float speed, bonus;
+        float speedAfter, bonusAfter;
+    };
+    for (const Brake& b : {Brake{100.0f, 0.0f, 94.0f, 0.0f}, Brake{200.0f, 1.0f, 152.0f, 0.8f},
+                           Brake{100.0f, 1.0f, 88.0f, 0.8f}, Brake{130.0f, 0.05f, 130.0f - 4.0f * 6.3f, 0.0f}})
+    {
+        engine->SetSpeedBonus(b.bonus);
+        ship->Body().SetVelocity(b.speed);
+        engine->ApplyControl(Flight_Backward, 0.1f);
+        EXPECT_NEAR(ship->Body().GetVelocity(), b.speedAfter, 1e-3f) << b.speed << " " << b.bonus;
+        EXPECT_NEAR(engine->GetSpeedBonus(), b.bonusAfter, 1e-4f) << b.speed << " " << b.bonus;
+    }
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST(EngineLimits, InAPassageTheShipGathersThePassageSpeedAndLosesItsBoost)
+{
+    ShipWorld world;
+    world.LoadUniverse("<universe><stellar><name>Passage</name><galaxy>Inner Reach</galaxy><skybox>Sky</skybox>"
+                       "<allow_pirates>false</allow_pirates><wormhole_stability>Stable</wormhole_stability>"
+                       "<stable_point>0 0 0</stable_point><stable_point>0 0 -5000</stable_point></stellar>"
+                       "</universe>");
+    Stellar* passage = UniverseSystem::Get()->GetStellar("Passage", false);
+    ASSERT_NE(passage, nullptr);
+    Ship* ship = world.MakeShip("scout", passage);
+    Engine* engine = ship->GetEngine();
+    const WormholeSystem* wormholes = WormholeSystem::Get();
+    const float acceleration = wormholes->GetAcceleration(passage->GetWormholeStability());
+    const float top = wormholes->GetMaxSpeed(passage->GetWormholeStability());
+    ASSERT_GT(acceleration, 0.0f);
+
+    engine->SetSpeedBonus(2.0f);
+    ship->Body().SetVelocity(100.0f);
+    engine->Update(0.5f);
+    EXPECT_FLOAT_EQ(ship->Body().GetVelocity(), 100.0f + 0.5f * acceleration);
+    EXPECT_EQ(engine->GetSpeedBonus(), 0.0f) << "no boost in a passage";
+    engine->SetSpeedBoost(true);
+    EXPECT_FALSE(engine->IsSpeedBoostOn());
+
+    ship->Body().SetVelocity(top - 1.0f);
+    engine->Update(0.5f);
+    EXPECT_FLOAT_EQ(ship->Body().GetVelocity(), top) << "up to the passage's top speed";
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
 TEST_F(EngineTest, AParkedShipDriftsWithinTwoDegreesAndTurnsBackOnlyBeyondWithAThrusterPuff)
 {
     // One second of drift on one axis (roll, pitch, yaw) from 1.75 degrees
@@ -393,6 +486,48 @@ TEST_F(EngineTest, ExhaustParticlesSizeAndFadeWithTheFlight)
             EXPECT_NEAR(red / source, k, 1e-3f) << tmpl->getName();
         }
     }
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+TEST_F(EngineTest, AliensAndBattleshipsBorrowAnExhaustAndOnlyTheWatchedShipLightsItsWay)
+{
+    struct Case
+    {
+        const char* name;
+        int faction;
+        bool battleship;
+        bool watched;
+        const char* flame;  // the template of the first exhaust system
+    };
+    const Case cases[] = {
+        {"an alien ship flies with Zozar Ovizo's exhaust", 7, false, false, "Ship/Engine/VioletFlameLow"},
+        {"a battleship with Dade Ruvizuz's, whatever its faction", 5, true, false, "Ship/Engine/OrangeFlameLow"},
+        {"the watched ship in full detail, lit", 5, false, true, "Ship/Engine/RedFlame"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        engine->DestroyEngineEffects();
+        ship->SetFaction(c.faction);
+        ship->SetBattleship(c.battleship);
+        CameraSystem::Get()->SetWatchedMID(c.watched ? ship->GetMID() : 0);
+        engine->CreateEngineEffects(stellar, ship->GetSceneNode(), c.watched);
+        const auto& systems = engine->GetEngineParticles();
+        ASSERT_FALSE(systems.empty());
+        EXPECT_EQ(systems[0].second->getName(), c.flame);
+        EXPECT_EQ(systems[0].first->getRenderQueueGroup(), c.watched ? 93 : 90);
+        EXPECT_EQ(engine->GetEngineLight() != nullptr, c.watched);
+    }
+
+    // The light glows with the exhaust: at half speed 0.625 of its colour.
+    Ogre::Light* light = engine->GetEngineLight();
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->getName(), "Player Engine Light");
+    ship->Body().SetVelocity(60.0f);
+    engine->UpdateEngineEffects(-1.0f);
+    const Ogre::ColourValue expected = ship->GetHull()->GetEngineLightColour() * 0.625f;
+    EXPECT_TRUE(light->getDiffuseColour() == expected);
+    EXPECT_TRUE(light->getSpecularColour() == expected);
     EXPECT_EQ(world.Asserts(), 0);
 }
 

@@ -279,6 +279,19 @@ TEST_F(WormholeWorld, AnUnstableRiftStartsItsDreamOnceThenLetsTheHolderOfItsFlag
     StorySystem::Get()->EndDreamSequence();
 }
 
+// The story names the wormholes it opens; a new one bears no name of its own
+// before that, not its template's.
+TEST_F(WormholeWorld, ANewWormholeIsUnnamedUntilItsMakerNamesIt)
+{
+    const int asserts = world.Asserts();
+    std::unique_ptr<Wormhole> gate(WormholeFactory::Get()->Instantiate("stable wormhole"));
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->GetName(), "unknown");
+    EXPECT_NE(gate->GetName(), WormholeFactory::Get()->FindTemplate("stable wormhole")->GetName());
+    EXPECT_EQ(gate->GetTemplateName(), "stable wormhole");
+    EXPECT_EQ(world.Asserts(), asserts);
+}
+
 TEST_F(WormholeWorld, ASavedWormholeWritesItsDifferencesFromItsTemplate)
 {
     Wormhole* gate = MakePair("stable wormhole", Ogre::Vector3(0, 0, -3000));

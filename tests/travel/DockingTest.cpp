@@ -390,6 +390,31 @@ TEST(Docking, AShipThatLeavesWhileBeingPulledInFreesTheCarrierAndItsBerth)
     EXPECT_FALSE(visitor->HasDockSpot());
 }
 
+TEST(Docking, ACarrierThatExplodesDropsItsQueuesAndLetsGoOfTheShipItWasPullingIn)
+{
+    Harbour harbour(Spot("berth", "15 1 0") + Spot("second", "25 1 0"));
+    ASSERT_NE(harbour.station, nullptr);
+    harbour.ShowVelmora();
+    const float radius = harbour.carrier->GetBoundingRadius();
+    Ship* pulled = harbour.Arrive(901, radius + 5000.0f);
+    Ship* waiting = harbour.Arrive(902, radius + 6000.0f);
+    ASSERT_TRUE(DockSystem::Get()->QueueForDocking(harbour.carrier, pulled));
+    harbour.Frame(1.0f);
+    ASSERT_EQ(harbour.dock->GetDockingShip(), 901);
+    ASSERT_TRUE(DockSystem::Get()->QueueForDocking(harbour.carrier, waiting));
+    harbour.dock->GetDockExitQueue().push_back(903);
+    ASSERT_FALSE(harbour.dock->GetDockEnterQueue().empty());
+
+    // (This world holds no description of the carrier's explosion itself.)
+    harbour.carrier->Explode();
+    EXPECT_TRUE(harbour.dock->GetDockEnterQueue().empty());
+    EXPECT_TRUE(harbour.dock->GetDockExitQueue().empty());
+    EXPECT_EQ(harbour.dock->GetDockingShip(), 0);
+    EXPECT_EQ(pulled->GetDockingStation(), 0) << "the beam lets go";
+    EXPECT_FALSE(pulled->HasDockSpot());
+    EXPECT_EQ(harbour.station->GetDockSpotOccupant("berth"), 0);
+}
+
 TEST(Docking, LaunchesNobodySeesFollowEachOtherASecondApartAheadOfTheHangar)
 {
     Harbour harbour(Spot("a", "15 1 0") + Spot("b", "15 1 8"));
