@@ -13,6 +13,7 @@
 #include "core/StringUtil.h"
 #include "items/EffectData.h"
 #include "items/EquipmentData.h"
+#include "items/EquipmentSystem.h"
 #include "items/Gun.h"
 #include "objects/Action.h"
 #include "support/HudWorld.h"
@@ -208,9 +209,10 @@ TEST_F(WeaponDisplay, GunSlotsNameTheGunsAndHighlightTheSelectedOne)
     EXPECT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_StimBelt)) << "the belt comes with the weapons";
 
     // The equipment system selects slot 3: it lights and sounds the switch.
-    m_person->GetEquipmentData()->SetSelectedWeaponSlot(3);
     Heard(kSwitch);
-    m_weapon->SelectSlot(3, true);
+    std::string message;
+    bool show = false;
+    ASSERT_TRUE(EquipmentSystem::Get()->SelectWeaponSlot(m_person.get(), 3, message, show)) << message;
     EXPECT_TRUE(Heard(kSwitch));
     EXPECT_EQ(Property("Weapon/Display3/Text", "TextColours"), kBlue);
     EXPECT_EQ(Property("Weapon/Display1/Text", "TextColours"), kGrey);
