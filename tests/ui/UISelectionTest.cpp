@@ -30,6 +30,10 @@
 #include "objects/PersonFactory.h"
 #include "items/ItemFactory.h"
 #include "items/PossessionData.h"
+#include "missions/Mission.h"
+#include "missions/MissionSystem.h"
+#include "missions/SurveyPlanetProgress.h"
+#include "story/IntroSystem.h"
 #include "screens/UITextMessage.h"
 #include "story/TutorialSystem.h"
 #include "world/SceneSystem.h"
@@ -497,4 +501,46 @@ TEST_F(Selection, WatchingAnotherShipShowsWhatItsPilotAimsAt)
     m_world.Frames(1, kSelectionDt);
     EXPECT_EQ(Target(), 0) << "a pilot aiming at nothing shows nothing";
     CameraSystem::Get()->SetWatchedMID(m_ship->GetMID());
+}
+
+// What the player picked himself stays picked while he keeps hitting another
+// enemy when it is where he is heading: a station or battleship beyond a
+// jump, or a target of his planet survey.
+TEST_F(Selection, HittingAnEnemyDoesNotTakeTheTargetOffAFarStationOrASurveyTarget)
+{
+    Ship* enemy = Add("fighter", 5000.0f, 10.0f);
+    ASSERT_TRUE(enemy);
+    // Whether the picked target is still the target after two hits on the
+    // enemy, once the guard of the manual pick is over.
+    const auto keptAgainstHits = [&](Mobile* picked) {
+        m_selection->SetTarget(picked->GetMID(), false);
+        m_world.Frames(6, 1.1f);
+        for (int i = 0; i < 2; ++i)
+            DamageSystem::Get()->ApplyDamage(enemy, 1.0f, 0, m_ship->GetMID(), MobileType_Ship, m_ship->GetFaction(), 0,
+                                             enemy->GetPosition(), Ogre::ColourValue::White, 0);
+        m_world.Frames(1, 1.1f);
+        return Target() == picked->GetMID();
+    };
+
+    Ship* station = Add("station", 150000.0f);
+    ASSERT_TRUE(station);
+    EXPECT_TRUE(keptAgainstHits(station)) << "a station beyond a jump";
+    station->SetPosition(m_ship->GetPosition() + CameraSystem::Get()->GetCameraDirection() * 3000.0f);
+    EXPECT_FALSE(keptAgainstHits(station)) << "a station near by";
+
+    Ship* surveyed = Add("freighter", 3000.0f, -6.0f);
+    ASSERT_TRUE(surveyed);
+    EXPECT_FALSE(keptAgainstHits(surveyed)) << "before the survey";
+    Person* player = NewPilot();
+    ASSERT_TRUE(player);
+    player->SetFaction(m_ship->GetFaction());
+    SceneSystem::Get()->EnterMobile(m_ship, player);
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), m_ship->GetMID());
+    auto survey = std::make_unique<Mission>(MissionType_SurveyPlanet, m_ship->GetFaction());
+    survey->GetSurveyPlanetProgress()->SetStoryFlags({surveyed->GetMID()}, 0, 0);
+    const int id = MissionSystem::Get()->RegisterMission(std::move(survey))->GetMissionId();
+    EXPECT_TRUE(keptAgainstHits(surveyed)) << "a survey target";
+    MissionSystem::Get()->RemoveMission(id);
+    IntroSystem::Get()->SetPlayerMIDs(0, m_ship->GetMID());
+    EXPECT_EQ(m_world.Asserts(), 0);
 }
