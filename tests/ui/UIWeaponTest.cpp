@@ -21,6 +21,7 @@
 #include "support/TestItems.h"
 #include "strategy/Faction.h"
 #include "ui/UIChargeUp.h"
+#include "ui/UICrosshairs.h"
 #include "ui/UIWeapon.h"
 
 namespace
@@ -391,4 +392,16 @@ TEST(ChargeUp, TheStoredEffectShowsItsChargeWhileTendrilsDrainOrAZozarOvizoAimsA
         world.Frames(1, kWeaponDt);
         EXPECT_FALSE(root->isVisible()) << "nobody watched: " << row.what;
     }
+}
+
+// The aim reaches as far as the gun in hand: the crosshairs colour what is
+// within its range.
+TEST_F(WeaponDisplay, TheCrosshairsReachIsTheRangeOfTheGunInHand)
+{
+    LoadTestItems("<items><gun><name>GUN_L</name><description>GUN_L</description><item_type>equipment</item_type>"
+                  "<cost>1</cost><weapon_stats><range>40</range></weapon_stats></gun></items>");
+    EquipmentData* equipment = m_person->GetEquipmentData();
+    equipment->AddItemToSlot(2, ItemFactory::Get()->CreateItem("GUN_L"));
+    equipment->SetSelectedWeaponSlot(2);
+    EXPECT_EQ(UICrosshairs::GetWeaponRange(m_person.get()), 40.0f);
 }
