@@ -33,7 +33,6 @@
 #include "objects/Wormhole.h"
 #include "physics/PhysicsSystem.h"
 #include "render/CameraSystem.h"
-#include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "strategy/FactionSystem.h"
 #include "story/IntroSystem.h"
@@ -446,7 +445,7 @@ bool UISelection::ShowTargetLocked()
     }
     std::string text = TextDirectory::Get()->LookupText("TARGET_LOCKED");
     TextDirectory::InsertVar(text, "$TARGET$", GetMobileName(mobile));
-    UITextMessage::Show(text, 3.0f);
+    UISystem::Get()->ShowNotice(text, 3.0f);
     PlaySelectionSound(UISound_Error);
     return true;
 }
