@@ -62,7 +62,8 @@ public:
     virtual void SetShipHUDVisible(bool show) = 0;
     // The weapon display and the stim belt show the watched person's equipment again.
     virtual void RefreshWeapons() = 0;
-    virtual void SelectWeaponSlot(int slot) = 0;
+    // With playSound the switch (or the refusal of an empty slot) is heard.
+    virtual void SelectWeaponSlot(int slot, bool playSound) = 0;
     virtual void RefreshStimBelt() = 0;
     // The stim belt's injector meter filled to the fraction (0 to 1).
     virtual void SetInjectorMeter(float fraction) = 0;

@@ -1042,7 +1042,7 @@ bool EquipmentSystem::SelectWeaponSlot(Person* person, int slot, std::string& me
     {
         if (!screens->IsScreenActive(UIScreen_Weapon))
             screens->ShowScreen(UIScreen_Weapon, true, true);
-        Hud::Get()->SelectWeaponSlot(slot);
+        Hud::Get()->SelectWeaponSlot(slot, true);
     }
     // A charge built up for the old weapon is not carried to the new one.
     if (CombatData* combat = person->GetCombatData())

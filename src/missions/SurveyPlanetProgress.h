@@ -27,6 +27,8 @@ public:
     // What the story's unstable wormhole hands the survey when it is offered.
     void SetStoryFlags(const std::vector<MID>& reveal, int acquireRuneFlag, int solveMissionFlag);
     bool AreAllBeaconsSet() const { return m_allBeaconsSet; }
+    // The objects the beacons reveal: the survey's targets.
+    const std::vector<MID>& GetRevealTargets() const { return m_reveal; }
     bool HasDisplayedBeaconHint() const { return m_displayedBeaconHint; }
 
 private:

@@ -651,7 +651,12 @@ void Engine::SetSpeedBoost(bool on)
     if (InWormholePassage() || !m_ship->HasComponent(ShipComponent_EnergyBank))
         return;
     if (on && m_ship->GetEnergyBank()->GetEnergyFraction() < 0.25f)
+    {
+        // The player learns why the boost did not start, as for a strafe.
+        if (IsControlled())
+            Hud::Get()->FlashLowEnergy(TimeSystem::Get()->GetRealTime());
         return;
+    }
     m_speedBoostOn = on;
     if (!IsWatched())
         return;

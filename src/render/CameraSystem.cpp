@@ -250,7 +250,7 @@ void CameraSystem::Watch(MID mid)
     const Person* person = GetWatchedPerson(false);
     const EquipmentData* equipment = person ? person->GetEquipmentData() : nullptr;
     if (equipment && equipment->GetSelectedWeaponSlot() != 0)
-        hud->SelectWeaponSlot(equipment->GetSelectedWeaponSlot());
+        hud->SelectWeaponSlot(equipment->GetSelectedWeaponSlot(), false);
     // And the belt and the equipment screen his items.
     hud->RefreshStimBelt();
     if (ItemWindows* windows = ItemWindows::Get())

@@ -9,6 +9,9 @@
 #include "combat/HealthData.h"
 #include "combat/WeaponStats.h"
 #include "core/LogSystem.h"
+#include "items/EquipmentSystem.h"
+#include "items/Gun.h"
+#include "objects/Person.h"
 #include "objects/Mobile.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
@@ -64,6 +67,11 @@ const char* MarkerImage(float roll)
     if (roll > -0.6f)
         return "TaharezLook/SteeringMarker10cw";
     return "TaharezLook/SteeringMarker20cw";
+}
+
+bool IsGun(const Item* item)
+{
+    return item && item->GetItemType() == ItemType_Equipment && item->GetEquipmentType() == EquipmentType_Gun;
 }
 
 void SetTextIfChanged(CEGUI::Window* window, const CEGUI::String& text)
@@ -159,7 +167,10 @@ float UICrosshairs::GetWeaponRange(Mobile* viewer)
         return beam ? beam->GetWeaponStats().GetRange() : 1.0f;
     }
     if (viewer->IsMobileType(MobileType_Person))
-        return 1.0f;  // A person's guns come with the equipment.
+    {
+        const Item* item = EquipmentSystem::Get()->GetEquippedWeapon(viewer->AsPerson());
+        return IsGun(item) ? static_cast<const Gun*>(item)->GetWeaponStats().GetRange() : 1.0f;
+    }
     GAME_ASSERT_FAIL();
     return 1.0f;
 }

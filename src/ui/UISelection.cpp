@@ -21,7 +21,11 @@
 #include "objects/ObjectNames.h"
 #include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
+#include "missions/Mission.h"
 #include "missions/MissionSystem.h"
+#include "missions/SurveyPlanetProgress.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
 #include "objects/CustomScript.h"
 #include "objects/Person.h"
 #include "objects/Shield.h"
@@ -31,6 +35,12 @@
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
 #include "strategy/FactionSystem.h"
+#include "story/IntroSystem.h"
+#include "story/TutorialSystem.h"
+#include "travel/JumpSystem.h"
+#include "ai/FlightSystem.h"
+#include "ai/PilotData.h"
+#include "combat/CombatData.h"
 #include "ui/UIRadar.h"
 #include "sound/UISoundType.h"
 #include "ui/UISystem.h"
@@ -207,7 +217,7 @@ bool UISelection::IsTargetable(Mobile* viewer, Mobile* candidate, bool skipCurre
         return false;
     if (skipCurrent && candidate->GetMID() == m_target)
         return false;
-    if (candidate->IsDestroyed() || candidate->IsDeleteQueued())
+    if (candidate->IsDestroyed() || candidate->IsDeleteQueued() || IsDying(candidate))
         return false;
     if (scene->IsStellar() && hostileOnly && !candidate->IsMobileType(MobileType_Ship) &&
         !candidate->IsMobileType(MobileType_SpaceTurret) && !candidate->IsMobileType(MobileType_Device))
@@ -332,6 +342,8 @@ MID UISelection::Select(bool manual, bool onScreenOnly, bool hostileOnly, float 
     Mobile* viewer = UniverseSystem::Get()->GetMobile(InputSystem::Get()->GetControlledMID());
     if (!viewer)
         return 0;
+    if (ShowTargetLocked())
+        return 0;
     if (RealNow() - kCycleSeconds > m_timeSelected)
         m_recentTargets.clear();
     if (manual)
@@ -399,10 +411,51 @@ bool UISelection::FollowWatchedTarget(Mobile* viewer)
     }
     if (InputSystem::Get()->IsControlledMID(viewer->GetMID()))
         return false;
-    // Another character's own target comes with the combat and flight
-    // data of non-player characters; until then it has none.
-    SetTarget(0, false);
+    // Watching someone else shows what that one aims at.
+    MID target = 0;
+    if (viewer->IsMobileType(MobileType_Person))
+    {
+        if (const CombatData* combat = viewer->AsPerson()->GetCombatData())
+            target = combat->GetTargetMID();
+    }
+    else if (viewer->IsMobileType(MobileType_Ship))
+    {
+        const Person* pilot = FlightSystem::Get()->GetPilotOfShip(viewer->AsShip(), true);
+        if (pilot && pilot->GetPilotData())
+            target = pilot->GetPilotData()->GetTargetQuery().GetTargetMID();
+    }
+    else
+        GAME_ASSERT_FAIL();
+    SetTarget(target, false);
     return true;
+}
+
+bool UISelection::ShowTargetLocked()
+{
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    const MID locked = tutorial->GetTargetLockMID();
+    if (locked == 0)
+        return false;
+    Mobile* mobile = InCurrentScene(locked);
+    if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
+        tutorial->SetTargetLockMID(0);
+        return false;
+    }
+    std::string text = TextDirectory::Get()->LookupText("TARGET_LOCKED");
+    TextDirectory::InsertVar(text, "$TARGET$", GetMobileName(mobile));
+    UISystem::Get()->ShowNotice(text, 3.0f);
+    PlaySelectionSound(UISound_Error);
+    return true;
+}
+
+bool UISelection::IsDying(const Mobile* mobile)
+{
+    if (!mobile->IsMobileType(MobileType_Person))
+        return false;
+    const ActionData* actions = mobile->AsPerson()->GetActionData();
+    return actions && actions->IsActionCurrent(ActionType_Die);
 }
 
 bool UISelection::IsAutoTargetSuppressed() const
@@ -416,13 +469,35 @@ bool UISelection::IsAutoTargetSuppressed() const
         return false;
     if (target->IsMobileType(MobileType_Wormhole) || target->IsMobileType(MobileType_Planet))
         return true;
-    // A ship the player picked is kept while he jumps away from it.
-    return false;
+    // A station or battleship the player picked beyond a jump from his ship
+    // is where he is heading: kept.
+    if (!target->IsMobileType(MobileType_Ship) || target->AsShip()->IsFleetShip())
+        return false;
+    Mobile* playerShip = UniverseSystem::Get()->GetMobile(IntroSystem::Get()->GetPlayerShipMID());
+    return playerShip && playerShip->IsMobileType(MobileType_Ship) &&
+           JumpSystem::Get()->IsBeyondJumpThreshold(playerShip, const_cast<Mobile*>(target));
+}
+
+bool UISelection::IsSurveyTarget(MID mid) const
+{
+    const Mission* survey = MissionSystem::Get()->FindPlayerMissionOfType(MissionType_SurveyPlanet);
+    if (!survey || mid == 0)
+        return false;
+    const SurveyPlanetProgress* progress = survey->GetSurveyPlanetProgress();
+    if (!progress)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const std::vector<MID>& targets = progress->GetRevealTargets();
+    return std::find(targets.begin(), targets.end(), mid) != targets.end();
 }
 
 void UISelection::UpdateAutoTarget()
 {
-    if (IsAutoTargetSuppressed())
+    // Nothing is picked for the player over a survey target or while the
+    // flight instructor teaches.
+    if (IsAutoTargetSuppressed() || IsSurveyTarget(m_target) || TutorialSystem::Get()->GetFlightInstructorMID() != 0)
         return;
     const float now = RealNow();
     if (m_timeTargetKilled != -1.0f)
@@ -533,19 +608,26 @@ void UISelection::Update(float dt)
         HideMarkers();
         return;
     }
-    if (!FollowWatchedTarget(viewer))
+    // The tutorial's lock holds the target, without the selection light.
+    if (const MID locked = TutorialSystem::Get()->GetTargetLockMID(); locked != 0)
+        m_target = locked;
+    else if (!FollowWatchedTarget(viewer))
         UpdateAutoTarget();
     Mobile* target = InCurrentScene(m_target);
+    const bool story = target && MissionSystem::Get()->IsStoryTarget(target);
     if (m_target != 0 && (!target || !IsTargetable(viewer, target, false, false, false, -1.0f)))
+    {
         m_target = 0;
+        // The dying person's last state stays readable while it fades.
+        if (target && IsDying(target))
+            SetTargetText(BuildTargetText(target, viewer), RelationTo(viewer, target), story);
+    }
     if (m_target == 0 || !target)
     {
         FadeTargetText(dt);
         HideMarkers();
         return;
     }
-    const MissionSystem* missions = MissionSystem::Get();
-    const bool story = missions->IsStoryTarget(target);
     SetTargetText(BuildTargetText(target, viewer), RelationTo(viewer, target), story);
     PlaceTargetText(viewer, target);
     PlaceBracket(viewer, target);
@@ -716,7 +798,7 @@ void UISelection::PlaceTargetText(Mobile* viewer, Mobile* target)
             m_pointer->setVisible(false);
         return;
     }
-    SetTargetText("", m_shownRelation, false);
+    SetTargetText("", m_shownRelation, MissionSystem::Get()->IsStoryTarget(target));
     if (target->IsDeleteQueued())
         ClearTarget();
     else

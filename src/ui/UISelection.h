@@ -86,8 +86,15 @@ private:
     Mobile* FindTarget(Mobile* viewer, bool onScreenOnly, bool hostileOnly, float range);
     MID Select(bool manual, bool onScreenOnly, bool hostileOnly, float range, bool autoSelected);
     bool FollowWatchedTarget(Mobile* viewer);
+    // While the tutorial holds the target, a pick by control tells the
+    // player so instead: true when it did.
+    bool ShowTargetLocked();
+    // A person falling dead: no longer a target, its last text stays.
+    static bool IsDying(const Mobile* mobile);
     void UpdateAutoTarget();
     bool IsAutoTargetSuppressed() const;
+    // One of the objects the player's planet survey is to reveal.
+    bool IsSurveyTarget(MID mid) const;
     bool SelectNearbyTarget();
     bool SelectMostHitTarget();
     bool ViewerMayAutoTarget(Mobile* viewer) const;

@@ -807,10 +807,10 @@ void UISystem::RefreshWeapons()
         weapons->Refresh();
 }
 
-void UISystem::SelectWeaponSlot(int slot)
+void UISystem::SelectWeaponSlot(int slot, bool playSound)
 {
     if (UIWeapon* weapons = GetScreen<UIWeapon>())
-        weapons->SelectSlot(slot, false);
+        weapons->SelectSlot(slot, playSound);
 }
 
 void UISystem::RefreshStimBelt()

@@ -126,7 +126,7 @@ public:
     void AddDiffusedMissiles(int count) override;
     bool TagObject(MID mid, const std::string& text) override;
     void RefreshWeapons() override;
-    void SelectWeaponSlot(int slot) override;
+    void SelectWeaponSlot(int slot, bool playSound) override;
     void RefreshStimBelt() override;
     void SetInjectorMeter(float fraction) override;
     void ShowSelectedBeltSlot() override;

@@ -24,6 +24,21 @@
 #include "physics/ActorUserData.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
+#include "ai/PilotData.h"
+#include "objects/ActionDirectory.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "items/ItemFactory.h"
+#include "items/PossessionData.h"
+#include "missions/Mission.h"
+#include "missions/MissionSystem.h"
+#include "missions/SurveyPlanetProgress.h"
+#include "story/IntroSystem.h"
+#include "screens/UITextMessage.h"
+#include "story/TutorialSystem.h"
+#include "world/SceneSystem.h"
 #include "platform/physics/World.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
@@ -420,4 +435,149 @@ TEST_F(Selection, APresentationSaveTargetsTheNextEnemyOnceItsAIActs)
     demo->Tick();
     EXPECT_EQ(Target(), friendOnAxis->GetMID()) << "once only";
     OptionSystem::Get()->m_gdcMode = false;
+}
+
+TEST_F(Selection, TheTutorialsLockHoldsTheTargetAndAPickByControlSaysSo)
+{
+    Ship* locked = Add("freighter", 3000.0f, 6.0f);
+    Ship* ahead = Add("freighter", 800.0f);
+    ASSERT_TRUE(locked && ahead);
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    tutorial->SetTargetLockMID(locked->GetMID());
+    m_world.Frames(1, kSelectionDt);
+    EXPECT_EQ(Target(), locked->GetMID()) << "the lock is the target";
+
+    for (bool enemy : {false, true})
+    {
+        SCOPED_TRACE(enemy);
+        EXPECT_EQ(enemy ? m_selection->SelectNextTarget(false) : m_selection->SelectBestTarget(), 0);
+        m_world.Frames(1, kSelectionDt);
+        EXPECT_EQ(Target(), locked->GetMID()) << "the pick leaves the lock alone";
+        EXPECT_EQ(m_world.GetScreen<UITextMessage>()->GetText(), "Target locked on " + GetMobileName(locked));
+    }
+    // The message stays for three seconds.
+    m_world.Frames(1, 2.9f);
+    EXPECT_TRUE(m_world.GetScreen<UITextMessage>()->IsActive());
+
+    tutorial->SetTargetLockMID(0);
+    m_world.Frames(1, 1.5f);
+    EXPECT_EQ(m_selection->SelectBestTarget(), ahead->GetMID()) << "free to pick again";
+    tutorial->SetTargetLockMID(0);
+    EXPECT_EQ(m_world.Asserts(), 0);
+}
+
+TEST_F(Selection, NothingIsPickedForThePlayerWhileTheFlightInstructorTeaches)
+{
+    Ship* enemy = Add("fighter", 2000.0f, 3.0f);
+    ASSERT_TRUE(enemy);
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    tutorial->SetFlightInstructorMID(enemy->GetMID());
+    m_world.Frames(3, 1.1f);
+    EXPECT_EQ(Target(), 0);
+    tutorial->SetFlightInstructorMID(0);
+    m_world.Frames(2, 1.1f);
+    EXPECT_EQ(Target(), enemy->GetMID()) << "the near enemy is picked once the lesson is over";
+}
+
+namespace
+{
+// A pilot of the game's people, not yet placed anywhere.
+Person* NewPilot()
+{
+    ActionDirectory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("action.xml"), "action_maps"));
+    ItemFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("item.xml"), "items"));
+    PersonFactory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("person.xml"), "people"));
+    const Person* tmpl = PersonFactory::Get()->FindTemplate("zid pilot");
+    if (!tmpl)
+        return nullptr;
+    Person* pilot = new Person(*tmpl);
+    pilot->SetTemplate(false);
+    return pilot;
+}
+}
+
+TEST_F(Selection, APersonFallingDeadIsNoLongerTheTargetButItsTextStays)
+{
+    Person* person = NewPilot();
+    ASSERT_TRUE(person);
+    person->SetStoredPosition(CameraSystem::Get()->GetCameraPosition() +
+                              CameraSystem::Get()->GetCameraDirection() * 50.0f);
+    PutInScene(*m_stellar, person);
+    m_selection->SetTarget(person->GetMID(), false);
+    m_world.Frames(1, kSelectionDt);
+    ASSERT_EQ(Target(), person->GetMID());
+
+    person->GetActionData()->StartAction(ActionType_Die, true, false);
+    m_world.Frames(1, kSelectionDt);
+    EXPECT_EQ(Target(), 0);
+    CEGUI::Window* text = UISystem::FindWindow("Selection/Text");
+    EXPECT_EQ(std::string(text->getText().c_str()).rfind(GetMobileName(person), 0), 0u) << "its last text";
+    EXPECT_GT(text->getAlpha(), 0.9f);
+    m_world.Frames(1, 1.0f);
+    EXPECT_NEAR(text->getAlpha(), 0.5f, 0.02f) << "and fades";
+    m_world.Frames(1, kSelectionDt);
+    m_selection->ClearTarget();
+}
+
+TEST_F(Selection, WatchingAnotherShipShowsWhatItsPilotAimsAt)
+{
+    Ship* other = Add("fighter", 500.0f, 20.0f);
+    Ship* aimedAt = Add("freighter", 2500.0f, 2.0f);
+    ASSERT_TRUE(other && aimedAt);
+    Person* pilot = NewPilot();
+    ASSERT_TRUE(pilot);
+    SceneSystem::Get()->EnterMobile(other, pilot);
+    other->SetPilotMID(pilot->GetMID());
+    pilot->GetPossessionData()->SetShipMID(other->GetMID());
+    pilot->GetPilotData()->GetTargetQuery().SetTarget(aimedAt->GetMID());
+
+    CameraSystem::Get()->SetWatchedMID(other->GetMID());
+    m_world.Frames(1, kSelectionDt);
+    EXPECT_EQ(Target(), aimedAt->GetMID());
+    pilot->GetPilotData()->GetTargetQuery().SetTarget(0);
+    m_world.Frames(1, kSelectionDt);
+    EXPECT_EQ(Target(), 0) << "a pilot aiming at nothing shows nothing";
+    CameraSystem::Get()->SetWatchedMID(m_ship->GetMID());
+}
+
+// What the player picked himself stays picked while he keeps hitting another
+// enemy when it is where he is heading: a station or battleship beyond a
+// jump, or a target of his planet survey.
+TEST_F(Selection, HittingAnEnemyDoesNotTakeTheTargetOffAFarStationOrASurveyTarget)
+{
+    Ship* enemy = Add("fighter", 5000.0f, 10.0f);
+    ASSERT_TRUE(enemy);
+    // Whether the picked target is still the target after two hits on the
+    // enemy, once the guard of the manual pick is over.
+    const auto keptAgainstHits = [&](Mobile* picked) {
+        m_selection->SetTarget(picked->GetMID(), false);
+        m_world.Frames(6, 1.1f);
+        for (int i = 0; i < 2; ++i)
+            DamageSystem::Get()->ApplyDamage(enemy, 1.0f, 0, m_ship->GetMID(), MobileType_Ship, m_ship->GetFaction(), 0,
+                                             enemy->GetPosition(), Ogre::ColourValue::White, 0);
+        m_world.Frames(1, 1.1f);
+        return Target() == picked->GetMID();
+    };
+
+    Ship* station = Add("station", 150000.0f);
+    ASSERT_TRUE(station);
+    EXPECT_TRUE(keptAgainstHits(station)) << "a station beyond a jump";
+    station->SetPosition(m_ship->GetPosition() + CameraSystem::Get()->GetCameraDirection() * 3000.0f);
+    EXPECT_FALSE(keptAgainstHits(station)) << "a station near by";
+
+    Ship* surveyed = Add("freighter", 3000.0f, -6.0f);
+    ASSERT_TRUE(surveyed);
+    EXPECT_FALSE(keptAgainstHits(surveyed)) << "before the survey";
+    Person* player = NewPilot();
+    ASSERT_TRUE(player);
+    player->SetFaction(m_ship->GetFaction());
+    SceneSystem::Get()->EnterMobile(m_ship, player);
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), m_ship->GetMID());
+    auto survey = std::make_unique<Mission>(MissionType_SurveyPlanet, m_ship->GetFaction());
+    survey->GetSurveyPlanetProgress()->SetStoryFlags({surveyed->GetMID()}, 0, 0);
+    const int id = MissionSystem::Get()->RegisterMission(std::move(survey))->GetMissionId();
+    EXPECT_TRUE(keptAgainstHits(surveyed)) << "a survey target";
+    MissionSystem::Get()->RemoveMission(id);
+    IntroSystem::Get()->SetPlayerMIDs(0, m_ship->GetMID());
+    EXPECT_EQ(m_world.Asserts(), 0);
 }

@@ -5,6 +5,8 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <functional>
+
 #include "combat/HealthData.h"
 #include "objects/EnergyBank.h"
 #include "support/HudWorld.h"
@@ -41,6 +43,9 @@ protected:
         health->m_health = fraction * health->m_maxHealth;
         m_world.Frames(1, kShipMetersDt);
     }
+
+    // The glow rises to full over a quarter second and is gone after half.
+    void ExpectOneFlash(CEGUI::Window* glow);
 
     HudWorld m_world;
     Stellar* m_stellar = nullptr;
@@ -143,13 +148,35 @@ TEST_F(ShipMeters, HealthWarningsSoundOnTheWayDownAtMostEveryFiveSeconds)
     EXPECT_EQ(heard(0.4f), std::make_pair(true, false));
 }
 
-TEST_F(ShipMeters, ARefusedStrafeFlashesTheEnergyGlowForHalfASecond)
+TEST_F(ShipMeters, ARefusedStrafeOrBoostFlashesTheEnergyGlowForHalfASecond)
 {
     CEGUI::Window* glow = Window("Energy/LowEnergyGlow");
     ASSERT_TRUE(glow);
     EXPECT_FALSE(glow->isVisible());
-    m_ship->GetEnergyBank()->SetEnergy(0.0f);
-    m_ship->GetEngine()->ApplyControl(Flight_StrafeLeft, 1.0f);
+    const struct
+    {
+        const char* what;
+        float energy;
+        std::function<void(Engine*)> refused;
+    } refusals[] = {
+        {"strafe", 0.0f, [](Engine* engine) { engine->ApplyControl(Flight_StrafeLeft, 1.0f); }},
+        // The boost needs a quarter of the bank to start.
+        {"boost", 0.2f, [](Engine* engine) { engine->SetSpeedBoost(true); }},
+    };
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.what);
+        m_world.Frames(1, 1.0f);
+        ASSERT_FALSE(glow->isVisible());
+        m_ship->GetEnergyBank()->SetEnergy(refusal.energy * m_ship->GetEnergyBank()->GetMaxEnergy());
+        refusal.refused(m_ship->GetEngine());
+        EXPECT_FALSE(m_ship->GetEngine()->IsSpeedBoostOn());
+        ExpectOneFlash(glow);
+    }
+}
+
+void ShipMeters::ExpectOneFlash(CEGUI::Window* glow)
+{
     const struct
     {
         float at;

@@ -13,6 +13,7 @@
 #include "core/StringUtil.h"
 #include "items/EffectData.h"
 #include "items/EquipmentData.h"
+#include "items/EquipmentSystem.h"
 #include "items/Gun.h"
 #include "objects/Action.h"
 #include "support/HudWorld.h"
@@ -20,6 +21,7 @@
 #include "support/TestItems.h"
 #include "strategy/Faction.h"
 #include "ui/UIChargeUp.h"
+#include "ui/UICrosshairs.h"
 #include "ui/UIWeapon.h"
 
 namespace
@@ -208,9 +210,10 @@ TEST_F(WeaponDisplay, GunSlotsNameTheGunsAndHighlightTheSelectedOne)
     EXPECT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_StimBelt)) << "the belt comes with the weapons";
 
     // The equipment system selects slot 3: it lights and sounds the switch.
-    m_person->GetEquipmentData()->SetSelectedWeaponSlot(3);
     Heard(kSwitch);
-    m_weapon->SelectSlot(3, true);
+    std::string message;
+    bool show = false;
+    ASSERT_TRUE(EquipmentSystem::Get()->SelectWeaponSlot(m_person.get(), 3, message, show)) << message;
     EXPECT_TRUE(Heard(kSwitch));
     EXPECT_EQ(Property("Weapon/Display3/Text", "TextColours"), kBlue);
     EXPECT_EQ(Property("Weapon/Display1/Text", "TextColours"), kGrey);
@@ -389,4 +392,16 @@ TEST(ChargeUp, TheStoredEffectShowsItsChargeWhileTendrilsDrainOrAZozarOvizoAimsA
         world.Frames(1, kWeaponDt);
         EXPECT_FALSE(root->isVisible()) << "nobody watched: " << row.what;
     }
+}
+
+// The aim reaches as far as the gun in hand: the crosshairs colour what is
+// within its range.
+TEST_F(WeaponDisplay, TheCrosshairsReachIsTheRangeOfTheGunInHand)
+{
+    LoadTestItems("<items><gun><name>GUN_L</name><description>GUN_L</description><item_type>equipment</item_type>"
+                  "<cost>1</cost><weapon_stats><range>40</range></weapon_stats></gun></items>");
+    EquipmentData* equipment = m_person->GetEquipmentData();
+    equipment->AddItemToSlot(2, ItemFactory::Get()->CreateItem("GUN_L"));
+    equipment->SetSelectedWeaponSlot(2);
+    EXPECT_EQ(UICrosshairs::GetWeaponRange(m_person.get()), 40.0f);
 }
