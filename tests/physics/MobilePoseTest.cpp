@@ -8,6 +8,8 @@
 #include "core/MathUtil.h"
 #include "objects/Ship.h"
 #include "support/PersonTestWorld.h"
+#include "console/DiagnosticsSystem.h"
+#include "core/OptionSystem.h"
 
 namespace
 {
@@ -196,7 +198,20 @@ TEST(MobileRebound, BounceNumbers)
         other.Body().SetVelocity(c.otherVelocity);
         if (c.player)
             InputSystem::Get()->SetControlledMID(ship.GetMID());
+        // The bounce of the diagnosed ship is told in the diagnostics text.
+        OptionSystem::Get()->m_enableDiagnostics = true;
+        DiagnosticsSystem::Get()->ClearDiagnosis();
+        DiagnosticsSystem::Get()->SetDiagnosedMID(ship.GetMID());
         world.Physics().StartRebound(&ship, &other, Ogre::Vector3(0, 0, -5));
+        EXPECT_EQ("Collision - StartRebound\n", DiagnosticsSystem::Get()->GetDiagnosis());
+        // Another object's bounce is not.
+        DiagnosticsSystem::Get()->ClearDiagnosis();
+        DiagnosticsSystem::Get()->SetDiagnosedMID(other.GetMID());
+        Ship bystander(model);
+        bystander.Body().SetVelocity(10.0f);
+        world.Physics().StartRebound(&bystander, nullptr, Ogre::Vector3(0, 0, -5));
+        EXPECT_EQ("", DiagnosticsSystem::Get()->GetDiagnosis());
+        OptionSystem::Get()->m_enableDiagnostics = false;
         const Ogre::Vector3 rebound = ship.GetReboundVelocity();
         EXPECT_NEAR(c.expectedSpeed * 1.5f, rebound.length(), 1e-3f);
         EXPECT_GT(rebound.z, 0.0f) << "away from the contact";
