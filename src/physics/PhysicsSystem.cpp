@@ -33,6 +33,7 @@
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
 #include "story/StorySystem.h"
+#include "story/TutorialSystem.h"
 #include "travel/WormholeSystem.h"
 #include "core/UIScreenType.h"
 #include "world/Landscape.h"
@@ -979,10 +980,15 @@ void PhysicsSystem::StartRebound(Ship* ship, Mobile* other, const Ogre::Vector3&
     float speed = v.length() + 10.0f;
     if (ship->GetTimeJumpEngage() != -1.0f)
         return;
-    speed = std::min(speed, 200.0f);
-    const float cap = IsControlledMobile(ship) ? 50.0f : 100.0f;
-    if (ship->Body().GetVelocity() > cap)
-        ship->Body().SetVelocity(cap);
+    // The flight instructor's ship keeps its speed: the lesson goes on.
+    const MID instructor = TutorialSystem::Get()->GetInstructorShipMID();
+    if (instructor == 0 || ship->GetMID() != instructor)
+    {
+        speed = std::min(speed, 200.0f);
+        const float cap = IsControlledMobile(ship) ? 50.0f : 100.0f;
+        if (ship->Body().GetVelocity() > cap)
+            ship->Body().SetVelocity(cap);
+    }
     Ogre::Vector3 away = ship->GetPosition() - contactPoint;
     away.normalise();
     ship->SetReboundVelocity(away * speed * m_reboundSpeedFactor);

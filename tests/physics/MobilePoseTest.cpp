@@ -10,6 +10,7 @@
 #include "support/PersonTestWorld.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/OptionSystem.h"
+#include "story/TutorialSystem.h"
 
 namespace
 {
@@ -220,6 +221,26 @@ TEST(MobileRebound, BounceNumbers)
             EXPECT_FLOAT_EQ(c.velocityAfter, ship.Body().GetVelocity());
         }
     }
+}
+
+TEST(MobileRebound, TheFlightInstructorsShipKeepsItsSpeed)
+{
+    PersonTestWorld world(Scene::KindNone, 0.0f);
+    Ship model;
+    Ship instructor(model);
+    instructor.Body().SetVelocity(300.0f);
+    TutorialSystem::Get()->SetInstructorShipMID(instructor.GetMID());
+    world.Physics().StartRebound(&instructor, nullptr, Ogre::Vector3(0, 0, -5));
+    // Neither the bounce nor the ship's own speed is capped.
+    EXPECT_NEAR(310.0f * 1.5f, instructor.GetReboundVelocity().length(), 1e-3f);
+    EXPECT_FLOAT_EQ(300.0f, instructor.Body().GetVelocity());
+    // Another ship in the same lesson is.
+    Ship pupil(model);
+    pupil.Body().SetVelocity(300.0f);
+    world.Physics().StartRebound(&pupil, nullptr, Ogre::Vector3(0, 0, -5));
+    EXPECT_NEAR(200.0f * 1.5f, pupil.GetReboundVelocity().length(), 1e-3f);
+    EXPECT_FLOAT_EQ(100.0f, pupil.Body().GetVelocity());
+    TutorialSystem::Get()->SetInstructorShipMID(0);
 }
 
 TEST(MobileRebound, StationsBattleshipsAndJumpingShipsDoNotBounce)
