@@ -301,6 +301,7 @@ void CollisionHandler::OnTrigger(physics::Shape& triggerShape, physics::Shape& o
 
     Mobile* owner = nullptr;
     Trigger* trigger = nullptr;
+    Decor* decor = nullptr;
     if (triggerData->m_pMobile)
     {
         owner = triggerData->m_pMobile;
@@ -325,13 +326,17 @@ void CollisionHandler::OnTrigger(physics::Shape& triggerShape, physics::Shape& o
                 return;
             }
         }
+        // The decor that owns the trigger hears of it before the trigger
+        // does; a trigger whose decor is gone reports nothing.
+        if (trigger->GetDecorId() != 0)
+        {
+            // (The look-up reports a missing decor.)
+            decor = scene->GetDecor(trigger->GetDecorId());
+            if (!decor)
+                return;
+        }
     }
 
-    // The decor that owns the trigger hears of it before the trigger does.
-    Decor* decor = nullptr;
-    if (trigger && trigger->GetDecorId() != 0)
-        if (Scene* scene = SceneSystem::Get()->GetCurrentScene())
-            decor = scene->GetDecor(trigger->GetDecorId());
     if (event & physics::TriggerEvent::Enter)
     {
         if (owner)

@@ -142,19 +142,6 @@ void PhysicsFactory::Init()
     LogMsg("PhysicsFactory::Init", 3);
 }
 
-bool PhysicsFactory::GroupsCollide(uint32_t group1, uint32_t group2)
-{
-    for (const GroupExclusions& exclusion : kExclusions)
-    {
-        for (uint32_t other : exclusion.others)
-        {
-            if ((group1 == exclusion.group && group2 == other) || (group2 == exclusion.group && group1 == other))
-                return false;
-        }
-    }
-    return true;
-}
-
 physics::World* PhysicsFactory::CreatePhysicsScene(float gravity)
 {
     GAME_ASSERT(m_liveActors.empty());

@@ -169,9 +169,6 @@ public:
     static bool DescribePersonController(const Person& person, const Scene& scene, physics::ControllerDesc& desc,
                                          float& groundOffset);
 
-    // True when shapes of the two groups may collide.
-    static bool GroupsCollide(uint32_t group1, uint32_t group2);
-
     // --- Cooked meshes and physics-editor files ---------------------------
     // Cooked files are read from the physics folder first, then from the
     // cache folder in the user's local data; freshly cooked files are always

@@ -10,6 +10,7 @@
 
 #include <OgreMath.h>
 #include <OgreSceneNode.h>
+#include <OgreStringConverter.h>
 
 #include "ai/PathData.h"
 #include "console/DiagnosticsSystem.h"
@@ -31,6 +32,8 @@
 #include "platform/physics/World.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
+#include "story/StorySystem.h"
+#include "story/TutorialSystem.h"
 #include "travel/WormholeSystem.h"
 #include "core/UIScreenType.h"
 #include "world/Landscape.h"
@@ -358,8 +361,14 @@ void PhysicsSystem::MovePersons(float step)
     }
     if (persons.empty() || IsLoadingScreenActive())
         return;
+    // While the Continuum holds the world still, only the player's person
+    // walks (or falls); everyone else stands where the effect caught them.
+    const bool worldStill = StorySystem::Get()->IsContinuumActive();
     for (Person* person : persons)
-        MovePersonController(person, step);
+    {
+        if (!worldStill || IsControlled(person))
+            MovePersonController(person, step);
+    }
 }
 
 uint32_t PhysicsSystem::MoveController(physics::CharacterController* controller, physics::World* world,
@@ -421,6 +430,8 @@ void PhysicsSystem::OnShapeHit(const physics::ControllerShapeHit& hit)
     if (!other || !(other->m_pEntity || other->m_bPagedGeometry) || !other->m_bIsObstacle)
         return;
     person->GetPathData()->SetBump(actor, PhysicsSystem::ToOgre(hit.worldPosition));
+    if (IsWatched(person))
+        DiagnosticsSystem::Get()->AppendText("- onShapeHit: " + other->ToString() + "\n");
 }
 
 void PhysicsSystem::ApplyPersonMovement(Person* person, int direction, float amount, float scale, bool run)
@@ -684,13 +695,19 @@ void PhysicsSystem::ApplySlopeWalking(Person* person, Ogre::Vector3& d, float t)
     if (aHere <= m || (climb > 0.0f && aNext > m && W > 0.0f))
     {
         S = 0.0f;
-        return;
     }
-    S = MathUtil::Clamp(S + t * std::max(aHere - m, 5.0f) / 10.0f, 0.0f, 1.0f);
-    const float k = water ? std::min(h - (level + kWaterMargin), 1.0f) : 1.0f;
-    d.x += nHere.x * kSlopeSlideSpeed * S * k;
-    d.z += nHere.z * kSlopeSlideSpeed * S * k;
-    d.y -= kSlopeSlideSpeed * S * k;
+    else
+    {
+        S = MathUtil::Clamp(S + t * std::max(aHere - m, 5.0f) / 10.0f, 0.0f, 1.0f);
+        const float k = water ? std::min(h - (level + kWaterMargin), 1.0f) : 1.0f;
+        d.x += nHere.x * kSlopeSlideSpeed * S * k;
+        d.z += nHere.z * kSlopeSlideSpeed * S * k;
+        d.y -= kSlopeSlideSpeed * S * k;
+    }
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    diagnostics->AppendText("Terrain slope    = " + std::to_string(static_cast<int>(aNext)) + "\n");
+    diagnostics->AppendText("fSlopeWalkSpeed  = " + Ogre::StringConverter::toString(W) + "\n");
+    diagnostics->AppendText("fSlopeSlideSpeed = " + Ogre::StringConverter::toString(S) + "\n");
 }
 
 bool PhysicsSystem::SweepControllerCapsule(const physics::Shape* capsule, const Ogre::Vector3& motion,
@@ -963,10 +980,15 @@ void PhysicsSystem::StartRebound(Ship* ship, Mobile* other, const Ogre::Vector3&
     float speed = v.length() + 10.0f;
     if (ship->GetTimeJumpEngage() != -1.0f)
         return;
-    speed = std::min(speed, 200.0f);
-    const float cap = IsControlledMobile(ship) ? 50.0f : 100.0f;
-    if (ship->Body().GetVelocity() > cap)
-        ship->Body().SetVelocity(cap);
+    // The flight instructor's ship keeps its speed: the lesson goes on.
+    const MID instructor = TutorialSystem::Get()->GetInstructorShipMID();
+    if (instructor == 0 || ship->GetMID() != instructor)
+    {
+        speed = std::min(speed, 200.0f);
+        const float cap = IsControlledMobile(ship) ? 50.0f : 100.0f;
+        if (ship->Body().GetVelocity() > cap)
+            ship->Body().SetVelocity(cap);
+    }
     Ogre::Vector3 away = ship->GetPosition() - contactPoint;
     away.normalise();
     ship->SetReboundVelocity(away * speed * m_reboundSpeedFactor);
@@ -980,6 +1002,9 @@ void PhysicsSystem::StartRebound(Ship* ship, Mobile* other, const Ogre::Vector3&
         const Ogre::Vector3 axis = tilt * Ogre::Vector3::NEGATIVE_UNIT_Z;
         ship->SetReboundSpin(axis * (m_reboundSpinFactor * speed));
     }
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    if (diagnostics->IsDiagnosedMobile(ship))
+        diagnostics->AppendText("Collision - StartRebound\n");
 }
 
 void PhysicsSystem::DisableMobileCollision(Mobile* mobile)

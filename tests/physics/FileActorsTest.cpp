@@ -11,6 +11,8 @@
 #include "physics/ScytheScene.h"
 #include "physics/Trigger.h"
 #include "platform/physics/TriangleMesh.h"
+#include "support/ObjectWorld.h"
+#include "world/Decor.h"
 #include "world/Landscape.h"
 #include "world/Stellar.h"
 
@@ -250,6 +252,41 @@ TEST(FileActors, ObjectsPhysicsMeshTakesItsGroupAndBodyFromTheScene)
             c.scene->SetPhysicsScene(nullptr);
     }
     EXPECT_EQ(0, world.Asserts());
+}
+
+TEST(FileActors, TheTeleporterCollidesByItsOwnPhysicsMesh)
+{
+    GameObjectWorld world;
+    CacheFloorMesh("TeleporterNewPhysics.mesh");
+    CacheFloorMesh("TeleporterNew.mesh");
+    CacheFloorMesh("Crate.mesh");
+    const PhysicsFactory::MeshPtr teleporterPhysics =
+        PhysicsFactory::Get()->FindCookedMesh(PhysicsFactory::GetCookedMeshFileName("TeleporterNewPhysics.mesh"));
+    const PhysicsFactory::MeshPtr crate =
+        PhysicsFactory::Get()->FindCookedMesh(PhysicsFactory::GetCookedMeshFileName("Crate.mesh"));
+    struct Case
+    {
+        const char* mesh;
+        const physics::TriangleMesh* collidesBy;
+    };
+    const Case cases[] = {{"TeleporterNew.mesh", teleporterPhysics.get()}, {"Crate.mesh", crate.get()}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mesh);
+        Decor decor;
+        decor.LoadXML(ParseElement(std::string("<decor><position>0 0 0</position><rotation>1 0 0 0</rotation>"
+                                               "<physics_mesh>") +
+                                   c.mesh + "</physics_mesh></decor>"));
+        const int asserts = world.Asserts();
+        physics::Actor* actor = PhysicsFactory::Get()->CreateDecorActor(&decor, &world.GetScene());
+        ASSERT_NE(nullptr, actor);
+        EXPECT_EQ(c.collidesBy, actor->Shapes()[0]->Mesh());
+        EXPECT_EQ(CollisionGroup_CollidableEnvironment, actor->Shapes()[0]->Group());
+        // (Made without its graphics, the decor has no entity to name in the
+        // actor's record.)
+        EXPECT_EQ(asserts + 1, world.Asserts());
+        PhysicsFactory::Get()->ReleaseDecorActor(&decor);
+    }
 }
 
 TEST(FileActors, SceneGeometryFromAMeshHoldsUpWhatFallsOnIt)

@@ -8,6 +8,9 @@
 #include "core/MathUtil.h"
 #include "objects/Ship.h"
 #include "support/PersonTestWorld.h"
+#include "console/DiagnosticsSystem.h"
+#include "core/OptionSystem.h"
+#include "story/TutorialSystem.h"
 
 namespace
 {
@@ -196,7 +199,20 @@ TEST(MobileRebound, BounceNumbers)
         other.Body().SetVelocity(c.otherVelocity);
         if (c.player)
             InputSystem::Get()->SetControlledMID(ship.GetMID());
+        // The bounce of the diagnosed ship is told in the diagnostics text.
+        OptionSystem::Get()->m_enableDiagnostics = true;
+        DiagnosticsSystem::Get()->ClearDiagnosis();
+        DiagnosticsSystem::Get()->SetDiagnosedMID(ship.GetMID());
         world.Physics().StartRebound(&ship, &other, Ogre::Vector3(0, 0, -5));
+        EXPECT_EQ("Collision - StartRebound\n", DiagnosticsSystem::Get()->GetDiagnosis());
+        // Another object's bounce is not.
+        DiagnosticsSystem::Get()->ClearDiagnosis();
+        DiagnosticsSystem::Get()->SetDiagnosedMID(other.GetMID());
+        Ship bystander(model);
+        bystander.Body().SetVelocity(10.0f);
+        world.Physics().StartRebound(&bystander, nullptr, Ogre::Vector3(0, 0, -5));
+        EXPECT_EQ("", DiagnosticsSystem::Get()->GetDiagnosis());
+        OptionSystem::Get()->m_enableDiagnostics = false;
         const Ogre::Vector3 rebound = ship.GetReboundVelocity();
         EXPECT_NEAR(c.expectedSpeed * 1.5f, rebound.length(), 1e-3f);
         EXPECT_GT(rebound.z, 0.0f) << "away from the contact";
@@ -205,6 +221,26 @@ TEST(MobileRebound, BounceNumbers)
             EXPECT_FLOAT_EQ(c.velocityAfter, ship.Body().GetVelocity());
         }
     }
+}
+
+TEST(MobileRebound, TheFlightInstructorsShipKeepsItsSpeed)
+{
+    PersonTestWorld world(Scene::KindNone, 0.0f);
+    Ship model;
+    Ship instructor(model);
+    instructor.Body().SetVelocity(300.0f);
+    TutorialSystem::Get()->SetInstructorShipMID(instructor.GetMID());
+    world.Physics().StartRebound(&instructor, nullptr, Ogre::Vector3(0, 0, -5));
+    // Neither the bounce nor the ship's own speed is capped.
+    EXPECT_NEAR(310.0f * 1.5f, instructor.GetReboundVelocity().length(), 1e-3f);
+    EXPECT_FLOAT_EQ(300.0f, instructor.Body().GetVelocity());
+    // Another ship in the same lesson is.
+    Ship pupil(model);
+    pupil.Body().SetVelocity(300.0f);
+    world.Physics().StartRebound(&pupil, nullptr, Ogre::Vector3(0, 0, -5));
+    EXPECT_NEAR(200.0f * 1.5f, pupil.GetReboundVelocity().length(), 1e-3f);
+    EXPECT_FLOAT_EQ(100.0f, pupil.Body().GetVelocity());
+    TutorialSystem::Get()->SetInstructorShipMID(0);
 }
 
 TEST(MobileRebound, StationsBattleshipsAndJumpingShipsDoNotBounce)

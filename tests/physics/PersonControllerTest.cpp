@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "support/PersonTestWorld.h"
+#include "console/DiagnosticsSystem.h"
+#include "core/OptionSystem.h"
 
 namespace
 {
@@ -326,10 +328,19 @@ TEST(PersonControllerHits, ObstacleContactsAreRecordedForCapsulesOnly)
             tmpl->GetMovementData()->box_depth = 1.0f;
         }
         Person* person = world.AddPerson(*tmpl, Ogre::Vector3(0, 1.1f, 0));
+        // The camera watches the walker: a recorded contact is told in the
+        // diagnostics text too.
+        OptionSystem::Get()->m_enableDiagnostics = true;
+        DiagnosticsSystem::Get()->ClearDiagnosis();
+        world.Watch(person);
         person->Body().SetVelocity(4.0f);
         world.Run(1.0f);
         const PathData& path = *person->GetPathData();
         EXPECT_EQ(c.recorded ? prop : nullptr, path.GetBumpedActor());
+        const bool told =
+            DiagnosticsSystem::Get()->GetDiagnosis().find("- onShapeHit: PagedGeometry\n") != std::string::npos;
+        EXPECT_EQ(c.recorded, told) << DiagnosticsSystem::Get()->GetDiagnosis();
+        OptionSystem::Get()->m_enableDiagnostics = false;
         if (c.recorded)
         {
             // Recorded where the person met the prop, this second.

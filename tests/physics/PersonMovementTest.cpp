@@ -9,6 +9,9 @@
 #include "core/MathUtil.h"
 #include "objects/Ship.h"
 #include "sound/SoundTestWorld.h"
+#include "story/StorySystem.h"
+#include "console/DiagnosticsSystem.h"
+#include "core/OptionSystem.h"
 #include "ui/UIScreen.h"
 #include "core/UIScreenType.h"
 #include "ui/UISystem.h"
@@ -426,8 +429,14 @@ TEST(PersonSlopes, TheWatchedPersonSlidesFasterEachStepOnTooSteepGround)
     }
     physics.SetSlopeSlideSpeed(0.95f);
     Ogre::Vector3 d = Ogre::Vector3::ZERO;
+    OptionSystem::Get()->m_enableDiagnostics = true;
+    DiagnosticsSystem::Get()->ClearDiagnosis();
     physics.ApplySlopeWalking(person, d, t);
     EXPECT_FLOAT_EQ(1.0f, physics.GetSlopeSlideSpeed());
+    // The diagnostics text tells the slope and both speeds.
+    EXPECT_EQ("Terrain slope    = 45\nfSlopeWalkSpeed  = 1\nfSlopeSlideSpeed = 1\n",
+              DiagnosticsSystem::Get()->GetDiagnosis());
+    OptionSystem::Get()->m_enableDiagnostics = false;
 
     // In the air nothing changes.
     physics.SetSlopeSlideSpeed(0.5f);
@@ -580,6 +589,32 @@ TEST(PersonSubSteps, AMissingLoadingScreenIsReportedAndCountsAsHidden)
     world.Run(0.5f);
     EXPECT_GT(world.Asserts(), asserts);
     EXPECT_LT(PersonTestWorld::ControllerPosition(person).z, -1.5f);
+}
+
+TEST(PersonSubSteps, WhileTheContinuumHoldsTheWorldOnlyThePlayersPersonMoves)
+{
+    PersonTestWorld world;
+    world.AddGround();
+    auto tmpl = Walker();
+    Person* player = world.AddPerson(*tmpl, Ogre::Vector3(0, kCentreAboveGround, 0));
+    Person* other = world.AddPerson(*tmpl, Ogre::Vector3(5, kCentreAboveGround, 0));
+    // One more, dropped from a height: it would fall if the world ran on.
+    Person* falling = world.AddPerson(*tmpl, Ogre::Vector3(10, kCentreAboveGround + 3.0f, 0));
+    world.Control(player);
+    world.Run(0.1f);
+    const float fallingHeight = PersonTestWorld::ControllerPosition(falling).y;
+    StorySystem::Get()->SetContinuum(true);
+    for (Person* person : {player, other})
+        person->Body().SetVelocity(4.0f);
+    world.Run(0.5f);
+    EXPECT_NEAR(-2.0f, PersonTestWorld::ControllerPosition(player).z, 0.1f);
+    EXPECT_NEAR(0.0f, PersonTestWorld::ControllerPosition(other).z, 1e-4f);
+    EXPECT_NEAR(fallingHeight, PersonTestWorld::ControllerPosition(falling).y, 1e-4f);
+    // When the effect ends the others walk on.
+    StorySystem::Get()->SetContinuum(false);
+    world.Run(0.5f);
+    EXPECT_LT(PersonTestWorld::ControllerPosition(other).z, -1.5f);
+    EXPECT_LT(PersonTestWorld::ControllerPosition(falling).y, fallingHeight - 0.5f);
 }
 
 TEST(PersonSampleGround, WalkingTenSecondsCoversTheWalkSpeedAndNeverFallsThrough)

@@ -46,7 +46,6 @@ TEST(PhysicsFactoryGroups, SceneCollidesExactlyThePairsOfTheTable)
         {
             const bool collides = expected[g][h] == '1';
             EXPECT_EQ(collides, world.World().GroupCollision(g, h)) << g << " with " << h;
-            EXPECT_EQ(collides, PhysicsFactory::GroupsCollide(g, h)) << g << " with " << h;
         }
     }
     // Groups above the game's collide with everything.

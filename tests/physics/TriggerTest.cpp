@@ -155,6 +155,30 @@ TEST(TriggerReports, BulletsAndDebrisEnterNothing)
     world.Forget(owner.get());
 }
 
+TEST(TriggerReports, ATriggerWhoseDecorIsGoneReportsNothing)
+{
+    GameObjectWorld world;
+    // No decor of the scene has this id.
+    Trigger trigger(41, 10.0f, Ogre::Vector3::ZERO);
+    constexpr int kUse = 13;
+    trigger.SetUsage(kUse, "USE");
+    auto walker = world.Make<Ship>(Ogre::Vector3(-30.0f, 0.0f, 0.0f));
+    world.GiveBall(walker.get(), Vec3(-30.0f, 0.0f, 0.0f), Vec3(20.0f, 0.0f, 0.0f));
+
+    // Through the volume and out again; at no time is it counted inside.
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        world.Run(1);
+        ASSERT_FALSE(trigger.HasOccupant(walker->GetMID())) << "frame " << frame;
+        ASSERT_FALSE(walker->GetUsageData()->HasUsage(kUse, 0));
+    }
+    EXPECT_GT(PhysicsSystem::GetActorPosition(walker->Body().GetActor()).x, 10.0f);
+    EXPECT_TRUE(walker->SceneParts().GetOccupiedTriggers().empty());
+    // The entry and the exit are reported.
+    EXPECT_EQ(2, world.Asserts());
+    world.Forget(walker.get());
+}
+
 TEST(TriggerLifetime, DeletingATriggerSendsTheMissingLeaves)
 {
     GameObjectWorld world;

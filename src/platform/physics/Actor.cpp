@@ -105,30 +105,6 @@ void Actor::SetAngularVelocity(const Vec3& w)
         m_body->activate(true);
 }
 
-void Actor::AddForce(const Vec3& force)
-{
-    if (!IsDynamic() || !m_body)
-        return;
-    m_body->applyCentralForce(ToBt(force));
-    m_body->activate(true);
-}
-
-void Actor::AddImpulse(const Vec3& impulse)
-{
-    if (!IsDynamic() || !m_body)
-        return;
-    m_body->applyCentralImpulse(ToBt(impulse));
-    m_body->activate(true);
-}
-
-void Actor::AddTorque(const Vec3& torque)
-{
-    if (!IsDynamic() || !m_body)
-        return;
-    m_body->applyTorque(ToBt(torque));
-    m_body->activate(true);
-}
-
 void Actor::SetLinearDamping(float damping)
 {
     m_linearDamping = damping;
@@ -267,16 +243,6 @@ void Actor::WakeUp()
 {
     if (IsDynamic() && m_body)
         m_body->activate(true);
-}
-
-void Actor::PutToSleep()
-{
-    if (IsDynamic() && m_body)
-    {
-        m_body->setLinearVelocity(btVector3(0, 0, 0));
-        m_body->setAngularVelocity(btVector3(0, 0, 0));
-        m_body->setActivationState(ISLAND_SLEEPING);
-    }
 }
 
 Bounds Actor::WorldBounds() const

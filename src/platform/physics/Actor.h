@@ -60,9 +60,6 @@ public:
     Vec3 AngularVelocity() const;
     void SetLinearVelocity(const Vec3& v);
     void SetAngularVelocity(const Vec3& w);
-    void AddForce(const Vec3& force);      // applied over the next step
-    void AddImpulse(const Vec3& impulse);  // changes the velocity at once
-    void AddTorque(const Vec3& torque);
 
     float Mass() const { return m_mass; }
     // Centre of mass in the actor frame. Dynamic actors find it from their
@@ -87,7 +84,6 @@ public:
 
     bool IsSleeping() const;
     void WakeUp();
-    void PutToSleep();
 
     // ContactEvent bits this actor asks for; a pair reports an event when
     // either of its actors asks for it.

@@ -654,11 +654,6 @@ const Material& World::DefaultMaterial() const
     return m_impl->materials[0];
 }
 
-void World::SetDefaultMaterial(const Material& material)
-{
-    m_impl->materials[0] = material;
-}
-
 int World::AddMaterial(const Material& material)
 {
     m_impl->materials.push_back(material);

@@ -46,7 +46,6 @@ public:
     void SetGravity(const Vec3& gravity);
     Vec3 Gravity() const;
     const Material& DefaultMaterial() const;
-    void SetDefaultMaterial(const Material& material);
     // Adds a material and answers its index (the default material is 0).
     int AddMaterial(const Material& material);
     const Material& GetMaterial(int index) const;  // the default for unknown indices
