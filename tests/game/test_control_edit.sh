@@ -17,6 +17,7 @@ click_slot_until_log "UIMainMenu::ShowMenuPage 2" 5 || { kill "$GAME_PID"; fail 
 slid="$(log_count "UIScreen: ControlSelect slid in")"
 click_slot_until_log "UIMainMenu::ShowMenuPage 8" 2 || { kill "$GAME_PID"; fail "Controls did not open"; }
 wait_for_log_count "UIScreen: ControlSelect slid in" "$slid" 10 || { kill "$GAME_PID"; fail "no selection screen"; }
+keep_screen controls_select
 slid="$(log_count "UIScreen: ControlEdit slid in")"
 click_until_log "UIScreen: ControlEdit slid in" 0.56 0.66 || { kill "$GAME_PID"; fail "the person's controls did not open"; }
 
@@ -34,6 +35,8 @@ wait_for_log_count "UIControlEdit: waiting for the new input of Screen Shot (but
 bound="$(log_count "UIControlEdit: bound Screen Shot")"
 press l
 wait_for_log_count "UIControlEdit: bound Screen Shot" "$bound" 10 || { kill "$GAME_PID"; fail "L was not bound"; }
+sleep 0.3
+keep_screen controls_edit
 
 # R is Reload's: the question comes with the pointer on its OK button.
 waited="$(log_count "UIControlEdit: waiting for the new input of Screen Shot (button 1)")"
@@ -44,6 +47,8 @@ asked="$(log_count "UIControlEdit: asking to take the input from Reload")"
 press r
 wait_for_log_count "UIControlEdit: asking to take the input from Reload" "$asked" 10 ||
   { kill "$GAME_PID"; fail "R was taken from Reload without a question"; }
+sleep 0.5
+keep_screen controls_question
 bound="$(log_count "UIControlEdit: bound Screen Shot")"
 xdotool click 1
 wait_for_log_count "UIControlEdit: bound Screen Shot" "$bound" 10 ||

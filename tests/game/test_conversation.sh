@@ -109,6 +109,8 @@ echo "Communicate window: $shown dark pixels (before the talk: $empty)"
 [ "$shown" -ge 3000 ] && [ "$shown" -gt $((empty * 4)) ] ||
   stop "the Communicate window did not show ($shown dark pixels, before: $empty)"
 wait_for_log "UICommunicateResponse: 1 \"Where can I reach the faction leaders?\" at " 15 || stop "the answers were not offered"
+sleep 1
+keep_screen communication_response
 
 pick 1 || stop "the first answer could not be clicked"
 wait_for_log "UICommunicate: Mira Soltane says \"Hail them from any station" 10 || stop "the officer did not answer"

@@ -5,7 +5,8 @@
 # layout puts them: each of their places changes when the UI Visibility key
 # (F10) hides the UI, and again when it shows it. (The speed meter of a ship
 # at rest is empty and shows nothing.) Then Select Next (Tab) brackets the
-# ship ahead, and Central Menu (C) opens the menu and closes it again.
+# ship ahead, Central Menu (C) opens the menu and closes it again, and
+# Scanner Panel (N) opens the scanner.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -168,6 +169,17 @@ while in_time "$end"; do
 done
 echo "second C: at most $left_over per mille of a button's place differs from before the menu"
 [ "$left_over" -lt 100 ] || { kill "$GAME_PID"; fail "the second C did not close the central menu ($left_over per mille)"; }
+
+# Scanner Panel (N) slides the scanner in at the left with the place's
+# objects listed; N closes it again.
+repeat_until_log "UIScreen: Scanner slid in" 3 3 press n || { kill "$GAME_PID"; fail "N did not open the scanner"; }
+sleep 0.3
+import -window root "$SHOTS/scanner.png"
+keep_shot "$SHOTS/scanner.png" scanner
+listed=$($PIXELS boxdiff "$SHOTS/closed.png" "$SHOTS/scanner.png" 0.02 0.2 0.3 0.6)
+echo "N: $listed per mille of the scanner's list area changed"
+[ "$listed" -gt 100 ] || { kill "$GAME_PID"; fail "the scanner shows nothing at the left ($listed per mille changed)"; }
+press n
 
 close_game "$GAME_PID"
 grep "GAME_ASSERT.*src/ui/UIShip" "$LOG" && fail "the ship HUD reported an assertion"

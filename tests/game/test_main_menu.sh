@@ -41,6 +41,7 @@ sleep 2
 import -window root "$WORK/help.png"
 text=$(python3 "$TESTS_DIR/screen_pixels.py" count "$WORK/help.png" 220 220 220 255 255 255)
 [ "$text" -gt 60 ] || { kill "$GAME_PID"; fail "the help shows no text ($text white pixels)"; }
+keep_shot "$WORK/help.png" menu_Help
 before="$(log_count "UIMainMenu::ShowMenuPage 0")"
 press Escape
 wait_for_log_count "UIMainMenu::ShowMenuPage 0" "$before" 10 || { kill "$GAME_PID"; fail "Escape did not leave the help"; }

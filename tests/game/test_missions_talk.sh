@@ -35,6 +35,7 @@ wait_for_assets || stop "the station did not load"
 # The unseen mission opens the log by itself; the debriefing follows.
 wait_for_log "UIScreen: Mission slid in" 20 || stop "the mission log did not open by itself"
 wait_for_log "UIScreen: MissionSummary slid in" 20 || stop "the debriefing did not open"
+keep_screen mission_summary
 # Its OK button, at the bottom centre of the debriefing.
 ok_x=$((WIN_WIDTH / 2))
 ok_y=$((WIN_HEIGHT * 856 / 1000))
@@ -68,6 +69,7 @@ while [ -z "$closed_by_j" ] || [ -z "$opened_by_j" ] || [ "$(log_state)" != clos
   if [ "$change" = opens ]; then
     opened_by_j=1
     wait_for_log_count "UIScreen: Mission slid in" "$slid" 10 || stop "the mission log J opened did not slide in"
+    keep_screen missions
   else
     closed_by_j=1
     # A reopening by itself comes within moments.

@@ -92,6 +92,7 @@ sleep 1
 # Return answers Yes.
 repeat_until_log "UIScreen: CharGen slid in" 3 5 press Return ||
   { kill "$GAME_PID"; fail "Yes to the new game's question showed no character creation"; }
+keep_screen character_creation
 click_until_log "LoadSaveSystem::LoadGame: " 0.5 0.89 || { kill "$GAME_PID"; fail "Start did not start the new game"; }
 wait_for_log_count "CreatePlayerAndShip: " "$created" 60 ||
   { kill "$GAME_PID"; fail "New Game from the running game made no new player"; }

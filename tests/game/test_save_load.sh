@@ -38,6 +38,8 @@ head -c 300 "$SAVES/first.xml" >"$SAVES/broken.xml"
 open_menu || { kill "$GAME_PID"; exit 1; }
 start_load broken || { kill "$GAME_PID"; fail "broken.xml not picked"; }
 wait_for_log "CheckSaveFile: broken.xml cannot be read" 30 || { kill "$GAME_PID"; exit 1; }
+sleep 0.5
+keep_screen load_refused
 press Return
 # Back to the menu's page, and on to the save screen: a name that leaves the
 # Saved Games folder is refused there.
@@ -47,6 +49,7 @@ wait_for_log_count "UIMainMenu::ShowMenuPage 1" "$back" 30 || { kill "$GAME_PID"
 slid="$(log_count "UIScreen: Save slid in")"
 click_slot_until_log "UIMainMenu::ShowMenuPage 5" 2 || { kill "$GAME_PID"; exit 1; }
 wait_for_log_count "UIScreen: Save slid in" "$slid" 10 || { kill "$GAME_PID"; exit 1; }
+keep_screen save
 xdotool key --clearmodifiers --delay 15 --repeat 70 BackSpace
 xdotool type --delay 40 "../escape"
 press Return

@@ -132,6 +132,8 @@ repeat_until_log "UIMainMenu::ShowMenuPage 0" 3 5 click_back || { kill "$GAME_PI
 # The credits: a caption comes, Escape ends them and the menu is back.
 click_slot_until_log "UICredits: the credits begin" 6 || { kill "$GAME_PID"; fail "the credits did not start"; }
 wait_for_log "UICredits: caption CREDITS_TITLE" 10 || { kill "$GAME_PID"; fail "the credits showed no caption"; }
+sleep 0.5
+keep_screen menu_Credits
 back="$(log_count "UIMainMenu::ShowMenuPage 0")"
 press Escape
 wait_for_log_count "UIMainMenu::ShowMenuPage 0" "$back" 10 || { kill "$GAME_PID"; fail "Escape did not end the credits"; }
@@ -142,6 +144,7 @@ start_load demo_time_line || { kill "$GAME_PID"; fail "the time line save was no
 wait_for_log "UITimeLine: shown in loading mode" 60 || { kill "$GAME_PID"; fail "no time line while loading"; }
 wait_for_log "UITimeLine: Loading " 30 || { kill "$GAME_PID"; fail "the time line showed no loading text"; }
 wait_for_log "UITimeLine: Continue offered" 60 || { kill "$GAME_PID"; fail "the time line offered no Continue"; }
+keep_screen time_line_loading
 focus_game
 repeat_until_log "UITimeLine: closed" 3 3 press Return || { kill "$GAME_PID"; fail "Return did not close the time line"; }
 sleep 0.3
