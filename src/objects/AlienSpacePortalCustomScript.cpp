@@ -1,5 +1,7 @@
 #include "objects/AlienSpacePortalCustomScript.h"
 
+#include "ai/PilotData.h"
+
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -165,6 +167,9 @@ Ship* AlienSpacePortalCustomScript::SpawnFighter(AlienFleet& fleet, int role, in
     scenes->EnterScene(ship, GetStellar(), m_owner->GetPosition() + kSpawnDistance * direction);
     JumpSystem::Get()->CreateJumpFlash(ship, true);
 
+    // The portal's guards react quicker than the pilots sent in a wave.
+    if (role == AlienFleet::Role_Defender)
+        pilot->GetPilotData()->SetReactionTime(kDefenderReactionTime);
     ActivityData* activityData = pilot->GetActivityData();
     activityData->StartActivity(activity);
     activityData->SetTarget(target);

@@ -42,6 +42,8 @@ public:
     static constexpr int kWaveSize = 26;
     // Fighters appear this far from the portal, on its upper side.
     static constexpr float kSpawnDistance = 500.0f;
+    // Seconds a defender's pilot takes to react.
+    static constexpr float kDefenderReactionTime = 0.5f;
 
 private:
     // The owner's star system; null when its scene is none.

@@ -22,6 +22,7 @@
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
 #include "world/Scene.h"
+#include "world/Station.h"
 
 namespace
 {
@@ -237,18 +238,38 @@ float SpaceTurretAutoControl::GetForceRatio()
         return 1.0f;
     }
     // A battleship's side is judged by its pilot; a station's by its
-    // communications officer, whom the stations name once their crews are
-    // kept. A ship of another kind carries no turrets.
-    if (!ship->IsBattleship() && !ship->IsStation())
+    // communications officer. A ship of another kind carries no turrets.
+    Mobile* judge = nullptr;
+    if (ship->IsBattleship())
+    {
+        judge = FlightSystem::Get()->GetPilotOfShip(ship, true);
+        if (!judge)
+            // No one aboard to judge the fight (yet): the sides count as even.
+            return m_forceRatio = 1.0f;
+    }
+    else if (ship->IsStation())
+    {
+        const Station* station = UniverseSystem::Get()->GetShipStation(ship->GetMID(), false);
+        if (!station)
+            return 1.0f;  // reported by the look-up
+        const MID officer = station->GetCommunicationsOfficer();
+        if (officer == 0)
+            // A station that names no officer (several saved stations
+            // don't): the sides count as even.
+            return m_forceRatio = 1.0f;
+        judge = station->GetPerson(officer);
+        if (!judge)
+        {
+            GAME_ASSERT_FAIL();
+            return 1.0f;
+        }
+    }
+    else
     {
         GAME_ASSERT_FAIL();
         return 1.0f;
     }
-    Person* pilot = ship->IsBattleship() ? FlightSystem::Get()->GetPilotOfShip(ship, true) : nullptr;
-    if (!pilot)
-        // No one aboard to judge the fight (yet): the sides count as even.
-        return m_forceRatio = 1.0f;
-    m_forceRatio = FlightSystem::Get()->GetBattleOdds(ship, pilot);
+    m_forceRatio = FlightSystem::Get()->GetBattleOdds(ship, judge);
     return m_forceRatio;
 }
 

@@ -10,6 +10,7 @@
 
 #include "ai/ActivityData.h"
 #include "ai/FlightSystem.h"
+#include "ai/PilotData.h"
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "combat/WeaponStats.h"
@@ -180,6 +181,7 @@ TEST_F(AlienSpace, DefendersComeEveryThreeSecondsUpToTwentyFiveThenEveryThirtyFi
         ASSERT_TRUE(pilot);
         EXPECT_EQ(pilot->GetTemplateName(), "alien pilot");
         EXPECT_EQ(pilot->GetActivityData()->GetActivityType(), ActivityData::Activity_IdleShip);
+        EXPECT_FLOAT_EQ(pilot->GetPilotData()->GetReactionTime(), 0.5f) << "a guard reacts quickly";
     }
 
     // Twenty-five alive: no more. One lost long after the last came: the
@@ -234,6 +236,9 @@ TEST_F(AlienSpace, AWaveOfTwentySixGoesForAStationOnlyOnceThePlayerHasBeenAwayFo
             ASSERT_TRUE(pilot);
             EXPECT_EQ(pilot->GetActivityData()->GetActivityType(), ActivityData::Activity_AlienFighterInvadeStation);
             EXPECT_EQ(pilot->GetActivityData()->GetTarget(), station->GetMID());
+            EXPECT_FLOAT_EQ(pilot->GetPilotData()->GetReactionTime(),
+                            PersonFactory::Get()->FindTemplate("alien pilot")->GetPilotData()->GetReactionTime())
+                << "a wave's pilot reacts as his kind does";
         }
         // While the wave lives no other goes.
         if (c.wave)

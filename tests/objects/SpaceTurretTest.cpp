@@ -20,6 +20,10 @@
 #include "strategy/CommandSystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
+#include "app/GameFlightWorld.h"
+#include "objects/Person.h"
+#include "world/Station.h"
+#include "world/UniverseSystem.h"
 #include "support/ShipWorld.h"
 
 namespace
@@ -292,4 +296,40 @@ TEST_F(SpaceTurretWorld, ASavedTurretHoldsItsTemplateMountAndOnlyAFalseAutoContr
     EXPECT_FLOAT_EQ(loaded.GetMaxFireAngle(), 45.0f);
     EXPECT_FLOAT_EQ(loaded.GetWeaponStats().GetRange(), 3000.0f);
     EXPECT_FALSE(loaded.HasAutoControl());
+}
+
+TEST_F(SpaceTurretWorld, AStationsTurretsJudgeTheFightByItsCommunicationsOfficer)
+{
+    GameFlightWorld::Install();
+    Ship* stationShip = world.EnterShip("station", m_scene, Ogre::Vector3(0.0f, 400.0f, 0.0f));
+    ASSERT_TRUE(stationShip && stationShip->IsStation());
+    stationShip->SetFaction(m_battleship->GetFaction());
+    const Person crewman;
+    auto* officer = new Person(crewman);
+    ASSERT_NE(officer->GetMID(), 0);
+    Station* station = world.MakeScene<Station>(stationShip->GetName(), false);
+    UniverseSystem::Get()->AddDynamicStation(station);
+    officer->SetFaction(stationShip->GetFaction());
+    PutInScene(*station, officer);
+    SpaceTurret* turret = Turret("station gun");
+    turret->SetMountedToShip(stationShip->GetMID());
+    // No enemy anywhere near: judged by someone, the station's side is far
+    // the stronger; judged by nobody, the sides count as even.
+    const struct
+    {
+        MID officer;
+        float ratio;
+        int asserts;
+    } cases[] = {{officer->GetMID(), 100.0f, 0}, {0, 1.0f, 0}, {987654, 1.0f, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.officer);
+        // Past the few seconds after a ship's arrival and the cached ratio.
+        world.SetGameTime(world.GameTime() + 10.0f);
+        station->SetCommunicationsOfficer(c.officer);
+        const int before = LogSystem::Get()->GetCountedAssertTotal();
+        EXPECT_FLOAT_EQ(turret->GetAutoControl()->GetForceRatio(), c.ratio);
+        EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal() - before, c.asserts);
+    }
+    UniverseSystem::Get()->RemoveDynamicStation(station);
 }

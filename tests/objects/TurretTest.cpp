@@ -9,6 +9,7 @@
 #include <OgreEntity.h>
 #include <OgreSceneNode.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -42,11 +43,14 @@ const char* const kTurretBullets = R"(<bullets>
 </bullets>)";
 
 // The template's common part; the rest names lift, barrels and delay.
-std::string TurretTemplate(const std::string& name, const std::string& rest, float fireDelay = 1.0f)
+std::string TurretTemplate(const std::string& name, const std::string& rest, float fireDelay = 1.0f,
+                           float fireRotation = 0.0f)
 {
     return "<turret><template>" + name + "</template><name>" + name +
            "</name><mesh>TurretBase.mesh</mesh>"
-           "<turn_rate>30</turn_rate><fire_rotation>0</fire_rotation><steering_sound></steering_sound>"
+           "<turn_rate>30</turn_rate><fire_rotation>" +
+           std::to_string(fireRotation) +
+           "</fire_rotation><steering_sound></steering_sound>"
            "<muzzle_flash_material></muzzle_flash_material>"
            "<weapon_stats><fire_type>Bullet</fire_type><damage>5</damage><damage_type>Impact</damage_type>"
            "<bullet_desc>bolt</bullet_desc><speed>300</speed><range>400</range><fire_delay>" +
@@ -80,6 +84,11 @@ std::string Templates()
                               "<fire_kickback_position>0 0 -1</fire_kickback_position>"
                               "<alternate_fire>false</alternate_fire>",
                           5.0f) +
+           TurretTemplate("rotary",
+                          kNoLift + kOneHead +
+                              "<fire_kickback_position>0 0 0</fire_kickback_position>"
+                              "<alternate_fire>false</alternate_fire>",
+                          1.0f, 720.0f) +
            "</turrets>";
 }
 
@@ -260,6 +269,37 @@ TEST_F(TurretWorld, ATurretThatNeverFiredShowsNoRecoilEarlyInAGame)
     EXPECT_NEAR(turret->GetBarrelNode(0)->getPosition().z, 1.0f, 1e-5f);
 }
 
+TEST_F(TurretWorld, ARotaryGunSpinsUpWhileFiringAndRunsDownAfterwards)
+{
+    Person* target = Walker(Faction_Pirate, Ogre::Vector3(0, 1, 60));
+    // 720 degrees a second at most, reached over one refire delay of 1 s.
+    Turret* rotary = Place("rotary", false);
+    const Ogre::SceneNode* barrel = rotary->GetBarrelNode(0);
+    const auto roll = [barrel] { return barrel->getOrientation().getRoll().valueDegrees(); };
+    rotary->Fire(target->GetPosition(), target);
+    Run(rotary, 0.5f, 0.05f);
+    EXPECT_NEAR(rotary->GetBarrelSpin(), 360.0f, 1e-2f);
+    EXPECT_GT(std::abs(roll()), 1.0f) << "the barrel turns about its own axis";
+    // The barrel stays in place: no recoil without a kickback.
+    EXPECT_TRUE(barrel->getPosition().positionEquals(Ogre::Vector3(0, 0, 1), 1e-5f));
+    Run(rotary, 0.6f, 0.05f);
+    EXPECT_FALSE(rotary->IsFiring());
+    EXPECT_LT(rotary->GetBarrelSpin(), 720.0f);
+    Run(rotary, 1.0f, 0.05f);
+    EXPECT_FLOAT_EQ(rotary->GetBarrelSpin(), 0.0f);
+    const float rested = roll();
+    Run(rotary, 0.5f, 0.05f);
+    EXPECT_FLOAT_EQ(roll(), rested);
+
+    // A gun without a fire rotation never turns its barrel.
+    Turret* twin = Place("twin", false);
+    const Ogre::Quaternion before = twin->GetBarrelNode(0)->getOrientation();
+    twin->Fire(target->GetPosition(), target);
+    Run(twin, 0.5f, 0.05f);
+    EXPECT_FLOAT_EQ(twin->GetBarrelSpin(), 0.0f);
+    EXPECT_TRUE(twin->GetBarrelNode(0)->getOrientation() == before);
+}
+
 TEST_F(TurretWorld, TheSwivelSpeedsUpToHalfInHalfASecondThenBrakesToRest)
 {
     Turret* turret = Place("twin", false);
@@ -409,6 +449,34 @@ TEST_F(TurretWorld, ATurretSwingsOntoAHostileAndFiresAtIt)
     const std::vector<Bullet*> shots = ShotsOf(turret);
     ASSERT_FALSE(shots.empty());
     EXPECT_EQ(shots[0]->m_targetMID, hostile->GetMID());
+}
+
+TEST_F(TurretWorld, AChosenTargetIsKeptSixSecondsAndDroppedAtOnceWhenItLeaves)
+{
+    Turret* turret = Place("twin", true);
+    TurretAutoControl* control = turret->GetAutoControl();
+    Turret* first = Place("single", false, Faction_Pirate, Ogre::Vector3(0, 0, 200));
+    ASSERT_TRUE(control->UpdateTarget());
+    ASSERT_EQ(control->GetTarget(), first->GetMID());
+    // A far heavier candidate arrives (close, and it hits the turret): the
+    // choice stands while the first is valid and younger than six seconds.
+    Person* second = Walker(Faction_Pirate, Ogre::Vector3(30, 1, 0));
+    turret->TakeDamage(1.0f, 1, second->GetMID(), Faction_Pirate);
+    for (const float later : {2.5f, 2.5f})
+    {
+        TimeSystem::Get()->AddGameTime(later);
+        EXPECT_TRUE(control->UpdateTarget());
+        EXPECT_EQ(control->GetTarget(), first->GetMID());
+    }
+    // The first leaves the scene: it is dropped at the next aim, before any
+    // re-evaluation, and the turret goes back to sweeping.
+    m_turrets.pop_back();
+    Remove(first);
+    EXPECT_FALSE(control->Aim(kTurretDt));
+    EXPECT_EQ(control->GetTarget(), 0);
+    EXPECT_FALSE(control->UpdateTarget());
+    Run(turret, 1.0f);
+    EXPECT_TRUE(ShotsOf(turret).empty());
 }
 
 TEST_F(TurretWorld, ALostTurretLeavesItsColonyDuringPlay)
