@@ -19,10 +19,12 @@
 
 #include "core/LogSystem.h"
 #include "objects/Mobile.h"
+#include "objects/Person.h"
 #include "objects/Planet.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
 #include "render/GraphicsSystem.h"
+#include "story/ConversationData.h"
 #include "ui/UISystem.h"
 
 namespace
@@ -284,10 +286,21 @@ Ogre::Entity* SceneImage::AddMobile(const Mobile* mobile, const Ogre::Vector3& p
         mesh = "GalaxyViewPlanet.mesh";
         material = static_cast<const Planet*>(mobile)->GetGalaxyViewMaterial();
     }
+    // A person's portrait looks at the face from where its conversation
+    // data says, turned as it says.
+    Ogre::Vector3 lookOffset = Ogre::Vector3::ZERO;
+    float turn = 0.0f;
+    if (portrait && mobile->IsMobileType(MobileType_Person))
+        if (const ConversationData* conversation = static_cast<const Person*>(mobile)->GetConversationData())
+        {
+            lookOffset = conversation->GetFaceViewCameraOffset();
+            turn = conversation->GetFaceViewRotation();
+        }
+    turn += mobile->Look().GetScanImageRotation();
+    lookOffset += mobile->Look().GetScanImageOffset();
     Ogre::Entity* added =
-        AddEntity(mesh, material, mobile->GetMobileType(), position, mobile->Look().GetScanImageRotation(),
-                  mobile->Look().GetScanImageDistanceMultiplier(), animation, speed,
-                  mobile->Look().GetScanImageOffset(), portrait, false);
+        AddEntity(mesh, material, mobile->GetMobileType(), position, turn,
+                  mobile->Look().GetScanImageDistanceMultiplier(), animation, speed, lookOffset, portrait, false);
     if (added && mobile->GetName() == "AlienSpacePortal" && added->getParentSceneNode())
     {
         particles::ParticleEffect* portal =

@@ -160,3 +160,11 @@ TEST_F(TextDirectoryTest, TheShippedTextsNameEveryFaction)
         EXPECT_NE(texts().LookupText(name), "INVALID") << name;
     }
 }
+
+// The name of the backslash key is the backslash itself (a backslash that
+// ends a text is dropped, so the shipped text doubles it).
+TEST_F(TextDirectoryTest, TheBackslashKeyIsNamedByItsSign)
+{
+    texts().LoadXML(XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/english_loc.xml", "text"));
+    EXPECT_EQ(texts().LookupText("KEYBOARD_BACKSLASH"), "\\");
+}

@@ -4,6 +4,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include "core/TimeSystem.h"
 #include "input/InputSystem.h"
 #include "support/TestSystems.h"
 #include "support/UITestWorld.h"
@@ -201,4 +202,27 @@ TEST(UIScreen, AGamepadFocusMovesTheCursorOntoTheWindow)
     const CEGUI::Vector2f cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
     EXPECT_NEAR(cursor.d_x, (r.left() + r.right()) * 0.5f, 0.5f);
     EXPECT_NEAR(cursor.d_y, (r.top() + r.bottom()) * 0.5f + 1.0f, 0.5f) << "nudged by a pixel for the hover";
+}
+
+// A screen that takes the mouse and pauses: shown twice it pauses the clock
+// and holds the cursor once, and its root window takes input only while it is
+// shown; one hide undoes it all.
+TEST(UIScreen, ShowingTwiceCountsOnceAndHidingUndoesIt)
+{
+    UITestWorld world;
+    UIScreen* load = world.Screen(UIScreen_Load);
+    load->SetActive(true, false);
+    load->SetActive(true, false);
+    EXPECT_TRUE(load->IsActive());
+    EXPECT_FALSE(load->GetWindow()->isDisabled());
+    EXPECT_EQ(world.UI().GetPauseCount(), 1);
+    EXPECT_EQ(world.UI().GetInteractiveScreenCount(), 1);
+    EXPECT_TRUE(TimeSystem::Get()->IsPaused());
+
+    load->SetActive(false, false);
+    EXPECT_TRUE(load->GetWindow()->isDisabled());
+    EXPECT_EQ(world.UI().GetPauseCount(), 0);
+    EXPECT_EQ(world.UI().GetInteractiveScreenCount(), 0);
+    EXPECT_FALSE(TimeSystem::Get()->IsPaused());
+    EXPECT_FALSE(world.UI().IsMouseCursorVisible());
 }

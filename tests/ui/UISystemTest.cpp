@@ -5,7 +5,14 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <set>
+
 #include "core/TimeSystem.h"
+#include "input/InputSystem.h"
+#include "objects/Action.h"
+#include "objects/ActionData.h"
+#include "objects/Person.h"
+#include "platform/xml/XmlDocument.h"
 #include "screens/SlideShowFrame.h"
 #include "screens/UISlideShow.h"
 #include "screens/UITextMessage.h"
@@ -16,6 +23,7 @@
 #include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 #include "ui/UISystemLogger.h"
+#include "world/UniverseSystem.h"
 
 namespace
 {
@@ -158,6 +166,33 @@ TEST(UISystem, OnlyTheFirstInteractiveScreenCentresTheCursor)
     world.UI().SetScreenActive(UIScreen_Scanner, false, true);
     EXPECT_FALSE(world.UI().IsMouseCursorVisible());
     EXPECT_EQ(world.UI().GetInteractiveScreenCount(), 0);
+}
+
+// A character the player steers stops walking and firing when a screen that
+// takes the mouse opens over it, on every such screen; a HUD screen leaves
+// its orders alone.
+TEST(UISystem, AScreenTakingTheMouseCancelsTheSteeredCharactersOrders)
+{
+    UITestWorld world;
+    Person player;
+    xmlp::ParseError error;
+    player.LoadXML(xmlp::ParseDocument("<person><MID>901</MID><name>Walker</name></person>", error));
+    UniverseSystem::Get()->AddMobile(&player);
+    InputSystem::Get()->SetControlledMID(player.GetMID());
+    std::set<int>& orders = player.GetActionData()->GetRequested();
+    const std::set<int> walkAndFire = {ActionType_Walk, ActionType_FastAttack};
+
+    orders = walkAndFire;
+    world.UI().SetScreenActive(UIScreen_Radar, true, false);
+    EXPECT_EQ(orders, walkAndFire) << "a screen without the mouse";
+    world.UI().SetScreenActive(UIScreen_Scanner, true, true);
+    EXPECT_TRUE(orders.empty()) << "the first screen with the mouse";
+    orders = walkAndFire;
+    world.UI().SetScreenActive(UIScreen_Help, true, true);
+    EXPECT_TRUE(orders.empty()) << "a second screen with the mouse";
+
+    InputSystem::Get()->SetControlledMID(0);
+    UniverseSystem::Get()->RemoveMobile(&player);
 }
 
 TEST(UISystem, TheMissionBriefKeepsTheCursorHidden)

@@ -22,6 +22,8 @@
 #include <iterator>
 
 #include "app/LoadSaveSystem.h"
+#include "core/OptionSystem.h"
+#include "core/UIScreenType.h"
 #include "core/LogSystem.h"
 #include "gorilla/Atlas.h"
 #include "gorilla/Caption.h"
@@ -34,6 +36,9 @@
 #include "gorilla/Screen.h"
 #include "gorilla/ScreenRenderable.h"
 #include "gorilla/Silverback.h"
+#include "objects/Person.h"
+#include "platform/xml/XmlDocument.h"
+#include "story/ConversationData.h"
 #include "support/GameWindow.h"
 #include "ui/SceneImage.h"
 #include "ui/UISystem.h"
@@ -138,6 +143,41 @@ TEST(UIWindow, ASceneImageShowsItsModelInItsWindow)
     EXPECT_FALSE(picture->isVisible());
 }
 
+// A person's portrait is framed from its conversation data's face view: the
+// camera moved by the offset and the view turned by the rotation; the same
+// person shown whole ignores them.
+TEST(UIWindow, APortraitLooksAtThePersonFromItsFaceView)
+{
+    GameWindow game;
+    CEGUI::Window* picture = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/StaticImage", "Face");
+    UISystem::FindWindow("root")->addChild(picture);
+    SceneImage image(picture);
+    image.CreateScene(Ogre::ColourValue::White, Ogre::ColourValue::White);
+    ASSERT_NE(image.GetSceneManager(), nullptr);
+    xmlp::ParseError error;
+    Person person;
+    person.LoadXML(xmlp::ParseDocument("<person><MID>902</MID><mesh>PlanetSphere.mesh</mesh></person>", error));
+    const auto show = [&](bool portrait) {
+        image.ClearEntities();
+        EXPECT_NE(image.AddMobile(&person, Ogre::Vector3::ZERO, "", 1.0f, portrait), nullptr);
+        return std::make_pair(image.GetCamera()->getPosition(), image.GetCameraNode()->getOrientation());
+    };
+    const auto plainPortrait = show(true);
+    const auto plainWhole = show(false);
+    person.GetConversationData()->SetFaceViewCameraOffset(Ogre::Vector3(0.5f, 1.0f, -2.0f));
+    person.GetConversationData()->SetFaceViewRotation(90.0f);
+    const auto facePortrait = show(true);
+    const auto faceWhole = show(false);
+
+    EXPECT_TRUE((facePortrait.first - plainPortrait.first).positionEquals(Ogre::Vector3(0.5f, 1.0f, -2.0f), 1e-4f))
+        << facePortrait.first << " against " << plainPortrait.first;
+    EXPECT_TRUE(facePortrait.second.equals(
+        plainPortrait.second * Ogre::Quaternion(Ogre::Degree(90.0f), Ogre::Vector3::UNIT_Y), Ogre::Degree(0.1f)));
+    EXPECT_TRUE(faceWhole.first.positionEquals(plainWhole.first, 1e-4f));
+    EXPECT_TRUE(faceWhole.second.equals(plainWhole.second, Ogre::Degree(0.1f)));
+    image.DestroyScene();
+}
+
 TEST(UIWindow, TheOverlayLayerDrawsEachShapeAndTextInItsPlace)
 {
     GameWindow game;
@@ -215,6 +255,35 @@ TEST(UIWindow, ATiledScreenshotIsThreeTimesTheWindowAndLeavesNoTiles)
     for (fs::directory_iterator it(folder), end; it != end; ++it)
         ++files;
     EXPECT_EQ(files, 1) << "the tiles are gone";
+}
+
+// A plain screenshot is one picture of the window in the screenshot folder,
+// and the player is told its name in the dialog.
+TEST(UIWindow, AScreenshotIsSavedUnderItsTimeAndTheDialogNamesIt)
+{
+    GameWindow game;
+    game.Render();
+    OptionSystem::Get()->m_screenshotSizeMult = 1;
+    UISystem::Get()->TakeScreenshot();
+    const std::string folder = UISystem::GetScreenshotFolder();
+    std::vector<std::string> files;
+    for (fs::directory_iterator it(folder), end; it != end; ++it)
+        files.push_back(it->path().filename().string());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].rfind("screenshot", 0), 0u) << files[0];
+    EXPECT_EQ(files[0].size(), std::string("screenshot12132026_093005042.png").size()) << files[0];
+    Ogre::Image image;
+    std::ifstream in(folder + files[0], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(const_cast<char*>(bytes.data()), bytes.size(), false));
+    image.load(stream, "png");
+    EXPECT_EQ(image.getWidth(), size_t(game.Width()));
+    EXPECT_EQ(image.getHeight(), size_t(game.Height()));
+
+    EXPECT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
+    const std::string said = UISystem::FindWindow("Dialog/OK")->getText().c_str();
+    EXPECT_NE(said.find("Screenshot saved as " + folder + files[0]), std::string::npos) << said;
+    UISystem::Get()->SetScreenActive(UIScreen_Dialog, false, false);
 }
 
 TEST(UIWindow, ScreenPixelsMapOntoClipSpaceAndAResizeRebuildsTheBatches)
