@@ -1746,7 +1746,8 @@ void CombatSystem::DrainTendrils(Person* person, Gun& gun, const WeaponStats& st
 {
     CombatData& combat = *person->GetCombatData();
     const float now = TimeSystem::Get()->GetGameTime();
-    if (now < combat.GetLastTendrilPulse() + stats.m_handling.m_secTendrilPulse)
+    // An empty magazine drains nothing.
+    if (now < combat.GetLastTendrilPulse() + stats.m_handling.m_secTendrilPulse || !gun.GetWeaponStats().HasAmmo())
         return;
     combat.SetLastTendrilPulse(now);
     gun.GetWeaponStats().UseAmmo();

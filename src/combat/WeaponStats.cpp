@@ -19,8 +19,7 @@ void WeaponStats::Fields(Io& io)
     io.Field("flier_damage_multiplier", m_flierDamageMultiplier);
     io.Enum("damage_type", m_damageType, DamageTypeName);
     io.Enum("alt_attack_action", m_altAttackAction, ActionTypeName);
-    io.Field("melee_range_multiplier", m_meleeRangeMultiplier);
-    io.Field("stored_effect_name", m_storedEffectName);
+    io.Field("m_bAlwaysInvokeDamageAction", m_alwaysInvokeDamageAction);
     io.Field("explosion_particles", m_explosionParticles);
     io.Field("explosion_radius", m_explosionRadius);
     io.Field("explosion_damage", m_explosionDamage);
@@ -28,31 +27,50 @@ void WeaponStats::Fields(Io& io)
     io.Field("blast_decal_material", m_blastDecalMaterial);
     io.Field("blast_decal_size", m_blastDecalSize);
     io.Field("blast_decal_duration", m_blastDecalDuration);
-    io.Field("bullet_desc", m_bulletDesc);
-    io.Field("speed", m_speed);
-    io.Field("bullet_radius", m_bulletRadius);
-    io.Field("affected_by_gravity", m_affectedByGravity);
-    io.Field("base_velocity_factor", m_baseVelocityFactor);
-    io.Field("charge_velocity_factor", m_chargeVelocityFactor);
+    io.Enum("fire_type", m_fireType, FireTypeName);
+
+    // Reading takes the keys of the weapon's own kind of fire only, so a gun
+    // keeps, say, the tendril defaults; a copy takes them all.
+    constexpr bool kEveryKind = !Io::kReading && !Io::kWriting;
+    const auto fires = [this](int kind) { return kEveryKind || m_fireType == kind; };
+    const bool shoots = fires(FireType_Bullet) || fires(FireType_Rocket);
+    const bool bombs = fires(FireType_Bomb);
+    if (shoots || bombs)
+    {
+        io.Field("bullet_desc", m_bulletDesc);
+        io.Field("speed", m_speed);
+        io.Field("bullet_radius", m_bulletRadius);
+    }
+    if (shoots || bombs || fires(FireType_Tendril))
+        io.Field("range", m_range);
+    if (shoots)
+    {
+        io.Field("affected_by_gravity", m_affectedByGravity);
+        io.Field("base_velocity_factor", m_baseVelocityFactor);
+        io.Field("charge_velocity_factor", m_chargeVelocityFactor);
+    }
+    if (fires(FireType_Melee))
+        io.Field("melee_range_multiplier", m_meleeRangeMultiplier);
+    // What a drain or a blade's hit charges up on the wielder.
+    if (fires(FireType_Tendril) || fires(FireType_Melee))
+        io.Field("stored_effect_name", m_storedEffectName);
+    m_handling.Fields(io, m_fireType);
+
     io.Field("auto_aimed", m_autoAimed);
     io.Field("max_steer_angle_per_sec", m_maxSteerAnglePerSec);
     io.Field("colour_damage_shader", m_colourDamageShader);
+    io.Field("max_ammo", m_maxAmmo);
+    // A full magazine unless the ammunition is given.
+    if constexpr (Io::kReading)
+        m_ammo = m_maxAmmo;
+    io.Field("ammo", m_ammo);
+    io.Field("energy_cost", m_energyCost);
     io.List("sound_fire", m_soundFire);
     io.Field("sound_fire_vol", m_soundFireVol);
     io.Field("sound_dist_fire_full_vol", m_soundDistFireFullVol);
     io.Field("sound_impact", m_soundImpact);
     io.Field("sound_impact_vol", m_soundImpactVol);
     io.Field("sound_dist_impact_full_vol", m_soundDistImpactFullVol);
-    io.Field("energy_cost", m_energyCost);
-    io.Field("range", m_range);
-    io.Field("max_ammo", m_maxAmmo);
-    // A full magazine unless the ammunition is given.
-    if constexpr (Io::kReading)
-        m_ammo = m_maxAmmo;
-    io.Field("ammo", m_ammo);
-    io.Enum("fire_type", m_fireType, FireTypeName);
-    io.Field("m_bAlwaysInvokeDamageAction", m_alwaysInvokeDamageAction);
-    m_handling.Fields(io, m_fireType);
 }
 FIELDS_COPYABLE(WeaponStats);
 
@@ -77,6 +95,13 @@ std::string WeaponStats::GetRandomFireSound() const
 
 void WeaponStats::UseAmmo()
 {
-    if (m_maxAmmo != 0 && m_ammo > 0)
-        --m_ammo;
+    if (m_maxAmmo == 0)
+        return;
+    // Callers ask HasAmmo first: a shot from an empty magazine is a fault.
+    if (m_ammo <= 0)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    --m_ammo;
 }

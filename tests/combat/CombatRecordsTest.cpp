@@ -8,6 +8,7 @@
 
 #include "combat/CombatData.h"
 #include "combat/WeaponStats.h"
+#include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "objects/Person.h"
 #include "support/ObjectWorld.h"
@@ -63,20 +64,116 @@ TEST(CombatRecords, TheLookForTargetsIsPacedByTheTemplatesIntervalAndSavedWhereI
     EXPECT_TRUE(again.IsTargetDetectionDue());
 }
 
+namespace
+{
+// What every weapon row gives, and what each kind of fire adds.
+const std::string kCommonWeaponKeys = "<fire_delay>0.25</fire_delay><damage>4</damage><damage_type>Energy</damage_type>"
+                                      "<sound_impact>hit.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol>"
+                                      "<sound_dist_impact_full_vol>5</sound_dist_impact_full_vol>";
+const std::string kShotKeys = "<bullet_desc>slug</bullet_desc><speed>50</speed><range>100</range>";
+const std::string kTendrilKeys =
+    "<tendril_material>Tendril</tendril_material><tendril_particles>Sparks</tendril_particles>"
+    "<sec_tendril_pulse>0.5</sec_tendril_pulse><max_tendrils>2</max_tendrils>"
+    "<sound_tendril_activate>a.ogg</sound_tendril_activate><sound_tendril_loop>l.ogg</sound_tendril_loop>"
+    "<sound_tendril_drain>d.ogg</sound_tendril_drain><stored_effect_name>Energy Drain</stored_effect_name>"
+    "<range>33</range>";
+
+std::string WeaponRow(const std::string& fireType, const std::string& keys)
+{
+    return "<weapon_stats><fire_type>" + fireType + "</fire_type>" + keys + "</weapon_stats>";
+}
+
+// Removes one key (with its value) from a row's keys.
+std::string Without(std::string keys, const std::string& key)
+{
+    const size_t from = keys.find("<" + key + ">");
+    const std::string close = "</" + key + ">";
+    keys.erase(from, keys.find(close, from) + close.size() - from);
+    return keys;
+}
+
+int Asserts()
+{
+    return LogSystem::Get()->GetCountedAssertTotal();
+}
+}  // namespace
+
 // Keys a weapon's row leaves out keep their defaults: a second between
-// shots, no empty-trigger sound; one it gives is read.
+// shots, no empty-trigger sound, no bullet radius; one it gives is read.
 TEST(CombatRecords, AWeaponRowWithoutAFireDelayWaitsASecondBetweenShots)
 {
     WeaponStats bare;
-    bare.LoadXML(ParseElement("<weapon_stats><fire_type>Bullet</fire_type><damage>4</damage></weapon_stats>"));
+    bare.LoadXML(ParseElement(WeaponRow("Bullet", Without(kCommonWeaponKeys, "fire_delay") + kShotKeys)));
     EXPECT_FLOAT_EQ(bare.GetFireDelay(), 1.0f);
+    EXPECT_FLOAT_EQ(bare.m_bulletRadius, 0.0f);
     EXPECT_TRUE(bare.m_handling.m_soundNoAmmo.empty());
 
     WeaponStats given;
-    given.LoadXML(ParseElement("<weapon_stats><fire_type>Bullet</fire_type><fire_delay>0.25</fire_delay>"
-                               "<sound_no_ammo>weapon/click.wav</sound_no_ammo></weapon_stats>"));
+    given.LoadXML(ParseElement(
+        WeaponRow("Bullet", kCommonWeaponKeys + kShotKeys + "<sound_no_ammo>weapon/click.wav</sound_no_ammo>")));
     EXPECT_FLOAT_EQ(given.GetFireDelay(), 0.25f);
     EXPECT_EQ(given.m_handling.m_soundNoAmmo, "weapon/click.wav");
     WeaponStats copy = given;
     EXPECT_EQ(copy.m_handling.m_soundNoAmmo, "weapon/click.wav") << "a copy keeps it";
+}
+
+// Only the keys of the weapon's own kind of fire are read: the others keep
+// their defaults. A copy takes every key of its template.
+TEST(CombatRecords, AWeaponReadsOnlyTheKeysOfItsOwnKindOfFire)
+{
+    const std::string foreign = "<melee_range_multiplier>3</melee_range_multiplier><max_tendrils>3</max_tendrils>"
+                                "<flame_distance>9</flame_distance><stored_effect_name>Drain</stored_effect_name>"
+                                "<sound_no_ammo>click.ogg</sound_no_ammo>";
+    WeaponStats gun;
+    gun.LoadXML(ParseElement(WeaponRow("Bullet", kCommonWeaponKeys + kShotKeys + foreign)));
+    EXPECT_FLOAT_EQ(gun.m_meleeRangeMultiplier, 1.0f);
+    EXPECT_EQ(gun.m_handling.m_maxTendrils, 1);
+    EXPECT_FLOAT_EQ(gun.m_handling.m_flameDistance, 0.0f);
+    EXPECT_TRUE(gun.m_storedEffectName.empty());
+    EXPECT_FLOAT_EQ(gun.GetRange(), 100.0f);
+    EXPECT_EQ(gun.m_handling.m_soundNoAmmo, "click.ogg") << "every kind has an empty-trigger sound";
+
+    WeaponStats blade;
+    blade.LoadXML(ParseElement(WeaponRow("Melee", kCommonWeaponKeys + kShotKeys + foreign)));
+    EXPECT_FLOAT_EQ(blade.m_meleeRangeMultiplier, 3.0f);
+    EXPECT_EQ(blade.m_storedEffectName, "Drain");
+    EXPECT_FLOAT_EQ(blade.GetRange(), 0.0f) << "a blade's reach is its wielder's";
+    EXPECT_TRUE(blade.m_bulletDesc.empty());
+    EXPECT_FLOAT_EQ(blade.m_speed, 0.0f);
+
+    WeaponStats tendril;
+    tendril.LoadXML(ParseElement(WeaponRow("Tendril", kCommonWeaponKeys + kTendrilKeys)));
+    WeaponStats copy = tendril;
+    EXPECT_EQ(copy.m_handling.m_maxTendrils, 2);
+    EXPECT_EQ(copy.m_handling.m_soundTendrilDrain, "d.ogg");
+    EXPECT_EQ(copy.m_storedEffectName, "Energy Drain");
+    EXPECT_FLOAT_EQ(copy.GetRange(), 33.0f);
+}
+
+// A shot from a limited magazine takes one round; an empty one is a fault
+// reported and left at nought. An unlimited one never changes.
+TEST(CombatRecords, AShotTakesOneRoundAndAnEmptyMagazineIsReported)
+{
+    ObjectWorld world;
+    WeaponStats limited;
+    limited.LoadXML(
+        ParseElement(WeaponRow("Bullet", kCommonWeaponKeys + kShotKeys + "<max_ammo>5</max_ammo><ammo>1</ammo>")));
+    ASSERT_TRUE(limited.HasAmmo());
+    int before = Asserts();
+    limited.UseAmmo();
+    EXPECT_EQ(0, limited.GetAmmo());
+    EXPECT_FALSE(limited.HasAmmo());
+    EXPECT_EQ(before, Asserts());
+    limited.UseAmmo();
+    EXPECT_EQ(0, limited.GetAmmo());
+    EXPECT_GT(Asserts(), before);
+
+    WeaponStats unlimited;
+    unlimited.LoadXML(ParseElement(WeaponRow("Bullet", kCommonWeaponKeys + kShotKeys + "<max_ammo>0</max_ammo>")));
+    before = Asserts();
+    for (int shot = 0; shot < 3; ++shot)
+        unlimited.UseAmmo();
+    EXPECT_TRUE(unlimited.HasAmmo());
+    EXPECT_EQ(0, unlimited.GetAmmo());
+    EXPECT_EQ(before, Asserts());
 }

@@ -5,6 +5,7 @@
 // them, and the first tendril taking over another's prey; the shield raised in
 // front of its holder, sending a shot back into its shooter.
 #include <gtest/gtest.h>
+#include "core/LogSystem.h"
 
 #include <OgreBillboardChain.h>
 #include <OgreEntity.h>
@@ -394,6 +395,30 @@ TEST_F(RayTendrilShield, TendrilsLatchOntoTheNearestHostilesAndDrainThem)
     const float health = Health(others[2]);
     RunTendrils(wielder, 1.0f);
     EXPECT_FLOAT_EQ(health, Health(others[2]));
+}
+
+// Tendrils held on past the last round drain nothing more and take no
+// round from the empty magazine.
+TEST_F(RayTendrilShield, TendrilsHeldOnAnEmptyMagazineDrainNothing)
+{
+    Person* wielder = Armed("leech", Faction_Ostravine, Ogre::Vector3::ZERO);
+    Person* prey = Walker(FactionSystem::kFactionAlien, Ogre::Vector3(0.0f, 0.0f, -6.0f));
+    Frame();
+    CombatSystem::Get()->StartTendril(wielder);
+    ASSERT_TRUE(wielder->GetCombatData()->AreTendrilsActive());
+    RunTendrils(wielder, 1.0f);
+    ASSERT_LT(Health(prey), 100.0f) << "latched and draining";
+    Stats(wielder).SetAmmo(1);
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    const float before = Health(prey);
+    RunTendrils(wielder, 1.0f);
+    EXPECT_EQ(0, Stats(wielder).GetAmmo());
+    const float health = Health(prey);
+    EXPECT_FLOAT_EQ(before - 5.0f, health) << "the last round drained once";
+    RunTendrils(wielder, 2.0f);
+    EXPECT_FLOAT_EQ(health, Health(prey));
+    EXPECT_EQ(0, Stats(wielder).GetAmmo());
+    EXPECT_EQ(asserts, LogSystem::Get()->GetCountedAssertTotal());
 }
 
 TEST_F(RayTendrilShield, TheFirstTendrilTakesOverWhenItsPreyIsGone)
