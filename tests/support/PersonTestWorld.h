@@ -121,7 +121,8 @@ public:
     static void LoadObjectEffects()
     {
         Ogre::ParticleSystemManager* particles = Ogre::ParticleSystemManager::getSingletonPtr();
-        if (!particles || particles->getTemplate("SwampLizardEssence"))
+        // A world that already read the script (or part of it) keeps it.
+        if (!particles || particles->getTemplate("SwampLizardEssence") || particles->getTemplate("Objects/BeaconGlow"))
             return;
         const std::string script = std::string(TALMIREK_SOURCE_DIR) + "/media/materials/object_effects.particle";
         std::ifstream* file = new std::ifstream(script, std::ios::binary);
