@@ -324,5 +324,24 @@ colony_save colony_reloaded
 colony_kept colony_reloaded || { colony_objects colony_reloaded; kill "$GAME_PID"; fail "the loaded colony lost objects"; }
 close_game "$GAME_PID"
 grep -a "Cannot locate resource.*\(Beacon\|DropShip\|ShipFighter\|Turret\)" "$LOG" && fail "a colony mesh is missing"
+# The swamp lizards carry a crest on the head bone and motes on the mouth
+# bone: the crest's mesh was loaded for them, nothing about their
+# attachments was reported, and the loaded save keeps both on each of them.
+grep -aq "Mesh: Loading LizardCrest.mesh" "$LOG" || fail "the swamp lizards carry no crest"
+grep -a "GAME_ASSERT.*MobileSceneParts" "$LOG" && fail "an object's attachments reported a fault"
+python3 - "$SAVES/colony_reloaded.xml" <<'EOF_CREST' || fail "the reloaded lizards lost their crest or motes"
+import sys
+import xml.etree.ElementTree as ET
+found = 0
+for person in ET.parse(sys.argv[1]).getroot().iter():
+    if person.tag.lower() == "person" and person.findtext("MID") in ("1020", "1021", "1022"):
+        found += 1
+        pairs = (person.findtext("attach_mesh"), person.findtext("attach_to_bone"),
+                 person.findtext("attach_particle"), person.findtext("attach_particle_to_bone"))
+        if pairs != ("LizardCrest.mesh", "Head", "SwampLizardEssence", "Bone24"):
+            sys.exit("lizard %s saved %s" % (person.findtext("MID"), pairs))
+if found != 3:
+    sys.exit("%d lizards saved" % found)
+EOF_CREST
 
 echo "1 passed, 0 failed"

@@ -54,12 +54,11 @@ protected:
     KitTurret()
     {
         const std::string spreadsheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+        // The game's templates come with the objects' particle effects.
         m_world.LoadGameTemplates();
         DeviceFactory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "device.xml", "devices"));
         m_media.Write("shots.xml", kShots);
         m_media.Write("flash.material", kFlash);
-        m_media.Write("object_effects.particle",
-                      ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/object_effects.particle"));
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
         groups.addResourceLocation(m_media.Path(), "FileSystem", "KitTurret");
         groups.initialiseResourceGroup("KitTurret");

@@ -18,12 +18,16 @@
 #include <OgreSceneNode.h>
 #include <OgreSkeletonInstance.h>
 #include <OgreSubEntity.h>
+#include <OgreTagPoint.h>
 
 #include "support/ObjectWorld.h"
 #include "support/SceneSupport.h"
 #include "support/TestSystems.h"
+#include "items/ItemFactory.h"
+#include "objects/ActionDirectory.h"
 #include "objects/CustomScript.h"
 #include "objects/Person.h"
+#include "objects/PersonFactory.h"
 #include "objects/Ship.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
@@ -608,6 +612,61 @@ TEST_F(MobileSceneTest, BoneAttachmentsDuringPlay)
     walker->SceneParts().DetachFromBone("LeftHand", true);
     EXPECT_FALSE(manager->hasEntity("W (MID:1100):Debris.mesh:LeftHand:1"));
     EXPECT_TRUE(walker->SceneParts().GetBoneEntities().empty());
+}
+
+// The swamp lizards of the game's person sheet carry a crest on the head
+// bone, mouth motes on the jaw's tip and a glow at the jaw: each is built on
+// its bone of the creature's skeleton when a lizard enters the scene.
+TEST_F(MobileSceneTest, TheSampleSwampLizardsCarryTheirBoneAttachmentsAndGlow)
+{
+    const std::string sheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+    ActionDirectory::Get()->LoadXML(XML::OpenDocument(sheets + "action.xml", "action_maps"));
+    ItemFactory::Get()->LoadXML(XML::OpenDocument(sheets + "item.xml", "items"));
+    PersonFactory::Get()->LoadXML(XML::OpenDocument(sheets + "person.xml", "people"));
+    Ogre::SceneManager* manager = Manager();
+    for (const char* name : {"swamp lizard", "swamplizard"})
+    {
+        SCOPED_TRACE(name);
+        const Person* tmpl = PersonFactory::Get()->FindTemplate(name);
+        ASSERT_TRUE(tmpl);
+        Person* lizard = new Person(*tmpl);
+        lizard->SetTemplate(false);
+        SceneSystem::Get()->EnterScene(lizard, &m_scene, Ogre::Vector3::ZERO);
+        ASSERT_TRUE(lizard->GetEntity());
+        ASSERT_TRUE(lizard->GetEntity()->hasSkeleton());
+        const std::string debug = lizard->GetDebugName();
+        Ogre::SkeletonInstance* skeleton = lizard->GetEntity()->getSkeleton();
+
+        const std::string crestName = debug + ":LizardCrest.mesh:Head:1";
+        ASSERT_TRUE(manager->hasEntity(crestName));
+        auto* crestPoint = dynamic_cast<Ogre::TagPoint*>(manager->getEntity(crestName)->getParentNode());
+        ASSERT_TRUE(crestPoint);
+        EXPECT_EQ(crestPoint->getParent(), skeleton->getBone("Head"));
+
+        const std::string motesName = debug + ":SwampLizardEssence:Bone24:1";
+        EXPECT_TRUE(m_scene.Graph().HasParticleSystem(motesName));
+        particles::ParticleEffect* motes = particles::ParticleManager::Instance().Find(motesName);
+        ASSERT_TRUE(motes);
+        auto* motesPoint = dynamic_cast<Ogre::TagPoint*>(motes->GetSystem()->getParentNode());
+        ASSERT_TRUE(motesPoint);
+        EXPECT_EQ(motesPoint->getParent(), skeleton->getBone("Bone24"));
+
+        const std::string glowName = debug + ": attached light 1";
+        ASSERT_TRUE(m_scene.Graph().HasLight(glowName));
+        Ogre::Light* glow = manager->getLight(glowName);
+        EXPECT_EQ(glow->getDiffuseColour(), Ogre::ColourValue(0.3f, 1.0f, 0.4f));
+        EXPECT_FALSE(glow->getCastShadows());
+        EXPECT_EQ(glow->getParentSceneNode()->getPosition(), Ogre::Vector3(0, 1, -1.3f));
+        EXPECT_EQ(glow->getParentSceneNode()->getParentSceneNode(), lizard->GetSceneNode());
+        EXPECT_FALSE(manager->hasBillboardSet(debug + ": light flare")) << "the glow has no flare";
+
+        // Out of the scene they all go with it.
+        SceneSystem::Get()->EnterScene(lizard, &m_other, Ogre::Vector3::ZERO);
+        EXPECT_FALSE(manager->hasEntity(crestName));
+        EXPECT_FALSE(manager->hasParticleSystem(motesName));
+        EXPECT_FALSE(manager->hasLight(glowName));
+    }
+    EXPECT_EQ(Asserts(), 0);
 }
 
 TEST(MobileAttachments, AttachedEntityRenderDistanceRules)

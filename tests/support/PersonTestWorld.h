@@ -4,12 +4,15 @@
 // person.xml, and helpers to build ground, ramps, steps and persons. The
 // walking benchmark uses it too.
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <OgreDataStream.h>
 #include <OgreMath.h>
+#include <OgreParticleSystemManager.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 #include <Terrain/OgreTerrain.h>
@@ -113,6 +116,21 @@ public:
         const std::string items = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/item.xml";
         ItemFactory::Get()->LoadXML(XML::OpenDocument(items, "items"));
         PersonFactory::Get()->LoadXML(XML::OpenDocument(path, "people"));
+        LoadObjectEffects();
+    }
+
+    // The particle effects the game's objects carry on their bones (the
+    // swamp lizard's mouth motes), as the game's effect script has them.
+    static void LoadObjectEffects()
+    {
+        Ogre::ParticleSystemManager* particles = Ogre::ParticleSystemManager::getSingletonPtr();
+        // A world that already read the script (or part of it) keeps it.
+        if (!particles || particles->getTemplate("SwampLizardEssence") || particles->getTemplate("Objects/BeaconGlow"))
+            return;
+        const std::string script = std::string(TALMIREK_SOURCE_DIR) + "/media/materials/object_effects.particle";
+        std::ifstream* file = new std::ifstream(script, std::ios::binary);
+        Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(script, file, true));
+        particles->parseScript(stream, Ogre::RGN_DEFAULT);
     }
 
     // A template of the person mesh with a capsule of that size and the walk speed.

@@ -880,6 +880,12 @@ std::vector<Ogre::MeshPtr> MakeAll()
     Ogre::MeshPtr creature = Build("Creature.mesh", "Generated/Creature", Creature());
     creature->_notifySkeleton(creatureSkeleton);
     meshes.push_back(creature);
+    // The swamp lizard's crest: three spines along the top of its head,
+    // given from the head bone it rides on.
+    meshes.push_back(BuildBoxes("LizardCrest.mesh", "Generated/Creature",
+                                {{Ogre::Vector3(-0.04f, 0.2f, -0.25f), Ogre::Vector3(0.04f, 0.35f, -0.15f)},
+                                 {Ogre::Vector3(-0.04f, 0.2f, -0.05f), Ogre::Vector3(0.04f, 0.4f, 0.05f)},
+                                 {Ogre::Vector3(-0.04f, 0.2f, 0.15f), Ogre::Vector3(0.04f, 0.32f, 0.25f)}}));
     AddStationMeshes(meshes);
     AddCombatMeshes(meshes);
     return meshes;
