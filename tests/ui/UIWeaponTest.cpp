@@ -399,7 +399,7 @@ TEST(ChargeUp, TheStoredEffectShowsItsChargeWhileTendrilsDrainOrAZozarOvizoAimsA
 TEST_F(WeaponDisplay, TheCrosshairsReachIsTheRangeOfTheGunInHand)
 {
     LoadTestItems("<items><gun><name>GUN_L</name><description>GUN_L</description><item_type>equipment</item_type>"
-                  "<cost>1</cost><weapon_stats><range>40</range></weapon_stats></gun></items>");
+                  "<cost>1</cost><weapon_stats><fire_type>Bullet</fire_type><range>40</range></weapon_stats></gun></items>");
     EquipmentData* equipment = m_person->GetEquipmentData();
     equipment->AddItemToSlot(2, ItemFactory::Get()->CreateItem("GUN_L"));
     equipment->SetSelectedWeaponSlot(2);
