@@ -398,8 +398,9 @@ TEST(ChargeUp, TheStoredEffectShowsItsChargeWhileTendrilsDrainOrAZozarOvizoAimsA
 // within its range.
 TEST_F(WeaponDisplay, TheCrosshairsReachIsTheRangeOfTheGunInHand)
 {
-    LoadTestItems("<items><gun><name>GUN_L</name><description>GUN_L</description><item_type>equipment</item_type>"
-                  "<cost>1</cost><weapon_stats><fire_type>Bullet</fire_type><range>40</range></weapon_stats></gun></items>");
+    LoadTestItems(
+        "<items><gun><name>GUN_L</name><description>GUN_L</description><item_type>equipment</item_type>"
+        "<cost>1</cost><weapon_stats><fire_type>Bullet</fire_type><range>40</range></weapon_stats></gun></items>");
     EquipmentData* equipment = m_person->GetEquipmentData();
     equipment->AddItemToSlot(2, ItemFactory::Get()->CreateItem("GUN_L"));
     equipment->SetSelectedWeaponSlot(2);
