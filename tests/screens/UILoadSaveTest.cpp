@@ -225,17 +225,8 @@ TEST(UILoad, AGameLoadedByHandEndsTheDemosAutopilot)
 TEST(UILoad, LoadingSilencesTheWatchedShipsHumAndBoostWithoutTheBoostsEnd)
 {
     shiptest::ShipWorld world;
-    world.StartSound({{"ship/engine_hum.ogg", 300.0},
-                      {Engine::kBoostLoopSound, 600.0},
-                      {Engine::kBoostStartSound, 900.0},
-                      {Engine::kBoostEndSound, 1200.0}});
-    Stellar* stellar = world.MakeFlightScene("Velmora");
+    world.FlyBoostingScout();
     SoundSystem* sound = SoundSystem::Get();
-    sound->MuteChannelGroup(false, SoundSystem::Group3D);
-    Ship* ship = ShipFactory::Get()->Instantiate("scout");
-    world.MakePlayers(ship);
-    SceneSystem::Get()->EnterScene(ship, stellar, Ogre::Vector3::ZERO);
-    ship->GetEngine()->SetSpeedBoost(true);
     ASSERT_TRUE(sound->IsSoundStreamActive("ship/engine_hum.ogg"));
     ASSERT_TRUE(sound->IsSoundStreamActive(Engine::kBoostLoopSound));
 

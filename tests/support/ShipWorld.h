@@ -239,6 +239,23 @@ public:
         SoundSystem::Get()->Init(audiotest::LoopbackConfig());
     }
 
+    // The player's scout boosting in Velmora on the loopback device, its
+    // engine's four sounds test tones: its hum and boost loop are playing.
+    Ship* FlyBoostingScout()
+    {
+        StartSound({{"ship/engine_hum.ogg", 300.0},
+                    {Engine::kBoostLoopSound, 600.0},
+                    {Engine::kBoostStartSound, 900.0},
+                    {Engine::kBoostEndSound, 1200.0}});
+        Stellar* stellar = MakeFlightScene("Velmora");
+        SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::Group3D);
+        Ship* ship = ShipFactory::Get()->Instantiate("scout");
+        MakePlayers(ship);
+        SceneSystem::Get()->EnterScene(ship, stellar, Ogre::Vector3::ZERO);
+        ship->GetEngine()->SetSpeedBoost(true);
+        return ship;
+    }
+
     // The level of a tone in the next tenth of a second of the mix.
     double ToneLevel(double hz) const
     {
