@@ -27,27 +27,27 @@ void GunHandling::Fields(Io& io, int fireType)
     }
     if (fires(FireType_Bomb))
     {
-        io.Field("bomb_particles", m_bombParticles);
-        io.Field("bomb_attach_bone", m_bombAttachBone);
-        io.Field("bomb_max_render_distance", m_bombMaxRenderDistance);
+        io.Field("bomb_particles", m_bombParticles, kRequired);
+        io.Field("bomb_attach_bone", m_bombAttachBone, kRequired);
+        io.Field("bomb_max_render_distance", m_bombMaxRenderDistance, kRequired);
     }
     if (fires(FireType_Flame))
     {
-        io.Field("flame_particles", m_flameParticles);
-        io.Field("flame_spread_degrees", m_flameSpreadDegrees);
-        io.Field("flame_distance", m_flameDistance);
-        io.Field("flame_duration_sec", m_flameDurationSec);
-        io.Field("flame_detect_pulses", m_flameDetectPulses);
+        io.Field("flame_particles", m_flameParticles, kRequired);
+        io.Field("flame_spread_degrees", m_flameSpreadDegrees, kRequired);
+        io.Field("flame_distance", m_flameDistance, kRequired);
+        io.Field("flame_duration_sec", m_flameDurationSec, kRequired);
+        io.Field("flame_detect_pulses", m_flameDetectPulses, kRequired);
     }
     if (fires(FireType_Tendril))
     {
-        io.Field("tendril_material", m_tendrilMaterial);
-        io.Field("tendril_particles", m_tendrilParticles);
-        io.Field("sec_tendril_pulse", m_secTendrilPulse);
-        io.Field("max_tendrils", m_maxTendrils);
-        io.Field("sound_tendril_activate", m_soundTendrilActivate);
-        io.Field("sound_tendril_loop", m_soundTendrilLoop);
-        io.Field("sound_tendril_drain", m_soundTendrilDrain);
+        io.Field("tendril_material", m_tendrilMaterial, kRequired);
+        io.Field("tendril_particles", m_tendrilParticles, kRequired);
+        io.Field("sec_tendril_pulse", m_secTendrilPulse, kRequired);
+        io.Field("max_tendrils", m_maxTendrils, kRequired);
+        io.Field("sound_tendril_activate", m_soundTendrilActivate, kRequired);
+        io.Field("sound_tendril_loop", m_soundTendrilLoop, kRequired);
+        io.Field("sound_tendril_drain", m_soundTendrilDrain, kRequired);
     }
     io.Field("sound_charge_up", m_soundChargeUp);
     io.Field("sound_charge_up_vol", m_soundChargeUpVol);

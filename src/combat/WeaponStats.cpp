@@ -11,13 +11,13 @@ void WeaponStats::Fields(Io& io)
 {
     // Named by what carries it; a copy takes the name.
     io.Copied("name", m_name);
-    io.Field("fire_delay", m_fireDelay);
+    io.Field("fire_delay", m_fireDelay, kRequired);
     io.Field("degrees_inaccuracy", m_degreesInaccuracy);
-    io.Field("damage", m_damage);
+    io.Field("damage", m_damage, kRequired);
     io.Field("building_damage_multiplier", m_buildingDamageMultiplier);
     io.Field("mech_damage_multiplier", m_mechDamageMultiplier);
     io.Field("flier_damage_multiplier", m_flierDamageMultiplier);
-    io.Enum("damage_type", m_damageType, DamageTypeName);
+    io.Enum("damage_type", m_damageType, DamageTypeName, kRequired);
     io.Enum("alt_attack_action", m_altAttackAction, ActionTypeName);
     io.Field("m_bAlwaysInvokeDamageAction", m_alwaysInvokeDamageAction);
     io.Field("explosion_particles", m_explosionParticles);
@@ -27,7 +27,14 @@ void WeaponStats::Fields(Io& io)
     io.Field("blast_decal_material", m_blastDecalMaterial);
     io.Field("blast_decal_size", m_blastDecalSize);
     io.Field("blast_decal_duration", m_blastDecalDuration);
-    io.Enum("fire_type", m_fireType, FireTypeName);
+    io.Enum("fire_type", m_fireType, FireTypeName, kRequired);
+    if constexpr (Io::kReading)
+    {
+        // A weapon that makes no kind of shot is bad data: it keeps the
+        // defaults of every kind.
+        if (m_fireType < FireType_Bullet || m_fireType > FireType_Melee)
+            GAME_ASSERT_FAIL();
+    }
 
     // Reading takes the keys of the weapon's own kind of fire only, so a gun
     // keeps, say, the tendril defaults; a copy takes them all.
@@ -37,12 +44,12 @@ void WeaponStats::Fields(Io& io)
     const bool bombs = fires(FireType_Bomb);
     if (shoots || bombs)
     {
-        io.Field("bullet_desc", m_bulletDesc);
-        io.Field("speed", m_speed);
-        io.Field("bullet_radius", m_bulletRadius);
+        io.Field("bullet_desc", m_bulletDesc, kRequired);
+        io.Field("speed", m_speed, kRequired);
+        io.Field("bullet_radius", m_bulletRadius, bombs ? kRequired : FieldFlags{});
     }
     if (shoots || bombs || fires(FireType_Tendril))
-        io.Field("range", m_range);
+        io.Field("range", m_range, kRequired);
     if (shoots)
     {
         io.Field("affected_by_gravity", m_affectedByGravity);
@@ -51,9 +58,9 @@ void WeaponStats::Fields(Io& io)
     }
     if (fires(FireType_Melee))
         io.Field("melee_range_multiplier", m_meleeRangeMultiplier);
-    // What a drain or a blade's hit charges up on the wielder.
+    // What a drain charges up is required of a tendril, a blade may name one.
     if (fires(FireType_Tendril) || fires(FireType_Melee))
-        io.Field("stored_effect_name", m_storedEffectName);
+        io.Field("stored_effect_name", m_storedEffectName, fires(FireType_Tendril) ? kRequired : FieldFlags{});
     m_handling.Fields(io, m_fireType);
 
     io.Field("auto_aimed", m_autoAimed);
@@ -68,9 +75,9 @@ void WeaponStats::Fields(Io& io)
     io.List("sound_fire", m_soundFire);
     io.Field("sound_fire_vol", m_soundFireVol);
     io.Field("sound_dist_fire_full_vol", m_soundDistFireFullVol);
-    io.Field("sound_impact", m_soundImpact);
-    io.Field("sound_impact_vol", m_soundImpactVol);
-    io.Field("sound_dist_impact_full_vol", m_soundDistImpactFullVol);
+    io.Field("sound_impact", m_soundImpact, kRequired);
+    io.Field("sound_impact_vol", m_soundImpactVol, kRequired);
+    io.Field("sound_dist_impact_full_vol", m_soundDistImpactFullVol, kRequired);
 }
 FIELDS_COPYABLE(WeaponStats);
 

@@ -52,7 +52,12 @@ protected:
     {
         WeaponStats weapon;
         weapon.LoadXML(
-            ParseElement("<weapon_stats><explosion_radius>10</explosion_radius>" + keys + "</weapon_stats>"));
+            ParseElement("<weapon_stats><fire_type>Rocket</fire_type><explosion_radius>10</explosion_radius>"
+                         "<damage>10</damage><bullet_desc>bolt</bullet_desc><speed>100</speed><range>100</range>"
+                         "<fire_delay>1</fire_delay><damage_type>Impact</damage_type><sound_impact>hit.ogg</"
+                         "sound_impact><sound_impact_vol>0.5</sound_impact_vol><sound_dist_impact_full_vol>5</"
+                         "sound_dist_impact_full_vol>" +
+                         keys + "</weapon_stats>"));
         return weapon;
     }
 

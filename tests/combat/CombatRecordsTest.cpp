@@ -71,6 +71,12 @@ const std::string kCommonWeaponKeys = "<fire_delay>0.25</fire_delay><damage>4</d
                                       "<sound_impact>hit.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol>"
                                       "<sound_dist_impact_full_vol>5</sound_dist_impact_full_vol>";
 const std::string kShotKeys = "<bullet_desc>slug</bullet_desc><speed>50</speed><range>100</range>";
+const std::string kBombKeys = kShotKeys + "<bullet_radius>0.3</bullet_radius><bomb_particles>Bomb</bomb_particles>"
+                                          "<bomb_attach_bone>Hand</bomb_attach_bone>"
+                                          "<bomb_max_render_distance>30</bomb_max_render_distance>";
+const std::string kFlameKeys = "<flame_particles>Flame</flame_particles><flame_spread_degrees>20</flame_spread_degrees>"
+                               "<flame_distance>8</flame_distance><flame_duration_sec>2</flame_duration_sec>"
+                               "<flame_detect_pulses>4</flame_detect_pulses>";
 const std::string kTendrilKeys =
     "<tendril_material>Tendril</tendril_material><tendril_particles>Sparks</tendril_particles>"
     "<sec_tendril_pulse>0.5</sec_tendril_pulse><max_tendrils>2</max_tendrils>"
@@ -98,23 +104,56 @@ int Asserts()
 }
 }  // namespace
 
-// Keys a weapon's row leaves out keep their defaults: a second between
-// shots, no empty-trigger sound, no bullet radius; one it gives is read.
-TEST(CombatRecords, AWeaponRowWithoutAFireDelayWaitsASecondBetweenShots)
+// A row of every kind of fire with all it needs loads silently; one that
+// lacks a key its kind needs is reported as it loads and keeps the default.
+TEST(CombatRecords, AWeaponRowWithoutAKeyItsKindNeedsIsReported)
 {
-    WeaponStats bare;
-    bare.LoadXML(ParseElement(WeaponRow("Bullet", Without(kCommonWeaponKeys, "fire_delay") + kShotKeys)));
-    EXPECT_FLOAT_EQ(bare.GetFireDelay(), 1.0f);
-    EXPECT_FLOAT_EQ(bare.m_bulletRadius, 0.0f);
-    EXPECT_TRUE(bare.m_handling.m_soundNoAmmo.empty());
+    ObjectWorld world;
+    struct Row
+    {
+        const char* what;
+        std::string row;
+        bool reported;
+    };
+    const Row rows[] = {
+        {"a complete gun (no bullet radius)", WeaponRow("Bullet", kCommonWeaponKeys + kShotKeys), false},
+        {"a complete rocket", WeaponRow("Rocket", kCommonWeaponKeys + kShotKeys), false},
+        {"a complete bomb", WeaponRow("Bomb", kCommonWeaponKeys + kBombKeys), false},
+        {"a complete flame", WeaponRow("Flame", kCommonWeaponKeys + kFlameKeys), false},
+        {"a complete tendril gun", WeaponRow("Tendril", kCommonWeaponKeys + kTendrilKeys), false},
+        {"a complete shield gun", WeaponRow("Shield", kCommonWeaponKeys), false},
+        {"a complete blade", WeaponRow("Melee", kCommonWeaponKeys), false},
+        {"no fire delay", WeaponRow("Shield", Without(kCommonWeaponKeys, "fire_delay")), true},
+        {"no damage", WeaponRow("Melee", Without(kCommonWeaponKeys, "damage")), true},
+        {"no damage type", WeaponRow("Melee", Without(kCommonWeaponKeys, "damage_type")), true},
+        {"no impact sound", WeaponRow("Shield", Without(kCommonWeaponKeys, "sound_impact")), true},
+        {"no impact distance", WeaponRow("Shield", Without(kCommonWeaponKeys, "sound_dist_impact_full_vol")), true},
+        {"a rocket without a bullet", WeaponRow("Rocket", kCommonWeaponKeys + Without(kShotKeys, "bullet_desc")), true},
+        {"a bomb without a radius", WeaponRow("Bomb", kCommonWeaponKeys + Without(kBombKeys, "bullet_radius")), true},
+        {"a flame without a reach", WeaponRow("Flame", kCommonWeaponKeys + Without(kFlameKeys, "flame_distance")),
+         true},
+        {"a tendril gun without a range", WeaponRow("Tendril", kCommonWeaponKeys + Without(kTendrilKeys, "range")),
+         true},
+        {"no fire type", "<weapon_stats>" + kCommonWeaponKeys + "</weapon_stats>", true},
+        {"fire type None", WeaponRow("None", kCommonWeaponKeys), true},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.what);
+        const int before = Asserts();
+        WeaponStats stats;
+        stats.LoadXML(ParseElement(r.row));
+        EXPECT_EQ(r.reported, Asserts() > before);
+    }
 
-    WeaponStats given;
-    given.LoadXML(ParseElement(
-        WeaponRow("Bullet", kCommonWeaponKeys + kShotKeys + "<sound_no_ammo>weapon/click.wav</sound_no_ammo>")));
-    EXPECT_FLOAT_EQ(given.GetFireDelay(), 0.25f);
-    EXPECT_EQ(given.m_handling.m_soundNoAmmo, "weapon/click.wav");
-    WeaponStats copy = given;
-    EXPECT_EQ(copy.m_handling.m_soundNoAmmo, "weapon/click.wav") << "a copy keeps it";
+    WeaponStats bare;
+    bare.LoadXML(ParseElement(WeaponRow("Shield", Without(kCommonWeaponKeys, "fire_delay"))));
+    EXPECT_FLOAT_EQ(bare.GetFireDelay(), 1.0f) << "a second between shots";
+    WeaponStats gun;
+    gun.LoadXML(ParseElement(WeaponRow("Bullet", kCommonWeaponKeys + kShotKeys)));
+    EXPECT_FLOAT_EQ(gun.m_bulletRadius, 0.0f);
+    EXPECT_FLOAT_EQ(gun.GetFireDelay(), 0.25f);
+    EXPECT_TRUE(gun.m_handling.m_soundNoAmmo.empty());
 }
 
 // Only the keys of the weapon's own kind of fire are read: the others keep

@@ -19,7 +19,7 @@ namespace
 {
 const char* const kEquipmentDataItems = R"(<items>
   <gun><name>carbine</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
-    <weapon_stats><max_ammo>20</max_ammo><ammo>20</ammo></weapon_stats></gun>
+    <weapon_stats><max_ammo>20</max_ammo><ammo>20</ammo><fire_type>Bullet</fire_type><fire_delay>1</fire_delay><damage>10</damage><damage_type>Impact</damage_type><sound_impact>hit.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol><sound_dist_impact_full_vol>5</sound_dist_impact_full_vol><bullet_desc>bolt</bullet_desc><speed>100</speed><range>100</range></weapon_stats></gun>
   <armor><name>vest</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
     <base_health_multiplier>0.5</base_health_multiplier></armor>
   <stim><name>med</name><description>d</description><item_type>stim</item_type><cost>1</cost></stim>

@@ -17,9 +17,9 @@ namespace
 {
 const char* const kEquipmentSystemItems = R"(<items>
   <gun><name>carbine</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
-    <tech_level>2</tech_level><weapon_stats><fire_type>Bullet</fire_type></weapon_stats></gun>
+    <tech_level>2</tech_level><weapon_stats><fire_type>Bullet</fire_type><fire_delay>1</fire_delay><damage>10</damage><damage_type>Impact</damage_type><sound_impact>hit.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol><sound_dist_impact_full_vol>5</sound_dist_impact_full_vol><bullet_desc>bolt</bullet_desc><speed>100</speed><range>100</range></weapon_stats></gun>
   <gun><name>launcher</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
-    <tech_level>4</tech_level><weapon_stats><fire_type>Rocket</fire_type></weapon_stats></gun>
+    <tech_level>4</tech_level><weapon_stats><fire_type>Rocket</fire_type><fire_delay>1</fire_delay><damage>10</damage><damage_type>Impact</damage_type><sound_impact>hit.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol><sound_dist_impact_full_vol>5</sound_dist_impact_full_vol><bullet_desc>bolt</bullet_desc><speed>100</speed><range>100</range></weapon_stats></gun>
   <armor><name>vest</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
     <tech_level>1</tech_level><base_health_multiplier>0.5</base_health_multiplier></armor>
   <stim><name>med</name><description>d</description><item_type>stim</item_type><cost>1</cost></stim>

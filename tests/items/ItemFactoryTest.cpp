@@ -23,10 +23,10 @@ const char* const kItemFactoryItems = R"(<items>
   <equipment><name>scanner</name><description>d</description><item_type>equipment</item_type><cost>1</cost></equipment>
   <gun><name>carbine</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
     <primary_hand_mesh>Carbine.mesh</primary_hand_mesh>
-    <weapon_stats><fire_type>Bullet</fire_type><max_ammo>20</max_ammo><ammo>20</ammo></weapon_stats>
+    <weapon_stats><fire_type>Bullet</fire_type><max_ammo>20</max_ammo><ammo>20</ammo><fire_delay>1</fire_delay><damage>10</damage><damage_type>Impact</damage_type><sound_impact>hit.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol><sound_dist_impact_full_vol>5</sound_dist_impact_full_vol><bullet_desc>bolt</bullet_desc><speed>100</speed><range>100</range></weapon_stats>
     <muzzle_flash_colour>1 0 0 1</muzzle_flash_colour></gun>
   <weapon><name>blade</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
-    <weapon_stats><fire_type>Melee</fire_type></weapon_stats></weapon>
+    <weapon_stats><fire_type>Melee</fire_type><fire_delay>1</fire_delay><damage>10</damage><damage_type>Impact</damage_type><sound_impact>hit.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol><sound_dist_impact_full_vol>5</sound_dist_impact_full_vol></weapon_stats></weapon>
   <stim><name>med</name><description>d</description><item_type>stim</item_type><cost>1</cost></stim>
   <kit><name>turret kit</name><description>d</description><item_type>kit</item_type><cost>1</cost>
     <constructed_object_template>gun post</constructed_object_template>
@@ -166,7 +166,8 @@ TEST_F(ItemFactoryTest, LookUpsSearchTheKindsInTheirOwnOrder)
     // creator copies the armour.
     LoadTestItems(R"(<items>
       <gun><name>twin</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
-        <weapon_stats/></gun>
+        <weapon_stats><fire_type>Bullet</fire_type><damage>1</damage><bullet_desc>bolt</bullet_desc><speed>1</speed><range>1</range>
+          <fire_delay>1</fire_delay><damage_type>Impact</damage_type><sound_impact>hit.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol><sound_dist_impact_full_vol>5</sound_dist_impact_full_vol></weapon_stats></gun>
       <armor><name>twin</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
         <base_health_multiplier>1</base_health_multiplier></armor></items>)");
     const Item* found = Factory().FindTemplate("twin");

@@ -78,6 +78,9 @@ protected:
         WeaponStats weapon;
         weapon.LoadXML(ParseElement("<weapon_stats><fire_type>Bullet</fire_type><damage>5</damage>"
                                     "<bullet_desc>bolt</bullet_desc><speed>10</speed><range>500</range>"
+                                    "<fire_delay>1</fire_delay><damage_type>Impact</damage_type><sound_impact>hit.ogg</"
+                                    "sound_impact><sound_impact_vol>0.5</"
+                                    "sound_impact_vol><sound_dist_impact_full_vol>5</sound_dist_impact_full_vol>"
                                     "</weapon_stats>"));
         const Ogre::Vector3 way = (at->GetPosition() - from->GetPosition()).normalisedCopy();
         return BulletSystem::Get()->FireBullet(from, from->GetPosition() + way * 2.0f, way, at, weapon, 1.0f, false,

@@ -34,11 +34,11 @@ namespace
 {
 const char* const kSlotSelectionItems = R"(<items>
   <gun><name>carbine</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
-    <weapon_stats><fire_type>Bullet</fire_type></weapon_stats></gun>
+    <weapon_stats><fire_type>Bullet</fire_type><fire_delay>1</fire_delay><damage>10</damage><damage_type>Impact</damage_type><sound_impact>hit.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol><sound_dist_impact_full_vol>5</sound_dist_impact_full_vol><bullet_desc>bolt</bullet_desc><speed>100</speed><range>100</range></weapon_stats></gun>
   <gun><name>grenades</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
-    <weapon_stats><fire_type>Bomb</fire_type><max_ammo>3</max_ammo><ammo>3</ammo></weapon_stats></gun>
+    <weapon_stats><fire_type>Bomb</fire_type><max_ammo>3</max_ammo><ammo>3</ammo><fire_delay>1</fire_delay><damage>10</damage><damage_type>Impact</damage_type><sound_impact>hit.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol><sound_dist_impact_full_vol>5</sound_dist_impact_full_vol><bullet_desc>bolt</bullet_desc><speed>100</speed><range>100</range><bullet_radius>1</bullet_radius><bomb_particles>p</bomb_particles><bomb_attach_bone>b</bomb_attach_bone><bomb_max_render_distance>100</bomb_max_render_distance></weapon_stats></gun>
   <weapon><name>blade</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
-    <weapon_stats><fire_type>Melee</fire_type></weapon_stats></weapon>
+    <weapon_stats><fire_type>Melee</fire_type><fire_delay>1</fire_delay><damage>10</damage><damage_type>Impact</damage_type><sound_impact>hit.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol><sound_dist_impact_full_vol>5</sound_dist_impact_full_vol></weapon_stats></weapon>
   <stim><name>med</name><description>d</description><item_type>stim</item_type><cost>1</cost></stim>
 </items>)";
 
@@ -235,7 +235,7 @@ protected:
     {
         LoadTestItems(R"(<items>
   <gun><name>carbine</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
-    <weapon_stats><fire_type>Bullet</fire_type></weapon_stats></gun>
+    <weapon_stats><fire_type>Bullet</fire_type><fire_delay>1</fire_delay><damage>10</damage><damage_type>Impact</damage_type><sound_impact>hit.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol><sound_dist_impact_full_vol>5</sound_dist_impact_full_vol><bullet_desc>bolt</bullet_desc><speed>100</speed><range>100</range></weapon_stats></gun>
   <gun><name>grenades</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Bomb</fire_type><max_ammo>3</max_ammo><ammo>3</ammo>
     <bomb_particles>Test/Bomb</bomb_particles><bomb_attach_bone>RightHand</bomb_attach_bone></weapon_stats></gun>

@@ -57,7 +57,7 @@ protected:
         LoadTestItems();
         LoadTestItems(R"(<items>
   <gun><name>launcher</name><description>launcher</description><item_type>equipment</item_type><cost>1</cost>
-    <weapon_stats><fire_type>Bomb</fire_type><max_ammo>3</max_ammo><ammo>0</ammo></weapon_stats></gun>
+    <weapon_stats><fire_type>Bomb</fire_type><max_ammo>3</max_ammo><ammo>0</ammo><fire_delay>1</fire_delay><damage>10</damage><damage_type>Impact</damage_type><sound_impact>hit.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol><sound_dist_impact_full_vol>5</sound_dist_impact_full_vol><bullet_desc>bolt</bullet_desc><speed>100</speed><range>100</range><bullet_radius>1</bullet_radius><bomb_particles>p</bomb_particles><bomb_attach_bone>b</bomb_attach_bone><bomb_max_render_distance>100</bomb_max_render_distance></weapon_stats></gun>
 </items>)");
         m_world.LoadTemplates("<people><person><template>p</template><mesh>Person.mesh</mesh>"
                               "<action_data><action_map>m</action_map></action_data>"

@@ -52,8 +52,12 @@ SHEET(FlierFactory, "fliers", "flier");
 const char* const kBuildingKeys = "<building_type>Refinery</building_type><offset_from_ground>2</offset_from_ground>";
 
 // The gun kinds' templates carry their gun; every item gets it.
-const char* const kGunStats = "<weapon_stats><fire_delay>1</fire_delay><speed>100</speed><range>200</range>"
-                              "</weapon_stats><turn_rate>30</turn_rate><muzzle_flash_material></muzzle_flash_material>";
+const char* const kGunStats =
+    "<weapon_stats><fire_type>Bullet</fire_type><fire_delay>1</fire_delay><speed>100</speed><range>200</range>"
+    "<damage>10</damage><bullet_desc>bolt</bullet_desc><damage_type>Impact</damage_type>"
+    "<sound_impact>hit.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol>"
+    "<sound_dist_impact_full_vol>5</sound_dist_impact_full_vol>"
+    "</weapon_stats><turn_rate>30</turn_rate><muzzle_flash_material></muzzle_flash_material>";
 template <class F>
 std::string GunKeys()
 {
@@ -78,7 +82,10 @@ std::string GunKeys<SpaceTurretFactory>()
 template <>
 std::string GunKeys<FlierFactory>()
 {
-    return "<weapon_stats><fire_delay>1</fire_delay><speed>100</speed><range>200</range></weapon_stats>";
+    return "<weapon_stats><fire_delay>1</fire_delay><speed>100</speed><range>200</range><fire_type>Bullet</"
+           "fire_type><damage>10</damage><damage_type>Impact</damage_type><sound_impact>hit.ogg</"
+           "sound_impact><sound_impact_vol>0.5</sound_impact_vol><sound_dist_impact_full_vol>5</"
+           "sound_dist_impact_full_vol><bullet_desc>bolt</bullet_desc></weapon_stats>";
 }
 // A drop ship template names its flight speeds and disembark delay.
 template <>

@@ -342,13 +342,13 @@ TEST(ChargeUp, TheStoredEffectShowsItsChargeWhileTendrilsDrainOrAZozarOvizoAimsA
                         "<action_data><action_map>m</action_map></action_data></person></people>");
     LoadTestItems(R"(<items>
   <gun><name>drainer</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
-    <weapon_stats><fire_type>Tendril</fire_type><attack_action>TendrilWeapon</attack_action></weapon_stats></gun>
+    <weapon_stats><fire_type>Tendril</fire_type><attack_action>TendrilWeapon</attack_action><fire_delay>1</fire_delay><damage>10</damage><damage_type>Impact</damage_type><sound_impact>hit.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol><sound_dist_impact_full_vol>5</sound_dist_impact_full_vol><range>33</range></weapon_stats></gun>
   <gun><name>rifle</name><description>r</description><item_type>equipment</item_type><cost>1</cost>
-    <weapon_stats><fire_type>Bullet</fire_type><attack_action>NonRepeatingWeapon</attack_action></weapon_stats></gun>
+    <weapon_stats><fire_type>Bullet</fire_type><attack_action>NonRepeatingWeapon</attack_action><fire_delay>1</fire_delay><damage>10</damage><damage_type>Impact</damage_type><sound_impact>hit.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol><sound_dist_impact_full_vol>5</sound_dist_impact_full_vol><bullet_desc>bolt</bullet_desc><speed>100</speed><range>100</range></weapon_stats></gun>
   <weapon><name>soulblade</name><description>s</description><item_type>equipment</item_type><cost>1</cost>
-    <weapon_stats><fire_type>Melee</fire_type><damage>1</damage><stored_effect_name>Berserk</stored_effect_name></weapon_stats></weapon>
+    <weapon_stats><fire_type>Melee</fire_type><damage>1</damage><stored_effect_name>Berserk</stored_effect_name><fire_delay>1</fire_delay><damage_type>Impact</damage_type><sound_impact>hit.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol><sound_dist_impact_full_vol>5</sound_dist_impact_full_vol></weapon_stats></weapon>
   <weapon><name>club</name><description>c</description><item_type>equipment</item_type><cost>1</cost>
-    <weapon_stats><fire_type>Melee</fire_type><damage>1</damage></weapon_stats></weapon>
+    <weapon_stats><fire_type>Melee</fire_type><damage>1</damage><fire_delay>1</fire_delay><damage_type>Impact</damage_type><sound_impact>hit.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol><sound_dist_impact_full_vol>5</sound_dist_impact_full_vol></weapon_stats></weapon>
 </items>)");
     CEGUI::Window* root = UISystem::FindWindow("ChargeUp");
     const struct
@@ -400,7 +400,10 @@ TEST_F(WeaponDisplay, TheCrosshairsReachIsTheRangeOfTheGunInHand)
 {
     LoadTestItems(
         "<items><gun><name>GUN_L</name><description>GUN_L</description><item_type>equipment</item_type>"
-        "<cost>1</cost><weapon_stats><fire_type>Bullet</fire_type><range>40</range></weapon_stats></gun></items>");
+        "<cost>1</cost><weapon_stats><fire_type>Bullet</fire_type><range>40</range><fire_delay>1</"
+        "fire_delay><damage>10</damage><damage_type>Impact</damage_type><sound_impact>hit.ogg</"
+        "sound_impact><sound_impact_vol>0.5</sound_impact_vol><sound_dist_impact_full_vol>5</"
+        "sound_dist_impact_full_vol><bullet_desc>bolt</bullet_desc><speed>100</speed></weapon_stats></gun></items>");
     EquipmentData* equipment = m_person->GetEquipmentData();
     equipment->AddItemToSlot(2, ItemFactory::Get()->CreateItem("GUN_L"));
     equipment->SetSelectedWeaponSlot(2);
