@@ -167,8 +167,7 @@ bool GameInvasionWorld::IsDying(const Mobile* person) const
     const Person* p = InvasionPersonOf(person);
     if (!p)
         return true;
-    return p->IsDestroyed() || p->IsDeleteQueued() ||
-           (p->GetActionData() && p->GetActionData()->IsActionCurrent(ActionType_Die));
+    return p->IsDestroyed() || p->IsDeleteQueued() || p->IsDying();
 }
 
 void GameInvasionWorld::ReplenishTroopSupplies(Mobile* person) const

@@ -323,7 +323,7 @@ void DamageSystem::ApplyDamage(Mobile* target, float amount, int damageType, MID
     if (target->IsDestroyed() || target->IsDeleteQueued())
         return;
     Person* person = PersonOf(target);
-    if (person && person->GetActionData()->IsActionCurrent(ActionType_Die))
+    if (person && person->IsDying())
         return;
     if (!target->CanTakeDamage())
         return;

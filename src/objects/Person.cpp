@@ -304,6 +304,11 @@ bool Person::IsTroop() const
     return m_combatData->IsTroop();
 }
 
+bool Person::IsDying() const
+{
+    return m_actionData && m_actionData->IsActionCurrent(ActionType_Die);
+}
+
 bool Person::IsTacticRunning() const
 {
     return m_combatData->IsTacticRunning();

@@ -106,6 +106,8 @@ public:
     void SetTroopInvasionForceId(uint32_t id);
     // Whether the person is a troop (the cameras follow troops differently).
     bool IsTroop() const;
+    // Whether the person's Die action runs (fallen, not yet gone).
+    bool IsDying() const;
 
     // The sphere in which others are offered a talk with the person.
     bool CreateTalkTrigger();

@@ -469,9 +469,7 @@ void UIRadar::UpdateTroops()
             continue;
         Person* person = object->AsPerson();
         const CombatData* combat = person->GetCombatData();
-        const ActionData* actions = person->GetActionData();
-        if (!combat || !combat->IsTroop() || person->IsDestroyed() || person->IsDeleteQueued() ||
-            (actions && actions->IsActionCurrent(ActionType_Die)))
+        if (!combat || !combat->IsTroop() || person->IsDestroyed() || person->IsDeleteQueued() || person->IsDying())
             continue;
         const HealthData* data = person->GetHealthData();
         health.push_back(data ? data->GetHealthFraction() : 1.0f);

@@ -24,8 +24,6 @@
 #include "missions/Mission.h"
 #include "missions/MissionSystem.h"
 #include "missions/SurveyPlanetProgress.h"
-#include "objects/Action.h"
-#include "objects/ActionData.h"
 #include "objects/CustomScript.h"
 #include "objects/Person.h"
 #include "objects/Shield.h"
@@ -452,10 +450,7 @@ bool UISelection::ShowTargetLocked()
 
 bool UISelection::IsDying(const Mobile* mobile)
 {
-    if (!mobile->IsMobileType(MobileType_Person))
-        return false;
-    const ActionData* actions = mobile->AsPerson()->GetActionData();
-    return actions && actions->IsActionCurrent(ActionType_Die);
+    return mobile->IsMobileType(MobileType_Person) && mobile->AsPerson()->IsDying();
 }
 
 bool UISelection::IsAutoTargetSuppressed() const
