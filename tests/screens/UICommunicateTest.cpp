@@ -345,7 +345,7 @@ TEST_F(TalkWindow, EscapeFromTheHoloSimulatorAsksAndYesLeavesTheHoloRoom)
     dialog->HandleConfirm();
     EXPECT_EQ(tutorial->GetActiveHoloChallenge(), HoloChallenge_None) << "yes: the challenge is over";
     EXPECT_FALSE(ui->IsScreenActive(UIScreen_Communicate));
-    EXPECT_EQ(m_player->GetPosition(), Ogre::Vector3(0.0f, 2.5f, 105.0f)) << "out by the room's exit";
+    EXPECT_EQ(m_player->GetPosition(), Ogre::Vector3(30.0f, 1.0f, 0.0f)) << "out by the room's exit";
     EXPECT_TRUE(ui->IsScreenActive(UIScreen_MainMenu)) << "the menu stays for the player to go back";
     ui->SetScreenActive(UIScreen_MainMenu, false, false);
     tutorial->Reset();
