@@ -303,7 +303,8 @@ void UIRadar::UpdateBlips()
         return;
     const float range = GetRange();
     // The shapes of objects that bodies pass through (runes, holograms) are
-    // left out, but on Alaydro, where what the player looks for is one.
+    // left out, but on Alaydro, where the swamp lizard leaves its essence as
+    // one of them.
     const std::set<Mobile*> nearby =
         DetectSystem::Get()->QueryNearbyMobiles(viewer->GetPosition(), range, true, scene->GetName() == "Alaydro");
     for (Mobile* object : nearby)

@@ -165,7 +165,7 @@ TEST_F(Radar, BlipsShowRelationAndPlaceAndTheirWindowsAreReused)
 }
 
 // What bodies pass through (a rune, a hologram) is off the radar but on
-// Alaydro, where the thing looked for is one.
+// Alaydro, where the swamp lizard's essence is one.
 TEST_F(Radar, ObjectsWithoutCollisionShowOnlyOnAlaydro)
 {
     Person* ghost = m_world.Add(Faction_Pirate, Ogre::Vector3(0, 0, -250));
