@@ -50,6 +50,9 @@ protected:
         m_player = new Person(m_template);
         m_player->SetTemplate(false);
         PutInScene(*m_stellar, m_player);
+        // The game's controls on foot, as it has them from its start.
+        InputSystem::Get()->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+        InputSystem::Get()->LoadControlSchemes();
         InputSystem::Get()->SetControlledMID(m_player->GetMID());
         CameraSystem::Get()->SetWatchedMID(m_player->GetMID());
         UsageDirectory::Get()->LoadXML(
