@@ -12,10 +12,14 @@
 
 #include "core/TextDirectory.h"
 #include "objects/ObjectNames.h"
+#include "objects/Person.h"
 #include "objects/Ship.h"
+#include "screens/UITextMessage.h"
+#include "story/ConversationData.h"
 #include "story/TutorialSystem.h"
 #include "strategy/Faction.h"
 #include "support/HudWorld.h"
+#include "support/SceneSupport.h"
 #include "ui/UIScanner.h"
 #include "core/UIScreenType.h"
 #include "ui/UISelection.h"
@@ -31,7 +35,7 @@ class Scanner : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_stellar = m_world.MakeFlightScene("Velmora");
+        m_stellar = m_world.MakeFlightScene(SceneName());
         m_ship = m_world.FlyPlayersShip(m_stellar);
         ASSERT_TRUE(m_ship);
         m_world.Frames(1, kScannerDt);
@@ -39,6 +43,7 @@ protected:
         ASSERT_TRUE(m_list);
     }
     void TearDown() override { TutorialSystem::Get()->SetInstructorShipMID(0); }
+    virtual const char* SceneName() const { return "Velmora"; }
 
     UIScanner* Panel() const { return m_world.GetScreen<UIScanner>(); }
     void Open() const { UISystem::Get()->SetScreenActive(UIScreen_Scanner, true, true); }
@@ -63,6 +68,13 @@ protected:
     Stellar* m_stellar = nullptr;
     Ship* m_ship = nullptr;
     CEGUI::MultiColumnList* m_list = nullptr;
+};
+
+// The place of the entombed souls, who speak to a visitor only once.
+class ScannerAmongTheTombs : public Scanner
+{
+protected:
+    const char* SceneName() const override { return "Vevudav"; }
 };
 }
 
@@ -217,4 +229,64 @@ TEST_F(Scanner, JumpInitiatesAJumpToThePickedObjectAndEngagesAPendingOne)
     jump->fireEvent(CEGUI::PushButton::EventClicked, args);
     m_world.RunFrames(1, 0.05f);
     EXPECT_TRUE(m_ship->IsJumpEngaged()) << "a pending jump's countdown ends and it engages";
+}
+
+TEST_F(ScannerAmongTheTombs, ASoulThatHasSpokenSaysSoWhenPickedAndAnotherPickClearsTheWords)
+{
+    Person soulTemplate;
+    soulTemplate.SetTemplate(true);
+    auto* soul = new Person(soulTemplate);
+    soul->SetTemplate(false);
+    soul->SetStoredPosition(Ogre::Vector3(0, 0, -40));
+    PutInScene(*m_stellar, soul);
+    ASSERT_TRUE(soul->GetConversationData());
+    soul->GetConversationData()->SetTalkDisabled(true);
+    Ship* ship = ShipAt(Ogre::Vector3(0, 0, -600));
+    ASSERT_TRUE(ship);
+    Open();
+    ASSERT_TRUE(Listed(soul) && Listed(ship));
+    const auto pick = [&](const Mobile* mobile) {
+        m_list->clearAllSelections();
+        m_list->setItemSelectState(
+            CEGUI::MCLGridRef(m_list->getRowWithID(static_cast<CEGUI::uint>(mobile->GetMID())), 0), true);
+    };
+    const UITextMessage* message = m_world.GetScreen<UITextMessage>();
+    ASSERT_TRUE(message);
+
+    pick(soul);
+    EXPECT_EQ(m_world.GetScreen<UISelection>()->GetTarget(), soul->GetMID()) << "still the HUD's target";
+    EXPECT_TRUE(message->IsActive());
+    EXPECT_EQ(message->GetText(), Text("VEVUDAV_ALREADY_SPOKE_TO_ENTOMBED_SOUL"));
+    EXPECT_EQ(message->GetText().find("VEVUDAV"), std::string::npos) << "a text of the game's";
+
+    pick(ship);
+    EXPECT_FALSE(message->IsActive()) << "picking anything else there clears the words";
+
+    // A soul that may still speak says nothing when picked.
+    soul->GetConversationData()->SetTalkDisabled(false);
+    pick(soul);
+    EXPECT_FALSE(message->IsActive());
+
+    Close();
+    TakeFromScene(*m_stellar, soul);
+    delete soul;
+}
+
+TEST_F(Scanner, ASoulThatHasSpokenElsewhereIsPickedQuietly)
+{
+    Person soulTemplate;
+    soulTemplate.SetTemplate(true);
+    auto* soul = new Person(soulTemplate);
+    soul->SetTemplate(false);
+    soul->SetStoredPosition(Ogre::Vector3(0, 0, -40));
+    PutInScene(*m_stellar, soul);
+    soul->GetConversationData()->SetTalkDisabled(true);
+    Open();
+    ASSERT_TRUE(Listed(soul));
+    m_list->setItemSelectState(CEGUI::MCLGridRef(m_list->getRowWithID(static_cast<CEGUI::uint>(soul->GetMID())), 0),
+                               true);
+    EXPECT_FALSE(m_world.GetScreen<UITextMessage>()->IsActive()) << "only among the tombs";
+    Close();
+    TakeFromScene(*m_stellar, soul);
+    delete soul;
 }
