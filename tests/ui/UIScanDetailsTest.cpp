@@ -9,10 +9,13 @@
 #include <string>
 
 #include "core/TextDirectory.h"
+#include "core/EnumMap.h"
 #include "objects/ObjectNames.h"
+#include "objects/Person.h"
 #include "objects/Ship.h"
 #include "strategy/Faction.h"
 #include "support/HudWorld.h"
+#include "support/SceneSupport.h"
 #include "ui/UIScanDetails.h"
 #include "core/UIScreenType.h"
 
@@ -113,6 +116,32 @@ TEST_F(ScanDetails, AUnitShowsItsNameDescriptionFactionAndRelation)
     Panel()->ShowFor(pirate->GetMID(), false);
     EXPECT_EQ(WindowText("ScanDetails/MilitaryUnit/FactionText"), Text("Pirate"));
     EXPECT_EQ(WindowText("ScanDetails/MilitaryUnit/Relation"), Text("Hostile"));
+}
+
+TEST_F(ScanDetails, APersonIsLabelledByItsOccupationWhenItHasOne)
+{
+    Person crewTemplate;
+    crewTemplate.SetTemplate(true);
+    auto* crew = new Person(crewTemplate);
+    crew->SetTemplate(false);
+    crew->SetStoredPosition(Ogre::Vector3(0, 0, -30));
+    PutInScene(*m_stellar, crew);
+    for (int occupation = Occupation_MissionOfficer; occupation <= Occupation_FactionLeader; ++occupation)
+    {
+        crew->SetOccupation(occupation);
+        Panel()->ShowFor(crew->GetMID(), false);
+        EXPECT_EQ(WindowText("ScanDetails/MilitaryUnit/Label"),
+                  TextDirectory::Get()->LookupText(EnumMap::GetEnumName(EnumMap::Occupation, occupation)))
+            << occupation;
+    }
+    EXPECT_EQ(m_world.UI().LogText().find("Failed LookupText"), std::string::npos) << "every occupation has its text";
+    crew->SetOccupation(Occupation_None);
+    Panel()->ShowFor(crew->GetMID(), false);
+    EXPECT_EQ(WindowText("ScanDetails/MilitaryUnit/Label"),
+              TextDirectory::Get()->LookupTextOrSame(crew->GetShortDescription()))
+        << "no occupation: the description";
+    TakeFromScene(*m_stellar, crew);
+    delete crew;
 }
 
 TEST_F(ScanDetails, TheInformationIsRevealedBehindTheSweepingScanLine)

@@ -15,6 +15,7 @@
 
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
+#include "core/EnumMap.h"
 #include "core/TechType.h"
 #include "fleets/AlienPlanetInvasionNewsItem.h"
 #include "fleets/AlienSpacePortalNewsItem.h"
@@ -475,4 +476,20 @@ TEST_F(UsagePrompt, NoPromptWhileTheMissionLogWaitsForTheMapToClose)
     const int id = mission->GetMissionId();
     m_player->GetMissionData()->RemoveMission(id);
     MissionSystem::Get()->RemoveMission(id);
+}
+
+TEST_F(UsagePrompt, ATalkWithSomeoneOfAnOccupationNamesTheOccupation)
+{
+    Person* medic = new Person(m_template);
+    medic->SetTemplate(false);
+    medic->SetOccupation(Occupation_Medic);
+    PutInScene(*m_stellar, medic);
+    Usages()->AddEntry(UsageType_Talk, medic->GetMID(), -1.0f, "");
+    Tick();
+    ASSERT_TRUE(Prompt()->IsActive());
+    EXPECT_EQ(Shown(), Text("USAGE_TALK") + "\n" + Text("Medic"));
+    Usages()->RemoveUsage(UsageType_Talk, medic->GetMID());
+    Tick();
+    TakeFromScene(*m_stellar, medic);
+    delete medic;
 }
