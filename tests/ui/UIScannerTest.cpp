@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/TextDirectory.h"
+#include "fleets/Fleet.h"
+#include "fleets/FleetSystem.h"
 #include "objects/ObjectNames.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
@@ -20,6 +22,7 @@
 #include "strategy/Faction.h"
 #include "support/HudWorld.h"
 #include "support/SceneSupport.h"
+#include "ui/UIScanDetails.h"
 #include "ui/UIScanner.h"
 #include "core/UIScreenType.h"
 #include "ui/UISelection.h"
@@ -289,4 +292,110 @@ TEST_F(Scanner, ASoulThatHasSpokenElsewhereIsPickedQuietly)
     Close();
     TakeFromScene(*m_stellar, soul);
     delete soul;
+}
+
+TEST_F(Scanner, TheFleetsTargetIsPickedAtOpeningAndJumpingElsewhereWaitsForTheAnswer)
+{
+    Ship* fleetTarget = ShipAt(Ogre::Vector3(0, 0, -80000));
+    Ship* elsewhere = ShipAt(Ogre::Vector3(0, 0, 80000));
+    ASSERT_TRUE(fleetTarget && elsewhere);
+    FleetSystem* fleets = FleetSystem::Get();
+    Fleet* fleet = fleets->FindFleet(fleets->CreateFleet(fleetTarget->GetMID() + 50));
+    ASSERT_TRUE(fleet);
+    fleets->BindToFleet(fleet, m_ship);
+    fleet->SetActivity(FleetActivity_DestroyStation);
+    fleet->SetTarget(fleetTarget->GetMID());
+    ASSERT_EQ(Panel()->GetFleetJumpTarget(), fleetTarget->GetMID());
+
+    Open();
+    EXPECT_EQ(Panel()->GetSelectedMobile(), fleetTarget) << "the fleet's target comes picked";
+    CEGUI::Window* jump = UISystem::FindWindow("Scanner/JumpButton");
+    CEGUI::WindowEventArgs args(jump);
+    m_list->clearAllSelections();
+    m_list->setItemSelectState(
+        CEGUI::MCLGridRef(m_list->getRowWithID(static_cast<CEGUI::uint>(elsewhere->GetMID())), 0), true);
+    jump->fireEvent(CEGUI::PushButton::EventClicked, args);
+    EXPECT_FALSE(m_ship->IsJumpPending()) << "not before the player confirms";
+    ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
+    EXPECT_TRUE(Panel()->IsActive());
+    std::string question = Text("CONFIRM_FLEET_JUMP_TARGET");
+    TextDirectory::InsertVar(question, "$FLEET_TARGET$", GetMobileName(fleetTarget));
+    TextDirectory::InsertVar(question, "$REQUESTED_TARGET$", GetMobileName(elsewhere));
+    EXPECT_NE(std::string(UISystem::FindWindow("Dialog/OKCancel")->getText().c_str()).find(question),
+              std::string::npos);
+
+    CEGUI::Window* ok = UISystem::FindWindow("Dialog/OKCancel/OKButton");
+    ASSERT_TRUE(ok);
+    CEGUI::WindowEventArgs okArgs(ok);
+    ok->fireEvent(CEGUI::PushButton::EventClicked, okArgs);
+    EXPECT_TRUE(m_ship->IsJumpPending());
+    EXPECT_EQ(m_ship->GetJumpDestinationMID(), elsewhere->GetMID()) << "to the object the player asked for";
+    EXPECT_FALSE(Panel()->IsActive());
+
+    // Jumping to the fleet's own target asks nothing.
+    m_ship->ResetJump();
+    EXPECT_TRUE(Panel()->RequestJumpTo(fleetTarget->GetMID()));
+    fleets->RemoveShipFromFleet(fleet, m_ship);
+}
+
+TEST_F(Scanner, ScanShowsThePickedObjectsDetailsAndHailSaysWhyNothingAnswers)
+{
+    Ship* scout = ShipAt(Ogre::Vector3(0, 0, -900));
+    ASSERT_TRUE(scout);
+    Open();
+    const auto click = [](const char* name) {
+        CEGUI::Window* button = UISystem::FindWindow(name);
+        ASSERT_TRUE(button);
+        CEGUI::WindowEventArgs args(button);
+        button->fireEvent(CEGUI::PushButton::EventClicked, args);
+    };
+    const UITextMessage* message = m_world.GetScreen<UITextMessage>();
+    const UIScanDetails* details = m_world.GetScreen<UIScanDetails>();
+    ASSERT_TRUE(message && details);
+
+    m_list->clearAllSelections();
+    click("Scanner/ScanButton");
+    EXPECT_FALSE(details->IsActive()) << "nothing picked, nothing scanned";
+    click("Scanner/HailButton");
+    EXPECT_TRUE(message->IsActive());
+    EXPECT_EQ(message->GetText(), Text("NEED_HAIL_TARGET"));
+
+    m_list->setItemSelectState(CEGUI::MCLGridRef(m_list->getRowWithID(static_cast<CEGUI::uint>(scout->GetMID())), 0),
+                               true);
+    click("Scanner/ScanButton");
+    EXPECT_TRUE(details->IsActive());
+    EXPECT_EQ(details->GetShownMID(), scout->GetMID());
+
+    // A ship without a crew to talk to does not respond, and says which.
+    click("Scanner/HailButton");
+    std::string silent = Text("DOES_NOT_RESPOND");
+    TextDirectory::InsertVar(silent, "$TARGET$", GetMobileName(scout));
+    EXPECT_EQ(message->GetText(), silent);
+    EXPECT_TRUE(Panel()->IsActive()) << "the panel stays for another try";
+}
+
+TEST_F(Scanner, RowsAreColouredByHowThePlayerStandsToTheirObjects)
+{
+    Ship* friendly = ShipAt(Ogre::Vector3(0, 0, -700));
+    Ship* pirate = ShipAt(Ogre::Vector3(0, 0, -800));
+    ASSERT_TRUE(friendly && pirate);
+    friendly->SetFaction(m_ship->GetFaction());
+    pirate->SetFaction(Faction_Pirate);
+    Open();
+    const auto colour = [&](const Mobile* mobile, int column) {
+        return static_cast<CEGUI::ListboxTextItem*>(Cell(mobile, column))->getTextColours().d_top_left;
+    };
+    const struct
+    {
+        const Mobile* mobile;
+        CEGUI::Colour colour;
+    } rows[] = {{friendly, CEGUI::Colour(0.2f, 0.8f, 0.2f, 1.0f)}, {pirate, CEGUI::Colour(0.85f, 0.1f, 0.1f, 1.0f)}};
+    for (const auto& row : rows)
+        for (int column = UIScanner::Column_Type; column <= UIScanner::Column_Distance; ++column)
+        {
+            const CEGUI::Colour shown = colour(row.mobile, column);
+            EXPECT_NEAR(shown.getRed(), row.colour.getRed(), 0.01f) << GetMobileName(row.mobile) << " " << column;
+            EXPECT_NEAR(shown.getGreen(), row.colour.getGreen(), 0.01f) << GetMobileName(row.mobile) << " " << column;
+            EXPECT_NEAR(shown.getBlue(), row.colour.getBlue(), 0.01f) << GetMobileName(row.mobile) << " " << column;
+        }
 }
