@@ -1,7 +1,8 @@
 // The scan details on the game's layout in a star system: the power meter
 // of a military unit at powers 5, 10 and 11, the unit's texts and relation,
 // the reveal behind the sweeping scan line, the screens the panel closes,
-// and an object that does not exist.
+// the panels of a person, a device and an asteroid, and an object that does
+// not exist.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -10,10 +11,13 @@
 
 #include "core/TextDirectory.h"
 #include "core/EnumMap.h"
+#include "objects/Asteroid.h"
+#include "objects/AsteroidFactory.h"
 #include "objects/ObjectNames.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "strategy/Faction.h"
+#include "support/DeviceSupport.h"
 #include "support/HudWorld.h"
 #include "support/SceneSupport.h"
 #include "ui/UIScanDetails.h"
@@ -205,4 +209,32 @@ TEST_F(ScanDetails, AnObjectThatDoesNotExistShowsNothing)
     EXPECT_EQ(m_world.UI().Asserts(), asserts + 2);
     EXPECT_FALSE(Panel()->IsActive());
     EXPECT_EQ(Panel()->GetShownMID(), 0u);
+}
+
+TEST_F(ScanDetails, ADeviceShowsItsKindSideAndDescriptionAndAnAsteroidItsName)
+{
+    DeviceFactory::Get()->LoadXML(
+        ParseElement("<devices><device><template>scan beacon</template><name>Signal Beacon</name>"
+                     "<mesh>Beacon.mesh</mesh><faction>Zid</faction><short_description>Beacon</short_description>"
+                     "<long_description>It calls its makers home.</long_description></device></devices>"));
+    Device* beacon = devicetest::PlaceDevice(*m_stellar, "scan beacon", Ogre::Vector3(0, 0, -60));
+    ASSERT_TRUE(beacon);
+    Panel()->ShowFor(beacon->GetMID(), false);
+    EXPECT_EQ(WindowText("ScanDetails/Title"), GetMobileName(beacon));
+    EXPECT_TRUE(UISystem::FindWindow("ScanDetails/Device")->isVisible());
+    EXPECT_FALSE(UISystem::FindWindow("ScanDetails/MilitaryUnit")->isVisible());
+    EXPECT_EQ(WindowText("ScanDetails/Device/Type"), TextDirectory::Get()->LookupTextOrSame("Beacon"));
+    EXPECT_EQ(WindowText("ScanDetails/Device/Faction"), Text("Zid"));
+    EXPECT_EQ(WindowText("ScanDetails/Device/Description"), "It calls its makers home.");
+
+    AsteroidFactory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/asteroid.xml", "asteroids"));
+    Asteroid* rock = AsteroidFactory::Get()->Instantiate("rock_small");
+    ASSERT_TRUE(rock);
+    SceneSystem::Get()->EnterScene(rock, m_stellar, Ogre::Vector3(0, 0, -1200));
+    Panel()->ShowFor(rock->GetMID(), false);
+    EXPECT_EQ(WindowText("ScanDetails/Title"), GetMobileName(rock));
+    EXPECT_TRUE(UISystem::FindWindow("ScanDetails/Asteroid")->isVisible());
+    EXPECT_FALSE(UISystem::FindWindow("ScanDetails/Device")->isVisible()) << "one panel at a time";
+    devicetest::DeleteDevices(*m_stellar);
 }
