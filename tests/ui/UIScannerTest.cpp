@@ -1,8 +1,10 @@
 // The scanner panel on the game's layout in a star system: rows for the
-// objects around the player with their distance bands, one row's band looked
-// at again per frame, rows following objects that come and go, the row picked
-// becoming the HUD target, pirates left out during the flight instruction,
-// and the Jump button initiating a jump or engaging a pending one.
+// objects around the player with their distance bands and standing colours,
+// one row's band looked at again per frame, rows following objects that come,
+// go and board, the row picked becoming the HUD target, pirates left out during
+// the flight instruction, a soul of the tombs that has spoken, Scan and Hail,
+// the fleet's target and the confirmation of a jump elsewhere, and the Jump
+// button initiating a jump or engaging a pending one.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -15,6 +17,7 @@
 #include "fleets/FleetSystem.h"
 #include "objects/ObjectNames.h"
 #include "objects/Person.h"
+#include "objects/PersonFactory.h"
 #include "objects/Ship.h"
 #include "screens/UITextMessage.h"
 #include "story/ConversationData.h"
@@ -185,6 +188,26 @@ TEST_F(Scanner, RowsFollowObjectsThatComeAndGo)
     const int asserts = m_world.UI().Asserts();
     m_world.Frames(3, kScannerDt);
     EXPECT_EQ(m_world.UI().Asserts(), asserts);
+
+    // Someone who boards a ship is no longer listed, and the next refresh
+    // does not bring him back.
+    Ship* carrier = ShipAt(Ogre::Vector3(0, 0, -500));
+    ASSERT_TRUE(carrier);
+    PersonFactory::Get()->LoadXML(ParseElement("<people><person><template>deckhand</template><name>Deckhand</name>"
+                                               "<mesh>Person.mesh</mesh></person></people>"));
+    Person* boarder = PersonFactory::Get()->Instantiate("deckhand");
+    ASSERT_TRUE(boarder);
+    SceneSystem::Get()->EnterScene(boarder, m_stellar, Ogre::Vector3(0, 0, -490));
+    ASSERT_TRUE(Listed(boarder));
+    SceneSystem::Get()->EnterMobile(carrier, boarder);
+    EXPECT_FALSE(Listed(boarder));
+    Panel()->RefreshList();
+    EXPECT_FALSE(Listed(boarder));
+    EXPECT_TRUE(Listed(carrier));
+    EXPECT_EQ(m_world.UI().Asserts(), asserts);
+    carrier->RemovePassenger(boarder);
+    boarder->SetParent(nullptr);
+    delete boarder;
 
     // Hidden, the panel lists nothing and entries change nothing.
     Close();
