@@ -60,6 +60,7 @@ const int kClosedScreens[] = {UIScreen_Bio,       UIScreen_BountyList, UIScreen_
                               UIScreen_Equipment, UIScreen_Mission,    UIScreen_MissionSummary, UIScreen_NewsHistory,
                               UIScreen_Ship,      UIScreen_TimeLine};
 
+// Descriptions are not all text ids: one that is not reads as it is written.
 std::string Text(const std::string& id)
 {
     return TextDirectory::Get()->LookupTextOrSame(id);

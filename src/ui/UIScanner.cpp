@@ -267,6 +267,8 @@ void UIScanner::AddMobile(Mobile* mobile, Mobile* viewer)
     const CEGUI::ColourRect colour =
         missions->IsStoryTarget(mobile) ? CEGUI::ColourRect(kStoryTargetColour) : UISystem::GetRelationColour(relation);
     TextDirectory* texts = TextDirectory::Get();
+    // Not every object's description is a text id: one that is not reads as
+    // it is written, without a lookup failure in the log.
     auto* type = new CEGUI::ListboxTextItem(ToCEGUIString(texts->LookupTextOrSame(mobile->GetShortDescription())));
     auto* name = new CEGUI::ListboxTextItem(ToCEGUIString(GetMobileName(mobile)));
     auto* band = new ListboxNumberItem(ToIntChecked(distance));
