@@ -18,6 +18,7 @@
 #include "objects/Ship.h"
 #include "objects/ShipComponent.h"
 #include "objects/TeleportationDrive.h"
+#include "screens/UICommunicate.h"
 #include "screens/UIDialog.h"
 #include "screens/UIShip.h"
 #include "items/PossessionData.h"
@@ -323,6 +324,31 @@ TEST_F(CentralMenu, ATalkKeepsItShutAndAWormholeKeepsTheGalaxyMapShut)
     UISystem::Get()->SetScreenActive(UIScreen_Communicate, false, false);
     Frames(0.1f);
 
+    // Talking to the flight instructor at the step that asks for the menu:
+    // it opens over the talk and leaves it open.
+    Ship* lead = m_world.EnterShip("scout", m_stellar, Ogre::Vector3(0.0f, 0.0f, -200.0f));
+    ASSERT_TRUE(lead);
+    const Person blank;
+    auto* instructor = new Person(blank);  // the lead ship's scene owns him
+    instructor->SetTemplate(false);
+    SceneSystem::Get()->EnterMobile(lead, instructor);
+    lead->SetPilotMID(instructor->GetMID());
+    TutorialSystem::Get()->SetFlightInstructorMID(instructor->GetMID());
+    TutorialSystem::Get()->SetSolvedFunction(TutorialFunction_CentralMenuOpened);
+    UISystem::Get()->SetScreenActive(UIScreen_Communicate, true, false);
+    m_world.GetScreen<UICommunicate>()->SetConversee(instructor->GetMID(), 0);
+    const Heard instructed = Listen([] { Toggle(); });
+    EXPECT_FALSE(instructed.error);
+    EXPECT_TRUE(Menu()->IsActive());
+    EXPECT_TRUE(Active(UIScreen_Communicate));
+    TutorialSystem::Get()->SetSolvedFunction(TutorialFunction_None);
+    TutorialSystem::Get()->SetFlightInstructorMID(0);
+    UISystem::Get()->SetScreenActive(UIScreen_Communicate, false, false);
+    Frames(0.5f);
+    Toggle();
+    Frames(0.5f);
+    ASSERT_FALSE(m_root->isVisible());
+
     m_world.LoadUniverse("<universe><stellar><name>Velmora Passage</name><galaxy>Inner Reach</galaxy>"
                          "<skybox>Sky</skybox><stable_point>0 0 0</stable_point>"
                          "<stable_point>0 0 -5000</stable_point></stellar></universe>");
@@ -342,7 +368,22 @@ TEST_F(CentralMenu, ATalkKeepsItShutAndAWormholeKeepsTheGalaxyMapShut)
 
 TEST_F(CentralMenu, TheDPadMovesThePointerOntoTheButtons)
 {
+    // With no mouse scheme, the first opening of a game brings the D-pad
+    // hint in a box; later ones do not.
+    TutorialSystem::Get()->Reset();
+    UIDialog* dialog = m_world.GetScreen<UIDialog>();
+    const auto hintShown = [dialog] {
+        return dialog->IsActive() && std::string(UISystem::FindWindow("Dialog/OK")->getText().c_str()) ==
+                                         TextDirectory::Get()->LookupText("DPAD_NAV_HINT");
+    };
     OpenFully();
+    EXPECT_TRUE(hintShown());
+    UISystem::Get()->SetScreenActive(UIScreen_Dialog, false, false);
+    Toggle();
+    Frames(0.5f);
+    OpenFully();
+    EXPECT_FALSE(hintShown()) << "once a game";
+
     const struct
     {
         int direction;
