@@ -493,3 +493,23 @@ TEST_F(CentralMenu, ARetreatRefusedOutsideAFleetSaysWhyOrTurnsToTheTeleportation
     EXPECT_FALSE(teleport->IsActive());
     EXPECT_FALSE(dialog->IsActive());
 }
+
+TEST_F(CentralMenu, PointingAtAButtonSoundsOnlyWhileTheMenuStandsStill)
+{
+    const auto enter = [](const char* name) {
+        CEGUI::Window* window = UISystem::FindWindow(name);
+        ASSERT_TRUE(window) << name;
+        CEGUI::MouseEventArgs args(window);
+        window->fireEvent(CEGUI::Window::EventMouseEntersArea, args);
+    };
+    Toggle();
+    EXPECT_FALSE(Listen([&] { enter("CentralMenu/ButtonN"); }).hover) << "opening";
+    Frames(0.5f);
+    for (const char* name : {"CentralMenu/ButtonN", "CentralMenu/ButtonSW", "CentralMenu/CloseButton"})
+    {
+        EXPECT_TRUE(Listen([&] { enter(name); }).hover) << name;
+    }
+    Toggle();
+    Frames(0.1f);
+    EXPECT_FALSE(Listen([&] { enter("CentralMenu/ButtonE"); }).hover) << "closing";
+}
