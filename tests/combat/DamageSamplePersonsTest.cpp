@@ -174,7 +174,10 @@ TEST_F(SamplePersonsTest, AShotAtAMechsShoulderPastItsCapsuleStrikesItsBulletBox
     WeaponStats weapon;
     weapon.LoadXML(ParseElement("<weapon_stats><fire_type>Bullet</fire_type><damage>30</damage>"
                                 "<damage_type>Energy</damage_type><bullet_desc>bolt</bullet_desc><speed>300</speed>"
-                                "<range>1000</range></weapon_stats>"));
+                                "<range>1000</range><fire_delay>0.2</fire_delay><sound_impact>weapon/ray/"
+                                "Electricity 8003_04_1.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol>"
+                                "<sound_dist_impact_full_vol>10</sound_dist_impact_full_vol></weapon_stats>"));
+    const int asserts = world.Asserts();
     const Person* mechTemplate = PersonFactory::Get()->FindTemplate("sentry mech");
     ASSERT_NE(mechTemplate, nullptr);
     ASSERT_TRUE(mechTemplate->GetMovementData()->HasExtendedBulletBox());
@@ -223,4 +226,5 @@ TEST_F(SamplePersonsTest, AShotAtAMechsShoulderPastItsCapsuleStrikesItsBulletBox
         EXPECT_EQ(Lost(target) > 0.0f, c.struck) << "lost " << Lost(target);
         BulletSystem::Get()->DestroyAllBullets();
     }
+    EXPECT_EQ(world.Asserts(), asserts);
 }
