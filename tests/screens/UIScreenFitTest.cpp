@@ -106,6 +106,25 @@ std::vector<std::string> IdsStarting(const std::string& prefix)
     return out;
 }
 
+// The hints the tutorial and the game show in the hint box, their keys named.
+std::vector<std::string> HintTexts()
+{
+    std::vector<std::string> out;
+    pugi::xml_document document;
+    document.load_file(FitMedia("spreadsheet/english_loc.xml").c_str());
+    for (pugi::xml_node node : document.child("text").children("ID"))
+    {
+        const std::string id = node.text().get();
+        if (id.size() > 5 && (id.compare(id.size() - 5, 5, "_HINT") == 0 || id.find("_HINT_") != std::string::npos))
+        {
+            std::string text = TextDirectory::Get()->LookupText(id);
+            TextDirectory::InsertVar(text, "$CONTROL$", "Left Shift");
+            out.push_back(text);
+        }
+    }
+    return out;
+}
+
 // The factions' names as the screens show them.
 std::vector<std::string> FactionTexts()
 {
@@ -166,6 +185,7 @@ const std::vector<ShownTexts>& FitShownTexts()
         {"Scanner/SceneName", [] { return StellarNames(); }},
         // A parked ship's panel names its station or planet in the title font.
         {"Landing/Title", [] { return SheetNames("initial_game.xml", "//station/name | //planet/name"); }, "FontTitle"},
+        {"Hint/Text", [] { return HintTexts(); }},
         {"Bio/Faction", [] { return FactionTexts(); }},
         {"CharGen/Title", [] { return FactionTexts(); }},
         {"Bio/Name", [] { return IdsStarting("CHAR_NAME_"); }},
@@ -462,6 +482,17 @@ TEST_P(ScreenFit, ScreensShownTogetherLieApart)
         all << "\n  " << fault;
     EXPECT_TRUE(faults.empty()) << faults.size() << " windows of screens shown together overlap" << Where()
                                 << all.str();
+}
+
+// A hint comes up while the player flies or walks by the radar: the box lies
+// beside the radar, never over it.
+TEST_P(ScreenFit, TheHintBoxLiesBesideTheRadar)
+{
+    const CEGUI::Rectf hint = FitOuter(m_root->getChild("Hint"));
+    const CEGUI::Rectf radar = FitOuter(m_root->getChild("Radar"));
+    const CEGUI::Rectf common = hint.getIntersection(radar);
+    EXPECT_FALSE(common.getWidth() > 1.0f && common.getHeight() > 1.0f)
+        << "the hint (" << FitRect(hint) << ") lies over the radar (" << FitRect(radar) << ")" << Where();
 }
 
 // The HUD and the world's labels are drawn under every screen, and the
