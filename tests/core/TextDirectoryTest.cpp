@@ -2,6 +2,7 @@
 
 #include <CEGUI/CEGUI.h>
 #include <CEGUI/RendererModules/Null/Renderer.h>
+#include <map>
 
 #include "core/EnumMap.h"
 #include "core/XML.h"
@@ -159,6 +160,27 @@ TEST_F(TextDirectoryTest, TheShippedTextsNameEveryFaction)
         const std::string name = EnumMap::GetEnumName(EnumMap::Faction, faction);
         EXPECT_NE(texts().LookupText(name), "INVALID") << name;
     }
+}
+
+// Each shipped text id is given once: a second entry of an id silently
+// replaces the first (the factions' names once lost theirs to the relations'
+// labels, and an unclaimed planet was "Held by None").
+TEST_F(TextDirectoryTest, TheShippedTextsGiveEachIdOneText)
+{
+    const std::string file = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/english_loc.xml";
+    const XmlElement document = XML::OpenDocument(file, "text");
+    std::vector<std::string> ids;
+    XML::ReadStringVector(document, "ID", ids, true);
+    std::map<std::string, int> seen;
+    for (const std::string& id : ids)
+        ++seen[id];
+    for (const auto& [id, count] : seen)
+        EXPECT_EQ(count, 1) << id;
+    texts().LoadXML(document);
+    std::string caption = texts().LookupText("FACTION_NAME");
+    TextDirectory::InsertVar(caption, "$FACTION$", texts().LookupText(EnumMap::GetEnumName(EnumMap::Faction, 0)));
+    EXPECT_EQ(caption, "Held by no one");
+    EXPECT_EQ(texts().LookupText("Wild"), "the wild");
 }
 
 // The name of the backslash key is the backslash itself (a backslash that
