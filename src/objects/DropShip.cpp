@@ -157,7 +157,9 @@ void DropShip::UpdateBoardingMarker()
         return;
     if (IsWatchedPersonInvading())
     {
-        if (!m_boardingMarker.Exists())
+        // A drop ship on its way in or out beyond the station's rooms cannot
+        // be boarded there: it gets its mark once it is inside, unreported.
+        if (!m_boardingMarker.Exists() && RoomSystem::Get()->FindRoomPiece(GetPosition()))
             CreateBoardingMarker();
     }
     else if (m_boardingMarker.Exists())

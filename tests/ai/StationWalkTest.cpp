@@ -502,18 +502,25 @@ TEST_F(SampleStationWalk, AnInvasionUnderWayMarksTheParkedDropShipForBoardingAnd
     step();
     EXPECT_FALSE(lander->HasBoardingMarker());
 
-    // Under way: the mark on the pad's floor, the beam down to it and the
-    // boarding offered to whoever walks into the beam.
+    // Under way: beyond the station's rooms it cannot be boarded and is
+    // not marked; on its pad, the mark on the floor, the beam down to it
+    // and the boarding offered to whoever walks into the beam.
     mission->SetStage(MissionStage_AssignedUnderway);
+    const Ogre::Vector3 pad = lander->GetPosition();
+    ASSERT_FALSE(RoomSystem::Get()->FindRoomPiece(Ogre::Vector3(16, 4, 400)));
+    SceneSystem::PlaceMobile(lander, Ogre::Vector3(16, 4, 400), Ogre::Quaternion::IDENTITY);
+    step();
+    EXPECT_FALSE(lander->HasBoardingMarker());
+    SceneSystem::PlaceMobile(lander, pad, Ogre::Quaternion::IDENTITY);
     step();
     ASSERT_TRUE(lander->HasBoardingMarker());
     const BoardingMarker& marker = lander->GetBoardingMarker();
     ASSERT_TRUE(marker.GetEffect());
     ASSERT_TRUE(marker.GetBeam());
     EXPECT_EQ(marker.GetTrigger()->GetUsageType(), UsageType_EnterDropShip);
-    const RoomPiece* pad = RoomSystem::Get()->FindRoomPiece(lander->GetPosition());
-    ASSERT_TRUE(pad);
-    const float floor = pad->GetBoundingBox().getMinimum().y + 1.0f;
+    const RoomPiece* room = RoomSystem::Get()->FindRoomPiece(lander->GetPosition());
+    ASSERT_TRUE(room);
+    const float floor = room->GetBoundingBox().getMinimum().y + 1.0f;
     const Ogre::SceneNode* mark = marker.GetEffect()->GetSystem()->getParentSceneNode();
     ASSERT_TRUE(mark);
     EXPECT_NEAR(mark->_getDerivedPosition().y, floor, 1e-3f);
