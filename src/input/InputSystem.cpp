@@ -55,6 +55,7 @@
 #include "story/StorySystem.h"
 #include "ui/UIScreen.h"
 #include "sound/UISoundType.h"
+#include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 #include "world/Landscape.h"
 #include "world/Scene.h"
@@ -373,7 +374,12 @@ bool InputSystem::IsInputBlocked() const
     if (scenes->IsDeactivateCurrentSceneRequested())
         return true;
     const Scene* scene = scenes->GetCurrentScene();
-    return scene && scene->Preload().IsPreloading();
+    if (!scene || !scene->Preload().IsPreloading())
+        return false;
+    // A dialog opened as the place came in pauses the game, and the preload
+    // only goes on with the game: the dialog takes its answer meanwhile.
+    const UISystem* ui = UISystem::Get();
+    return !(ui->HasScreens() && ui->IsScreenActive(UIScreen_Dialog));
 }
 
 bool InputSystem::IsPausedByPlayer() const

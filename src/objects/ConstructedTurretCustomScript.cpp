@@ -10,6 +10,8 @@
 #include <limits>
 
 #include "ai/ActivitySystem.h"
+#include "ai/TacticData.h"
+#include "ai/TacticType.h"
 #include "combat/Bullet.h"
 #include "combat/BulletSystem.h"
 #include "combat/CombatSystem.h"
@@ -19,6 +21,7 @@
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "objects/Mobile.h"
+#include "objects/Person.h"
 #include "core/TimeSystem.h"
 #include "items/Gun.h"
 #include "items/ItemFactory.h"
@@ -60,6 +63,16 @@ float WrapDifference(float degrees)
 float Approach(float from, float difference, float step)
 {
     return from + std::clamp(difference, -step, step);
+}
+
+// A person summoning creatures, or watching the fight it summoned, is left
+// alone.
+bool IsSummoning(const Mobile* mobile)
+{
+    const Person* person = mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
+    const TacticData* tactic = person ? person->GetTacticData() : nullptr;
+    return tactic && (tactic->GetCurrentTactic() == TacticType_Summon ||
+                      tactic->GetCurrentTactic() == TacticType_WatchSummonFight);
 }
 
 // While it lives, the owner's own shapes stay out of the rays it casts.
@@ -206,7 +219,7 @@ void ConstructedTurretCustomScript::SearchTarget(const WeaponStats& weapon)
     for (Mobile* candidate : DetectSystem::Get()->QueryNearbyMobiles(position, 0.75f * weapon.GetRange()))
     {
         if (candidate == m_owner || candidate->IsMobileType(MobileType_Building) ||
-            !combat->IsHostile(m_owner, candidate))
+            !combat->IsHostile(m_owner, candidate) || IsSummoning(candidate))
             continue;
         const float squared = candidate->GetPosition().squaredDistance(position);
         if (squared < nearestSquared)
@@ -277,6 +290,8 @@ void ConstructedTurretCustomScript::Fire(Mobile* target, const WeaponStats& weap
             DetectSystem::LineOfFire_FriendlyInTheWay)
             return;
     }
+    if (IsSummoning(target))
+        return;
     const Ogre::Vector3 aim = (target->GetPosition() + target->GetAimOffset() - muzzle).normalisedCopy();
     const Ogre::Vector3 direction = DeviateShot(aim, weapon.GetDegreesInaccuracy(), Ogre::Vector3::UNIT_Y);
     BulletSystem* bullets = BulletSystem::Get();

@@ -8,12 +8,19 @@
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "items/PossessionData.h"
+#include "missions/Mission.h"
+#include "missions/MissionData.h"
+#include "missions/MissionSystem.h"
 #include "objects/DropShipFactory.h"
 #include "objects/Person.h"
+#include "objects/UsageType.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
+#include "render/CameraSystem.h"
 #include "platform/physics/Actor.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "world/RoomPiece.h"
+#include "world/RoomSystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "core/GameRun.h"
@@ -103,6 +110,7 @@ void DropShip::Update(float dt)
 {
     if (IsDestroyed() || GetHealthData()->IsDead())
         return;
+    UpdateBoardingMarker();
     Mobile::Update(dt);
     Scene* scene = GetScene();
     if (scene && SceneSystem::Get()->IsCurrentScene(scene) && !scene->IsLandscape())
@@ -123,6 +131,67 @@ void DropShip::UpdateWobble(float dt)
     const Ogre::Quaternion pitch(Ogre::Degree(m_wobble[1]), Ogre::Vector3::UNIT_X);
     const Ogre::Quaternion yaw(Ogre::Degree(m_wobble[2]), Ogre::Vector3::UNIT_Y);
     PhysicsSystem::Get()->SetMobilePositionAndOrientation(this, m_basePosition, roll * pitch * yaw * m_baseOrientation);
+}
+
+bool DropShip::IsWatchedPersonInvading()
+{
+    const Person* person = CameraSystem::Get()->GetWatchedPerson(false);
+    const MissionData* missions = person ? person->GetMissionData() : nullptr;
+    if (!missions)
+        return false;
+    for (const int id : missions->GetMissions())
+    {
+        // An unknown mission is reported by the look-up and passed over.
+        const Mission* mission = MissionSystem::Get()->GetMission(id);
+        if (mission && mission->GetMissionType() == MissionType_Invasion &&
+            mission->GetStage() == MissionStage_AssignedUnderway)
+            return true;
+    }
+    return false;
+}
+
+void DropShip::UpdateBoardingMarker()
+{
+    Scene* scene = GetScene();
+    if (!scene || !SceneSystem::Get()->IsCurrentScene(scene) || !scene->IsStation())
+        return;
+    if (IsWatchedPersonInvading())
+    {
+        // A drop ship on its way in or out beyond the station's rooms cannot
+        // be boarded there: it gets its mark once it is inside, unreported.
+        if (!m_boardingMarker.Exists() && RoomSystem::Get()->FindRoomPiece(GetPosition()))
+            CreateBoardingMarker();
+    }
+    else if (m_boardingMarker.Exists())
+        RemoveBoardingMarker();
+}
+
+void DropShip::CreateBoardingMarker()
+{
+    Scene* scene = GetScene();
+    if (m_boardingMarker.Exists() || !scene || !SceneSystem::Get()->IsCurrentScene(scene) || !scene->IsStation())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    // The beam reaches down to the floor of the room the ship hangs in.
+    const RoomPiece* room = RoomSystem::Get()->FindRoomPiece(GetPosition());
+    if (!room)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    Ogre::Vector3 ground = GetPosition();
+    ground.y = room->GetBoundingBox().getMinimum().y + 1.0f;
+    m_boardingMarker.Create(this, scene, ground, UsageType_EnterDropShip);
+}
+
+void DropShip::RemoveBoardingMarker()
+{
+    Scene* current = SceneSystem::Get()->GetCurrentScene();
+    if (!current)
+        GAME_ASSERT_FAIL();
+    m_boardingMarker.Remove(current);
 }
 
 void DropShip::RandomiseWobble()
@@ -158,6 +227,20 @@ bool DropShip::AddToScene(Scene* scene)
         actor->RaiseFlags(physics::ActorFlag::DisableCollision);
     EnableCastShadows();
     return true;
+}
+
+void DropShip::RemoveFromScene()
+{
+    if (!SceneSystem::Get()->IsCurrentScene(GetScene()))
+        GAME_ASSERT_FAIL();
+    RemoveBoardingMarker();
+    Vehicle::RemoveFromScene();
+}
+
+void DropShip::OnSceneCleared()
+{
+    m_boardingMarker.Forget();
+    Vehicle::OnSceneCleared();
 }
 
 void DropShip::StartLoopSound()
@@ -217,6 +300,8 @@ void DropShip::SetTroopInvasionForceId(uint32_t id)
 
 DropShip::~DropShip()
 {
+    // The boarding trigger tells whoever stands in it while the ship is whole.
+    m_boardingMarker.Forget();
     // While the systems shut down one by one, or a game is read, the forces
     // are not touched.
     const GameRun* run = GameRun::Get();

@@ -4,6 +4,7 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
+#include "objects/BoardingMarker.h"
 #include "objects/Vehicle.h"
 
 class Person;
@@ -32,10 +33,15 @@ public:
     template <class Io>
     void Fields(Io& io);
     Mobile* GetDescriptor() const override;
-    // The common update, then the wobble outside landscapes.
+    // In a station, the boarding marker while the watched person has an
+    // invasion under way; the common update, then the wobble outside
+    // landscapes.
     void Update(float dt) override;
     // A kinematic actor; in a station it collides with nothing.
     bool AddToScene(Scene* scene) override;
+    // The boarding marker goes, then the common step and the engine sound.
+    void RemoveFromScene() override;
+    void OnSceneCleared() override;
     // A ship parked on a planet stays silent; in a station its engine is
     // quieter and heard a tenth as far.
     void StartLoopSound() override;
@@ -76,8 +82,17 @@ public:
     // Roll, pitch and yaw of the wobble, in degrees.
     Ogre::Vector3 GetWobbleAngles() const { return {m_wobble[0], m_wobble[1], m_wobble[2]}; }
 
+    // The marker that offers the boarding of the ship in a station.
+    bool HasBoardingMarker() const { return m_boardingMarker.GetTrigger() != nullptr; }
+    const BoardingMarker& GetBoardingMarker() const { return m_boardingMarker; }
+
 private:
     void UpdateWobble(float dt);
+    // Whether the person the camera watches has an invasion under way.
+    static bool IsWatchedPersonInvading();
+    void UpdateBoardingMarker();
+    void CreateBoardingMarker();
+    void RemoveBoardingMarker();
 
     int m_dropSpot = -1;
     float m_maxForwardSpeed = 0.0f;
@@ -93,4 +108,5 @@ private:
     std::array<float, 3> m_wobbleRate = {0.0f, 0.0f, 0.0f};
     float m_wobbleFactor = 0.0f;
     uint32_t m_troopInvasionForceId = 0;
+    BoardingMarker m_boardingMarker;
 };

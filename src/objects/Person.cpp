@@ -398,8 +398,10 @@ bool Person::AddToScene(Scene* scene)
     if (!Mobile::AddToScene(scene))
         return false;
     bool ok = true;
+    // A person that never walks (a statue, a training dummy) keeps the place
+    // it was put in: as a free body its sphere rolled down any slope.
     if (m_movementData->non_moving)
-        PhysicsFactory::Get()->CreateMobilePhysics(this, scene, false);
+        PhysicsFactory::Get()->CreateMobilePhysics(this, scene, true);
     else
         PhysicsFactory::Get()->CreatePersonController(this, scene);
     if (IntroSystem::Get()->GetPlayerMID() == GetMID() && GetMID() != 0)

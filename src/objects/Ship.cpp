@@ -80,7 +80,6 @@ constexpr int kFactionPirate = 5;
 const char* const kNoTemplate = "unknown";
 constexpr float kLaunchHostileRangeSquared = 2.5e9f;
 constexpr int kUsageEnterShip = 1;
-constexpr const char* kEnterShipBeamPhysics = "ship_beam_cylinder.phs";
 
 bool IsClosing()
 {
@@ -183,8 +182,8 @@ Ship::~Ship()
                 SceneSystem::Get()->AddSceneToDeleteList(station);
         }
     }
-    delete m_enterShipTrigger;
-    m_enterShipTrigger = nullptr;
+    // The boarding trigger tells whoever stands in it while the ship is whole.
+    m_boardingMarker.Forget();
     DeleteComponents();
 }
 
@@ -907,10 +906,7 @@ void Ship::ClearScenePresence()
     m_dockSphere = nullptr;
     m_dockBeam = nullptr;
     m_dockBeamSound = 0;
-    m_enterShipMarker = nullptr;
-    m_enterShipBeam = nullptr;
-    delete m_enterShipTrigger;
-    m_enterShipTrigger = nullptr;
+    m_boardingMarker.Forget();
 }
 
 // --- Landing --------------------------------------------------------------------
@@ -1069,29 +1065,27 @@ void Ship::UpdateEnterShipMarker()
     const bool owner = possessions && possessions->GetShipMID() == m_MID;
     if (owner && !HasPassenger(person))
     {
-        if (!m_enterShipTrigger)
+        if (!m_boardingMarker.GetTrigger())
             CreateEnterShipMarker();
     }
-    else if (m_enterShipTrigger)
+    else if (m_boardingMarker.GetTrigger())
         RemoveEnterShipMarker();
 }
 
 void Ship::CreateEnterShipMarker()
 {
     Scene* scene = GetScene();
-    if (m_enterShipTrigger || m_enterShipMarker || m_enterShipBeam || !IsCurrentLoadedActive(scene) ||
+    if (m_boardingMarker.Exists() || !IsCurrentLoadedActive(scene) ||
         (scene->GetKind() != Scene::KindLandscape && scene->GetKind() != Scene::KindStation))
     {
         GAME_ASSERT_FAIL();
         return;
     }
-    Ogre::SceneNode* shipNode = GetSceneNode();
-    if (!shipNode)
+    if (!GetSceneNode())
     {
         GAME_ASSERT_FAIL();
         return;
     }
-    const std::string name = GetDebugName() + ": EnterShipMarker";
     const Ogre::Vector3 position = GetPosition();
     Ogre::Vector3 ground = position;
     if (scene->GetKind() == Scene::KindLandscape)
@@ -1113,56 +1107,12 @@ void Ship::CreateEnterShipMarker()
         }
         ground.y = room->GetBoundingBox().getMinimum().y + 1.0f;
     }
-    Ogre::SceneNode* groundNode = scene->Graph().CreateSceneNode(name, ground, Ogre::Quaternion::IDENTITY);
-    m_enterShipMarker = scene->Graph().CreateParticleSystem(name, "EnterShipMarker", groundNode, 0, -1.0f);
-    if (m_enterShipMarker)
-    {
-        m_enterShipMarker->GetSystem()->setRenderQueueGroup(60);
-        m_enterShipMarker->GetSystem()->setCastShadows(false);
-    }
-    else
-        GAME_ASSERT_FAIL();
-
-    Ogre::SceneNode* beamNode = shipNode->createChildSceneNode();
-    m_enterShipBeam = scene->Graph().CreateEntity(beamNode, name + " beam", "EnterShipBeam.mesh");
-    if (m_enterShipBeam)
-    {
-        m_enterShipBeam->setRenderQueueGroup(60);
-        m_enterShipBeam->setCastShadows(false);
-        // The beam reaches down to the ground.
-        beamNode->setScale(1.0f, position.y - ground.y, 1.0f);
-    }
-    else
-        GAME_ASSERT_FAIL();
-
-    m_enterShipTrigger = new Trigger(this, PhysicsSystem::ApplyPhysicsFolder(kEnterShipBeamPhysics), position);
-    m_enterShipTrigger->SetUsage(kUsageEnterShip, "");
+    m_boardingMarker.Create(this, scene, ground, kUsageEnterShip);
 }
 
 void Ship::RemoveEnterShipMarker()
 {
-    Scene* scene = GetScene();
-    delete m_enterShipTrigger;
-    m_enterShipTrigger = nullptr;
-    if (!scene)
-    {
-        if (m_enterShipMarker || m_enterShipBeam)
-            GAME_ASSERT_FAIL();
-        m_enterShipMarker = nullptr;
-        m_enterShipBeam = nullptr;
-        return;
-    }
-    if (m_enterShipMarker)
-        particles::ParticleManager::Instance().Destroy(m_enterShipMarker);
-    m_enterShipMarker = nullptr;
-    if (m_enterShipBeam)
-    {
-        Ogre::SceneNode* beamNode = m_enterShipBeam->getParentSceneNode();
-        scene->Graph().DestroyEntity(m_enterShipBeam);
-        if (beamNode && beamNode->getParentSceneNode())
-            beamNode->getParentSceneNode()->removeAndDestroyChild(beamNode);
-    }
-    m_enterShipBeam = nullptr;
+    m_boardingMarker.Remove(GetScene());
 }
 
 // --- Docking beam ---------------------------------------------------------------

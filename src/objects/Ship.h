@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "objects/BoardingMarker.h"
 #include "objects/Mobile.h"
 
 namespace Ogre
@@ -208,9 +209,9 @@ public:
     void UpdateEnterShipMarker();
     void CreateEnterShipMarker();
     void RemoveEnterShipMarker();
-    bool HasEnterShipMarker() const { return m_enterShipTrigger != nullptr; }
-    particles::ParticleEffect* GetEnterShipMarker() const { return m_enterShipMarker; }
-    Ogre::Entity* GetEnterShipBeam() const { return m_enterShipBeam; }
+    bool HasEnterShipMarker() const { return m_boardingMarker.GetTrigger() != nullptr; }
+    particles::ParticleEffect* GetEnterShipMarker() const { return m_boardingMarker.GetEffect(); }
+    Ogre::Entity* GetEnterShipBeam() const { return m_boardingMarker.GetBeam(); }
 
     // --- The docking beam of a station pulling the ship in ---------------------
     MID GetDockingStation() const { return m_dockingStation; }
@@ -267,9 +268,7 @@ private:
     std::array<ShipComponent*, kComponentKinds> m_componentOfKind{};
     ShipComponent* GetComponentOfOtherKind(int kind) const;
 
-    Trigger* m_enterShipTrigger = nullptr;
-    particles::ParticleEffect* m_enterShipMarker = nullptr;
-    Ogre::Entity* m_enterShipBeam = nullptr;
+    BoardingMarker m_boardingMarker;
     Ogre::Entity* m_dockSphere = nullptr;
     particles::ParticleEffect* m_dockBeam = nullptr;
     int m_dockBeamSound = 0;

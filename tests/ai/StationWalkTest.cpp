@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <OgreEntity.h>
+#include <OgreParticleSystem.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSceneNode.h>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -20,6 +25,16 @@
 #include "app/LoadSaveSystem.h"
 #include "core/TimeSystem.h"
 #include "items/PossessionData.h"
+#include "missions/Mission.h"
+#include "missions/MissionData.h"
+#include "missions/MissionSystem.h"
+#include "objects/BoardingMarker.h"
+#include "physics/Trigger.h"
+#include "objects/UsageData.h"
+#include "objects/UsageDirectory.h"
+#include "objects/UsageType.h"
+#include "platform/particles/ParticleEffect.h"
+#include "world/RoomPiece.h"
 #include "objects/Person.h"
 #include "objects/PersonFactory.h"
 #include "objects/Ship.h"
@@ -39,6 +54,7 @@
 #include "platform/physics/Shape.h"
 #include "platform/physics/World.h"
 #include "support/ObjectWorld.h"
+#include "support/TestSupport.h"
 #include "support/SampleStartUp.h"
 #include "world/RoomSystem.h"
 #include "world/SceneSystem.h"
@@ -549,4 +565,80 @@ TEST_F(SampleStationWalk, TheHangarsCratesCollideByTheBoxesOfTheirPhysicsFile)
         EXPECT_EQ(hit.actor, actor);
         EXPECT_NEAR(hit.point.y, top.top.y, 1e-3f);
     }
+}
+
+TEST_F(SampleStationWalk, AnInvasionUnderWayMarksTheParkedDropShipForBoardingAndItsEndTakesTheMarkAway)
+{
+    ASSERT_TRUE(station);
+    DropShipFactory::Get()->LoadXML(XML::OpenDocument("../../media/spreadsheet/drop_ship.xml", "drop_ships"));
+    DropShip* lander = DropShipFactory::Get()->InstantiateNamed("troop lander", "Lander");
+    ASSERT_TRUE(lander);
+    lander->SetDockSpot("Velmora Drop Pad", station->GetName());
+    ASSERT_TRUE(station->AssignDockSpot("Velmora Drop Pad", lander));
+    SceneSystem::Get()->EnterScene(lander, station, Ogre::Vector3(16, 4, 34), Ogre::Quaternion::IDENTITY,
+                                   "Velmora Drop Pad");
+    // The ships' effects, the boarding mark among them.
+    TempDir effects;
+    effects.Write("ship_effects.particle",
+                  ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/ship_effects.particle"));
+    Ogre::ResourceGroupManager::getSingleton().addResourceLocation(effects.Path(), "FileSystem", "BoardingEffects");
+    Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup("BoardingEffects");
+    UsageDirectory::Get()->LoadXML(XML::OpenDocument("../../media/spreadsheet/usage.xml", "usage"));
+    Person* player = Crew(1004);
+    ASSERT_TRUE(player);
+    ASSERT_EQ(CameraSystem::Get()->GetWatchedPerson(false), player);
+    const int asserts = world.Asserts();
+    // A frame of the station with the drop ship's own update.
+    const auto step = [&] {
+        Frame();
+        lander->Update(kStationDt);
+    };
+
+    // No invasion: no mark. One still to be reported for: none either.
+    step();
+    EXPECT_FALSE(lander->HasBoardingMarker());
+    auto made = std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine);
+    made->SetStage(MissionStage_AssignedReportToContact);
+    Mission* mission = MissionSystem::Get()->RegisterMission(std::move(made));
+    player->GetMissionData()->AddMission(mission);
+    step();
+    EXPECT_FALSE(lander->HasBoardingMarker());
+
+    // Under way: beyond the station's rooms it cannot be boarded and is
+    // not marked; on its pad, the mark on the floor, the beam down to it
+    // and the boarding offered to whoever walks into the beam.
+    mission->SetStage(MissionStage_AssignedUnderway);
+    const Ogre::Vector3 pad = lander->GetPosition();
+    ASSERT_FALSE(RoomSystem::Get()->FindRoomPiece(Ogre::Vector3(16, 4, 400)));
+    SceneSystem::PlaceMobile(lander, Ogre::Vector3(16, 4, 400), Ogre::Quaternion::IDENTITY);
+    step();
+    EXPECT_FALSE(lander->HasBoardingMarker());
+    SceneSystem::PlaceMobile(lander, pad, Ogre::Quaternion::IDENTITY);
+    step();
+    ASSERT_TRUE(lander->HasBoardingMarker());
+    const BoardingMarker& marker = lander->GetBoardingMarker();
+    ASSERT_TRUE(marker.GetEffect());
+    ASSERT_TRUE(marker.GetBeam());
+    EXPECT_EQ(marker.GetTrigger()->GetUsageType(), UsageType_EnterDropShip);
+    const RoomPiece* room = RoomSystem::Get()->FindRoomPiece(lander->GetPosition());
+    ASSERT_TRUE(room);
+    const float floor = room->GetBoundingBox().getMinimum().y + 1.0f;
+    const Ogre::SceneNode* mark = marker.GetEffect()->GetSystem()->getParentSceneNode();
+    ASSERT_TRUE(mark);
+    EXPECT_NEAR(mark->_getDerivedPosition().y, floor, 1e-3f);
+    EXPECT_NEAR(mark->_getDerivedPosition().x, 16.0f, 1e-3f);
+    EXPECT_NEAR(marker.GetBeam()->getParentSceneNode()->getScale().y, lander->GetPosition().y - floor, 1e-3f);
+    SceneSystem::PlaceMobile(player, Ogre::Vector3(16, 1, 34), Ogre::Quaternion::IDENTITY);
+    for (int i = 0; i < 5; ++i)
+        step();
+    EXPECT_TRUE(player->GetUsageData()->HasUsage(UsageType_EnterDropShip, lander->GetMID()));
+
+    // The invasion lost, the mark goes and with it the offer.
+    mission->SetStage(MissionStage_Failed);
+    step();
+    EXPECT_FALSE(lander->HasBoardingMarker());
+    EXPECT_FALSE(lander->GetBoardingMarker().Exists());
+    EXPECT_FALSE(player->GetUsageData()->HasUsage(UsageType_EnterDropShip, lander->GetMID()));
+    EXPECT_EQ(world.Asserts(), asserts);
+    Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup("BoardingEffects");
 }

@@ -13,7 +13,9 @@
 #   runs the kind it ran when saved, started at the same time (the kind did
 #   not begin afresh);
 # - in the demonstration mode, Ctrl+D's launcher loads the ground-combat
-#   demo save, which the game puts among the player's saves;
+#   demo save, which the game puts among the player's saves; its training
+#   dummy reminds of the player's damage bonus as the place comes in, and
+#   the reminder takes its answer while the place still loads;
 # - none of it (the loads that end the fight mid-way included) reports a
 #   fault in the log.
 set -uo pipefail
@@ -109,6 +111,14 @@ tail -n +2 "$LOG" | grep -q "LoadSaveSystem::LoadGame: .*/GDC_Ground_Combat.xml"
   fail "the demo launcher's ground-combat button loaded nothing"
 [ -s "$SAVES/GDC_Ground_Combat.xml" ] || fail "the ground-combat demo save is not among the player's saves"
 wait_for_log_count "SceneSystem::ActivateScene:  Velmora Prime" "$entered" 120 || fail "the demo save entered no Velmora Prime"
+# The training dummy in front of her reminds of the player's damage bonus
+# as the place comes in; Return takes the reminder (its button answers
+# after a second), and the place goes on loading.
+wait_for_log "UIDialog: Remember!  The player chosen in chargen gets damage bonuses!" 120 ||
+  fail "the demo's training dummy showed no reminder"
+sleep 1.5
+focus_game
+press Return
 wait_for_assets 120 || fail "the demo's place did not load its assets"
 sleep 3
 import -window root "$WORK/demo_ground_combat.png"

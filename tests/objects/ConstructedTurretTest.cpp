@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "ai/ActivitySystem.h"
+#include "ai/TacticData.h"
+#include "ai/TacticType.h"
 #include "combat/Bullet.h"
 #include "combat/BulletSystem.h"
 #include "combat/HealthData.h"
@@ -170,6 +172,29 @@ TEST_F(KitTurret, ItShootsTheNearestHostileInTheClearElseTheNextOne)
     Run(turret, 2.5f);
     EXPECT_NEAR(Turn(Yaw(turret), 0.0f), 0.0f, 5.0f) << "turned back north";
     EXPECT_TRUE(NewestShotFliesAt(turret, nearest));
+}
+
+TEST_F(KitTurret, ItLeavesAloneWhoeverSummonsOrWatchesTheSummonedFight)
+{
+    Device* turret = PlaceTurret();
+    ASSERT_TRUE(Script(turret));
+    // The nearest pirate summons creatures to the north; the next stands in
+    // the clear to the east.
+    Person* summoner = m_world.Add(Faction_Pirate, Ogre::Vector3(0.0f, 0.0f, -20.0f));
+    Person* next = m_world.Add(Faction_Pirate, Ogre::Vector3(40.0f, 0.0f, 0.0f));
+    for (const TacticType busy : {TacticType_Summon, TacticType_WatchSummonFight})
+    {
+        SCOPED_TRACE(static_cast<int>(busy));
+        summoner->GetTacticData()->SetCurrentTactic(busy);
+        Run(turret, 2.5f);
+        EXPECT_NEAR(Turn(Yaw(turret), -90.0f), 0.0f, 5.0f) << "turned to the east";
+        EXPECT_TRUE(NewestShotFliesAt(turret, next));
+    }
+    // Done summoning, it is the nearest hostile again.
+    summoner->GetTacticData()->ClearCurrentTactic();
+    Run(turret, 2.5f);
+    EXPECT_NEAR(Turn(Yaw(turret), 0.0f), 0.0f, 5.0f) << "turned north";
+    EXPECT_TRUE(NewestShotFliesAt(turret, summoner));
 }
 
 TEST_F(KitTurret, WithTheAIOffItNeitherAimsNorShootsButStillGoesAfterThreeMinutes)

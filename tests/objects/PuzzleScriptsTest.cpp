@@ -20,6 +20,7 @@
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
 #include "missions/MissionData.h"
+#include "objects/AltarOfSunAndVoidCustomScript.h"
 #include "objects/Device.h"
 #include "objects/DeviceFactory.h"
 #include "objects/MonolithMirrorCustomScript.h"
@@ -41,6 +42,7 @@
 #include "support/PersonHudWorld.h"
 #include "support/SceneSupport.h"
 #include "ui/UIMessage.h"
+#include "world/SceneSoundtrack.h"
 #include "core/UIText.h"
 
 namespace
@@ -238,6 +240,31 @@ TEST_F(PuzzleScripts, TheRoomStartsThePuzzleForThePlayerOnlyAndItsRoofOpensInSix
     // Leaving gives the scene its music back.
     room->OnTriggerLeave(m_player, nullptr);
     EXPECT_TRUE(m_world.GetScene().Soundtrack().GetSoundtrackOverride().empty());
+    EXPECT_EQ(NewAsserts(), 0);
+}
+
+TEST_F(PuzzleScripts, TheAltarsDroneSoundsForThePlayerOnlyUntilHisChoiceIsMade)
+{
+    Device* altar = PlaceDevice("altar of sun and void", Ogre::Vector3::ZERO);
+    ASSERT_TRUE(dynamic_cast<AltarOfSunAndVoidCustomScript*>(altar->GetCustomScript()));
+    const SceneSoundtrack& music = m_world.GetScene().Soundtrack();
+
+    // Somebody else walking up to it changes nothing.
+    Person* stranger = m_world.Add(Faction_Ostravine, Ogre::Vector3(0.0f, 0.0f, 2.0f));
+    altar->OnTriggerEnter(stranger, nullptr);
+    EXPECT_TRUE(music.GetSoundtrackOverride().empty());
+
+    altar->OnTriggerEnter(m_player, nullptr);
+    EXPECT_EQ(music.GetSoundtrackOverride(), MonolithRoomCustomScript::kDrone);
+    altar->OnTriggerLeave(stranger, nullptr);
+    EXPECT_EQ(music.GetSoundtrackOverride(), MonolithRoomCustomScript::kDrone) << "only the player's leaving counts";
+    altar->OnTriggerLeave(m_player, nullptr);
+    EXPECT_TRUE(music.GetSoundtrackOverride().empty());
+
+    // Once he has chosen his path the altar is quiet.
+    m_player->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "AltarOfSunAndVoid_ChoiceComplete"));
+    altar->OnTriggerEnter(m_player, nullptr);
+    EXPECT_TRUE(music.GetSoundtrackOverride().empty());
     EXPECT_EQ(NewAsserts(), 0);
 }
 

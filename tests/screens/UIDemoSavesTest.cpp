@@ -12,12 +12,25 @@
 #include <string>
 
 #include "app/LoadSaveSystem.h"
+#include "combat/CombatSystem.h"
+#include "combat/DamageRecord.h"
+#include "combat/DamageSystem.h"
+#include "combat/HealthData.h"
+#include "core/TimeSystem.h"
+#include "core/XML.h"
+#include "items/Gun.h"
 #include "input/InputSystem.h"
 #include "objects/DeviceFactory.h"
 #include "objects/Mobile.h"
+#include "objects/Person.h"
+#include "physics/PhysicsSystem.h"
 #include "render/CameraSystem.h"
 #include "screens/MenuTestWindow.h"
+#include "story/IntroSystem.h"
 #include "strategy/Faction.h"
+#include "ui/UINameTag.h"
+#include "ui/UISystem.h"
+#include "world/Landscape.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "world/UniverseSystem.h"
@@ -103,6 +116,76 @@ TEST(UIDemoSaves, EachButtonLoadsItsSaveIntoItsPlaceWithThePlayerInControl)
             EXPECT_EQ(found, 1) << c.landmark;
         }
     }
+    SceneSystem::Get()->DeactivateCurrentScene();
+    LoadSaveSystem::Get()->DeleteAllMobiles();
+}
+
+// The ground-combat demo's training dummy, in front of the player on a
+// slope of Velmora Prime: as the place comes in, the dialog reminds of the
+// player's damage bonus; hit by the player's rifle, its name tag reads the
+// damage per second it takes, and it stays where it stands.
+TEST(UIDemoSaves, TheGroundCombatDemosDummyRemindsOfTheBonusAndReadsTheDamageItTakes)
+{
+    menutest::MenuWindow window;
+    DeviceFactory::Get()->LoadXML(XML::OpenDocument(std::string(kDemoSheets) + "device.xml", "devices"));
+    UISystem::Get()->SetScreenActive(UIScreen_Demo, true, true);
+    PressDemoButton("Demo/Demo2/Button");
+    SceneSystem* scenes = SceneSystem::Get();
+    scenes->ProcessSceneRequests();
+    Scene* place = scenes->GetCurrentScene();
+    ASSERT_NE(place, nullptr);
+    ASSERT_EQ(place->GetKind(), Scene::KindLandscape);
+    Person* dummy = nullptr;
+    for (const auto& entry : place->GetMobiles())
+        if (entry.second->GetTemplateName() == "training dummy")
+            dummy = entry.second->AsPerson();
+    ASSERT_NE(dummy, nullptr) << "no training dummy in the demo's place";
+    ASSERT_NE(dummy->GetCustomScript(), nullptr);
+    // It stands on the ground.
+    const Ogre::Vector3 at = dummy->GetPosition();
+    EXPECT_NEAR(at.y, place->AsLandscape()->GetGroundHeight(at.x, at.z, false), 0.5f);
+
+    // The reminder, with its one button.
+    EXPECT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
+    const CEGUI::Window* text = UISystem::FindWindow("Dialog/OK");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text->getText().c_str()).rfind("Remember!  The player chosen in chargen", 0), 0u);
+    PressDemoButton("Dialog/OK/OKButton");
+    EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
+
+    // Three hits a second of the player's rifle, as its shots strike.
+    Person* player = UniverseSystem::Get()->GetPerson(IntroSystem::Get()->GetPlayerMID());
+    ASSERT_NE(player, nullptr);
+    const Gun* gun = CombatSystem::Get()->GetSelectedGunItem(player);
+    ASSERT_NE(gun, nullptr);
+    const WeaponStats& rifle = CombatSystem::GetShotStats(*gun);
+    const float dt = 1.0f / 30.0f;
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        if (frame % 10 == 0)
+            DamageSystem::Get()->ApplyDamage(dummy, rifle.m_damage, rifle.m_damageType, player->GetMID(),
+                                             MobileType_Person, player->GetFaction(), true, dummy->GetPosition(),
+                                             rifle.m_colourDamageShader, &rifle);
+        TimeSystem::Get()->AddGameTime(dt);
+        PhysicsSystem::Get()->Tick(dt);
+        scenes->UpdateCurrentScene(dt);
+        UISystem::Get()->Update(dt);
+    }
+    EXPECT_GT(dummy->GetHealthData()->GetDamageRecord().GetRecentDamageRate(), 0.0f) << "the hits were not recorded";
+    EXPECT_FALSE(dummy->IsDying());
+    // It stood where it was put, slope or no slope.
+    EXPECT_LT(dummy->GetPosition().distance(at), 0.1f);
+
+    // Its tag reads the rate it takes, with one decimal.
+    EXPECT_EQ(UISystem::Get()->GetScreen<UINameTag>()->GetTaggedMid(), dummy->GetMID());
+    std::string reading;
+    for (int n = 1; n <= UINameTag::kTags; ++n)
+        if (const CEGUI::Window* tag = UISystem::FindWindow("NameTag/Name" + std::to_string(n));
+            tag && tag->isVisible() && std::string(tag->getText().c_str()).rfind("DPS = ", 0) == 0)
+            reading = tag->getText().c_str();
+    ASSERT_FALSE(reading.empty()) << "no tag reads the damage per second";
+    EXPECT_GT(std::stof(reading.substr(6)), 0.0f) << reading;
+    EXPECT_EQ(reading.find('.'), reading.size() - 2) << reading;
     SceneSystem::Get()->DeactivateCurrentScene();
     LoadSaveSystem::Get()->DeleteAllMobiles();
 }

@@ -1,0 +1,95 @@
+#include "objects/BoardingMarker.h"
+
+#include <OgreEntity.h>
+#include <OgreParticleSystem.h>
+#include <OgreSceneNode.h>
+
+#include <string>
+
+#include "core/LogSystem.h"
+#include "objects/Mobile.h"
+#include "physics/PhysicsSystem.h"
+#include "physics/Trigger.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/particles/ParticleManager.h"
+#include "world/Scene.h"
+
+namespace
+{
+constexpr const char* kBeamPhysics = "ship_beam_cylinder.phs";
+constexpr unsigned char kMarkerRenderQueue = 60;
+}
+
+BoardingMarker::~BoardingMarker()
+{
+    delete m_trigger;
+}
+
+void BoardingMarker::Create(Mobile* owner, Scene* scene, const Ogre::Vector3& ground, int usageType)
+{
+    Ogre::SceneNode* ownerNode = owner ? owner->GetSceneNode() : nullptr;
+    if (Exists() || !scene || !ownerNode)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const std::string name = owner->GetDebugName() + ": EnterShipMarker";
+    const Ogre::Vector3 position = owner->GetPosition();
+    Ogre::SceneNode* groundNode = scene->Graph().CreateSceneNode(name, ground, Ogre::Quaternion::IDENTITY);
+    m_effect = scene->Graph().CreateParticleSystem(name, "EnterShipMarker", groundNode, 0, -1.0f);
+    if (m_effect)
+    {
+        m_effect->GetSystem()->setRenderQueueGroup(kMarkerRenderQueue);
+        m_effect->GetSystem()->setCastShadows(false);
+    }
+    else
+        GAME_ASSERT_FAIL();
+
+    Ogre::SceneNode* beamNode = ownerNode->createChildSceneNode();
+    m_beam = scene->Graph().CreateEntity(beamNode, name + " beam", "EnterShipBeam.mesh");
+    if (m_beam)
+    {
+        m_beam->setRenderQueueGroup(kMarkerRenderQueue);
+        m_beam->setCastShadows(false);
+        // The beam reaches down to the ground.
+        beamNode->setScale(1.0f, position.y - ground.y, 1.0f);
+    }
+    else
+        GAME_ASSERT_FAIL();
+
+    m_trigger = new Trigger(owner, PhysicsSystem::ApplyPhysicsFolder(kBeamPhysics), position);
+    m_trigger->SetUsage(usageType, "");
+}
+
+void BoardingMarker::Remove(Scene* scene)
+{
+    delete m_trigger;
+    m_trigger = nullptr;
+    if (!scene)
+    {
+        if (m_effect || m_beam)
+            GAME_ASSERT_FAIL();
+        m_effect = nullptr;
+        m_beam = nullptr;
+        return;
+    }
+    if (m_effect)
+        particles::ParticleManager::Instance().Destroy(m_effect);
+    m_effect = nullptr;
+    if (m_beam)
+    {
+        Ogre::SceneNode* beamNode = m_beam->getParentSceneNode();
+        scene->Graph().DestroyEntity(m_beam);
+        if (beamNode && beamNode->getParentSceneNode())
+            beamNode->getParentSceneNode()->removeAndDestroyChild(beamNode);
+    }
+    m_beam = nullptr;
+}
+
+void BoardingMarker::Forget()
+{
+    m_effect = nullptr;
+    m_beam = nullptr;
+    delete m_trigger;
+    m_trigger = nullptr;
+}
