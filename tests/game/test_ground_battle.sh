@@ -92,6 +92,10 @@ kept="$(grep -cxFf "$WORK/saved.txt" "$WORK/loaded.txt")"
 echo "tactics kept over the load: $kept of $(wc -l <"$WORK/saved.txt")"
 [ "$kept" -gt 0 ] || fail "no fighter went on with its saved tactic after the load"
 
+# The observer of the fight is past her station's combat training: nothing
+# sends her to the trainer.
+grep "UIHint: On foot you walk" "$LOG" && fail "the trainer's walk hint came for a pilot past her training"
+
 # The demo launcher (Ctrl+D in the demonstration mode): its ground-combat
 # button loads the save it names, which the game puts among the player's
 # saves, and the fight on Velmora Prime begins again.
