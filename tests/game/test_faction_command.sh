@@ -50,6 +50,10 @@ BUILD_SHIP="0.215 0.2"
 LAUNCH_FLEET="0.795 0.2"
 
 repeat_until_log "UIGalaxyView: galaxy Virgo" 5 3 press m || fail "M did not show the map"
+# The commander's map brings up the observatory's list of what is out there.
+wait_for_log "UIScreen: Observatory slid in" 10 || fail "the map showed no observatory to its commander"
+sleep 0.5
+keep_screen observatory
 
 # The station's icon below Velmora Prime, once the map has framed the galaxy.
 icon=""
