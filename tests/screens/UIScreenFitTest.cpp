@@ -112,6 +112,27 @@ std::vector<std::string> IdsStarting(const std::string& prefix)
     return out;
 }
 
+// The tutorial's hints as the hint box shows them, a long key name put in
+// for the control a hint names.
+std::vector<std::string> HintTexts()
+{
+    std::vector<std::string> out;
+    pugi::xml_document document;
+    document.load_file(FitMedia("spreadsheet/english_loc.xml").c_str());
+    for (pugi::xml_node node : document.child("text").children("ID"))
+    {
+        const std::string id = node.text().get();
+        if (id.size() > 5 && (id.compare(id.size() - 5, 5, "_HINT") == 0 || id.find("_HINT_") != std::string::npos))
+        {
+            std::string text = TextDirectory::Get()->LookupText(id);
+            if (text.find("$CONTROL$") != std::string::npos)
+                TextDirectory::InsertVar(text, "$CONTROL$", "Right Shift");
+            out.push_back(text);
+        }
+    }
+    return out;
+}
+
 // The factions' names as the screens show them.
 std::vector<std::string> FactionTexts()
 {
@@ -176,6 +197,7 @@ const std::vector<ShownTexts>& FitShownTexts()
         {"CharGen/Title", [] { return FactionTexts(); }},
         {"Bio/Name", [] { return IdsStarting("CHAR_NAME_"); }},
         {"CharGen/Name", [] { return IdsStarting("CHAR_NAME_"); }},
+        {"Hint/Text", [] { return HintTexts(); }},
         {"Shop/ItemName", [] { return SheetNames("item.xml", "/items/*/name"); }},
         {"Shop/VendorDescription", [] { return SheetNames("person.xml", "//vendor_description"); }},
         {"Shop/Cost", [] { return std::vector<std::string>{"999999"}; }},
@@ -584,10 +606,15 @@ TEST_P(ScreenFit, TheEquipmentSlotsStandApart)
 }
 
 // Screens a player sees at once, side by side: what one shows lies beside
-// what the other shows (a landed ship's panel and its repairs; the game's
-// title, which the menu keeps up over its pages, and character creation).
-const std::pair<const char*, const char*> kFitShownTogether[] = {{"Landing", "ShipRepair"},
-                                                                 {"MainMenu/Title", "CharGen"}};
+// what the other shows, with room between (a landed ship's panel and its
+// repairs; the game's title, which the menu keeps up over its pages, and
+// character creation; the tutorial's hint above the panels it points to).
+const std::pair<const char*, const char*> kFitShownTogether[] = {
+    {"Landing", "ShipRepair"},  {"MainMenu/Title", "CharGen"}, {"Hint/Text", "Communicate"},
+    {"Hint/Text", "Equipment"}, {"Hint/Text", "Bio"},          {"Hint/Text", "Ship"},
+    {"Hint/Text", "Mission"},   {"Hint/Text", "CentralMenu"}};
+// The room between them, in pixels.
+constexpr float kFitApart = 2.0f;
 
 TEST_P(ScreenFit, ScreensShownTogetherLieApart)
 {
@@ -605,16 +632,19 @@ TEST_P(ScreenFit, ScreensShownTogetherLieApart)
         for (CEGUI::Window* a : readable(first))
             for (CEGUI::Window* b : readable(second))
             {
-                const CEGUI::Rectf common = FitOuter(a).getIntersection(FitOuter(b));
-                if (common.getWidth() > 1.0f && common.getHeight() > 1.0f)
-                    faults.push_back(FitPath(a) + " (" + FitRect(FitOuter(a)) + ") lies over " + FitPath(b) + " (" +
-                                     FitRect(FitOuter(b)) + ")");
+                CEGUI::Rectf around = FitOuter(a);
+                around.d_min -= CEGUI::Vector2f(kFitApart, kFitApart);
+                around.d_max += CEGUI::Vector2f(kFitApart, kFitApart);
+                const CEGUI::Rectf common = around.getIntersection(FitOuter(b));
+                if (common.getWidth() > 0.0f && common.getHeight() > 0.0f)
+                    faults.push_back(FitPath(a) + " (" + FitRect(FitOuter(a)) + ") lies over or against " + FitPath(b) +
+                                     " (" + FitRect(FitOuter(b)) + ")");
             }
     }
     std::ostringstream all;
     for (const std::string& fault : faults)
         all << "\n  " << fault;
-    EXPECT_TRUE(faults.empty()) << faults.size() << " windows of screens shown together overlap" << Where()
+    EXPECT_TRUE(faults.empty()) << faults.size() << " windows of screens shown together overlap or touch" << Where()
                                 << all.str();
 }
 
