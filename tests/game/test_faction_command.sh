@@ -23,6 +23,11 @@ STOCK=1000
 
 start_in_sample_directly demo_commander "Velmora Station"
 wait_for_assets || fail "Velmora Station did not load"
+# The commander's warning strip: the sample's colonies and stations are not
+# all defended.
+wait_for_log "UIAlert: shown" 10 || fail "no warning strip for the commander"
+sleep 2
+keep_screen alerts
 
 # The window's pixel at fractions ($1, $2) of a command screen's root window
 # ($3 $4 $5 $6: its area in the main layout, as fractions of the window). The
