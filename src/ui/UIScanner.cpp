@@ -142,8 +142,9 @@ void UIScanner::Init()
         TextDirectory* texts = TextDirectory::Get();
         const char* const headers[] = {"SCAN_TYPE", "SCAN_NAME", "SCAN_DISTANCE"};
         // Room for the longest type, name and distance band of the sample's
-        // places, headers in the rows' small font.
-        const float widths[] = {0.3f, 0.47f, 0.2f};
+        // places, headers in the rows' small font, beside the scroll bar of a
+        // full list.
+        const float widths[] = {0.3f, 0.45f, 0.18f};
         for (int column = 0; column < 3; ++column)
         {
             m_list->addColumn(ToCEGUIString(texts->LookupText(headers[column])), column,

@@ -559,7 +559,11 @@ TEST_P(ScreenFit, TheScannersColumnsHoldTheirLongestEntries)
             }
         }
         const float columns = list->getListHeader()->getTotalSegmentsPixelExtent();
-        const float rows = list->getListRenderArea().getWidth();
+        // A full list shows its vertical scroll bar, which takes its share
+        // of the rows' width.
+        const CEGUI::Scrollbar* scroll = list->getVertScrollbar();
+        const float rows =
+            list->getListRenderArea().getWidth() - (scroll->isVisible() ? 0.0f : scroll->getPixelSize().d_width);
         if (columns > rows + 0.5f)
             faults.push_back("the columns take " + std::to_string(static_cast<int>(columns)) + " of the list's " +
                              std::to_string(static_cast<int>(rows)));
