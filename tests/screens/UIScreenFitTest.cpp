@@ -613,10 +613,20 @@ TEST_P(ScreenFit, TheEquipmentSlotsStandApart)
 // what the other shows, with room between (a landed ship's panel and its
 // repairs; the game's title, which the menu keeps up over its pages, and
 // character creation; the tutorial's hint above the panels it points to).
-const std::pair<const char*, const char*> kFitShownTogether[] = {
-    {"Landing", "ShipRepair"},  {"MainMenu/Title", "CharGen"}, {"Hint/Text", "Communicate"},
-    {"Hint/Text", "Equipment"}, {"Hint/Text", "Bio"},          {"Hint/Text", "Ship"},
-    {"Hint/Text", "Mission"},   {"Hint/Text", "CentralMenu"}};
+const std::pair<const char*, const char*> kFitShownTogether[] = {{"Landing", "ShipRepair"},
+                                                                 {"MainMenu/Title", "CharGen"},
+                                                                 {"MainMenu/Title", "Graphics"},
+                                                                 {"MainMenu/Title", "Sound"},
+                                                                 {"MainMenu/Title", "Difficulty"},
+                                                                 {"MainMenu/Title", "ControlSelect"},
+                                                                 {"MainMenu/Title", "Load"},
+                                                                 {"MainMenu/Title", "Save"},
+                                                                 {"Hint/Text", "Communicate"},
+                                                                 {"Hint/Text", "Equipment"},
+                                                                 {"Hint/Text", "Bio"},
+                                                                 {"Hint/Text", "Ship"},
+                                                                 {"Hint/Text", "Mission"},
+                                                                 {"Hint/Text", "CentralMenu"}};
 // The room between them, in pixels.
 constexpr float kFitApart = 2.0f;
 
