@@ -309,7 +309,14 @@ bool GameMissionWorld::IsJumpEngaged(MID ship) const
 
 bool GameMissionWorld::IsTutorialHintPending() const
 {
-    return TutorialSystem::Get()->IsStepWaitingForSolution();
+    // A lesson step waits for the player, or on the station a holo challenge
+    // the trainer began is under way (from the teleporter he opens to the
+    // holo room's end): the officers do not call him away from either.
+    const TutorialSystem* tutorial = TutorialSystem::Get();
+    if (tutorial->IsStepWaitingForSolution())
+        return true;
+    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    return tutorial->GetActiveHoloChallenge() != HoloChallenge_None && scene && scene->GetKind() == Scene::KindStation;
 }
 
 // --- The current scene ---------------------------------------------------------

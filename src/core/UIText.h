@@ -30,7 +30,9 @@ CEGUI::String InsertLineBreaks(const CEGUI::String& text, int count);
 // less per line.
 std::string InsertLineBreaks(const std::string& text, int count);
 // Backslash + "n" (or "N" in the CEGUI form) becomes a line break; any other
-// backslash stays, except one that ends the text, which is dropped.
+// backslash stays, except one that ends the text, which is dropped. Every
+// text of the game goes through these two (the language files, the dialogs,
+// the screens' own texts), so a text reads the same wherever it is shown.
 void UnescapeNewlines(CEGUI::String& text);
 void UnescapeNewlines(std::string& text);
 // Upper-cases "a" to "z" outside markup tags.

@@ -23,6 +23,8 @@ void LineList::End(bool closed)
 {
     m_closed = closed;
     m_dirty = true;
+    // The layer is told at once: a finished line that waited for some other
+    // change of its layer before it showed would look lost.
     m_layer->MarkDirty();
 }
 
@@ -40,8 +42,9 @@ void LineList::Redraw()
 {
     if (!m_dirty)
         return;
+    // A finished line stays dirty until the next Begin: points added after
+    // End show at the next redraw of its layer.
     m_vertices.clear();
-    m_dirty = false;
     if (m_points.size() < 2)
         return;
     const Ogre::Vector2& white = m_layer->GetWhitePixel();

@@ -17,7 +17,8 @@ class LineList : public Shape
 public:
     explicit LineList(Layer* layer);
 
-    // Starts a new line; the points are emptied.
+    // Starts a new line; the points are emptied and the line drawn last
+    // stays as it is until End.
     void Begin(float thickness, const Ogre::ColourValue& colour);
     void Position(float x, float y);
     void Position(const Ogre::Vector2& point) { Position(point.x, point.y); }

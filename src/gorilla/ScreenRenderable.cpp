@@ -34,21 +34,13 @@ void ScreenRenderable::UpdateGeometry()
     if (!m_redrawNeeded)
         return;
     RedrawBatches(false);
-    const bool whole = UploadBatches();
-    Ogre::AxisAlignedBox box = mBox;
-    if (whole || !box.isFinite())
-        box = Ogre::AxisAlignedBox(Ogre::Vector3::ZERO, Ogre::Vector3::ZERO);
+    UploadBatches();
+    // Refitted from every vertex, so that the box also shrinks when a shape
+    // written in place got smaller; it always holds the node's origin.
+    Ogre::AxisAlignedBox box(Ogre::Vector3::ZERO, Ogre::Vector3::ZERO);
     for (const auto& entry : m_batches)
-    {
-        const LayerBatch& batch = *entry.second;
-        if (whole)
-            for (const Vertex& vertex : batch.vertices)
-                box.merge(vertex.position);
-        else
-            for (const auto& [first, count] : batch.patchedRanges)
-                for (size_t i = first; i < first + count; ++i)
-                    box.merge(batch.vertices[i].position);
-    }
+        for (const Vertex& vertex : entry.second->vertices)
+            box.merge(vertex.position);
     // At least half a unit deep, so that it is never culled as flat.
     box.merge(Ogre::Vector3(0.0f, 0.0f, -0.25f));
     box.merge(Ogre::Vector3(0.0f, 0.0f, 0.25f));

@@ -74,6 +74,9 @@ void TeleportationDrive::Activate(MID destination)
         GAME_ASSERT_FAIL();
         return;
     }
+    // Near enough is any star system of the home galaxy, judged as the ship
+    // screen's teleport menu judges it: a drive that refused a station the
+    // menu has just offered would leave the player no way to use it at home.
     if (!Ogre::StringUtil::match(scene->AsStellar()->GetGalaxy(), kHomeGalaxy, false))
         return Refuse("TELEPORTATION_DRIVE_TOO_DISTANT", 3.0f);
     if (m_ship->IsJumpPending() || m_ship->IsJumpEngaged())

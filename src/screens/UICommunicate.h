@@ -57,6 +57,7 @@ public:
     void RequestClose() { m_closeRequested = true; }
     // Nothing left to say: no text to type, no line queued, no voice.
     bool IsDone() const;
+    bool HasTextToType() const override { return !m_pendingText.empty() || !m_lineQueue.empty(); }
 
 private:
     void Clear();

@@ -23,6 +23,7 @@
 #include "sound/SoundSystem.h"
 #include "sound/UISoundType.h"
 #include "story/TutorialSystem.h"
+#include "ui/UIStimBelt.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
@@ -680,9 +681,15 @@ void UIEquipment::BuildDPadMap()
         GAME_ASSERT_FAIL();
         return;
     }
-    for (int i = 0; i < n; ++i)
-        add(GetSlotWindow(EquipmentSlot_Belt1 + i), inv(1), GetSlotWindow(EquipmentSlot_Belt1 + (i + 1) % n), nullptr,
-            GetSlotWindow(EquipmentSlot_Belt1 + (i == 0 ? n - 1 : i - 1)));
+    // The unlocked belt slots, as the stim belt gives them, lead round to
+    // each other.
+    const UIStimBelt* belt = UISystem::Get()->GetScreen<UIStimBelt>();
+    if (!belt)
+        return;
+    const int slots = std::min(n, UIStimBelt::kSlotCount);
+    for (int i = 0; i < slots; ++i)
+        add(belt->GetEquipmentSlotWindow(i), inv(1), belt->GetEquipmentSlotWindow((i + 1) % slots), nullptr,
+            belt->GetEquipmentSlotWindow(i == 0 ? slots - 1 : i - 1));
 }
 
 bool UIEquipment::CheckIdleEquipment()

@@ -207,9 +207,11 @@ void UIMission::Update(float dt)
     const IntroSystem* intro = IntroSystem::Get();
     const bool playerControls =
         controlled != 0 && (controlled == intro->GetPlayerMID() || controlled == intro->GetPlayerShipMID());
+    // A debriefing on screen is read first: opening the log would close it,
+    // and closing it pays the mission's reward unseen.
     if (person && person->GetMissionData() && playerControls && !ui->IsScreenActive(UIScreen_Communicate) &&
-        !ui->IsScreenActive(UIScreen_GalaxyView) && !ui->IsScreenActive(UIScreen_Equipment) && !GalaxyMapClosing() &&
-        !ui->IsFading())
+        !ui->IsScreenActive(UIScreen_GalaxyView) && !ui->IsScreenActive(UIScreen_Equipment) &&
+        !ui->IsScreenActive(UIScreen_MissionSummary) && !GalaxyMapClosing() && !ui->IsFading())
     {
         // A copy: showing a mission may change the list.
         const std::vector<int> missions = person->GetMissionData()->GetMissions();

@@ -37,6 +37,8 @@ public:
     // next time).
     void SelectMission(int missionId);
     void ShowMissionDetails(int missionId);
+    // Asked to open while the galaxy map's scene was going: it opens next frame.
+    bool IsShowPending() const { return m_showPending; }
 
     // The character whose missions the screens show: the watched person, or
     // the pilot aboard the watched ship.

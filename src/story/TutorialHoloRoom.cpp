@@ -23,8 +23,11 @@
 namespace
 {
 constexpr int kHoloRoomType = 8;
-// Where the player stands again after the holo room, turned to the hall.
-const Ogre::Vector3 kHoloRoomExit(0.0f, 2.5f, 105.0f);
+// Where the player stands again after the holo room: on Velmora Station's
+// training deck, between its teleporters and the combat trainer, turned to
+// the hall. (The deck lies along the far hallway; a point off the station's
+// rooms would drop the player through the void to the station's fall check.)
+const Ogre::Vector3 kHoloRoomExit(30.0f, 1.0f, 0.0f);
 const Ogre::Quaternion kHoloRoomExitFacing(0.0f, 0.0f, -1.0f, 0.0f);
 
 // The stage each stage follows (ChallengeBegin also follows a failed

@@ -75,7 +75,7 @@ void Refuse()
 bool TutorialRuns()
 {
     const TutorialSystem* tutorial = TutorialSystem::Get();
-    return (tutorial->GetActiveHoloChallenge() != 0 || tutorial->GetInstructorShipMID() != 0);
+    return (tutorial->GetActiveHoloChallenge() != 0 || tutorial->GetFlightInstructorMID() != 0);
 }
 
 int SolvedFunction()

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/CombatSystem.h"
 #include "combat/DetectSystem.h"
 #include "combat/HealthData.h"
 #include "combat/WeaponStats.h"
 #include "core/LogSystem.h"
+#include "core/PlayerControl.h"
 #include "items/EquipmentSystem.h"
 #include "items/Gun.h"
 #include "objects/Person.h"
@@ -25,6 +27,7 @@
 #include "sound/SoundSystem.h"
 #include "strategy/FactionSystem.h"
 #include "story/StoryCamSystem.h"
+#include "story/StorySystem.h"
 #include "sound/UISoundType.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
@@ -349,11 +352,53 @@ void UICrosshairs::ColourByAim(Mobile* viewer)
 
 void UICrosshairs::UpdateHipFire()
 {
-    // A person firing from the hip sees the crosshairs once persons carry
-    // guns; until then the screen stays hidden outside aim mode.
     if (m_active || CameraSystem::Get()->GetWatchedShip())
         return;
-    SetWindowVisible(false);
+    Person* person = HipFiringPerson();
+    if (!person)
+    {
+        SetWindowVisible(false);
+        return;
+    }
+    SetWindowVisible(true);
+    if (m_crosshairs)
+    {
+        m_crosshairs->setVisible(true);
+        m_crosshairs->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
+    }
+    // Kept with the image, so that steering a ship afterwards moves it again.
+    m_crosshairPosition = CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0));
+    if (m_brackets)
+        m_brackets->setVisible(false);
+    if (m_steeringMarker)
+        m_steeringMarker->setVisible(false);
+    ColourByAim(person);
+}
+
+Person* UICrosshairs::HipFiringPerson()
+{
+    if (TimeSystem::Get()->IsPaused() || StorySystem::Get()->IsDreamSequenceActive() ||
+        StoryCamSystem::Get()->GetCurrentSequence() != 0)
+        return nullptr;
+    Person* person = CameraSystem::Get()->GetWatchedPerson(false);
+    if (!person)
+        return nullptr;
+    UISystem* ui = UISystem::Get();
+    if (ui->IsMouseCaptured() || IsSlideShowActive())
+        return nullptr;
+    SceneSystem* scenes = SceneSystem::Get();
+    Scene* scene = scenes->GetCurrentScene();
+    if (!scene || person->GetScene() != scene || scenes->GetRequestedScene() || scenes->IsDeactivateRequested())
+        return nullptr;
+    const PlayerControl* control = PlayerControl::Get();
+    if (!control || !control->IsControlled(person) || !control->IsFirePressed())
+        return nullptr;
+    // A weapon that fires shows them; a blade, or empty hands (claws or
+    // fists), strikes without.
+    const WeaponStats* stats = CombatSystem::FindWeaponStats(EquipmentSystem::Get()->GetEquippedWeapon(person));
+    if (!stats || stats->GetFireType() == FireType_Melee)
+        return nullptr;
+    return person;
 }
 
 void UICrosshairs::UpdateSteering()

@@ -7,6 +7,7 @@
 #include "core/UIScreenType.h"
 
 class Mobile;
+class Person;
 
 // The aiming point. While the screen is active (aim mode) the crosshairs sit
 // in the centre inside brackets that name what is aimed at, its distance and
@@ -42,6 +43,9 @@ private:
     AimHit CastAimRay(Mobile* viewer) const;
     void UpdateAim();
     void UpdateHipFire();
+    // The watched person when he holds Fire with a weapon that fires, in
+    // play (not paused, no story scene, no switch, no screen with the mouse).
+    static Person* HipFiringPerson();
     void UpdateSteering();
     void ColourByAim(Mobile* viewer);
     void SetDistance(Mobile* viewer, float distance, float frac);

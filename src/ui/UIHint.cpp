@@ -258,20 +258,21 @@ void UIHint::Update(float dt)
     UpdateSlideOut();
     const TutorialSystem* tutorial = TutorialSystem::Get();
     const bool tutorialStep = tutorial->IsStepWaitingForSolution();
-    const bool timedHint = m_hintStart != -1.0f && RealNow() <= m_hintStart + m_hintDuration;
-    // A step waiting for the player names its key whenever no other hint shows.
-    if (tutorialStep && !timedHint && !tutorial->GetHintText().empty())
-    {
-        if (!m_active)
-            SetActive(true, false);
-        const std::string& id = tutorial->GetHintText();
-        const std::string text = InsertControlNames(TextDirectory::Get()->LookupText(id), tutorial->GetHintControl());
-        if (!m_text || m_text->getText() != ToCEGUIString(text))
-            ShowText(ToCEGUIString(text), false);
-    }
     if (!m_active)
+    {
+        // The step waiting for the player names its key once the trainer's
+        // words are typed out; it stays while the step waits.
+        UISystem* ui = UISystem::Get();
+        const UIScreen* talk = ui->IsScreenActive(UIScreen_Communicate) ? ui->GetScreen(UIScreen_Communicate) : nullptr;
+        if (!tutorialStep || tutorial->GetHintText().empty() || (talk && talk->HasTextToType()))
+            return;
+        SetActive(true, false);
+        const std::string looked = TextDirectory::Get()->LookupText(tutorial->GetHintText());
+        const int control = tutorial->GetHintControl();
+        ShowText(ToCEGUIString(control != 0 ? InsertControlNames(looked, control) : looked), false);
         return;
-    if (timedHint)
+    }
+    if (m_hintStart != -1.0f && RealNow() <= m_hintStart + m_hintDuration)
         FadeIn(dt);
     else if (tutorialStep)
     {

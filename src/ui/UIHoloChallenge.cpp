@@ -47,6 +47,10 @@ void UIHoloChallenge::SetActive(bool show, bool runHooks)
                 GAME_ASSERT_FAIL();
                 return;
             }
+            // A challenge the tutorial does not know (its look-up reports
+            // it) has nothing to count.
+            if (!tutorial->GetCurrentHoloChallenge())
+                return;
             SlideIn(Slide_Down, kHoloSlideTime);
         }
         else

@@ -302,7 +302,11 @@ void UIRadar::UpdateBlips()
     if (!scene || scene != SceneSystem::Get()->GetCurrentScene() || !PhysicsSystem::GetPhysicsScene())
         return;
     const float range = GetRange();
-    const std::set<Mobile*> nearby = DetectSystem::Get()->QueryNearbyMobiles(viewer->GetPosition(), range);
+    // The shapes of objects that bodies pass through (runes, holograms) are
+    // left out, but on Alaydro, where the swamp lizard leaves its essence as
+    // one of them.
+    const std::set<Mobile*> nearby =
+        DetectSystem::Get()->QueryNearbyMobiles(viewer->GetPosition(), range, true, scene->GetName() == "Alaydro");
     for (Mobile* object : nearby)
         if (object != viewer && object->ShowsOnRadar())
             AddBlip(viewer, object);

@@ -60,6 +60,7 @@ const int kClosedScreens[] = {UIScreen_Bio,       UIScreen_BountyList, UIScreen_
                               UIScreen_Equipment, UIScreen_Mission,    UIScreen_MissionSummary, UIScreen_NewsHistory,
                               UIScreen_Ship,      UIScreen_TimeLine};
 
+// Descriptions are not all text ids: one that is not reads as it is written.
 std::string Text(const std::string& id)
 {
     return TextDirectory::Get()->LookupTextOrSame(id);
@@ -174,6 +175,8 @@ void UIScanDetails::SetActive(bool show, bool runHooks)
             if (m_scanImage)
                 m_scanImage->DestroyScene();
             m_shownMID = 0;
+            if (ui->IsScreenActive(UIScreen_GalaxyViewControls))
+                ui->ReframeGalaxyMap();
             m_shownAt = -1.0f;
         }
     }
@@ -436,8 +439,12 @@ std::string UIScanDetails::LifeformsText(const Planet* planet) const
             count(entry.second->GetFaction());
     // And those that its spawn points will bring.
     for (const std::string& name : landscape->GetSpawnPointTemplates())
+    {
         if (const Person* person = PersonFactory::Get()->FindTemplate(name))
             count(person->GetFaction());
+        else
+            GAME_ASSERT_FAIL();
+    }
     if (alien && humanoid)
         return Text("LIFEFORMS_ALIEN_AND_HUMANOID");
     if (alien)

@@ -8,6 +8,7 @@
 #include "core/LogSystem.h"
 #include "core/Numbers.h"
 #include "objects/Mobile.h"
+#include "objects/Person.h"
 #include "core/TextDirectory.h"
 #include "objects/ObjectNames.h"
 #include "world/UniverseSystem.h"
@@ -20,6 +21,7 @@
 #include "screens/UIDialog.h"
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
+#include "story/ConversationData.h"
 #include "story/ConversationSystem.h"
 #include "story/IntroSystem.h"
 #include "story/TutorialFunction.h"
@@ -43,6 +45,8 @@ namespace
 {
 const CEGUI::Colour kStoryTargetColour(0.78f, 0.025f, 1.0f, 1.0f);
 const CEGUI::Colour kSelectionColour(0.1f, 0.1f, 0.1f, 1.0f);
+// The place of the entombed souls, who speak to a visitor once.
+const char* const kTombsScene = "Vevudav";
 
 void PlaySound(int type)
 {
@@ -269,6 +273,8 @@ void UIScanner::AddMobile(Mobile* mobile, Mobile* viewer)
     const CEGUI::ColourRect colour =
         missions->IsStoryTarget(mobile) ? CEGUI::ColourRect(kStoryTargetColour) : UISystem::GetRelationColour(relation);
     TextDirectory* texts = TextDirectory::Get();
+    // Not every object's description is a text id: one that is not reads as
+    // it is written, without a lookup failure in the log.
     auto* type = new CEGUI::ListboxTextItem(ToCEGUIString(texts->LookupTextOrSame(mobile->GetShortDescription())));
     auto* name = new CEGUI::ListboxTextItem(ToCEGUIString(GetMobileName(mobile)));
     auto* band = new ListboxNumberItem(ToIntChecked(distance));
@@ -562,8 +568,20 @@ bool UIScanner::OnSelectionChanged(const CEGUI::EventArgs&)
     if (m_listUpdating)
         return true;
     if (const Mobile* selected = GetSelectedMobile())
+    {
         if (UISelection* selection = UISystem::Get()->GetScreen<UISelection>())
             selection->SetTarget(selected->GetMID(), false);
+        // Among the tombs, a soul that has spoken already says so when picked.
+        const Scene* scene = CurrentScene();
+        if (scene && scene->GetName() == kTombsScene)
+        {
+            const Person* person = selected->IsMobileType(MobileType_Person) ? selected->AsPerson() : nullptr;
+            if (person && person->GetConversationData() && person->GetConversationData()->IsTalkDisabled())
+                RefuseWithText("VEVUDAV_ALREADY_SPOKE_TO_ENTOMBED_SOUL", 3.0f);
+            else
+                UISystem::Get()->SetScreenActive(UIScreen_TextMessage, false, false);
+        }
+    }
     if (!IsSlidingIn())
         PlaySound(UISound_Modify);
     return true;

@@ -86,6 +86,9 @@ public:
     virtual void OnDialogResult(bool accepted);
     virtual void OnDialogText(const CEGUI::String& text, bool accepted);
     virtual void OnDialogListSelection(const CEGUI::String& item, bool accepted);
+    // A screen that types out what a character says: whether some of it is
+    // still to be typed (a line under way or lines waiting).
+    virtual bool HasTextToType() const { return false; }
 
     int GetType() const { return m_type; }
     CEGUI::Window* GetWindow() const { return m_window; }

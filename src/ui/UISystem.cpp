@@ -547,6 +547,21 @@ void UISystem::DestroyGalaxyMapScene()
         galaxy->GetGalaxyView3D().DestroyScene();
 }
 
+void UISystem::ReframeGalaxyMap()
+{
+    const auto* station = static_cast<const UICommandStation*>(FindScreen(UIScreen_CommandStation));
+    if (station && station->IsPickingTarget())
+        return;
+    if (auto* galaxy = static_cast<UIGalaxyView*>(FindScreen(UIScreen_GalaxyView)))
+        galaxy->GetGalaxyView3D().FrameGalaxy(false, true);
+}
+
+bool UISystem::IsMissionShowPending() const
+{
+    const auto* missions = static_cast<const UIMission*>(FindScreen(UIScreen_Mission));
+    return missions && missions->IsShowPending();
+}
+
 void UISystem::PostRender()
 {
     if (auto* menu = static_cast<UIMainMenu*>(FindScreen(UIScreen_MainMenu)))

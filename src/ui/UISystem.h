@@ -79,6 +79,12 @@ public:
     // the screens that own scenes.
     void PostRender() override;
     void DestroyGalaxyMapScene() override;
+    // The galaxy map looks at its whole galaxy again, unless the player is
+    // picking a command's target on it.
+    void ReframeGalaxyMap();
+    // Whether the mission log waits for the galaxy map's scene to go before
+    // it opens.
+    bool IsMissionShowPending() const;
 
     // --- Screen registry ---
     UIScreen* GetScreen(int type) const;

@@ -9,9 +9,16 @@
 #include "core/TimeSystem.h"
 #include "objects/ObjectNames.h"
 #include "world/UniverseSystem.h"
+#include "fleets/AlienPlanetInvasionNewsItem.h"
 #include "fleets/NewColonyNewsItem.h"
+#include "fleets/NewTechNewsItem.h"
+#include "fleets/PlanetBattleNewsItem.h"
+#include "fleets/SpaceBattleNewsItem.h"
 #include "fleets/NewsSystem.h"
 #include "input/InputSystem.h"
+#include "items/EffectData.h"
+#include "items/EffectSystem.h"
+#include "missions/MissionSystem.h"
 #include "missions/RankSystem.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
@@ -26,6 +33,7 @@
 #include "core/UIText.h"
 #include "world/SceneSystem.h"
 #include "world/CrewRoles.h"
+#include "strategy/Faction.h"
 #include "world/Stellar.h"
 
 namespace
@@ -65,43 +73,110 @@ std::string NewsKindText(const NewsItem& item)
     case NewsType_AlienSpacePortal:
     case NewsType_AlienPlanetInvasion:
         return Lookup("ALIEN_INVASION");
+    case NewsType_NewTech:
+        return Lookup("NEW_TECH") + "\n" +
+               NewsSystem::GetNewTechTitle(static_cast<const NewTechNewsItem&>(item).GetTech());
     default:
-        // News of a new technology also names the technology; it comes with
-        // the item class that records it.
         GAME_ASSERT_FAIL();
         return std::string();
     }
 }
 
+std::string FactionText(int faction)
+{
+    return Lookup(EnumMap::GetEnumName(EnumMap::Faction, faction));
+}
+
+// The display name of a news item's planet; false, reported, when it is gone.
+bool NewsPlanetName(MID mid, std::string& name)
+{
+    const Mobile* planet = UniverseSystem::Get()->GetMobile(mid);
+    if (!planet || !planet->IsMobileType(MobileType_Planet))
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    name = GetMobileName(planet);
+    return true;
+}
+
+// A news text of the winner and loser of a fight.
+std::string BattleText(const char* id, int winner, int loser)
+{
+    std::string text = Lookup(id);
+    TextDirectory::InsertVar(text, "$WINNER$", FactionText(winner));
+    TextDirectory::InsertVar(text, "$LOSER$", FactionText(loser));
+    return text;
+}
+
 // The whole news, for a player of high rank.
 std::string DetailedNewsText(const NewsItem& item)
 {
-    TextDirectory* texts = TextDirectory::Get();
-    const std::string faction = texts->LookupText(EnumMap::GetEnumName(EnumMap::Faction, item.GetFaction()));
+    std::string text;
+    std::string planet;
     switch (item.GetType())
     {
+    case NewsType_NewBattleShip:
+        // A built ship's or station's item keeps its name as its location.
+        text = Lookup("NEW_BATTLESHIP_ADVANCED");
+        TextDirectory::InsertVar(text, "$NAME$", item.GetLocation());
+        break;
     case NewsType_NewColony:
-    {
-        const auto& colony = static_cast<const NewColonyNewsItem&>(item);
-        const Mobile* planet = UniverseSystem::Get()->GetMobile(colony.GetColonyPlanetMID());
-        if (!planet || !planet->IsMobileType(MobileType_Planet))
-        {
-            GAME_ASSERT_FAIL();
+        if (!NewsPlanetName(static_cast<const NewColonyNewsItem&>(item).GetColonyPlanetMID(), planet))
             return std::string();
-        }
-        std::string text = Lookup("NEW_COLONY_ADVANCED");
-        TextDirectory::InsertVar(text, "$FACTION$", faction);
-        TextDirectory::InsertVar(text, "$PLANET$", GetMobileName(planet));
-        return text;
+        text = Lookup("NEW_COLONY_ADVANCED");
+        TextDirectory::InsertVar(text, "$PLANET$", planet);
+        break;
+    case NewsType_NewStation:
+        text = Lookup("NEW_STATION_ADVANCED");
+        TextDirectory::InsertVar(text, "$NAME$", item.GetLocation());
+        break;
+    case NewsType_PlanetBattle:
+    {
+        const auto& battle = static_cast<const PlanetBattleNewsItem&>(item);
+        if (!NewsPlanetName(battle.GetColonyPlanetMID(), planet))
+            return std::string();
+        const int loser = battle.GetWinner() == battle.GetAttacker() ? battle.GetDefender() : battle.GetAttacker();
+        text = BattleText("PLANET_BATTLE_ADVANCED", battle.GetWinner(), loser);
+        TextDirectory::InsertVar(text, "$PLANET$", planet);
+        break;
+    }
+    case NewsType_SpaceBattle:
+    {
+        const auto& battle = static_cast<const SpaceBattleNewsItem&>(item);
+        text = BattleText("SPACE_BATTLE_ADVANCED", battle.GetWinner(), battle.GetLoser());
+        // The looked-up name of the star system fought in.
+        TextDirectory::InsertVar(text, "$LOCATION$", battle.GetLocation());
+        break;
     }
     case NewsType_EnergyFluctuation:
         return Lookup("Galactic News:") + "\n" + Lookup("ENERGY_FLUCTUATION");
+    case NewsType_AlienSpacePortal:
+        text = Lookup("ALIEN_INVASION_ADVANCED");
+        TextDirectory::InsertVar(text, "$STELLAR$", item.GetLocation());
+        break;
+    case NewsType_AlienPlanetInvasion:
+    {
+        const auto& invasion = static_cast<const AlienPlanetInvasionNewsItem&>(item);
+        if (!NewsPlanetName(invasion.GetColonyPlanetMID(), planet))
+            return std::string();
+        // The aliens won when the colony fell.
+        const int defender = invasion.GetFaction();
+        text = invasion.IsColonyDestroyed() ? BattleText("ALIEN_PLANET_INVASION_ADVANCED", Faction_Alien, defender)
+                                            : BattleText("ALIEN_PLANET_INVASION_ADVANCED", defender, Faction_Alien);
+        TextDirectory::InsertVar(text, "$PLANET$", planet);
+        break;
+    }
+    case NewsType_NewTech:
+        return Lookup("Galactic News:") + "\n" + NewsKindText(item);
     default:
-        // The other kinds' details name what their item classes record;
-        // they come with those classes.
         GAME_ASSERT_FAIL();
         return std::string();
     }
+    // Not every kind's text names the faction.
+    if (text.find("$FACTION$") != std::string::npos)
+        TextDirectory::InsertVar(text, "$FACTION$", FactionText(item.GetFaction()));
+    return text;
 }
 }
 
@@ -145,6 +220,8 @@ bool UIUsage::IsInTheWay() const
     for (int panel : kPanels)
         if (ui->IsScreenActive(panel))
             return true;
+    if (ui->IsMissionShowPending())
+        return true;
     if (ui->IsFading() || ui->IsFadedOut())
         return true;
     const StoryCamSystem* storyCams = StoryCamSystem::Get();
@@ -204,7 +281,12 @@ void UIUsage::Refresh()
         return;
     }
     const UsageSequence* kind = UsageDirectory::Get()->GetUsageSequence(type);
-    if (!kind || target == 0)
+    if (!kind)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (target == 0)
         return;
     Mobile* mobile = UniverseSystem::Get()->GetMobile(target);
     if (!mobile)
@@ -217,7 +299,43 @@ void UIUsage::Refresh()
 
     TextDirectory* texts = TextDirectory::Get();
     std::string text = texts->LookupText(kind->GetNotifyMessage()) + "\n";
-    if (type == UsageType_GalacticNews)
+    if (type == UsageType_MissionContact)
+    {
+        const MissionSystem* missions = MissionSystem::Get();
+        const Mission* mission = missions->FindBestMissionForContact(target, 0);
+        if (!mission)
+        {
+            // The contact has nothing left to offer.
+            usages->RemoveUsage(UsageType_MissionContact, target);
+            SetActive(false, false);
+            return;
+        }
+        text += missions->GetMissionTitle(mission);
+    }
+    else if (type == UsageType_StoredEffect)
+    {
+        const EffectData* effects = person->GetEffectData();
+        const std::string stored = effects ? effects->GetStoredEffect() : std::string();
+        if (stored.empty())
+        {
+            // Spent elsewhere: the offer must not be chosen again.
+            GAME_ASSERT_FAIL();
+            usages->RemoveUsage(type, target);
+            usages->RemoveUsage(UsageType_MissionContact, target);
+            SetActive(false, false);
+            return;
+        }
+        if (!EffectSystem::Get()->GetEffectTemplate(stored))
+            return;
+        // The power is named by the side that wields it.
+        if (person->GetFaction() == Faction_Ostravine)
+            text += Lookup("Energy Drain");
+        else if (person->GetFaction() == Faction_ZozarOvizo)
+            text += Lookup("Unleash Rage");
+        else
+            GAME_ASSERT_FAIL();
+    }
+    else if (type == UsageType_GalacticNews)
     {
         const NewsItem* news = NewsSystem::Get()->GetPendingNewsItem();
         if (!news)

@@ -11,6 +11,7 @@
 
 #include "ai/PathMap.h"
 #include "ai/PathSystem.h"
+#include "ai/TacticData.h"
 #include "core/EnumMap.h"
 #include "core/GameRun.h"
 #include "core/FieldPairs.h"
@@ -568,6 +569,13 @@ void Landscape::Deactivate()
     }
     Scene::Deactivate();
     m_pathMap.reset();
+    // The path system lets go of the place's cover claims: the persons who
+    // held them hold no cover either (whoever runs for cover here again
+    // claims afresh, and nobody gives back a claim that is gone).
+    for (const auto& entry : GetMobiles())
+        if (entry.second->IsMobileType(MobileType_Person))
+            if (TacticData* tactics = static_cast<Person*>(entry.second)->GetTacticData())
+                tactics->ResetCover();
     PathSystem::Get()->OnLandscapeDeactivated();
 }
 

@@ -2,7 +2,8 @@
 // demo save's Velmora Station with its walking graph, its crew and the game's
 // activity.xml. Two colonists sent to the two ends of the station meet in
 // the hallway, pass each other and the quartermaster at his place, and each
-// stops on its destination, where it pauses.
+// stops on its destination, where it pauses. The station's props stand in
+// their way as their physics data builds them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@
 #include "physics/ActorUserData.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
+#include "platform/physics/Shape.h"
 #include "platform/physics/World.h"
 #include "support/ObjectWorld.h"
 #include "support/SampleStartUp.h"
@@ -43,6 +45,7 @@
 #include "world/SceneWorld.h"
 #include "world/Station.h"
 #include "world/UniverseSystem.h"
+#include "world/Decor.h"
 
 namespace
 {
@@ -447,4 +450,103 @@ TEST_F(SampleStationWalk, AWalkerThatGetsNowhereForThreeSecondsStepsAside)
     for (int frame = 0; frame < int(1.0f / kStationDt); ++frame)
         Frame();
     EXPECT_GT(tamsin->GetPosition().distance(stuckAt), 1.0f);
+}
+
+namespace
+{
+// The station's props of that mesh.
+std::vector<const Decor*> PropsOf(const Station& station, const std::string& mesh)
+{
+    std::vector<const Decor*> props;
+    for (const auto& entry : station.GetDecors())
+        if (entry.second->GetMesh() == mesh)
+            props.push_back(entry.second);
+    return props;
+}
+
+// Where a ray straight down from (x, from, z) strikes the station's scene
+// geometry, and the actor it strikes.
+bool StrikeDown(const Station& station, float x, float from, float z, physics::RaycastHit& hit)
+{
+    physics::QueryFilter environment;
+    environment.groups = 1u << CollisionGroup_CollidableEnvironment;
+    return station.GetPhysicsScene()->RaycastClosest(physics::Vec3(x, from, z), physics::Vec3(0.0f, -1.0f, 0.0f),
+                                                     from + 1.0f, environment, hit);
+}
+}
+
+// The training deck's four teleporters stand where the station's file puts
+// them and collide by their own physics mesh, pad and posts: a ray from
+// under the ceiling passes the canopy over the pad and strikes the pad.
+TEST_F(SampleStationWalk, TheTeleportersCollideByTheirPadsAndPostsAndNotByTheCanopyOverhead)
+{
+    ASSERT_NE(station, nullptr);
+    const std::vector<const Decor*> teleporters = PropsOf(*station, "TeleporterNew.mesh");
+    ASSERT_EQ(teleporters.size(), 4u);
+    const PhysicsFactory::MeshPtr body =
+        PhysicsFactory::Get()->FindCookedMesh(PhysicsFactory::GetCookedMeshFileName("TeleporterNewPhysics.mesh"));
+    ASSERT_NE(body, nullptr);
+    for (const Decor* teleporter : teleporters)
+    {
+        const Ogre::Vector3 at = teleporter->GetPosition();
+        SCOPED_TRACE(at);
+        bool onDeck = false;
+        for (int i = 0; i < 4; ++i)
+            onDeck = onDeck || station->GetTeleporterPosition(i).positionEquals(at, 1e-3f);
+        EXPECT_TRUE(onDeck);
+        physics::Actor* actor = teleporter->GetActor();
+        ASSERT_NE(actor, nullptr);
+        EXPECT_TRUE(actor->IsStatic());
+        ASSERT_EQ(actor->Shapes().size(), 1u);
+        EXPECT_EQ(actor->Shapes()[0]->Mesh(), body.get());
+        EXPECT_EQ(PhysicsSystem::GetActorUserData(actor)->m_pEntity, teleporter->GetEntity());
+        physics::RaycastHit hit;
+        ASSERT_TRUE(StrikeDown(*station, at.x, 5.0f, at.z, hit));
+        EXPECT_EQ(hit.actor, actor);
+        EXPECT_NEAR(hit.point.y, 0.1f, 1e-3f);
+        // A post at the back stands as high as the canopy.
+        ASSERT_TRUE(StrikeDown(*station, at.x + 0.78f, 5.0f, at.z + 0.78f, hit));
+        EXPECT_EQ(hit.actor, actor);
+        EXPECT_NEAR(hit.point.y, 3.0f, 1e-3f);
+    }
+}
+
+// The crates in the hangar's corner collide by the boxes of their
+// physics-editor file, one for each crate: rays from above strike the top
+// of the upper crate and of the one beside it.
+TEST_F(SampleStationWalk, TheHangarsCratesCollideByTheBoxesOfTheirPhysicsFile)
+{
+    ASSERT_NE(station, nullptr);
+    const std::vector<const Decor*> crates = PropsOf(*station, "StationCargoCrates.mesh");
+    ASSERT_EQ(crates.size(), 1u);
+    const Decor& stack = *crates[0];
+    EXPECT_EQ(stack.GetPhysicsScythe(), "StationCargoCrates.phs");
+    physics::Actor* actor = stack.GetActor();
+    ASSERT_NE(actor, nullptr);
+    EXPECT_TRUE(actor->IsStatic());
+    ASSERT_EQ(actor->Shapes().size(), 3u);
+    for (const physics::Shape* box : actor->Shapes())
+    {
+        EXPECT_EQ(box->Type(), physics::ShapeType::Box);
+        EXPECT_EQ(box->Group(), uint32_t(CollisionGroup_CollidableEnvironment));
+        EXPECT_EQ(box->GetGroupsMask(), PhysicsFactory::Get()->GetNormalGroupsMask());
+    }
+    EXPECT_EQ(actor->Shapes()[2]->HalfExtents(), physics::Vec3(0.8f, 0.8f, 0.8f));
+    EXPECT_EQ(PhysicsSystem::GetActorUserData(actor)->m_pEntity, stack.GetEntity());
+
+    const Ogre::Vector3 at = stack.GetPosition();
+    const struct
+    {
+        const char* crate;
+        Ogre::Vector3 top;
+    } tops[] = {{"the upper crate", at + Ogre::Vector3(0.2f, 3.6f, 0.2f)},
+                {"the crate beside it", at + Ogre::Vector3(2.6f, 2.0f, 0.6f)}};
+    for (const auto& top : tops)
+    {
+        SCOPED_TRACE(top.crate);
+        physics::RaycastHit hit;
+        ASSERT_TRUE(StrikeDown(*station, top.top.x, 10.0f, top.top.z, hit));
+        EXPECT_EQ(hit.actor, actor);
+        EXPECT_NEAR(hit.point.y, top.top.y, 1e-3f);
+    }
 }

@@ -3,6 +3,7 @@
 // which hits make a person flinch, and what an unarmed person's fist does.
 #include <gtest/gtest.h>
 
+#include "combat/BulletSystem.h"
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
 #include "combat/DamageRecord.h"
@@ -14,6 +15,7 @@
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/ActionDirectory.h"
+#include "physics/PersonMovementData.h"
 #include "strategy/FactionSystem.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
@@ -155,4 +157,74 @@ TEST_F(SamplePersonsTest, AnUnarmedPersonOfEachFightingKindHurtsAFoeAheadWithIts
         EXPECT_EQ(entry->m_colour, foe->GetCombatData()->GetMeleeDamageShaderColour()) << c.attacker;
         EXPECT_NE(entry->m_colour, Ogre::ColourValue::White) << c.attacker;
     }
+}
+
+// A sentry mech's bullet box stands square round its body: a shot past the
+// top of its rounded capsule, at its shoulder, still strikes it and takes
+// the damage off; the same body without the box lets that shot fly by, and
+// is struck where its capsule is.
+TEST_F(SamplePersonsTest, AShotAtAMechsShoulderPastItsCapsuleStrikesItsBulletBox)
+{
+    TempDir files;
+    BulletSystem::Get()->m_descriptionPath =
+        files.Write("bullet.xml", "<bullets><bullet><name>bolt</name><head_material>BaseWhiteNoLighting</head_material>"
+                                  "<trail_material>BaseWhiteNoLighting</trail_material><trail_length>10</trail_length>"
+                                  "<trail_initial_length>1</trail_initial_length></bullet></bullets>");
+    BulletSystem::Get()->Init();
+    WeaponStats weapon;
+    weapon.LoadXML(ParseElement("<weapon_stats><fire_type>Bullet</fire_type><damage>30</damage>"
+                                "<damage_type>Energy</damage_type><bullet_desc>bolt</bullet_desc><speed>300</speed>"
+                                "<range>1000</range><fire_delay>0.2</fire_delay><sound_impact>weapon/ray/"
+                                "Electricity 8003_04_1.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol>"
+                                "<sound_dist_impact_full_vol>10</sound_dist_impact_full_vol></weapon_stats>"));
+    const int asserts = world.Asserts();
+    const Person* mechTemplate = PersonFactory::Get()->FindTemplate("sentry mech");
+    ASSERT_NE(mechTemplate, nullptr);
+    ASSERT_TRUE(mechTemplate->GetMovementData()->HasExtendedBulletBox());
+    Person boxless(*mechTemplate);
+    boxless.GetMovementData()->extended_bullet_physics_box = Ogre::Vector3::ZERO;
+
+    // Heights and sides from the body's centre: the capsule (radius 0.6,
+    // 1.0 between its caps) is 0.24 wide at 1.05 up, the box 0.6 everywhere.
+    const Ogre::Vector2 shoulder(1.05f, 0.5f), chest(0.0f, 0.0f);
+    struct Case
+    {
+        const char* what;
+        const Person* body;
+        Ogre::Vector2 aim;
+        bool struck;
+    };
+    const Case cases[] = {
+        {"the mech at its shoulder", mechTemplate, shoulder, true},
+        {"the mech without its box at its shoulder", &boxless, shoulder, false},
+        {"the mech without its box in the chest", &boxless, chest, true},
+    };
+    float z = 0.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Ogre::Vector3 at(0.0f, 0.0f, z += 20.0f);
+        Person* target = world.AddPerson(*c.body, at);
+        target->GetHealthData()->m_maxHealth = kDamageSamplePersonsHealth;
+        target->GetHealthData()->m_health = kDamageSamplePersonsHealth;
+        Person* shooter = Add("ostravine pilot", at + Ogre::Vector3(-20.0f, 0.0f, 4.0f));
+        ASSERT_NE(shooter, nullptr);
+        shooter->SetFaction(Faction_Alien);
+        Settle();
+
+        const Ogre::Vector3 from = at + Ogre::Vector3(-10.0f, c.aim.x, c.aim.y);
+        ASSERT_NE(
+            BulletSystem::Get()->FireBullet(shooter, from, Ogre::Vector3::UNIT_X, target, weapon, 1.0f, false, true),
+            nullptr);
+        // Half a second takes the shot well past where the body stands.
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            TimeSystem::Get()->AddGameTime(1.0f / 60.0f);
+            PhysicsSystem::Get()->Tick(1.0f / 60.0f);
+            BulletSystem::Get()->Update(1.0f / 60.0f);
+        }
+        EXPECT_EQ(Lost(target) > 0.0f, c.struck) << "lost " << Lost(target);
+        BulletSystem::Get()->DestroyAllBullets();
+    }
+    EXPECT_EQ(world.Asserts(), asserts);
 }

@@ -1339,6 +1339,13 @@ TEST_F(ConsoleCommands, TravelFormsSetTheShipOnAPlanetAndTakeItIntoAStarSystem)
 
     EXPECT_EQ(First(Run("planet Nowhere")), "Unrecognized Landscape:  Nowhere");
     EXPECT_EQ(ship->GetOwnScene(), &m_world.Scene());
+    // A surface whose planet the game does not hold is refused: there would
+    // be no planet to take off for.
+    EXPECT_EQ(First(Run("planet \"Ashkar Minor\"")), "The planet Ashkar Minor is not in this game.");
+    EXPECT_EQ(ship->GetOwnScene(), &m_world.Scene());
+    auto* planet = new Planet();
+    planet->LoadXML(ParseElement("<planet><name>Ashkar Minor</name><MID>7001</MID></planet>"));
+    SceneSystem::Get()->EnterScene(planet, ashkar, Ogre::Vector3(0.0f, 0.0f, -200000.0f));
     EXPECT_TRUE(Run("planet \"Ashkar Minor\"").empty());
     EXPECT_EQ(ship->GetOwnScene(), minor);
     EXPECT_EQ(ship->GetPosition(), minor->GetLandingPosition());
@@ -1360,6 +1367,8 @@ TEST_F(ConsoleCommands, TravelFormsSetTheShipOnAPlanetAndTakeItIntoAStarSystem)
 
     // Back into the world's own star system for its end.
     SceneSystem::Get()->EnterScene(ship, &m_world.Scene(), Ogre::Vector3::ZERO);
+    TakeFromScene(*ashkar, planet);
+    delete planet;
     m_world.AcceptAsserts();
 }
 

@@ -465,12 +465,21 @@ start_save() {
   press End
   press shift+Home
   xdotool type --delay 40 "$name"
+  # Over an existing save the screen asks first: Return answers the
+  # question once it is shown (a busy machine may take a while to show it).
   if [ -e "$SAVES/$name.xml" ]; then
+    local asked
+    asked="$(log_count "$OVERWRITE_QUESTION")"
     press Return
-    sleep 1
+    wait_for_log_count "$OVERWRITE_QUESTION" "$asked" 20 || return 1
+    sleep 0.3
   fi
   press Return
 }
+
+# What the save screen's dialogs say (UIDialog logs each text it shows).
+OVERWRITE_QUESTION="UIDialog: A saved game of that name exists. Overwrite it?"
+SAVED_NOTICE="UIDialog: Game saved."
 
 # Saves the running game as $1 from the save screen, as a player does:
 # Escape opens the menu, its Save button the save screen; the proposed name is
@@ -478,8 +487,9 @@ start_save() {
 # existing save is overwritten); once the file is written, Return closes the
 # notice. Fails when no new file is written.
 save_game() {
-  local name="$1" file="$SAVES/$1.xml" old="" end
+  local name="$1" file="$SAVES/$1.xml" old="" end notices
   [ -e "$file" ] && old="$(stat -c %i "$file")"
+  notices="$(log_count "$SAVED_NOTICE")"
   start_save "$name" || return 1
   end="$(deadline 30)"
   while in_time "$end"; do
@@ -487,7 +497,8 @@ save_game() {
     sleep 0.1
   done
   [ -s "$file" ] && [ "$(stat -c %i "$file")" != "$old" ] || { echo "the save screen wrote no $name.xml" >&2; return 1; }
-  sleep 0.5
+  wait_for_log_count "$SAVED_NOTICE" "$notices" 20 || return 1
+  sleep 0.3
   press Return
 }
 

@@ -60,9 +60,26 @@ def request(name):
     subprocess.run(["bash", "-c", script, "start_save", name], check=True)
 
 
-def close_notice():
-    """Return closes the notice that tells the save is done."""
-    time.sleep(0.5)
+NOTICE = "UIDialog: Game saved."
+
+
+def notices():
+    """How many times the game has told that a save is done (its log)."""
+    try:
+        with open(os.environ["LOG"], errors="replace") as log:
+            return sum(NOTICE in line for line in log)
+    except OSError:
+        return 0
+
+
+def close_notice(before):
+    """Return closes the notice that tells the save is done, once it is shown."""
+    end = time.monotonic() + 30
+    while notices() <= before and time.monotonic() < end:
+        time.sleep(0.1)
+    if notices() <= before:
+        sys.exit("the game showed no notice of the save")
+    time.sleep(0.3)
     subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], check=True)
 
 
@@ -76,6 +93,7 @@ def main():
         # the start wrote): the quickest of three is what a write takes.
         times = []
         for _ in range(3):
+            shown = notices()
             request(name)
             if not wait_for(fd, IN_CREATE, temporary, 30):
                 sys.exit("the game did not start the save")
@@ -83,7 +101,7 @@ def main():
             if not wait_for(fd, IN_MOVED_FROM, temporary, 30):
                 sys.exit("the game did not finish the save")
             times.append((time.monotonic() - started) * 1000.0)
-            close_notice()
+            close_notice(shown)
         print("%.3f" % min(times))
         return
     request(name)

@@ -7,9 +7,10 @@
 # console.txt), each submitted line is logged; Escape stays in the console;
 # "strategy debug" shows the faction strategy's overlay, each of its texts
 # found, and hides it again; "invasion Begin" starts the alien invasion;
+# "landscape" refuses a surface whose planet the game does not hold;
 # "stellar" and "landscape" take the ship to the comets' star system Pyxis
-# and down on the entombed souls' planet Vevudav, which load without a
-# fault; "quit" ends the game at once with exit code 0 and no crash report.
+# and down on the entombed souls' planet Vevudav, which load and play a
+# while without a fault (nor has any move before logged one); "quit" ends the game at once with exit code 0 and no crash report.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -73,6 +74,9 @@ grep "GAME_ASSERT.*src/strategy/StrategySystem" "$LOG" && stop "the strategy ove
 # with the invasion's state, and the game logs its beginning.
 submit "invasion Begin"
 wait_for_log "AlienInvasionSystem::BeginInvasion" 10 || stop "the console did not begin the alien invasion"
+# A surface whose planet this game does not hold is refused: the ship
+# would have no planet to take off for.
+submit "landscape Gema"
 submit "tofile"
 OUT="$GAME_DIR/console.txt"
 [ -f "$OUT" ] || stop "tofile wrote no console.txt"
@@ -84,6 +88,8 @@ grep -qx "3" "$OUT" || stop "divide 9 3 did not print 3"
 grep -q "ConsoleSystem: addcred 500" "$LOG" || stop "the submitted line is not in the log"
 grep -qx "Alien invasion will now begin." "$OUT" || stop "the console did not report the invasion's beginning"
 grep -q "^  m_tmInvasionBegan = [0-9]" "$OUT" || stop "the invasion's state shows no beginning"
+grep -qx "The planet Gema is not in this game." "$OUT" || stop "the console did not refuse a surface without its planet"
+grep -q "EnterScene: .* -> Gema:" "$LOG" && stop "the console took the ship down to a surface without its planet"
 
 # The entombed souls' planet and its star system load in the game under
 # their story scripts: the ship jumps to Pyxis, where comets fly, then comes
@@ -94,8 +100,6 @@ wait_for_assets || stop "Pyxis did not load"
 submit "landscape Vevudav"
 wait_for_log "SceneSystem::ActivateScene:  Vevudav" 60 || stop "the ship did not come down on Vevudav"
 wait_for_assets || stop "Vevudav did not load"
-# (This small save holds neither place's planet: the landing reports that
-# the planet is missing, which is the save's and not the place's.)
 grep "GAME_ASSERT.*\(SceneScript\|Terrain\|src/story/\(Pyxis\|Vevudav\)\)" "$LOG" &&
   stop "a place or its story script reported a fault"
 # With no flight lesson under way, the console's jump has none to end.
@@ -103,6 +107,9 @@ grep "GAME_ASSERT.*src/story/TutorialFlight" "$LOG" && stop "the jump ended a fl
 grep -E "Failed LookupText on StringID: (Pyxis|Vevudav)$" "$LOG" && stop "a place has no name to show"
 focus_game
 
+# On the surface a while: nothing there looks for a planet it lacks.
+sleep 8
+grep "\[GAME_ASSERT\]\|\[GAME_ERROR\]" "$LOG" && stop "the console's moves reported a fault"
 xdotool type --delay 40 "quit"
 press Return
 end="$(deadline 30)"

@@ -13,7 +13,9 @@
 #   runs the kind it ran when saved, started at the same time (the kind did
 #   not begin afresh);
 # - in the demonstration mode, Ctrl+D's launcher loads the ground-combat
-#   demo save, which the game puts among the player's saves.
+#   demo save, which the game puts among the player's saves;
+# - none of it (the loads that end the fight mid-way included) reports a
+#   fault in the log.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -113,5 +115,7 @@ import -window root "$WORK/demo_ground_combat.png"
 keep_shot "$WORK/demo_ground_combat.png" demo_ground_combat
 
 close_game "$GAME_PID"
-grep "GAME_ASSERT.*src/ai/\(Tactic\|Task\)" "$LOG" && fail "the fight reported an assertion in the tactics"
+# The fight, its save, the loads that leave it mid-fight (its troopers
+# still behind their cover) and the demo: no fault reported.
+grep "\[GAME_ASSERT\]\|\[GAME_ERROR\]" "$LOG" && fail "the fight reported a fault"
 echo "1 passed, 0 failed"

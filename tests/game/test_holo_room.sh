@@ -96,5 +96,9 @@ after="$(bluish "$WORK/after.png")"
 awk -v d="$deck" -v h="$holo" -v a="$after" 'BEGIN { exit !(h > d + 4 && a < h - 4) }' ||
   stop "the holo room's light did not come and go (blue over red: deck $deck, holo room $holo, after $after)"
 grep -q "GAME_ASSERT.*src/story/TutorialHoloRoom" "$LOG" && stop "the holo room reported an assertion"
+# Out of the holo room the player stands on the training deck again: a place
+# off the station's rooms would drop her to the station's fall check.
+grep "Fall thru floor" "$LOG" && stop "leaving the holo room dropped the player through the floor"
+grep "\[GAME_ASSERT\]\|\[GAME_ERROR\]" "$LOG" && stop "the training reported a fault"
 close_game "$GAME_PID"
 echo "1 passed, 0 failed"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Missions and a talk in the real game under Xvfb, in the sample
 # "demo_missions": the player stands in Velmora Station holding a mission he
-# has not looked at and a solved one awaiting its debriefing. The mission log
-# opens by itself; the debriefing shows and its OK button moves the mission
-# on to its reward; J opens the log and J closes it. Beside the
-# communications officer, the use key begins a talk: a key completes her
+# has not looked at and a solved one awaiting its debriefing. The debriefing
+# shows and stays until clicked; its OK button moves the mission on to its
+# reward; the mission log opens by itself; J opens the log and J closes it.
+# Beside the communications officer, the use key begins a talk: a key completes her
 # line at once (the chat window fills in the same moment), a click on the
 # first answer goes on, and Escape ends the talk. A save holds the mission
 # looked at and the debriefed mission past its summary, and the pirate band
@@ -32,11 +32,18 @@ answer_at() { grep -o "UICommunicateResponse: $1 \".*\" at [0-9]* [0-9]*" "$LOG"
 start_in_sample_directly demo_missions "Velmora Station" 120
 wait_for_assets || stop "the station did not load"
 
-# The unseen mission opens the log by itself; the debriefing follows.
-wait_for_log "UIScreen: Mission slid in" 20 || stop "the mission log did not open by itself"
-wait_for_log "UIScreen: MissionSummary slid in" 20 || stop "the debriefing did not open"
+# The debriefing shows; the unseen mission opens the log by itself, before
+# it or once it is read.
+wait_for_log "UIScreen: MissionSummary slid in" 30 || stop "the debriefing did not open"
+# It waits for the player: unclicked for 5 s, nothing replaces it and no
+# reward is paid unseen.
+summary_at="$(grep -n "UIScreen: MissionSummary slid in" "$LOG" | tail -1 | cut -d: -f1)"
+sleep 5
 keep_screen mission_summary
-# Its OK button, at the bottom centre of the debriefing.
+tail -n "+$summary_at" "$LOG" | grep -E "UIMission: the mission log opens|MissionSystem::GiveReward" &&
+  stop "the debriefing went by itself before it was clicked"
+# Its OK button, at the bottom centre of the debriefing, closes it: the
+# reward follows.
 ok_x=$((WIN_WIDTH / 2))
 ok_y=$((WIN_HEIGHT * 856 / 1000))
 debriefed=""
@@ -44,12 +51,10 @@ for pause in 0.3 0.6 1; do
   point_at "$ok_x" "$ok_y" "$pause"
   sleep 0.3
   xdotool click 1
-  sleep 0.5
-  opened="$(log_count "UIScreen: Mission slid in")"
-  press j
-  wait_for_log_count "UIScreen: Mission slid in" "$opened" 3 2>/dev/null && { debriefed=1; break; }
+  wait_for_log "MissionSystem::GiveReward" 8 2>/dev/null && { debriefed=1; break; }
 done
-[ -n "$debriefed" ] || stop "the debriefing's OK did not close it (J opened no mission log)"
+[ -n "$debriefed" ] || stop "the debriefing's OK did not close it (no reward paid)"
+wait_for_log "UIScreen: Mission slid in" 20 || stop "the mission log did not open by itself"
 # The log is open. While a mission is still unviewed it may open again by
 # itself after closing. J closes it and J opens it again (the first change
 # after each press is the key's), until it stays closed for the walk to the

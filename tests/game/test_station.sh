@@ -2,19 +2,19 @@
 # Velmora Station as the player sees it (the real game under Xvfb): the demo
 # save "demo_station" puts the player's person in the hallway between the
 # armory and the junction. The log names the assembled rooms and the camera's
-# room; the screen shows the lit walls of the hallway, not the black of an
-# empty scene. The station's crew: the quartermaster minds his place beside
-# the player, idling, so the picture changes where he stands while the player
-# keeps still; two colonists walk between the armory, the medical counter and
-# the berths. A save holds the
+# room, and tells that the hangar's crates and the training deck's teleporters
+# got their bodies from their physics data; the screen shows the lit walls of
+# the hallway, not the black of an empty scene. The station's crew: the
+# quartermaster minds his place beside the player, idling, so the picture
+# changes where he stands while the player keeps still; two colonists walk
+# between the armory, the medical counter and the berths. A save holds the
 # walkers with where they are going; the game loaded from it saves them again
 # further along the same walk (or on to the next place after a pause). One
-# colonist comes down the hallway toward the armory and stops in front of
-# the player, who stands in her way, and waits there, also after the load.
-# Walking down the hallway (xdotool), he passes her, and she walks on; he
-# opens the medical room's door, and walking on he goes through it: the
-# camera follows him into the medical room, which the log names and the
-# picture shows lit.
+# colonist comes down the hallway toward the armory and stops in front of the
+# player, who stands in her way, and waits there, also after the load. Walking
+# down the hallway (xdotool), he passes her, and she walks on; he opens the
+# medical room's door, and walking on he goes through it: the camera follows
+# him into the medical room, which the log names and the picture shows lit.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -42,6 +42,13 @@ stop() {
 }
 
 wait_for_log_count "RoomSystem: 8 rooms assembled in Velmora Station" 0 60 || stop "the station's rooms are not in the log"
+# The props' bodies as their data makes them: the hangar's crates from their
+# physics-editor file, the training deck's teleporters from their own
+# physics mesh (cooked from that model, the test's cache being empty).
+grep -qF "LoadScytheFile ../../media/physics/StationCargoCrates.phs" "$LOG" ||
+  stop "the hangar's crates were not built from their physics-editor file"
+grep -qF "Mesh: Loading TeleporterNewPhysics.mesh." "$LOG" ||
+  stop "the teleporters were not built from their own physics mesh"
 
 SHOT=0
 # Takes a screenshot into LAST.

@@ -157,36 +157,45 @@ $RECORD ship "$SAVES/launched.xml" >/dev/null || { kill "$GAME_PID"; fail "the p
 
 # --- Down to Velmora Prime ----------------------------------------------------
 # The planet lies off to his right. The mouse steers the ship as a stick
-# does: moved to the right it holds a right turn until it is moved back. After
-# each short turn Select (Tab) picks what lies ahead and Jump (Space) jumps to
-# it. The planet is the only place ahead with a landing sphere: a jump to it
-# carries the ship into that sphere, and the ship comes down on the surface.
-# Velmora Reach lies on the way round: a turn that ends on it jumps there
-# first, and the ship turns on from there, as a player's would.
-jumped=""
-tries=0
-end="$(deadline 90)"
-while in_time "$end"; do
-  tries=$((tries + 1))
+# does: moved to the right it holds a right turn until it is moved back. A
+# save tells where the planet lies off the bow, and a pulse of the mouse turns
+# the ship that way, until it lies within a few degrees of the bow (the other
+# places with a landing sphere, such as Velmora Reach far out, lie elsewhere).
+# Then Select (Tab) picks what lies ahead and Jump (Space) jumps to it: a jump
+# to the planet carries the ship into its landing sphere, and the ship comes
+# down on the surface.
+planet_mid="$(python3 - "$SAVES/launched.xml" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+for e in ET.parse(sys.argv[1]).getroot().iter():
+    if e.tag.lower() == "planet" and e.findtext("name") == "Velmora Prime":
+        print(e.findtext("MID"))
+PY
+)"
+[ -n "$planet_mid" ] || { kill "$GAME_PID"; fail "the save in Velmora holds no Velmora Prime"; }
+aimed=""
+for step in $(seq 1 12); do
+  save_game aim || { kill "$GAME_PID"; fail "no save to aim at the planet"; }
+  read -r right up _ <<<"$($RECORD off_bow "$SAVES/aim.xml" "$ship_mid" "$planet_mid")"
+  [ -n "${right:-}" ] || { kill "$GAME_PID"; fail "the save holds no ship or planet to aim with"; }
+  echo "aiming ($step): Velmora Prime lies $right degrees right and $up up off the bow"
+  [ "${right#-}" -le 4 ] && [ "${up#-}" -le 4 ] && { aimed=1; break; }
+  # Moves made while the save's notice still closes go to the menu.
+  sleep 1
   focus_game
-  xdotool mousemove_relative -- 90 0
-  sleep 0.5
-  xdotool mousemove_relative -- -90 0
-  jumps="$(log_count "JumpSystem: Lantern Moth jumps to ")"
-  exits="$(log_count "JumpSystem::ExitJump Lantern Moth")"
-  press Tab space
-  for _ in $(seq 1 6); do
-    [ "$(log_count "JumpSystem: Lantern Moth jumps to ")" -gt "$jumps" ] && break
-    sleep 0.1
-  done
-  grep -q "JumpSystem: Lantern Moth jumps to Velmora Prime" "$LOG" && { jumped=1; break; }
-  if [ "$(log_count "JumpSystem: Lantern Moth jumps to ")" -gt "$jumps" ]; then
-    wait_for_log_count "JumpSystem::ExitJump Lantern Moth" "$exits" 60 ||
-      { kill "$GAME_PID"; fail "the jump to $(grep -o 'JumpSystem: Lantern Moth jumps to .*' "$LOG" | tail -1 | cut -d' ' -f6-) did not end"; }
-  fi
+  [ "${right#-}" -gt 4 ] && steer_pulse "$([ "$right" -gt 0 ] && echo 120 || echo -120)" 0 "$right"
+  [ "${up#-}" -gt 4 ] && steer_pulse 0 "$([ "$up" -gt 0 ] && echo -120 || echo 120)" "$up"
 done
-echo "turned towards the planet in $tries steps"
-[ -n "$jumped" ] || { kill "$GAME_PID"; fail "no jump to Velmora Prime started out in Velmora ($(grep -o 'JumpSystem: Lantern Moth jumps to .*' "$LOG" | tr '\n' ';'))"; }
+[ -n "$aimed" ] || { kill "$GAME_PID"; fail "the ship did not turn towards Velmora Prime"; }
+sleep 1
+jumps="$(log_count "JumpSystem: Lantern Moth jumps to ")"
+for _ in 1 2 3; do
+  focus_game
+  press Tab space
+  wait_for_log_count "JumpSystem: Lantern Moth jumps to " "$jumps" 5 2>/dev/null && break
+done
+grep -q "JumpSystem: Lantern Moth jumps to Velmora Prime" "$LOG" ||
+  { kill "$GAME_PID"; fail "no jump to Velmora Prime with the planet ahead ($(grep -o 'JumpSystem: Lantern Moth jumps to .*' "$LOG" | tr '\n' ';'))"; }
 wait_for_log "EnterScene: Lantern Moth MID:$ship_mid -> Velmora Prime:" 90 ||
   { kill "$GAME_PID"; fail "the jump did not bring the ship down to Velmora Prime"; }
 wait_for_log "SceneSystem::ActivateScene:  Velmora Prime" 120 || { kill "$GAME_PID"; fail "the surface did not come up"; }

@@ -64,7 +64,7 @@ protected:
         TestSystems::FinishStartUp();
         m_world.StartSound({{"ui/ui_error.ogg", kShipUseAndJumpErrorHz},
                             {"ui/ui_modify.ogg", kModifyHz},
-                            {"ui/ostravine/ui_open.ogg", kOpenHz},
+                            {"ui/ostravine/ui_open_ostravine.ogg", kOpenHz},
                             {"ui/ui_aim_on.ogg", kAimHz},
                             {"ui/ui_aim_off.ogg", kAimHz},
                             // The hum of jump space once a jump engages.

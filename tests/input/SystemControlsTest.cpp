@@ -46,8 +46,8 @@ protected:
         TestSystems::FinishStartUp();
         // The player's faction has its own accept and close sounds.
         m_world.StartSound({{"ui/ui_error.ogg", kSystemControlsErrorHz},
-                            {"ui/ostravine/ui_accept.ogg", kAcceptHz},
-                            {"ui/ostravine/ui_close.ogg", kCloseHz}});
+                            {"ui/ostravine/ui_accept_ostravine.ogg", kAcceptHz},
+                            {"ui/ostravine/ui_close_ostravine.ogg", kCloseHz}});
         m_world.Frames(2, 0.5f);
     }
 

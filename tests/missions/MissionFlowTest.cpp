@@ -31,6 +31,7 @@
 #include "strategy/FactionGoalList.h"
 #include "strategy/FactionSystem.h"
 #include "strategy/StrategySystem.h"
+#include "story/TutorialSystem.h"
 #include "screens/UIMissionSummary.h"
 #include "support/PersonHudWorld.h"
 #include "support/SceneSupport.h"
@@ -240,6 +241,38 @@ TEST_F(MissionFlow, ContactsCallAtMostEveryThirtySecondsAndNotWhileThePlayerHold
     Later(31.0f);
     Sys()->Tick();
     EXPECT_FALSE(Called(contact));
+}
+
+// On the station the trainer's holo challenges are under way from the
+// teleporter he opens to the holo room's end: nobody calls meanwhile.
+TEST(MissionFlowOnStation, NoContactCallsWhileAHoloChallengeOfTheTrainingRuns)
+{
+    PersonHudWorld world{Scene::KindStation};
+    Person* player = world.AddPlayer(Faction_Ostravine);
+    UsageDirectory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/usage.xml", "usage"));
+    TimeSystem::Get()->SetGameTime(200.0f);
+    MissionSystem* missions = MissionSystem::Get();
+    Person* contact = world.Add(Faction_Ostravine, Ogre::Vector3(2.0f, 0.0f, 3.0f));
+    auto offer = std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine);
+    offer->SetPriority(5);
+    offer->SetContact(contact->GetMID());
+    missions->RegisterMission(std::move(offer));
+    const auto called = [&] {
+        return player->GetUsageData()->HasUsage(MissionSystem::kUsageMissionContact, contact->GetMID());
+    };
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    tutorial->SetActiveHoloChallenge(HoloChallenge_Race);
+    missions->Tick();
+    EXPECT_FALSE(called()) << "the trainer's race is under way";
+    TimeSystem::Get()->AddGameTime(31.0f);
+    missions->Tick();
+    EXPECT_FALSE(called()) << "still under way";
+    tutorial->SetActiveHoloChallenge(HoloChallenge_None);
+    missions->Tick();
+    EXPECT_TRUE(called()) << "the race over, the call comes at once";
+    missions->DeleteAllMissions();
+    missions->ResetState();
 }
 
 TEST_F(MissionFlow, AFailedMissionAndADeadContactAreToldInADialogThatHoldsItsButtonASecond)

@@ -44,6 +44,38 @@ TEST_F(ResourceArchivesTest, TheIntroGroupLoadsFromThePackedArchive)
     EXPECT_FALSE(groups.listResourceNames("Intro")->empty());
 }
 
+// The loading bar's fill, as the texture tool drew it into the intro folder
+// and the packing rule packed it: block-compressed, served whole at the
+// highest texture quality and a level smaller at low quality.
+TEST_F(ResourceArchivesTest, ThePackedLoadingBarIsServedALevelSmallerAtLowTextureQuality)
+{
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(std::string(TALMIREK_STAGE_DIR) + "/media/intro.otar", "OTAR", "Intro");
+    ASSERT_TRUE(groups.resourceExists("Intro", "LoadingBar.dds"));
+    const struct
+    {
+        int quality;
+        uint32_t size;
+        uint32_t mipmaps;
+    } rows[] = {{GraphicsSystem::TextureVeryHigh, 256, 8}, {GraphicsSystem::TextureLow, 128, 7}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.quality);
+        GraphicsSystem::Get()->SetTextureQuality(row.quality);
+        Ogre::Image image;
+        image.load("LoadingBar.dds", "Intro");
+        EXPECT_EQ(image.getWidth(), row.size);
+        EXPECT_EQ(image.getHeight(), row.size);
+        EXPECT_EQ(image.getNumMipmaps(), row.mipmaps);
+    }
+    // At the highest quality the archive serves the very file of the folder
+    // it was packed from.
+    GraphicsSystem::Get()->SetTextureQuality(GraphicsSystem::TextureVeryHigh);
+    const std::string served = groups.openResource("LoadingBar.dds", "Intro")->getAsString();
+    EXPECT_EQ(served.substr(84, 4), "DXT1");
+    EXPECT_EQ(served, ReadTextFile(std::string(TALMIREK_STAGE_DIR) + "/media/intro/LoadingBar.dds"));
+}
+
 TEST_F(ResourceArchivesTest, ATextureLoadsByNameFromATextureFolder)
 {
     TempDir folder;

@@ -32,6 +32,7 @@
 #include "support/ObjectWorld.h"
 #include "support/PersonHudWorld.h"
 #include "support/TestSystems.h"
+#include "ui/UIHint.h"
 #include "ui/UISystem.h"
 
 namespace
@@ -157,6 +158,30 @@ TEST_F(TalkWindow, ALineIsTypedAtOneLetterEveryThirtiethOfASecondAtAnyFrameRate)
         ASSERT_TRUE(UntilTheLinesAreDone());
         EXPECT_EQ(Chat(), line);
     }
+}
+
+// A tutorial step set as the trainer speaks: its hint comes up once his
+// lines are typed, not over them.
+TEST_F(TalkWindow, AStepsHintWaitsUntilTheTrainersLinesAreTyped)
+{
+    Begin();
+    ASSERT_TRUE(UntilTheLinesAreDone());
+    const UIHint* hint = UISystem::Get()->GetScreen<UIHint>();
+    ASSERT_FALSE(hint->IsActive());
+    Talk()->UpdateConversation(m_id, {GetEnum(EnumMap::DialogType, "ComAdvice")});
+    TutorialSystem::Get()->SetTutorialStepDirect(0, 1, "HINT_OPEN_SCANNER", static_cast<unsigned>(m_id), 0);
+    ASSERT_TRUE(Talk()->HasTextToType());
+    bool shownOverTheLine = false;
+    ASSERT_TRUE(FramesUntil([&] {
+        const bool typing = Talk()->HasTextToType();
+        shownOverTheLine = shownOverTheLine || (typing && hint->IsActive());
+        return !typing;
+    }));
+    EXPECT_FALSE(shownOverTheLine);
+    Frames(0.1f, 0.05f);
+    EXPECT_TRUE(hint->IsActive());
+    EXPECT_EQ(Text("Hint/Text"), TextDirectory::Get()->LookupText("HINT_OPEN_SCANNER"));
+    TutorialSystem::Get()->SetTutorialStepDirect(0, 0, "", 0, 0);
 }
 
 // Two lines: the second starts 3 s after the first is typed. A key completes
@@ -345,7 +370,7 @@ TEST_F(TalkWindow, EscapeFromTheHoloSimulatorAsksAndYesLeavesTheHoloRoom)
     dialog->HandleConfirm();
     EXPECT_EQ(tutorial->GetActiveHoloChallenge(), HoloChallenge_None) << "yes: the challenge is over";
     EXPECT_FALSE(ui->IsScreenActive(UIScreen_Communicate));
-    EXPECT_EQ(m_player->GetPosition(), Ogre::Vector3(0.0f, 2.5f, 105.0f)) << "out by the room's exit";
+    EXPECT_EQ(m_player->GetPosition(), Ogre::Vector3(30.0f, 1.0f, 0.0f)) << "out by the room's exit";
     EXPECT_TRUE(ui->IsScreenActive(UIScreen_MainMenu)) << "the menu stays for the player to go back";
     ui->SetScreenActive(UIScreen_MainMenu, false, false);
     tutorial->Reset();

@@ -1,7 +1,7 @@
 // The mission log on the game's layouts and factions: the refusal without
 // missions, an opening that waits for the galaxy map to close, the reward
 // frames and rank meters, the time left, and the log opening by itself for
-// missions the player has not looked at.
+// missions the player has not looked at, once a debriefing on screen is read.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -18,6 +18,7 @@
 #include "objects/Person.h"
 #include "screens/UIGalaxyView.h"
 #include "screens/UIMission.h"
+#include "screens/UIMissionSummary.h"
 #include "screens/UITextMessage.h"
 #include "support/PersonHudWorld.h"
 #include "support/TestSystems.h"
@@ -229,4 +230,27 @@ TEST_F(MissionLog, UnseenMissionsOpenTheLogAndAreAllSeenInOneFrame)
     Screen()->SetActive(false, true);
     Frames(2);
     EXPECT_FALSE(Screen()->IsActive());
+}
+
+// A debriefing on screen when an unseen mission arrives stays until the player
+// closes it, its mission still awaiting him; then the log opens on the new one.
+TEST_F(MissionLog, AnUnseenMissionWaitsForTheDebriefingOnScreenToBeClosed)
+{
+    Mission* solved = Give("Done", 100, 0);
+    solved->SetStage(MissionStage_SolvedAwaitingSummary);
+    UIMissionSummary* summary = m_world.GetScreen<UIMissionSummary>();
+    summary->SetActive(true, true);
+    summary->ShowMission(solved);
+    Mission* fresh = Give("New one", 100, 0, false);
+    Frames(100);
+    EXPECT_TRUE(summary->IsActive()) << "5 s unread";
+    EXPECT_FALSE(Screen()->IsActive());
+    EXPECT_FALSE(fresh->IsViewedByPlayer());
+    EXPECT_EQ(solved->GetStage(), MissionStage_SolvedAwaitingSummary) << "no reward before the debriefing is read";
+    summary->SetActive(false, true);
+    EXPECT_EQ(solved->GetStage(), MissionStage_SolvedAwaitingReward);
+    Frames(1);
+    EXPECT_TRUE(Screen()->IsActive());
+    EXPECT_TRUE(fresh->IsViewedByPlayer());
+    EXPECT_EQ(Selected(), "New one");
 }

@@ -112,8 +112,7 @@ std::vector<std::string> IdsStarting(const std::string& prefix)
     return out;
 }
 
-// The tutorial's hints as the hint box shows them, a long key name put in
-// for the control a hint names.
+// The hints the tutorial and the game show in the hint box, their keys named.
 std::vector<std::string> HintTexts()
 {
     std::vector<std::string> out;
@@ -193,11 +192,11 @@ const std::vector<ShownTexts>& FitShownTexts()
         {"Scanner/SceneName", [] { return StellarNames(); }},
         // A parked ship's panel names its station or planet in the title font.
         {"Landing/Title", [] { return SheetNames("initial_game.xml", "//station/name | //planet/name"); }, "FontTitle"},
+        {"Hint/Text", [] { return HintTexts(); }},
         {"Bio/Faction", [] { return FactionTexts(); }},
         {"CharGen/Title", [] { return FactionTexts(); }},
         {"Bio/Name", [] { return IdsStarting("CHAR_NAME_"); }},
         {"CharGen/Name", [] { return IdsStarting("CHAR_NAME_"); }},
-        {"Hint/Text", [] { return HintTexts(); }},
         {"Shop/ItemName", [] { return SheetNames("item.xml", "/items/*/name"); }},
         {"Shop/VendorDescription", [] { return SheetNames("person.xml", "//vendor_description"); }},
         {"Shop/Cost", [] { return std::vector<std::string>{"999999"}; }},
@@ -660,6 +659,17 @@ TEST_P(ScreenFit, ScreensShownTogetherLieApart)
         all << "\n  " << fault;
     EXPECT_TRUE(faults.empty()) << faults.size() << " windows of screens shown together overlap or touch" << Where()
                                 << all.str();
+}
+
+// A hint comes up while the player flies or walks by the radar: the box lies
+// beside the radar, never over it.
+TEST_P(ScreenFit, TheHintBoxLiesBesideTheRadar)
+{
+    const CEGUI::Rectf hint = FitOuter(m_root->getChild("Hint"));
+    const CEGUI::Rectf radar = FitOuter(m_root->getChild("Radar"));
+    const CEGUI::Rectf common = hint.getIntersection(radar);
+    EXPECT_FALSE(common.getWidth() > 1.0f && common.getHeight() > 1.0f)
+        << "the hint (" << FitRect(hint) << ") lies over the radar (" << FitRect(radar) << ")" << Where();
 }
 
 // The HUD and the world's labels are drawn under every screen, and the

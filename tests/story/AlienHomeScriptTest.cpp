@@ -19,6 +19,7 @@
 #include "objects/UsageData.h"
 #include "objects/UsageSystem.h"
 #include "objects/UsageType.h"
+#include "platform/physics/Actor.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/World.h"
 #include "core/TextDirectory.h"
@@ -215,17 +216,22 @@ TEST_F(AlienHome, TheSavedStateKeepsWhatDiffersFromANewGameAndReadsItBack)
 
 // The arena's stones lie 30 units down until it rises: raised fully they
 // stand at their own places, and the real physics world stops a ray from
-// above on their tops at the height they were moved to.
+// above on their tops at the height they were moved to. The stone is the
+// first of Cinder Hollow's own props file: a kinematic body on the rock
+// wall's physics mesh, 7 high above its origin at its middle.
 TEST_F(AlienHome, RaisingTheArenaMovesEachStoneAndItsBodyToItsPlaceLoweredByThirtyTimesWhatIsLeft)
 {
     const Ogre::Vector3 home(455.0f, 40.0f, 1830.0f);
+    const XmlElement props =
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/landscape/cinder_hollow_decor.xml", "decor_list");
     auto* stone = new DecorMovable();
-    stone->LoadXML(ParseXml("<movable_decor><mesh>Cube1x1x1.mesh</mesh><physics_mesh>Cube1x1x1.mesh</physics_mesh>"
-                            "<position>455 40 1830</position><rotation>1 0 0 0</rotation></movable_decor>"));
+    stone->LoadXML(props.GetChild("movable_decor"));
+    ASSERT_TRUE(stone->Decor::GetPosition().positionEquals(home, 1e-3f));
     m_world.GetScene().AddDecorList({stone});
     m_world.GetScene().AddDecorsToScene();
     ASSERT_TRUE(stone->GetSceneNode());
     ASSERT_TRUE(stone->GetActor());
+    EXPECT_TRUE(stone->GetActor()->IsKinematic());
     physics::World* physicsWorld = m_world.GetScene().GetPhysicsScene();
     ASSERT_TRUE(physicsWorld);
     // The top of the stone under a ray from high above it.
@@ -250,7 +256,7 @@ TEST_F(AlienHome, RaisingTheArenaMovesEachStoneAndItsBodyToItsPlaceLoweredByThir
         EXPECT_NEAR(stone->Decor::GetPosition().y, home.y, 1e-3f) << "its own place stays";
         float top = 0.0f;
         ASSERT_TRUE(topUnderRay(top));
-        EXPECT_NEAR(top, home.y - raise.drop + 0.5f, 0.05f);
+        EXPECT_NEAR(top, home.y - raise.drop + 7.0f, 0.05f);
     }
     m_world.GetScene().ClearDecors();
 }

@@ -338,7 +338,7 @@ TEST_F(HoloRoom, AFallPutsThePlayerBackAndFailsTheChallengeOnlyWhileItIsUnderway
     }
     EXPECT_EQ(HoloChallenge_None, Tutorial()->GetActiveHoloChallenge());
     EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::AbandonHoloRoom"));
-    EXPECT_EQ(Ogre::Vector3(0.0f, 2.5f, 105.0f), m_player->GetPosition()) << "out by the room's exit";
+    EXPECT_EQ(Ogre::Vector3(30.0f, 1.0f, 0.0f), m_player->GetPosition()) << "out by the room's exit";
 }
 
 // The shooting gallery: the challenger gets his faction's gun; one target at
@@ -597,7 +597,7 @@ TEST_F(HoloRoom, LeavingAfterTheDebriefingSendsThePlayerBackToTheTrainer)
     m_player->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "Tutorial_TalkedToTrainer"));
     At(HoloChallenge_Race, HoloStage_ExitHoloRoom);
     Frames(0.05f);
-    EXPECT_EQ(Ogre::Vector3(0.0f, 2.5f, 105.0f), m_player->GetPosition());
+    EXPECT_EQ(Ogre::Vector3(30.0f, 1.0f, 0.0f), m_player->GetPosition());
     EXPECT_EQ(TextDirectory::Get()->LookupText("TALK_TO_COMBAT_TRAINER_HINT"),
               std::string(UISystem::FindWindow("Hint/Text")->getText().c_str()));
     EXPECT_NE(std::string::npos, LogText().find("TutorialSystem::ExitHoloRoom"));

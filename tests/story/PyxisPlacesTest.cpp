@@ -9,7 +9,10 @@
 // and its answer lights it, and the third shows the chosen path.
 #include <gtest/gtest.h>
 
+#include <OgreEntity.h>
+#include <OgreMaterialManager.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreSubEntity.h>
 
 #include <fstream>
 #include <iterator>
@@ -31,6 +34,9 @@
 #include "objects/UsageData.h"
 #include "objects/UsageDirectory.h"
 #include "objects/UsageSystem.h"
+#include "physics/PhysicsSystem.h"
+#include "platform/physics/Actor.h"
+#include "platform/physics/Shape.h"
 #include "screens/UICommunicateResponse.h"
 #include "story/ConversationData.h"
 #include "story/ConversationDialogDirectory.h"
@@ -47,6 +53,7 @@
 #include "support/PersonHudWorld.h"
 #include "support/SampleStoryGame.h"
 #include "support/SceneSupport.h"
+#include "support/TestSupport.h"
 #include "ui/UISystem.h"
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
@@ -408,6 +415,76 @@ TEST_F(PyxisGround, GemasMirrorsTurnedTheRightWaySendTheBeamToTheStatueWhichGive
             rune = mobile;
     ASSERT_NE(rune, nullptr);
     EXPECT_TRUE(rune->GetPosition().positionEquals(kPyxisRunePoint, 0.01f)) << rune->GetPosition();
+}
+
+// The monolith's room is the square over the mirror grid: the player who
+// steps into its corner, farther from its middle than half its width, is
+// inside it and begins the puzzle under its dark drone; a step short of its
+// southern wall is not.
+// Under the sun's split shadows its plinth and pillar take the stone that
+// receives them and its crown keeps its glow, as the sample's template lists
+// them, each a material of the game's scripts; the stone casts no shadow.
+TEST_F(PyxisGround, GemasMonolithRoomHoldsWhoStandsInItsSquareAndItsStoneTakesTheSunsShadows)
+{
+    const Device* sheet = DeviceFactory::Get()->FindTemplate("monolith room");
+    ASSERT_NE(sheet, nullptr);
+    const std::vector<std::string>& shadowed = sheet->Look().GetPssmMaterials();
+    ASSERT_EQ(shadowed.size(), 3u);
+    std::string scripts;
+    for (const char* file : {"station_rooms.material", "generated_models.material"})
+        scripts += ReadTextFile(std::string(TALMIREK_SOURCE_DIR) + "/media/materials/" + file);
+    for (const std::string& name : shadowed)
+    {
+        EXPECT_TRUE(scripts.find("material " + name + "\n") != std::string::npos ||
+                    scripts.find("material " + name + " :") != std::string::npos)
+            << name << " is declared";
+        if (!Ogre::MaterialManager::getSingleton().resourceExists(name, Ogre::RGN_DEFAULT))
+            Ogre::MaterialManager::getSingleton().create(name, Ogre::RGN_DEFAULT);
+    }
+    // The place's sky sets up the sun's split shadows.
+    m_world.GetScene().SetUsesSplitShadowMaps(true);
+    const Ogre::Vector3 middle(2095.5f, 216.0f, 1936.0f);
+    LoadPlace("Gema", "gema", 4096.0f, 320.0f, middle + Ogre::Vector3(0.0f, 1.0f, -17.0f));
+    auto* script = dynamic_cast<GemaSceneScript*>(Land().GetSceneScript());
+    ASSERT_NE(script, nullptr);
+    MirrorPuzzle* puzzle = script->GetMirrorPuzzle();
+    ASSERT_NE(puzzle, nullptr);
+    Device* room = nullptr;
+    for (const auto& [mid, mobile] : m_world.GetScene().GetMobiles())
+        if (dynamic_cast<MonolithRoomCustomScript*>(mobile->GetCustomScript()))
+            room = dynamic_cast<Device*>(mobile);
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(room->GetPosition().positionEquals(middle, 0.01f));
+
+    ASSERT_EQ(room->GetEntity()->getNumSubEntities(), shadowed.size());
+    for (size_t i = 0; i < shadowed.size(); ++i)
+        EXPECT_EQ(room->GetEntity()->getSubEntity(i)->getMaterialName(), shadowed[i]) << i;
+    EXPECT_FALSE(room->GetEntity()->getCastShadows()) << "the stone would shadow its own faces";
+
+    const physics::Actor* volume = room->Body().GetSecondActor();
+    ASSERT_NE(volume, nullptr);
+    ASSERT_EQ(volume->Shapes().size(), 1u);
+    EXPECT_EQ(volume->Shapes()[0]->Type(), physics::ShapeType::Box);
+    auto step = [this](int frames) {
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            TimeSystem::Get()->AddGameTime(kPyxisGroundDt);
+            PhysicsSystem::Get()->Tick(kPyxisGroundDt);
+        }
+    };
+    const int asserts = m_world.Asserts();
+    step(10);
+    EXPECT_FALSE(puzzle->IsBegun()) << "two steps short of the southern wall";
+    const Ogre::Vector3 corner = middle + Ogre::Vector3(13.0f, 1.0f, 13.0f);
+    ASSERT_GT(corner.distance(middle), 15.0f);
+    PhysicsSystem::Get()->SetMobilePosition(corner, m_player);
+    step(10);
+    EXPECT_TRUE(puzzle->IsBegun()) << "in the room's north-western corner";
+    // Its dark drone is a sound of the game's media.
+    const std::string drone = m_world.GetScene().Soundtrack().GetSoundtrackOverride();
+    EXPECT_EQ(drone, MonolithRoomCustomScript::kDrone);
+    EXPECT_TRUE(std::ifstream(std::string(TALMIREK_STAGE_DIR) + "/media/sound/" + drone).good()) << drone;
+    EXPECT_EQ(m_world.Asserts(), asserts) << m_world.LogText();
 }
 
 // Each pillar of the altar may be talked to on the planet. The first asks

@@ -2,9 +2,10 @@
 // A world for HUD tests on foot: the person world (every system, a current
 // scene of a chosen kind with its physics, the person mesh) with the UI on
 // CEGUI's Null renderer over the game's own main layout, the game's
-// factions, and a clock the test drives.
+// factions and on-foot controls, and a clock the test drives.
 #include <string>
 
+#include "input/InputSystem.h"
 #include "strategy/FactionSystem.h"
 #include "support/PersonWorld.h"
 #include "support/UITestWorld.h"
@@ -17,6 +18,11 @@ public:
     {
         FactionSystem::Get()->LoadXML(
             XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
+        // The player's controls on foot, as the game has them from its start
+        // (no keyboard or mouse is attached: nothing is held).
+        InputSystem* input = InputSystem::Get();
+        input->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+        input->LoadControlSchemes();
         m_template = CapsuleTemplate(0.4f, 1.0f);
         m_assertsAtStart = Asserts();
     }

@@ -1,8 +1,14 @@
 // The sounds that the build generates: every file the sound spreadsheet
-// names decodes, and the soundtrack event plays on the staged tree.
+// names decodes, a packed game finds each by its own file name, and the
+// soundtrack event plays on the staged tree.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 #include <pugixml.hpp>
+
+#include "core/ConfigFile.h"
 
 #include "platform/audio/AudioTestSupport.h"
 #include "platform/audio/Device.h"
@@ -41,6 +47,44 @@ TEST(Soundgen, EveryNamedSoundDecodes)
     }
     // Spoken count-down lines last longer than a blip.
     EXPECT_GT(device.CreateSoundFromFile(kSoundFolder + "jump/jump_sequence10.ogg").GetInfo().lengthSeconds, 0.2);
+}
+
+// With the archive setting the game looks a sound up by its file name alone,
+// in the sound locations of resources_arch.cfg in their order: each file the
+// spreadsheet names is found there, and it is that file (no other of the same
+// name comes first).
+TEST(Soundgen, ThePackedConfigurationFindsEveryNamedSoundByItsOwnName)
+{
+    namespace fs = std::filesystem;
+    const std::string gameFolder = std::string(TALMIREK_STAGE_DIR) + "/bin/game/";
+    ConfigFile config;
+    ASSERT_TRUE(config.Load(std::string(TALMIREK_SOURCE_DIR) + "/bin/game/resources_arch.cfg"));
+    std::vector<fs::path> locations;
+    for (const ConfigFile::Section& section : config.GetSections())
+        if (section.name == "Sound")
+            for (const auto& [type, location] : section.pairs)
+                if (type == "FileSystem")
+                    locations.push_back(fs::weakly_canonical(gameFolder + location));
+    ASSERT_FALSE(locations.empty()) << "no sound location";
+    pugi::xml_document spreadsheet;
+    ASSERT_TRUE(spreadsheet.load_file((std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/sound.xml").c_str()));
+    std::map<std::string, std::string> byName;
+    for (pugi::xml_node row : spreadsheet.child("sounds").children("sound"))
+    {
+        const std::string file = row.child_value("file");
+        const std::string name = fs::path(file).filename().string();
+        const auto [other, fresh] = byName.emplace(name, file);
+        EXPECT_TRUE(fresh || other->second == file) << file << " and " << other->second << " share their name";
+        fs::path found;
+        for (const fs::path& location : locations)
+            if (fs::exists(location / name))
+            {
+                found = location / name;
+                break;
+            }
+        EXPECT_EQ(found, fs::weakly_canonical(kSoundFolder + file)) << file;
+    }
+    EXPECT_GT(byName.size(), 60u);
 }
 
 TEST(Soundgen, TheSoundtrackEventPlaysBothLayersFromTheStagedTree)

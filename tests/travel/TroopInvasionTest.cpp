@@ -5,6 +5,9 @@
 // outnumbered side gets, and the retreat from a planet with its countdown.
 #include <gtest/gtest.h>
 
+#include <CEGUI/CEGUI.h>
+
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -787,44 +790,82 @@ TEST(Invasions, ThePlayerArmedForHisInvasionBoardsADropShipAndGoesDownWithTheSta
 // Short of stims, the player about to board is asked on the stim belt first,
 // with the question that fits what he carries: none at all, or only one or
 // two. With three he boards at once.
-TEST(Invasions, ThePlayerShortOfStimsIsAskedWhetherHeBoardsAnyway)
+namespace
 {
-    Barracks barracks;
-    ASSERT_NE(barracks.station, nullptr);
-    Planet* kesh = new Planet();
-    kesh->LoadXML(Parse("<planet><name>Kesh</name><MID>610</MID><planet_type>rocky</planet_type></planet>"));
-    SceneSystem::Get()->EnterScene(kesh, UniverseSystem::Get()->GetStellar("Velmora", false),
-                                   Ogre::Vector3(0, 0, 5000));
-    ColonySystem::Get()->CreateColony(kesh, Faction_Zid);
-    TestSystems knowledge{{"KnowledgeSystem"}};
-    KnowledgeSystem::Get()->LoadXML(
-        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/knowledge.xml", "knowledge_list"));
-    barracks.Visit(3, 1);
-    const std::vector<Mobile*> dropShips = barracks.Of(MobileType_DropShip);
-    ASSERT_EQ(dropShips.size(), 1u);
-    Mobile* dropShip = dropShips[0];
-    Person* player = PersonFactory::Get()->Instantiate("ostravine troop");
-    player->SetFaction(Faction_Ostravine);
-    SceneSystem::Get()->EnterScene(player, barracks.station, Ogre::Vector3(5, 1, 0));
-    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
-    auto made = std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine);
-    made->SetTitle("Invade Planet Kesh");
-    made->SetHome(600, "Velmora Prime", kHomeBase, "Test Station");
-    made->SetTargetPlanet(610, "Kesh");
-    made->SetAssignedTo(player->GetMID());
-    made->SetStage(MissionStage_AssignedUnderway);
-    Mission* mission = MissionSystem::Get()->RegisterMission(std::move(made));
-    player->GetMissionData()->AddMission(mission);
-    player->GetEquipmentData()->AddItemToSlot(EquipmentSlot_Weapon1, ItemFactory::Get()->CreateItem("pulse rifle"));
+// The player in a barracks' hangar beside a drop ship, with a rifle and an
+// invasion of Kesh to join, the game's texts on the game's layout.
+class ShortOfStims : public ::testing::Test
+{
+protected:
+    ShortOfStims()
+    {
+        Planet* kesh = new Planet();
+        kesh->LoadXML(Parse("<planet><name>Kesh</name><MID>610</MID><planet_type>rocky</planet_type></planet>"));
+        SceneSystem::Get()->EnterScene(kesh, UniverseSystem::Get()->GetStellar("Velmora", false),
+                                       Ogre::Vector3(0, 0, 5000));
+        ColonySystem::Get()->CreateColony(kesh, Faction_Zid);
+        m_knowledge = std::make_unique<TestSystems>(std::initializer_list<const char*>{"KnowledgeSystem"});
+        KnowledgeSystem::Get()->LoadXML(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/knowledge.xml", "knowledge_list"));
+        barracks.Visit(3, 1);
+        const std::vector<Mobile*> dropShips = barracks.Of(MobileType_DropShip);
+        EXPECT_EQ(dropShips.size(), 1u);
+        dropShip = dropShips.empty() ? nullptr : dropShips[0];
+        player = PersonFactory::Get()->Instantiate("ostravine troop");
+        player->SetFaction(Faction_Ostravine);
+        SceneSystem::Get()->EnterScene(player, barracks.station, Ogre::Vector3(5, 1, 0));
+        IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+        auto made = std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine);
+        made->SetTitle("Invade Planet Kesh");
+        made->SetHome(600, "Velmora Prime", kHomeBase, "Test Station");
+        made->SetTargetPlanet(610, "Kesh");
+        made->SetAssignedTo(player->GetMID());
+        made->SetStage(MissionStage_AssignedUnderway);
+        Mission* mission = MissionSystem::Get()->RegisterMission(std::move(made));
+        player->GetMissionData()->AddMission(mission);
+        player->GetEquipmentData()->AddItemToSlot(EquipmentSlot_Weapon1, ItemFactory::Get()->CreateItem("pulse rifle"));
+        m_ui = std::make_unique<UITestWorld>(UITestWorld::kGameLayout);
+        TextDirectory::Get()->LoadXML(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/english_loc.xml", "text"));
+    }
+    ~ShortOfStims() override
+    {
+        IntroSystem::Get()->SetPlayerMIDs(0, 0);
+        MissionSystem::Get()->ResetState();
+        ColonySystem::Get()->ResetState();
+    }
 
-    UITestWorld ui{UITestWorld::kGameLayout};
-    TextDirectory::Get()->LoadXML(
-        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/english_loc.xml", "text"));
-    const auto question = [] {
+    // The question on the screen, empty when none is asked.
+    static std::string Question()
+    {
         if (!UISystem::Get()->IsScreenActive(UIScreen_Dialog))
             return std::string();
         return std::string(UISystem::FindWindow("Dialog/OKCancel")->getText().c_str());
-    };
+    }
+    // Gives the player that many nano-surgery stims in belt slot 1.
+    void GiveStims(int count) const
+    {
+        player->GetEquipmentData()->RemoveSlot(5);
+        if (count == 0)
+            return;
+        std::unique_ptr<Item> stims = ItemFactory::Get()->CreateItem("Stim Capsule: Nano-Surgery");
+        ASSERT_NE(stims, nullptr);
+        stims->SetNumStacked(count);
+        player->GetEquipmentData()->AddItemToSlot(5, std::move(stims));
+    }
+
+    Barracks barracks;
+    std::unique_ptr<TestSystems> m_knowledge;
+    Mobile* dropShip = nullptr;
+    Person* player = nullptr;
+    std::unique_ptr<UITestWorld> m_ui;
+};
+}
+
+TEST_F(ShortOfStims, ThePlayerIsAskedWhetherHeBoardsAnyway)
+{
+    ASSERT_NE(barracks.station, nullptr);
+    ASSERT_NE(dropShip, nullptr);
     const struct
     {
         int stims;
@@ -835,29 +876,32 @@ TEST(Invasions, ThePlayerShortOfStimsIsAskedWhetherHeBoardsAnyway)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.stims);
-        player->GetEquipmentData()->RemoveSlot(5);
-        if (c.stims > 0)
-        {
-            std::unique_ptr<Item> stims = ItemFactory::Get()->CreateItem("Stim Capsule: Nano-Surgery");
-            ASSERT_NE(stims, nullptr);
-            stims->SetNumStacked(c.stims);
-            player->GetEquipmentData()->AddItemToSlot(5, std::move(stims));
-        }
+        GiveStims(c.stims);
         UISystem::Get()->SetScreenActive(UIScreen_Dialog, false, false);
         barracks.drops->PlayerEnterDropShip(player, dropShip, true);
-        EXPECT_EQ(TextDirectory::Get()->LookupText(c.asked), question());
+        EXPECT_EQ(TextDirectory::Get()->LookupText(c.asked), Question());
         EXPECT_EQ(player->GetParent(), nullptr) << "he is asked first";
     }
     // Three stims: no question, he boards.
     UISystem::Get()->SetScreenActive(UIScreen_Dialog, false, false);
     player->GetEquipmentData()->GetItem(5)->SetNumStacked(3);
     barracks.drops->PlayerEnterDropShip(player, dropShip, true);
-    EXPECT_EQ("", question());
+    EXPECT_EQ("", Question());
     EXPECT_EQ(player->GetParent(), dropShip);
+}
 
-    IntroSystem::Get()->SetPlayerMIDs(0, 0);
-    MissionSystem::Get()->ResetState();
-    ColonySystem::Get()->ResetState();
+// Continue on the question boards him at once, without asking again.
+TEST_F(ShortOfStims, ContinueBoardsWithoutASecondQuestion)
+{
+    ASSERT_NE(dropShip, nullptr);
+    GiveStims(0);
+    barracks.drops->PlayerEnterDropShip(player, dropShip, true);
+    ASSERT_EQ(TextDirectory::Get()->LookupText("ENTER_DROPSHIP_WARN_NO_STIMS"), Question());
+    CEGUI::Window* button = UISystem::FindWindow("Dialog/OKCancel/OKButton");
+    CEGUI::WindowEventArgs args(button);
+    button->fireEvent(CEGUI::PushButton::EventClicked, args);
+    EXPECT_EQ(player->GetParent(), dropShip);
+    EXPECT_EQ("", Question());
 }
 
 // In a station's hangar, near a drop ship's boarding beam, the player is told

@@ -12,13 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "core/TimeSystem.h"
+#include "fleets/FleetSystem.h"
+#include "objects/ComponentFactory.h"
 #include "objects/Ship.h"
+#include "objects/ShipComponent.h"
+#include "objects/TeleportationDrive.h"
+#include "screens/UICommunicate.h"
+#include "screens/UIDialog.h"
+#include "screens/UIShip.h"
 #include "items/PossessionData.h"
 #include "missions/Mission.h"
 #include "missions/MissionData.h"
 #include "missions/MissionSystem.h"
+#include "missions/SkillData.h"
+#include "missions/SkillDirectory.h"
 #include "objects/Person.h"
 #include "screens/UIMission.h"
+#include "core/EnumMap.h"
 #include "core/TextDirectory.h"
 #include "input/InputSystem.h"
 #include "screens/UITextMessage.h"
@@ -67,7 +78,7 @@ protected:
     void TearDown() override
     {
         IntroSystem::Get()->SetPlayerMIDs(0, 0);
-        TutorialSystem::Get()->SetInstructorShipMID(0);
+        TutorialSystem::Get()->SetFlightInstructorMID(0);
         TutorialSystem::Get()->SetSolvedFunction(0);
         MissionSystem::Get()->DeleteAllMissions();
     }
@@ -254,7 +265,9 @@ TEST_F(CentralMenu, AButtonPressedWhileItOpensNeverLeavesItOpenButUnseen)
 TEST_F(CentralMenu, DuringTheFlightInstructionOnlyTheButtonsTheStepAsksForWork)
 {
     TutorialSystem* tutorial = TutorialSystem::Get();
-    tutorial->SetInstructorShipMID(m_ship->GetMID() + 100);
+    // The instructor is set; his ship is not (yet) known.
+    tutorial->SetFlightInstructorMID(m_ship->GetMID() + 100);
+    ASSERT_EQ(tutorial->GetInstructorShipMID(), MID(0));
     const struct
     {
         int step;
@@ -311,6 +324,31 @@ TEST_F(CentralMenu, ATalkKeepsItShutAndAWormholeKeepsTheGalaxyMapShut)
     UISystem::Get()->SetScreenActive(UIScreen_Communicate, false, false);
     Frames(0.1f);
 
+    // Talking to the flight instructor at the step that asks for the menu:
+    // it opens over the talk and leaves it open.
+    Ship* lead = m_world.EnterShip("scout", m_stellar, Ogre::Vector3(0.0f, 0.0f, -200.0f));
+    ASSERT_TRUE(lead);
+    const Person blank;
+    auto* instructor = new Person(blank);  // the lead ship's scene owns him
+    instructor->SetTemplate(false);
+    SceneSystem::Get()->EnterMobile(lead, instructor);
+    lead->SetPilotMID(instructor->GetMID());
+    TutorialSystem::Get()->SetFlightInstructorMID(instructor->GetMID());
+    TutorialSystem::Get()->SetSolvedFunction(TutorialFunction_CentralMenuOpened);
+    UISystem::Get()->SetScreenActive(UIScreen_Communicate, true, false);
+    m_world.GetScreen<UICommunicate>()->SetConversee(instructor->GetMID(), 0);
+    const Heard instructed = Listen([] { Toggle(); });
+    EXPECT_FALSE(instructed.error);
+    EXPECT_TRUE(Menu()->IsActive());
+    EXPECT_TRUE(Active(UIScreen_Communicate));
+    TutorialSystem::Get()->SetSolvedFunction(TutorialFunction_None);
+    TutorialSystem::Get()->SetFlightInstructorMID(0);
+    UISystem::Get()->SetScreenActive(UIScreen_Communicate, false, false);
+    Frames(0.5f);
+    Toggle();
+    Frames(0.5f);
+    ASSERT_FALSE(m_root->isVisible());
+
     m_world.LoadUniverse("<universe><stellar><name>Velmora Passage</name><galaxy>Inner Reach</galaxy>"
                          "<skybox>Sky</skybox><stable_point>0 0 0</stable_point>"
                          "<stable_point>0 0 -5000</stable_point></stellar></universe>");
@@ -330,7 +368,22 @@ TEST_F(CentralMenu, ATalkKeepsItShutAndAWormholeKeepsTheGalaxyMapShut)
 
 TEST_F(CentralMenu, TheDPadMovesThePointerOntoTheButtons)
 {
+    // With no mouse scheme, the first opening of a game brings the D-pad
+    // hint in a box; later ones do not.
+    TutorialSystem::Get()->Reset();
+    UIDialog* dialog = m_world.GetScreen<UIDialog>();
+    const auto hintShown = [dialog] {
+        return dialog->IsActive() && std::string(UISystem::FindWindow("Dialog/OK")->getText().c_str()) ==
+                                         TextDirectory::Get()->LookupText("DPAD_NAV_HINT");
+    };
     OpenFully();
+    EXPECT_TRUE(hintShown());
+    UISystem::Get()->SetScreenActive(UIScreen_Dialog, false, false);
+    Toggle();
+    Frames(0.5f);
+    OpenFully();
+    EXPECT_FALSE(hintShown()) << "once a game";
+
     const struct
     {
         int direction;
@@ -351,4 +404,112 @@ TEST_F(CentralMenu, TheDPadMovesThePointerOntoTheButtons)
     Menu()->HandleDPad(9);
     EXPECT_EQ(m_world.UI().Asserts(), before + 1);
     EXPECT_EQ(Menu()->GetFocusWindow(), UISystem::FindWindow("CentralMenu/ButtonS"));
+}
+
+TEST_F(CentralMenu, TheSkillTreeButtonGlowsForASparePointOnlyOnceTheCombatTutorialIsOver)
+{
+    SkillDirectory::Get()->LoadXML(
+        ParseElement("<skills><skill><name>Accuracy</name><description>d</description><icon>i</icon>"
+                     "<icon_disabled>i</icon_disabled><ui_slot>s</ui_slot></skill></skills>"));
+    Person* pilot = UniverseSystem::Get()->GetPerson(m_ship->GetPilotMID());
+    ASSERT_TRUE(pilot);
+    pilot->GetSkillData()->SetCombatSkillPoints(1.0f);
+    CEGUI::Window* glow = UISystem::FindWindow("CentralMenu/ButtonNW/Glow");
+    ASSERT_TRUE(glow);
+    OpenFully();
+    EXPECT_FALSE(glow->isVisible()) << "the combat tutorial is not over";
+
+    // Abandoned counts as over: the glow pulses up and down once a second.
+    pilot->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "Tutorial_CombatTutorialAbandoned"));
+    const float alphas[] = {0.5f, 1.0f, 0.5f, 0.0f, 0.5f};
+    for (float alpha : alphas)
+    {
+        Frames(0.25f);
+        EXPECT_TRUE(glow->isVisible());
+        EXPECT_NEAR(glow->getAlpha(), alpha, 1e-3f);
+    }
+
+    // A waiting tutorial step, a spent point: no glow.
+    TutorialSystem::Get()->SetSolvedFunction(TutorialFunction_ZeroEngineSpeed);
+    Frames(0.1f);
+    EXPECT_FALSE(glow->isVisible()) << "a tutorial step waits";
+    TutorialSystem::Get()->SetSolvedFunction(TutorialFunction_None);
+    Frames(0.1f);
+    EXPECT_TRUE(glow->isVisible());
+    pilot->GetSkillData()->SetCombatSkillPoints(0.5f);
+    Frames(0.1f);
+    EXPECT_FALSE(glow->isVisible()) << "no whole point to spend";
+}
+
+TEST_F(CentralMenu, ARetreatRefusedOutsideAFleetSaysWhyOrTurnsToTheTeleportationDrive)
+{
+    UIDialog* dialog = m_world.GetScreen<UIDialog>();
+    ASSERT_EQ(m_ship->GetFleetId(), 0u);
+    std::string why;
+    ASSERT_FALSE(FleetSystem::Get()->RequestRetreat(true, why));
+
+    // Without a drive: the error sound and the reason in an OK box.
+    std::unique_ptr<ShipComponent> drive(m_ship->GetComponent(ShipComponent_TeleportationDrive));
+    if (drive)
+    {
+        ASSERT_TRUE(m_ship->RemoveComponent(drive.get()));
+    }
+    OpenFully();
+    const Heard refused = Listen([] { Click("SE"); });
+    EXPECT_TRUE(refused.error);
+    EXPECT_FALSE(Menu()->IsActive());
+    ASSERT_TRUE(dialog->IsActive());
+    EXPECT_EQ(dialog->GetLayout(), UIDialog::Layout_OK);
+    EXPECT_EQ(std::string(UISystem::FindWindow("Dialog/OK")->getText().c_str()), why);
+    UISystem::Get()->SetScreenActive(UIScreen_Dialog, false, false);
+    Frames(0.5f);
+
+    // With one, at home: the ship screen lists where it may teleport to ...
+    m_stellar->LoadXML(ParseElement(std::string("<stellar><name>Velmora</name><galaxy>") +
+                                    TeleportationDrive::kHomeGalaxy +
+                                    "</galaxy><skybox>Sky</skybox><allow_pirates>false</allow_pirates></stellar>"));
+    ASSERT_TRUE(m_ship->AddComponent(
+        ComponentFactory::Get()->CreateComponent(ShipComponent_TeleportationDrive, "Teleportation Drive")));
+    Ship* home = m_world.MakeShip("station", nullptr);
+    ASSERT_TRUE(home);
+    home->SetName("Velmora Station");
+    home->SetFaction(m_ship->GetFaction());
+    OpenFully();
+    Click("SE");
+    ASSERT_TRUE(dialog->IsActive());
+    EXPECT_EQ(dialog->GetLayout(), UIDialog::Layout_List);
+    EXPECT_EQ(dialog->GetOpener(), m_world.GetScreen<UIShip>());
+    UISystem::Get()->SetScreenActive(UIScreen_Dialog, false, false);
+    Frames(0.5f);
+
+    // ... and a teleport counting down is called off.
+    TeleportationDrive* teleport = m_ship->GetTeleportationDrive();
+    ASSERT_TRUE(teleport);
+    teleport->SetDestination(home->GetMID());
+    teleport->SetActivationTime(TimeSystem::Get()->GetGameTime());
+    ASSERT_TRUE(teleport->IsActive());
+    OpenFully();
+    Click("SE");
+    EXPECT_FALSE(teleport->IsActive());
+    EXPECT_FALSE(dialog->IsActive());
+}
+
+TEST_F(CentralMenu, PointingAtAButtonSoundsOnlyWhileTheMenuStandsStill)
+{
+    const auto enter = [](const char* name) {
+        CEGUI::Window* window = UISystem::FindWindow(name);
+        ASSERT_TRUE(window) << name;
+        CEGUI::MouseEventArgs args(window);
+        window->fireEvent(CEGUI::Window::EventMouseEntersArea, args);
+    };
+    Toggle();
+    EXPECT_FALSE(Listen([&] { enter("CentralMenu/ButtonN"); }).hover) << "opening";
+    Frames(0.5f);
+    for (const char* name : {"CentralMenu/ButtonN", "CentralMenu/ButtonSW", "CentralMenu/CloseButton"})
+    {
+        EXPECT_TRUE(Listen([&] { enter(name); }).hover) << name;
+    }
+    Toggle();
+    Frames(0.1f);
+    EXPECT_FALSE(Listen([&] { enter("CentralMenu/ButtonE"); }).hover) << "closing";
 }

@@ -1,16 +1,35 @@
 // The crosshairs of a ship in space on the game's layout, with the aim ray
 // on the flight scene's real physics: the crosshairs follow the steering and
-// the roll marker, and in aim mode name what the camera looks at.
+// the roll marker, and in aim mode name what the camera looks at. On foot, in
+// the game's window with its real keyboard, Fire held with a gun outside aim
+// mode shows the bare crosshairs.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
 
 #include "combat/HealthData.h"
-#include "objects/ObjectNames.h"
-#include "strategy/FactionSystem.h"
 #include "core/StringUtil.h"
+#include "core/TimeSystem.h"
+#include "input/InputSystem.h"
+#include "items/EquipmentData.h"
+#include "objects/ObjectNames.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "physics/PhysicsFactory.h"
+#include "render/CameraSystem.h"
+#include "strategy/FactionSystem.h"
+#include "support/GameWindow.h"
 #include "support/HudWorld.h"
+#include "support/InputTestDevices.h"
+#include "support/PersonWorld.h"
+#include "support/SceneSupport.h"
+#include "support/TestItems.h"
 #include "ui/UICrosshairs.h"
+#include "world/SceneCameraWorld.h"
+#include "world/SceneSystem.h"
+
+// Last: Xlib defines names the game uses.
+#include <X11/keysym.h>
 
 namespace
 {
@@ -151,4 +170,160 @@ TEST_F(ShipCrosshairs, AimModeNamesWhatTheCameraLooksAtAndColoursAnEnemyInReach)
         }
     }
     EXPECT_EQ(m_world.Asserts(), 0);
+}
+
+namespace
+{
+// The player on foot with a pistol and a knife in the game's window, an
+// alien a few steps ahead of the camera; Fire is Left Ctrl on the real
+// keyboard.
+class HipFire : public ::testing::Test
+{
+protected:
+    HipFire()
+    {
+        InputSystem* input = InputSystem::Get();
+        input->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+        input->Init();
+        FactionSystem::Get()->LoadXML(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/faction.xml", "factions"));
+        LoadTestItems();
+        PersonFactory::Get()->LoadXML(ParseXml(PersonWorld::WithRequiredMovement(
+            "<people><person><template>walker</template><mesh>Person.mesh</mesh></person></people>")));
+        m_scene.SetName("Velmora");
+        m_scene.SetSceneManager(m_window.Scene());
+        m_scene.SetPhysicsScene(PhysicsFactory::Get()->CreatePhysicsScene(-9.81f));
+        m_scene.SetActive(true);
+        SceneSystem::Get()->SetCurrentScene(&m_scene);
+        SceneCameraWorld::OnSceneActivated(&m_scene);
+        // The camera at the origin looks down -Z: the player stands just
+        // behind it, the alien 10 ahead, well within the pistol's 100.
+        CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Basic);
+        m_player = Add(Faction_Ostravine, Ogre::Vector3(0.0f, -1.0f, 2.0f));
+        m_alien = Add(Faction_Alien, Ogre::Vector3(0.0f, -1.0f, -10.0f));
+        EquipmentData* equipment = m_player->GetEquipmentData();
+        equipment->AddItemToSlot(1, ItemFactory::Get()->CreateItem("pistol"));
+        equipment->AddItemToSlot(2, ItemFactory::Get()->CreateItem("knife"));
+        equipment->SetSelectedWeaponSlot(1);
+        input->SetControlledMobile(m_player, false);
+        CameraSystem::Get()->SetWatchedMID(m_player->GetMID());
+        m_root = UISystem::FindWindow("Crosshairs");
+        m_crosshairs = UISystem::FindWindow("Crosshairs/Crosshairs");
+        // Play has begun: the input system takes input; the first capture
+        // sends the devices' requests.
+        TestSystems::FinishStartUp();
+        Frames(30);
+    }
+
+    ~HipFire() override
+    {
+        SendKey(XK_Control_L, false);
+        TimeSystem::Get()->SetPaused(false, false);
+        InputSystem::Get()->ClearControlledMobile();
+        CameraSystem::Get()->SetWatchedMID(0);
+        CameraSystem::Get()->DestroyCamera();
+        SceneCameraWorld::OnSceneDeactivated();
+        for (Person* person : {m_player, m_alien})
+        {
+            person->RemoveFromScene();
+            TakeFromScene(m_scene, person);
+            delete person;
+        }
+        PhysicsSystem::Get()->HandleDeletionList();
+        PhysicsFactory::Get()->DestroyPhysicsScene(m_scene.GetPhysicsScene());
+        m_scene.SetPhysicsScene(nullptr);
+        m_scene.SetSceneManager(nullptr);
+        SceneSystem::Get()->SetCurrentScene(nullptr);
+    }
+
+    Person* Add(int faction, const Ogre::Vector3& at)
+    {
+        auto* person = new Person(*PersonFactory::Get()->FindTemplate("walker"));
+        person->SetTemplate(false);
+        person->SetStoredPosition(at);
+        person->SetFaction(faction);
+        PutInScene(m_scene, person);
+        person->AddToScene(&m_scene);
+        person->SetPosition(at);
+        return person;
+    }
+
+    // Frames of play: the clock, the input system and the crosshairs.
+    static void Frames(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            TimeSystem::Get()->Advance(17);
+            InputSystem::Get()->Tick(kCrosshairsDt);
+            UISystem::Get()->GetScreen(UIScreen_Crosshairs)->Update(kCrosshairsDt);
+        }
+    }
+    std::string Colours() const { return ToLower(m_crosshairs->getProperty("ImageColours").c_str()); }
+
+    GameWindow m_window;
+    Scene m_scene;
+    Person* m_player = nullptr;
+    Person* m_alien = nullptr;
+    CEGUI::Window* m_root = nullptr;
+    CEGUI::Window* m_crosshairs = nullptr;
+};
+}
+
+TEST_F(HipFire, FireHeldWithAGunShowsTheBareCrosshairsInTheCentreColouredByTheAim)
+{
+    ASSERT_TRUE(m_root && m_crosshairs);
+    ASSERT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Crosshairs)) << "not in aim mode";
+    ASSERT_FALSE(UISystem::Get()->IsMouseCaptured());
+    ASSERT_EQ(FactionSystem::Get()->GetRelation(Faction_Alien, Faction_Ostravine), Relation_Hostile);
+    EXPECT_FALSE(m_root->isVisible()) << "nothing held";
+
+    // Left off-centre by an earlier flight.
+    m_crosshairs->setPosition(CEGUI::UVector2(CEGUI::UDim(0.2f, 0.0f), CEGUI::UDim(-0.1f, 0.0f)));
+    SendKey(XK_Control_L, true);
+    Frames(2);
+    EXPECT_TRUE(m_root->isVisible());
+    EXPECT_TRUE(m_crosshairs->isEffectiveVisible());
+    EXPECT_EQ(m_crosshairs->getPosition(), CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
+    EXPECT_FALSE(UISystem::FindWindow("Crosshairs/Brackets")->isVisible());
+    EXPECT_FALSE(UISystem::FindWindow("Crosshairs/SteeringMarker")->isVisible());
+    EXPECT_EQ(Colours(), UISystem::GetRelationColours(Relation_Hostile)) << "the alien ahead is within reach";
+
+    m_alien->GetHealthData()->m_health = 0.0f;
+    Frames(1);
+    EXPECT_TRUE(m_root->isVisible());
+    EXPECT_EQ(Colours(), UISystem::GetRelationColours(Relation_Neutral)) << "a dead one";
+
+    SendKey(XK_Control_L, false);
+    Frames(2);
+    EXPECT_FALSE(m_root->isVisible()) << "let go";
+}
+
+TEST_F(HipFire, NoCrosshairsForABladeEmptyHandsAPauseOrAnotherControlledPerson)
+{
+    ASSERT_TRUE(m_root && m_crosshairs);
+    const struct
+    {
+        int slot;  // the weapon slot in hand (3 is empty)
+        bool paused;
+        bool controlled;
+        bool shows;
+        const char* what;
+    } rows[] = {
+        {1, false, true, true, "a gun"},
+        {2, false, true, false, "a knife swings without crosshairs"},
+        {3, false, true, false, "empty hands"},
+        {1, true, true, false, "the game paused"},
+        {1, false, false, false, "the player steers another person"},
+    };
+    SendKey(XK_Control_L, true);
+    for (const auto& row : rows)
+    {
+        m_player->GetEquipmentData()->SetSelectedWeaponSlot(row.slot);
+        TimeSystem::Get()->SetPaused(row.paused, false);
+        InputSystem::Get()->SetControlledMobile(row.controlled ? m_player : m_alien, false);
+        Frames(2);
+        EXPECT_EQ(m_root->isVisible(), row.shows) << row.what;
+        TimeSystem::Get()->SetPaused(false, false);
+        InputSystem::Get()->SetControlledMobile(m_player, false);
+    }
 }

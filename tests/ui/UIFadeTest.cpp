@@ -1,13 +1,19 @@
 // The fade window on a driven play clock: fade-out and fade-in timing, the
 // held first frame, the preloading hold, the story caption and the loading
-// hint rules.
+// hint rules; with a player on the game's layout, the hint on the fade or on
+// the time line, and the time line over the fading screen.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
 
+#include "app/LoadSaveSystem.h"
+#include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
+#include "core/UIScreenType.h"
 #include "story/IntroSystem.h"
 #include "story/StorySystem.h"
+#include "story/TutorialSystem.h"
+#include "support/PersonHudWorld.h"
 #include "support/UITestWorld.h"
 #include "ui/UISystem.h"
 #include "world/Scene.h"
@@ -139,4 +145,92 @@ TEST(UIFade, AFadeInReplacesARunningFadeOut)
     EXPECT_EQ(world.Asserts(), before + 1) << "a zero duration is reported";
     world.Step(0.016f);
     EXPECT_TRUE(world.UI().IsFadedOut()) << "and ends on the first step";
+}
+
+namespace
+{
+// The player on a station, with one loading hint that fits him.
+class FadeWithPlayer : public ::testing::Test
+{
+protected:
+    FadeWithPlayer()
+    {
+        TextDirectory::Get()->LoadXML(
+            XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/english_loc.xml", "text"));
+        m_world.AddPlayer();
+        TutorialSystem::Get()->LoadFadeScreenInfos(
+            ParseElement("<tutorials><fade_screen_info><text>HELP_TOPIC_MOVING</text></fade_screen_info></tutorials>"));
+        m_hint = TextDirectory::Get()->LookupText("HELP_TOPIC_MOVING");
+    }
+    ~FadeWithPlayer() override
+    {
+        TutorialSystem::Get()->Reset();
+        TutorialSystem::Get()->LoadFadeScreenInfos(ParseElement("<tutorials/>"));
+    }
+
+    static UISystem* UI() { return UISystem::Get(); }
+    static CEGUI::Window* InfoText() { return UISystem::FindWindow("Fade/InfoText"); }
+    static CEGUI::Window* TimeLineHint() { return UISystem::FindWindow("TimeLine/GameHintText"); }
+    static CEGUI::Window* TimeLine() { return UI()->GetScreen(UIScreen_TimeLine)->GetWindow(); }
+    void Step(float dt) const { m_world.Frames(1, dt); }
+
+    PersonHudWorld m_world{Scene::KindStation};
+    std::string m_hint;
+};
+}
+
+TEST_F(FadeWithPlayer, TheLoadingHintShowsOnTheFadeOrOnTheTimeLineButNotWhileTheInitialSaveLoads)
+{
+    ASSERT_FALSE(m_hint.empty());
+    UI()->StartFadeOut(Ogre::ColourValue::Black, 1.0f);
+    EXPECT_TRUE(InfoText()->isVisible());
+    EXPECT_EQ(std::string(InfoText()->getText().c_str()), m_hint);
+    UI()->ClearFade();
+
+    // The time line on the loading screen takes the hint.
+    UI()->SetScreenActive(UIScreen_TimeLine, true, false);
+    UI()->StartFadeOut(Ogre::ColourValue::Black, 1.0f);
+    EXPECT_FALSE(InfoText()->isVisible());
+    EXPECT_TRUE(TimeLineHint()->isVisible());
+    EXPECT_NE(std::string(TimeLineHint()->getText().c_str()).find(m_hint), std::string::npos)
+        << TimeLineHint()->getText().c_str();
+    UI()->SetScreenActive(UIScreen_TimeLine, false, false);
+    UI()->ClearFade();
+
+    // Loading the game's initial save (a new game) shows none.
+    OptionSystem::Get()->m_initialGameSavefilePath =
+        std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/initial_game.xml";
+    LoadSaveSystem::Get()->RequestLoad(OptionSystem::Get()->m_initialGameSavefilePath, false);
+    ASSERT_TRUE(LoadSaveSystem::Get()->IsLoadingInitialGame());
+    UI()->StartFadeOut(Ogre::ColourValue::Black, 1.0f);
+    EXPECT_FALSE(InfoText()->isVisible());
+    EXPECT_EQ(std::string(InfoText()->getText().c_str()), "");
+    EXPECT_EQ(m_world.NewAsserts(), 0);
+}
+
+TEST_F(FadeWithPlayer, TheTimeLineFollowsAFadeOutAndStaysFullyShownOverTheFadeIn)
+{
+    UI()->SetScreenActive(UIScreen_TimeLine, true, false);
+    UI()->StartFadeOut(Ogre::ColourValue::Black, 1.0f);
+    Step(0.5f);
+    EXPECT_NEAR(UI()->GetFadeAlpha(), 0.5f, 1e-3f);
+    EXPECT_NEAR(TimeLine()->getAlpha(), 0.5f, 1e-3f) << "it fades in with the darkening screen";
+    Step(0.5f);
+    EXPECT_TRUE(UI()->IsFadedOut());
+    EXPECT_FLOAT_EQ(TimeLine()->getAlpha(), 1.0f);
+
+    UI()->StartFadeIn(1.0f, Ogre::ColourValue::Black);
+    Step(0.25f);  // the held frame
+    Step(0.25f);  // the clock starts
+    for (float alpha : {0.75f, 0.5f, 0.25f})
+    {
+        Step(0.25f);
+        EXPECT_NEAR(UI()->GetFadeAlpha(), alpha, 1e-3f);
+        EXPECT_TRUE(TimeLine()->isVisible()) << alpha;
+        EXPECT_FLOAT_EQ(TimeLine()->getAlpha(), 1.0f) << "over the fade at " << alpha;
+    }
+    Step(0.5f);
+    EXPECT_FALSE(UI()->IsFading());
+    EXPECT_TRUE(TimeLine()->isVisible()) << "until its own screen is closed";
+    EXPECT_FLOAT_EQ(TimeLine()->getAlpha(), 1.0f);
 }

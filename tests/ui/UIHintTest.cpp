@@ -207,3 +207,37 @@ TEST(Hint, ABlinkShowsTheTextOffOnOffOnOffOverHalfASecond)
     world.Step(0.1f);
     EXPECT_FALSE(hint->IsActive()) << "the step is solved";
 }
+
+TEST(Hint, AStepsOwnHintComesUpInAFreeBoxAndATimedOneOverItStaysUntilTheStepEnds)
+{
+    UITestWorld world;
+    UIHint* hint = world.UI().GetScreen<UIHint>();
+    CEGUI::Window* text = UISystem::FindWindow("Hint/Text");
+    TutorialSystem* tutorial = TutorialSystem::Get();
+    TextDirectory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/english_loc.xml", "text"));
+    const std::string own = TextDirectory::Get()->LookupText("HINT_OPEN_SCANNER");
+    ASSERT_NE(own, TextDirectory::Get()->LookupText("HINT_SCAN_ASTEROID"));
+    // A step without a control shows its text as it is.
+    tutorial->SetTutorialStepDirect(0, 1, "HINT_OPEN_SCANNER", 1, 0);
+    world.Step(0.1f);
+    ASSERT_TRUE(hint->IsActive());
+    EXPECT_EQ(std::string(text->getText().c_str()), own);
+
+    // A timed hint during the step keeps the box after its time is up.
+    hint->SetText("Mind the asteroids.", 1.0f);
+    world.Step(2.0f);
+    EXPECT_TRUE(hint->IsActive());
+    EXPECT_EQ(std::string(text->getText().c_str()), "Mind the asteroids.");
+
+    // Once the step is solved the box leaves, and the next step's own hint
+    // comes up in it.
+    tutorial->SetSolvedFunction(0);
+    world.Step(0.1f);
+    EXPECT_FALSE(hint->IsActive());
+    tutorial->SetTutorialStepDirect(0, 1, "HINT_SCAN_ASTEROID", 1, 0);
+    world.Step(0.1f);
+    ASSERT_TRUE(hint->IsActive());
+    EXPECT_EQ(std::string(text->getText().c_str()), TextDirectory::Get()->LookupText("HINT_SCAN_ASTEROID"));
+    tutorial->SetTutorialStepDirect(0, 0, "", 0, 0);
+}

@@ -89,6 +89,11 @@ TEST_F(HoloChallengeDisplay, ShownOnlyFromUnderwayToTheSimulatorsVerdict)
     m_screen->SetActive(true, false);
     EXPECT_EQ(m_world.NewAsserts(), before + 1);
     EXPECT_FALSE(m_screen->IsActive());
+    // So is a challenge the tutorial does not know (no melee here).
+    Run(HoloChallenge_Melee, HoloStage_ChallengeUnderway);
+    Frame(0.05f);
+    EXPECT_FALSE(m_screen->IsActive());
+    EXPECT_GT(m_world.NewAsserts(), before + 1);
 }
 
 TEST_F(HoloChallengeDisplay, SecondsLeftAreCutToWholeSecondsWhileUnderway)

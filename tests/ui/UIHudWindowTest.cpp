@@ -91,6 +91,10 @@ public:
         m_scene->SetPhysicsScene(PhysicsFactory::Get()->CreatePhysicsScene(kind == Scene::KindStellar ? 0.0f : -9.81f));
         SceneSystem::Get()->SetCurrentScene(m_scene.get());
         TimeSystem::Get()->SetGameTime(100.0f);
+        // The game's controls on foot, as it has them from its start.
+        InputSystem* input = InputSystem::Get();
+        input->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+        input->LoadControlSchemes();
     }
 
     ~HudWindow()

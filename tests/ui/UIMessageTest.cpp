@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -11,6 +12,9 @@
 
 #include "core/TextDirectory.h"
 #include "objects/ObjectNames.h"
+#include "platform/audio/AudioTestSupport.h"
+#include "sound/SoundSystem.h"
+#include "support/LoopbackSound.h"
 #include "support/PersonHudWorld.h"
 #include "ui/UIMessage.h"
 #include "world/CrewRoles.h"
@@ -223,4 +227,84 @@ TEST_F(Messages, AFactionLeaderSpeaksForHisFactionOthersFromWhereTheyAre)
         EXPECT_EQ(std::string(location->getText().c_str()), row.location);
     }
     EXPECT_NE(rows[0].location, rows[1].location);
+}
+
+namespace
+{
+constexpr double kShortVoiceHz = 700.0;
+constexpr double kLongVoiceHz = 1000.0;
+
+// Voiced messages heard on OpenAL's loopback device: a voice of 2 s and one
+// of 9 s.
+class VoicedMessages : public ::testing::Test
+{
+protected:
+    VoicedMessages()
+    {
+        const std::vector<char> shortVoice = audiotest::MakeToneFile(kShortVoiceHz, 2.0, 0.5f);
+        m_files.Write("media/sound/voice/msg/short.wav", std::string(shortVoice.begin(), shortVoice.end()));
+        const std::vector<char> longVoice = audiotest::MakeToneFile(kLongVoiceHz, 9.0, 0.5f);
+        m_files.Write("media/sound/voice/msg/long.wav", std::string(longVoice.begin(), longVoice.end()));
+        m_oldCwd = StartLoopbackSound(m_files);
+        SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::GroupVoice);
+        m_world.AddPlayer();
+        m_speaker = m_world.Add(Faction_Ostravine, Ogre::Vector3(5, 0, 5));
+        m_messages = m_world.GetScreen<UIMessage>();
+    }
+    ~VoicedMessages() override
+    {
+        if (!m_oldCwd.empty())
+        {
+            EXPECT_EQ(0, chdir(m_oldCwd.c_str()));
+        }
+    }
+    // A frame of a twentieth of a second: its sound, then the sound system
+    // and the interface; the level of the tone in that sound.
+    double Frame(double hz)
+    {
+        const std::vector<float> sound = audiotest::Render(*SoundSystem::Get()->GetDevice(), 2205);
+        SoundSystem::Get()->Tick(0.05f);
+        m_world.Frames(1, 0.05f);
+        return audiotest::ToneLevel(sound, hz);
+    }
+    // Frames while the message shows (at most 30 s); how long it showed and
+    // the loudest its voice was heard.
+    std::pair<float, double> WhileShown(double hz)
+    {
+        float shown = 0.0f;
+        double loudest = 0.0;
+        while (m_messages->IsShowingMessage() && shown < 30.0f)
+        {
+            loudest = std::max(loudest, Frame(hz));
+            shown += 0.05f;
+        }
+        return {shown, loudest};
+    }
+
+    PersonHudWorld m_world;
+    TempDir m_files;
+    std::string m_oldCwd;
+    Person* m_speaker = nullptr;
+    UIMessage* m_messages = nullptr;
+};
+}
+
+TEST_F(VoicedMessages, AVoicedMessageIsHeardAndEndsWithItsVoiceNotItsText)
+{
+    // A hundred letters would stay 19 s unvoiced; the voice ends it in 2.
+    m_messages->AddMessage(m_speaker, std::string(100, 'a').c_str(), "voice/msg/short.wav", 6, false);
+    ASSERT_TRUE(m_messages->IsShowingMessage());
+    const auto [shortShown, shortHeard] = WhileShown(kShortVoiceHz);
+    EXPECT_GT(shortHeard, 0.01) << "its voice";
+    EXPECT_GT(shortShown, 1.9f);
+    EXPECT_LT(shortShown, 3.0f);
+
+    // Five letters would stay 6.65 s; the voice keeps it for its 9 s.
+    m_world.Frames(10, 0.05f);
+    m_messages->AddMessage(m_speaker, "Hold.", "voice/msg/long.wav", 6, false);
+    ASSERT_TRUE(m_messages->IsShowingMessage());
+    const auto [longShown, longHeard] = WhileShown(kLongVoiceHz);
+    EXPECT_GT(longHeard, 0.01);
+    EXPECT_GT(longShown, 8.9f);
+    EXPECT_LT(longShown, 10.0f);
 }

@@ -17,6 +17,7 @@
 #include "ui/UIDistortion.h"
 #include "ui/UILensFlare.h"
 #include "core/UIScreenType.h"
+#include "world/SceneSystem.h"
 #include "world/Stellar.h"
 
 namespace
@@ -150,7 +151,31 @@ TEST_P(CoveredOverlays, NoFlareUnderTheCoveringScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CoveredOverlays,
-                         ::testing::Values(UIScreen_MainMenu, UIScreen_SlideShow, UIScreen_TimeLine));
+                         ::testing::Values(UIScreen_MainMenu, UIScreen_SlideShow, UIScreen_TimeLine,
+                                           UIScreen_GalaxyView));
+
+// Off a star system, or in one without a sun, no flare shows.
+TEST_F(Overlays, NoFlareOnAPlanetOrInAStarSystemWithoutASun)
+{
+    Aim(Ogre::Vector3::ZERO, 0.0f);
+    m_world.Frames(2, kOverlaysDt);
+    ASSERT_TRUE(m_root->isVisible());
+    Scene planet;
+    planet.SetName("Kesh");
+    Stellar sunless;
+    sunless.SetName("Dark Reach");
+    for (Scene* scene : {static_cast<Scene*>(&planet), static_cast<Scene*>(&sunless)})
+    {
+        SceneSystem::Get()->SetCurrentScene(scene);
+        m_world.Frames(1, kOverlaysDt);
+        EXPECT_FALSE(m_root->isVisible()) << scene->GetName();
+        m_world.Frames(5, kOverlaysDt);
+        EXPECT_FALSE(m_root->isVisible()) << scene->GetName() << " keeps it hidden";
+        SceneSystem::Get()->SetCurrentScene(m_stellar);
+        m_world.Frames(2, kOverlaysDt);
+        EXPECT_TRUE(m_root->isVisible()) << "back in Velmora";
+    }
+}
 
 TEST_F(Overlays, TheDistortionCoverSlidesOffAndTheLabelTurnsRedAtFullPull)
 {

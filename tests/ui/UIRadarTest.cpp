@@ -19,6 +19,8 @@
 #include "missions/MissionData.h"
 #include "missions/MissionSystem.h"
 #include "objects/Planet.h"
+#include "physics/PhysicsFactory.h"
+#include "physics/PhysicsSystem.h"
 #include "support/SceneSupport.h"
 #include "world/Stellar.h"
 #include "support/PersonHudWorld.h"
@@ -159,6 +161,32 @@ TEST_F(Radar, BlipsShowRelationAndPlaceAndTheirWindowsAreReused)
     m_world.Frames(30, kRadarDt);
     EXPECT_EQ(BlipWindows(), windows);
     EXPECT_EQ(Blips().size(), 7u);
+    EXPECT_EQ(m_world.NewAsserts(), 0);
+}
+
+// What bodies pass through (a rune, a hologram) is off the radar but on
+// Alaydro, where the swamp lizard's essence is one.
+TEST_F(Radar, ObjectsWithoutCollisionShowOnlyOnAlaydro)
+{
+    Person* ghost = m_world.Add(Faction_Pirate, Ogre::Vector3(0, 0, -250));
+    PhysicsSystem::Get()->SetMobileCollisionGroup(ghost, CollisionGroup_NonCollidable);
+    m_world.Add(Faction_Ostravine, Ogre::Vector3(250, 0, 0));
+    const struct
+    {
+        const char* scene;
+        size_t blips;
+    } places[] = {{"Velmora", 1u}, {"Alaydro", 2u}, {"Pyxis", 1u}};
+    for (const auto& place : places)
+    {
+        m_world.GetScene().SetName(place.scene);
+        Tick();
+        const std::vector<Blip> blips = Blips();
+        EXPECT_EQ(blips.size(), place.blips) << place.scene;
+        EXPECT_EQ(std::count_if(blips.begin(), blips.end(),
+                                [](const Blip& b) { return b.image == "TaharezLook/FriendlyBlip"; }),
+                  1)
+            << place.scene;
+    }
     EXPECT_EQ(m_world.NewAsserts(), 0);
 }
 

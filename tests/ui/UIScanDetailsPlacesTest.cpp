@@ -59,7 +59,8 @@ protected:
         m_stellar = m_world.MakeFlightScene("Velmora");
         m_world.LoadUniverse("<universe><landscape><name>Velmora Prime</name></landscape>"
                              "<landscape><name>Frost Moon</name></landscape>"
-                             "<landscape><name>Dust Moon</name></landscape></universe>");
+                             "<landscape><name>Dust Moon</name></landscape>"
+                             "<landscape><name>Ghost Moon</name></landscape></universe>");
         m_ship = m_world.FlyPlayersShip(m_stellar);
         ASSERT_TRUE(m_ship);
         TextDirectory::Get()->LoadXML(ParseElement(kTexts));
@@ -191,11 +192,26 @@ TEST_F(ScanDetailsOfPlaces, LifeFormsCountWildCreaturesAsAlienAndOthersAsHumanoi
         Panel()->ShowFor(planet->GetMID(), false);
         EXPECT_EQ(Shown("ScanDetails/Planet/Lifeforms"), Text(row.text)) << row.planet;
     }
+    // A spawn point of a kind of person that does not exist is reported and
+    // brings nobody.
+    Surface("Ghost Moon")
+        ->LoadState(ParseElement("<landscape><spawn_point><template>nobody</template><position>0 0 0</position>"
+                                 "<rotation>1 0 0 0</rotation></spawn_point></landscape>"));
+    // (What a showing of a sound planet reports in this world, for comparison.)
+    ::Planet* dust = MakePlanet("Dust Moon", mid++);
+    int before = m_world.UI().Asserts();
+    Panel()->ShowFor(dust->GetMID(), false);
+    const int sound = m_world.UI().Asserts() - before;
+    ::Planet* ghost = MakePlanet("Ghost Moon", mid++);
+    before = m_world.UI().Asserts();
+    Panel()->ShowFor(ghost->GetMID(), false);
+    EXPECT_GT(m_world.UI().Asserts() - before, sound);
+    EXPECT_EQ(Shown("ScanDetails/Planet/Lifeforms"), Text("LIFEFORMS_NONE"));
     // A planet without a surface to walk on is reported and has none.
     ::Planet* gas = MakePlanet("Cloudtop", mid++);
-    const int before = m_world.UI().Asserts();
+    before = m_world.UI().Asserts();
     Panel()->ShowFor(gas->GetMID(), false);
-    EXPECT_GT(m_world.UI().Asserts(), before);
+    EXPECT_GT(m_world.UI().Asserts() - before, sound);
     EXPECT_EQ(Shown("ScanDetails/Planet/Lifeforms"), Text("none"));
 }
 

@@ -1,7 +1,8 @@
 // The scan details on the game's layout in a star system: the power meter
 // of a military unit at powers 5, 10 and 11, the unit's texts and relation,
 // the reveal behind the sweeping scan line, the screens the panel closes,
-// and an object that does not exist.
+// the panels of a person, a device and an asteroid, and an object that does
+// not exist.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -9,10 +10,16 @@
 #include <string>
 
 #include "core/TextDirectory.h"
+#include "core/EnumMap.h"
+#include "objects/Asteroid.h"
+#include "objects/AsteroidFactory.h"
 #include "objects/ObjectNames.h"
+#include "objects/Person.h"
 #include "objects/Ship.h"
 #include "strategy/Faction.h"
+#include "support/DeviceSupport.h"
 #include "support/HudWorld.h"
+#include "support/SceneSupport.h"
 #include "ui/UIScanDetails.h"
 #include "core/UIScreenType.h"
 
@@ -115,6 +122,32 @@ TEST_F(ScanDetails, AUnitShowsItsNameDescriptionFactionAndRelation)
     EXPECT_EQ(WindowText("ScanDetails/MilitaryUnit/Relation"), Text("Hostile"));
 }
 
+TEST_F(ScanDetails, APersonIsLabelledByItsOccupationWhenItHasOne)
+{
+    Person crewTemplate;
+    crewTemplate.SetTemplate(true);
+    auto* crew = new Person(crewTemplate);
+    crew->SetTemplate(false);
+    crew->SetStoredPosition(Ogre::Vector3(0, 0, -30));
+    PutInScene(*m_stellar, crew);
+    for (int occupation = Occupation_MissionOfficer; occupation <= Occupation_FactionLeader; ++occupation)
+    {
+        crew->SetOccupation(occupation);
+        Panel()->ShowFor(crew->GetMID(), false);
+        EXPECT_EQ(WindowText("ScanDetails/MilitaryUnit/Label"),
+                  TextDirectory::Get()->LookupText(EnumMap::GetEnumName(EnumMap::Occupation, occupation)))
+            << occupation;
+    }
+    EXPECT_EQ(m_world.UI().LogText().find("Failed LookupText"), std::string::npos) << "every occupation has its text";
+    crew->SetOccupation(Occupation_None);
+    Panel()->ShowFor(crew->GetMID(), false);
+    EXPECT_EQ(WindowText("ScanDetails/MilitaryUnit/Label"),
+              TextDirectory::Get()->LookupTextOrSame(crew->GetShortDescription()))
+        << "no occupation: the description";
+    TakeFromScene(*m_stellar, crew);
+    delete crew;
+}
+
 TEST_F(ScanDetails, TheInformationIsRevealedBehindTheSweepingScanLine)
 {
     Ship* unit = Unit(5, m_ship->GetFaction());
@@ -176,4 +209,32 @@ TEST_F(ScanDetails, AnObjectThatDoesNotExistShowsNothing)
     EXPECT_EQ(m_world.UI().Asserts(), asserts + 2);
     EXPECT_FALSE(Panel()->IsActive());
     EXPECT_EQ(Panel()->GetShownMID(), 0u);
+}
+
+TEST_F(ScanDetails, ADeviceShowsItsKindSideAndDescriptionAndAnAsteroidItsName)
+{
+    DeviceFactory::Get()->LoadXML(
+        ParseElement("<devices><device><template>scan beacon</template><name>Signal Beacon</name>"
+                     "<mesh>Beacon.mesh</mesh><faction>Zid</faction><short_description>Beacon</short_description>"
+                     "<long_description>It calls its makers home.</long_description></device></devices>"));
+    Device* beacon = devicetest::PlaceDevice(*m_stellar, "scan beacon", Ogre::Vector3(0, 0, -60));
+    ASSERT_TRUE(beacon);
+    Panel()->ShowFor(beacon->GetMID(), false);
+    EXPECT_EQ(WindowText("ScanDetails/Title"), GetMobileName(beacon));
+    EXPECT_TRUE(UISystem::FindWindow("ScanDetails/Device")->isVisible());
+    EXPECT_FALSE(UISystem::FindWindow("ScanDetails/MilitaryUnit")->isVisible());
+    EXPECT_EQ(WindowText("ScanDetails/Device/Type"), TextDirectory::Get()->LookupTextOrSame("Beacon"));
+    EXPECT_EQ(WindowText("ScanDetails/Device/Faction"), Text("Zid"));
+    EXPECT_EQ(WindowText("ScanDetails/Device/Description"), "It calls its makers home.");
+
+    AsteroidFactory::Get()->LoadXML(
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/asteroid.xml", "asteroids"));
+    Asteroid* rock = AsteroidFactory::Get()->Instantiate("rock_small");
+    ASSERT_TRUE(rock);
+    SceneSystem::Get()->EnterScene(rock, m_stellar, Ogre::Vector3(0, 0, -1200));
+    Panel()->ShowFor(rock->GetMID(), false);
+    EXPECT_EQ(WindowText("ScanDetails/Title"), GetMobileName(rock));
+    EXPECT_TRUE(UISystem::FindWindow("ScanDetails/Asteroid")->isVisible());
+    EXPECT_FALSE(UISystem::FindWindow("ScanDetails/Device")->isVisible()) << "one panel at a time";
+    devicetest::DeleteDevices(*m_stellar);
 }

@@ -1,8 +1,10 @@
 // The scanner panel on the game's layout in a star system: rows for the
-// objects around the player with their distance bands, one row's band looked
-// at again per frame, rows following objects that come and go, the row picked
-// becoming the HUD target, pirates left out during the flight instruction,
-// and the Jump button initiating a jump or engaging a pending one.
+// objects around the player with their distance bands and standing colours,
+// one row's band looked at again per frame, rows following objects that come,
+// go and board, the row picked becoming the HUD target, pirates left out during
+// the flight instruction, a soul of the tombs that has spoken, Scan and Hail,
+// the fleet's target and the confirmation of a jump elsewhere, and the Jump
+// button initiating a jump or engaging a pending one.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -11,11 +13,19 @@
 #include <vector>
 
 #include "core/TextDirectory.h"
+#include "fleets/Fleet.h"
+#include "fleets/FleetSystem.h"
 #include "objects/ObjectNames.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
 #include "objects/Ship.h"
+#include "screens/UITextMessage.h"
+#include "story/ConversationData.h"
 #include "story/TutorialSystem.h"
 #include "strategy/Faction.h"
 #include "support/HudWorld.h"
+#include "support/SceneSupport.h"
+#include "ui/UIScanDetails.h"
 #include "ui/UIScanner.h"
 #include "core/UIScreenType.h"
 #include "ui/UISelection.h"
@@ -31,7 +41,7 @@ class Scanner : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_stellar = m_world.MakeFlightScene("Velmora");
+        m_stellar = m_world.MakeFlightScene(SceneName());
         m_ship = m_world.FlyPlayersShip(m_stellar);
         ASSERT_TRUE(m_ship);
         m_world.Frames(1, kScannerDt);
@@ -39,6 +49,7 @@ protected:
         ASSERT_TRUE(m_list);
     }
     void TearDown() override { TutorialSystem::Get()->SetInstructorShipMID(0); }
+    virtual const char* SceneName() const { return "Velmora"; }
 
     UIScanner* Panel() const { return m_world.GetScreen<UIScanner>(); }
     void Open() const { UISystem::Get()->SetScreenActive(UIScreen_Scanner, true, true); }
@@ -63,6 +74,13 @@ protected:
     Stellar* m_stellar = nullptr;
     Ship* m_ship = nullptr;
     CEGUI::MultiColumnList* m_list = nullptr;
+};
+
+// The place of the entombed souls, who speak to a visitor only once.
+class ScannerAmongTheTombs : public Scanner
+{
+protected:
+    const char* SceneName() const override { return "Vevudav"; }
 };
 }
 
@@ -171,6 +189,26 @@ TEST_F(Scanner, RowsFollowObjectsThatComeAndGo)
     m_world.Frames(3, kScannerDt);
     EXPECT_EQ(m_world.UI().Asserts(), asserts);
 
+    // Someone who boards a ship is no longer listed, and the next refresh
+    // does not bring him back.
+    Ship* carrier = ShipAt(Ogre::Vector3(0, 0, -500));
+    ASSERT_TRUE(carrier);
+    PersonFactory::Get()->LoadXML(ParseElement("<people><person><template>deckhand</template><name>Deckhand</name>"
+                                               "<mesh>Person.mesh</mesh></person></people>"));
+    Person* boarder = PersonFactory::Get()->Instantiate("deckhand");
+    ASSERT_TRUE(boarder);
+    SceneSystem::Get()->EnterScene(boarder, m_stellar, Ogre::Vector3(0, 0, -490));
+    ASSERT_TRUE(Listed(boarder));
+    SceneSystem::Get()->EnterMobile(carrier, boarder);
+    EXPECT_FALSE(Listed(boarder));
+    Panel()->RefreshList();
+    EXPECT_FALSE(Listed(boarder));
+    EXPECT_TRUE(Listed(carrier));
+    EXPECT_EQ(m_world.UI().Asserts(), asserts);
+    carrier->RemovePassenger(boarder);
+    boarder->SetParent(nullptr);
+    delete boarder;
+
     // Hidden, the panel lists nothing and entries change nothing.
     Close();
     ShipAt(Ogre::Vector3(0, 0, -400));
@@ -217,4 +255,170 @@ TEST_F(Scanner, JumpInitiatesAJumpToThePickedObjectAndEngagesAPendingOne)
     jump->fireEvent(CEGUI::PushButton::EventClicked, args);
     m_world.RunFrames(1, 0.05f);
     EXPECT_TRUE(m_ship->IsJumpEngaged()) << "a pending jump's countdown ends and it engages";
+}
+
+TEST_F(ScannerAmongTheTombs, ASoulThatHasSpokenSaysSoWhenPickedAndAnotherPickClearsTheWords)
+{
+    Person soulTemplate;
+    soulTemplate.SetTemplate(true);
+    auto* soul = new Person(soulTemplate);
+    soul->SetTemplate(false);
+    soul->SetStoredPosition(Ogre::Vector3(0, 0, -40));
+    PutInScene(*m_stellar, soul);
+    ASSERT_TRUE(soul->GetConversationData());
+    soul->GetConversationData()->SetTalkDisabled(true);
+    Ship* ship = ShipAt(Ogre::Vector3(0, 0, -600));
+    ASSERT_TRUE(ship);
+    Open();
+    ASSERT_TRUE(Listed(soul) && Listed(ship));
+    const auto pick = [&](const Mobile* mobile) {
+        m_list->clearAllSelections();
+        m_list->setItemSelectState(
+            CEGUI::MCLGridRef(m_list->getRowWithID(static_cast<CEGUI::uint>(mobile->GetMID())), 0), true);
+    };
+    const UITextMessage* message = m_world.GetScreen<UITextMessage>();
+    ASSERT_TRUE(message);
+
+    pick(soul);
+    EXPECT_EQ(m_world.GetScreen<UISelection>()->GetTarget(), soul->GetMID()) << "still the HUD's target";
+    EXPECT_TRUE(message->IsActive());
+    EXPECT_EQ(message->GetText(), Text("VEVUDAV_ALREADY_SPOKE_TO_ENTOMBED_SOUL"));
+    EXPECT_EQ(message->GetText().find("VEVUDAV"), std::string::npos) << "a text of the game's";
+
+    pick(ship);
+    EXPECT_FALSE(message->IsActive()) << "picking anything else there clears the words";
+
+    // A soul that may still speak says nothing when picked.
+    soul->GetConversationData()->SetTalkDisabled(false);
+    pick(soul);
+    EXPECT_FALSE(message->IsActive());
+
+    Close();
+    TakeFromScene(*m_stellar, soul);
+    delete soul;
+}
+
+TEST_F(Scanner, ASoulThatHasSpokenElsewhereIsPickedQuietly)
+{
+    Person soulTemplate;
+    soulTemplate.SetTemplate(true);
+    auto* soul = new Person(soulTemplate);
+    soul->SetTemplate(false);
+    soul->SetStoredPosition(Ogre::Vector3(0, 0, -40));
+    PutInScene(*m_stellar, soul);
+    soul->GetConversationData()->SetTalkDisabled(true);
+    Open();
+    ASSERT_TRUE(Listed(soul));
+    m_list->setItemSelectState(CEGUI::MCLGridRef(m_list->getRowWithID(static_cast<CEGUI::uint>(soul->GetMID())), 0),
+                               true);
+    EXPECT_FALSE(m_world.GetScreen<UITextMessage>()->IsActive()) << "only among the tombs";
+    Close();
+    TakeFromScene(*m_stellar, soul);
+    delete soul;
+}
+
+TEST_F(Scanner, TheFleetsTargetIsPickedAtOpeningAndJumpingElsewhereWaitsForTheAnswer)
+{
+    Ship* fleetTarget = ShipAt(Ogre::Vector3(0, 0, -80000));
+    Ship* elsewhere = ShipAt(Ogre::Vector3(0, 0, 80000));
+    ASSERT_TRUE(fleetTarget && elsewhere);
+    FleetSystem* fleets = FleetSystem::Get();
+    Fleet* fleet = fleets->FindFleet(fleets->CreateFleet(fleetTarget->GetMID() + 50));
+    ASSERT_TRUE(fleet);
+    fleets->BindToFleet(fleet, m_ship);
+    fleet->SetActivity(FleetActivity_DestroyStation);
+    fleet->SetTarget(fleetTarget->GetMID());
+    ASSERT_EQ(Panel()->GetFleetJumpTarget(), fleetTarget->GetMID());
+
+    Open();
+    EXPECT_EQ(Panel()->GetSelectedMobile(), fleetTarget) << "the fleet's target comes picked";
+    CEGUI::Window* jump = UISystem::FindWindow("Scanner/JumpButton");
+    CEGUI::WindowEventArgs args(jump);
+    m_list->clearAllSelections();
+    m_list->setItemSelectState(
+        CEGUI::MCLGridRef(m_list->getRowWithID(static_cast<CEGUI::uint>(elsewhere->GetMID())), 0), true);
+    jump->fireEvent(CEGUI::PushButton::EventClicked, args);
+    EXPECT_FALSE(m_ship->IsJumpPending()) << "not before the player confirms";
+    ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));
+    EXPECT_TRUE(Panel()->IsActive());
+    std::string question = Text("CONFIRM_FLEET_JUMP_TARGET");
+    TextDirectory::InsertVar(question, "$FLEET_TARGET$", GetMobileName(fleetTarget));
+    TextDirectory::InsertVar(question, "$REQUESTED_TARGET$", GetMobileName(elsewhere));
+    EXPECT_NE(std::string(UISystem::FindWindow("Dialog/OKCancel")->getText().c_str()).find(question),
+              std::string::npos);
+
+    CEGUI::Window* ok = UISystem::FindWindow("Dialog/OKCancel/OKButton");
+    ASSERT_TRUE(ok);
+    CEGUI::WindowEventArgs okArgs(ok);
+    ok->fireEvent(CEGUI::PushButton::EventClicked, okArgs);
+    EXPECT_TRUE(m_ship->IsJumpPending());
+    EXPECT_EQ(m_ship->GetJumpDestinationMID(), elsewhere->GetMID()) << "to the object the player asked for";
+    EXPECT_FALSE(Panel()->IsActive());
+
+    // Jumping to the fleet's own target asks nothing.
+    m_ship->ResetJump();
+    EXPECT_TRUE(Panel()->RequestJumpTo(fleetTarget->GetMID()));
+    fleets->RemoveShipFromFleet(fleet, m_ship);
+}
+
+TEST_F(Scanner, ScanShowsThePickedObjectsDetailsAndHailSaysWhyNothingAnswers)
+{
+    Ship* scout = ShipAt(Ogre::Vector3(0, 0, -900));
+    ASSERT_TRUE(scout);
+    Open();
+    const auto click = [](const char* name) {
+        CEGUI::Window* button = UISystem::FindWindow(name);
+        ASSERT_TRUE(button);
+        CEGUI::WindowEventArgs args(button);
+        button->fireEvent(CEGUI::PushButton::EventClicked, args);
+    };
+    const UITextMessage* message = m_world.GetScreen<UITextMessage>();
+    const UIScanDetails* details = m_world.GetScreen<UIScanDetails>();
+    ASSERT_TRUE(message && details);
+
+    m_list->clearAllSelections();
+    click("Scanner/ScanButton");
+    EXPECT_FALSE(details->IsActive()) << "nothing picked, nothing scanned";
+    click("Scanner/HailButton");
+    EXPECT_TRUE(message->IsActive());
+    EXPECT_EQ(message->GetText(), Text("NEED_HAIL_TARGET"));
+
+    m_list->setItemSelectState(CEGUI::MCLGridRef(m_list->getRowWithID(static_cast<CEGUI::uint>(scout->GetMID())), 0),
+                               true);
+    click("Scanner/ScanButton");
+    EXPECT_TRUE(details->IsActive());
+    EXPECT_EQ(details->GetShownMID(), scout->GetMID());
+
+    // A ship without a crew to talk to does not respond, and says which.
+    click("Scanner/HailButton");
+    std::string silent = Text("DOES_NOT_RESPOND");
+    TextDirectory::InsertVar(silent, "$TARGET$", GetMobileName(scout));
+    EXPECT_EQ(message->GetText(), silent);
+    EXPECT_TRUE(Panel()->IsActive()) << "the panel stays for another try";
+}
+
+TEST_F(Scanner, RowsAreColouredByHowThePlayerStandsToTheirObjects)
+{
+    Ship* friendly = ShipAt(Ogre::Vector3(0, 0, -700));
+    Ship* pirate = ShipAt(Ogre::Vector3(0, 0, -800));
+    ASSERT_TRUE(friendly && pirate);
+    friendly->SetFaction(m_ship->GetFaction());
+    pirate->SetFaction(Faction_Pirate);
+    Open();
+    const auto colour = [&](const Mobile* mobile, int column) {
+        return static_cast<CEGUI::ListboxTextItem*>(Cell(mobile, column))->getTextColours().d_top_left;
+    };
+    const struct
+    {
+        const Mobile* mobile;
+        CEGUI::Colour colour;
+    } rows[] = {{friendly, CEGUI::Colour(0.2f, 0.8f, 0.2f, 1.0f)}, {pirate, CEGUI::Colour(0.85f, 0.1f, 0.1f, 1.0f)}};
+    for (const auto& row : rows)
+        for (int column = UIScanner::Column_Type; column <= UIScanner::Column_Distance; ++column)
+        {
+            const CEGUI::Colour shown = colour(row.mobile, column);
+            EXPECT_NEAR(shown.getRed(), row.colour.getRed(), 0.01f) << GetMobileName(row.mobile) << " " << column;
+            EXPECT_NEAR(shown.getGreen(), row.colour.getGreen(), 0.01f) << GetMobileName(row.mobile) << " " << column;
+            EXPECT_NEAR(shown.getBlue(), row.colour.getBlue(), 0.01f) << GetMobileName(row.mobile) << " " << column;
+        }
 }

@@ -123,8 +123,8 @@ TEST_F(ShipMeters, HealthWarningsSoundOnTheWayDownAtMostEveryFiveSeconds)
 {
     const double kWarning = 500.0, kDanger = 1100.0;
     // The player's faction's own warnings.
-    m_world.StartSound(
-        {{"effects/ostravine/shield_warning.ogg", kWarning}, {"effects/ostravine/shield_danger.ogg", kDanger}});
+    m_world.StartSound({{"effects/ostravine/shield_warning_ostravine.ogg", kWarning},
+                        {"effects/ostravine/shield_danger_ostravine.ogg", kDanger}});
     SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::Group3D);
     // What is heard after a change of health: the two warnings.
     const auto heard = [&](float health) {

@@ -267,6 +267,34 @@ TEST_F(StimBelt, InjectorMeterRisesFromTheBottomAndEmptiesWhenHidden)
     EXPECT_FLOAT_EQ(fill->getArea().d_min.d_y.d_scale, 1.0f) << "hiding the belt empties the meter";
 }
 
+// The tutorial's arrow pulses with the sine of the time since it was shown
+// (half a turn, pi seconds, from dark to dark); once the belt goes it stops.
+TEST_F(StimBelt, TheTutorialArrowPulsesWhileTheBeltIsShown)
+{
+    ShowBelt();
+    CEGUI::Window* arrow = StimBeltWindow("StimBelt/TutorialArrow");
+    m_belt->ShowTutorialArrow(true);
+    EXPECT_TRUE(arrow->isVisible());
+    const float quarter = Ogre::Math::HALF_PI / 3.0f;
+    float since = 0.0f;
+    for (int step = 1; step <= 6; ++step)
+    {
+        m_world.Frames(1, quarter);
+        since += quarter;
+        // The play clock counts whole milliseconds.
+        EXPECT_NEAR(arrow->getAlpha(), std::fabs(std::sin(since)), 5e-3f) << since << " s";
+    }
+    UISystem::Get()->SetScreenActive(UIScreen_Weapon, false, false);
+    m_world.Frames(1, quarter);
+    const float left = arrow->getAlpha();
+    ShowBelt();
+    m_world.Frames(3, quarter);
+    EXPECT_FLOAT_EQ(arrow->getAlpha(), left) << "the pulse stopped with the belt";
+
+    m_belt->ShowTutorialArrow(false);
+    EXPECT_FALSE(arrow->isVisible());
+}
+
 TEST_F(StimBelt, DecliningToBoardWithoutStimsShowsTheMedicTip)
 {
     TextDirectory::Get()->LoadXML(ParseXml("<text><ID>ENTER_DROPSHIP_STIM_MEDIC_TIP</ID>"

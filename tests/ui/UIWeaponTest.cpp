@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         m_world.StartSound({{"effects/shield_danger.ogg", kDanger},
-                            {"effects/ostravine/shield_danger.ogg", kDanger},
+                            {"effects/ostravine/shield_danger_ostravine.ogg", kDanger},
                             {"ui/ui_switch_weapon.ogg", kSwitch},
                             {"ui/ui_bad_weapon_slot.ogg", kBad}});
         SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::Group3D);

@@ -309,6 +309,59 @@ TEST(UIWindow, ScreenPixelsMapOntoClipSpaceAndAResizeRebuildsTheBatches)
     silverback->DestroyScreen(screen);
 }
 
+TEST(UIWindow, TurningAScreenSwapsItsSidesAndTurnsEveryVertex)
+{
+    GameWindow game;
+    Gorilla::Silverback* silverback = UISystem::Get()->GetSilverback();
+    Gorilla::Screen* screen = silverback->CreateScreen(game.Viewport(), "holo_screen_images");
+    const float w = float(game.Width());
+    const float h = float(game.Height());
+    screen->CreateLayer()->CreateRectangle(0, 0, w, h)->SetBackgroundColour(kWindowRed);
+    screen->RenderVertices(screen->UpdateDimensions());
+    // A rectangle's corners come as (L,B) (R,T) (L,T) (L,B) (R,B) (R,T).
+    const auto topLeft = [screen] { return screen->GetBatches().begin()->second->vertices[2].position; };
+    EXPECT_EQ(topLeft(), Ogre::Vector3(-1.0f, 1.0f, 0.0f));
+    screen->SetOrientation(0);
+    EXPECT_FALSE(screen->UpdateDimensions()) << "the same turn is no change";
+
+    // A quarter turn swaps the sides and turns the picture about the centre.
+    screen->SetOrientation(1);
+    ASSERT_TRUE(screen->UpdateDimensions());
+    EXPECT_FLOAT_EQ(screen->GetWidth(), h);
+    EXPECT_FLOAT_EQ(screen->GetHeight(), w);
+    screen->RenderVertices(true);
+    EXPECT_TRUE(topLeft().positionEquals(Ogre::Vector3(-1.0f, -1.0f, 0.0f), 1e-5f)) << topLeft();
+
+    // A half turn keeps the sides and turns the top-left corner to the
+    // bottom-right.
+    screen->SetOrientation(2);
+    ASSERT_TRUE(screen->UpdateDimensions());
+    EXPECT_FLOAT_EQ(screen->GetWidth(), w);
+    screen->RenderVertices(true);
+    EXPECT_TRUE(topLeft().positionEquals(Ogre::Vector3(1.0f, -1.0f, 0.0f), 1e-5f)) << topLeft();
+    game.Render();
+    EXPECT_GT(game.CountNear(kWindowRed, 0, 0, game.Width(), game.Height()), game.Width() * game.Height() / 2)
+        << "turned half round, it still covers the window";
+    silverback->DestroyScreen(screen);
+}
+
+TEST(UIWindow, AHiddenScreenDrawsNothingUntilItIsShownAgain)
+{
+    GameWindow game;
+    Gorilla::Silverback* silverback = UISystem::Get()->GetSilverback();
+    Gorilla::Screen* screen = silverback->CreateScreen(game.Viewport(), "holo_screen_images");
+    screen->CreateLayer()->CreateRectangle(0, 0, 100, 100)->SetBackgroundColour(kWindowRed);
+    screen->SetVisible(false);
+    game.Render();
+    EXPECT_EQ(game.CountNear(kWindowRed, 0, 0, 100, 100), 0);
+    screen->SetVisible(true);
+    game.Render();
+    EXPECT_GT(game.CountNear(kWindowRed, 0, 0, 100, 100), 9000);
+    silverback->DestroyScreen(screen);
+    game.Render();
+    EXPECT_EQ(game.CountNear(kWindowRed, 0, 0, 100, 100), 0) << "a destroyed screen leaves the viewport";
+}
+
 TEST(UIWindow, AMissingAtlasIsReportedAndTheGameRunsOn)
 {
     GameWindow game;

@@ -10,6 +10,7 @@
 
 #include "ai/PathMap.h"
 #include "ai/PathSystem.h"
+#include "ai/TacticData.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/physics/TriangleMesh.h"
@@ -18,6 +19,7 @@
 #include "support/LandscapeTestTerrain.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
+#include "support/SceneSupport.h"
 #include "support/TrunkMesh.h"
 #include "world/Decor.h"
 #include "world/Landscape.h"
@@ -251,13 +253,32 @@ TEST(LandscapePathDeactivationTest, LeavingTheLandscapeDropsItsPathMapAndCoverPo
         ASSERT_TRUE(
             PathSystem::Get()->IsPositionWalkable(At(30, 60), PersonFactory::Get()->FindTemplate("ostravine troop")));
     }
-    PathSystem::Get()->AddCoverPoint(Ogre::Vector3(30, kGround, 60));
+    const Ogre::Vector3 cover(30, kGround, 60);
+    PathSystem::Get()->AddCoverPoint(cover);
+    // A trooper of the place crouches behind that cover, claimed for him.
+    const Person* tmpl = PersonFactory::Get()->FindTemplate("ostravine troop");
+    ASSERT_TRUE(tmpl);
+    Person* trooper = new Person(*tmpl);
+    trooper->SetTemplate(false);
+    PutInScene(left, trooper);
+    PathSystem::Get()->ClaimCover(trooper->GetMID(), cover);
+    trooper->GetTacticData()->m_coverPosition = cover;
+    trooper->GetTacticData()->m_timeTookCover = 1.0f;
 
     left.Deactivate();
     EXPECT_EQ(left.GetSceneManager(), nullptr);
     EXPECT_EQ(left.GetPathMap(), nullptr);
     EXPECT_EQ(PathSystem::Get()->GetLandscape(), nullptr);
     EXPECT_TRUE(PathSystem::Get()->GetCoverPoints().empty());
+    EXPECT_TRUE(PathSystem::Get()->GetCoverClaims().empty());
+    // The trooper holds no cover any more, so that his going (as when a
+    // game is loaded after the place was left) gives back nothing.
+    EXPECT_EQ(trooper->GetTacticData()->m_coverPosition, Ogre::Vector3::ZERO);
+    EXPECT_EQ(trooper->GetTacticData()->m_timeTookCover, -1.0f);
+    const int held = world.Asserts();
+    TakeFromScene(left, trooper);
+    delete trooper;
+    EXPECT_EQ(world.Asserts(), held) << "a cover given back that was no longer claimed";
 
     // The next landscape is taken without complaint.
     const int before = world.Asserts();

@@ -181,5 +181,23 @@ void AddStationMeshes(std::vector<Ogre::MeshPtr>& meshes)
     // The foot of a holo screen: the screen floats above it.
     meshes.push_back(
         BuildBoxes("StationHoloProjector.mesh", "Station/Door", {{V(-0.5f, 0, -0.5f), V(0.5f, 0.4f, 0.5f)}}));
+    // A teleporter of the training deck, its back to the wall (+z): a low
+    // pad between two posts under a canopy. It collides by its pad and posts
+    // alone: the canopy is out of reach overhead, where the beam's light
+    // hangs.
+    const std::vector<Box> teleporterBody = {{V(-0.8f, 0, -0.8f), V(0.8f, 0.1f, 0.8f)},
+                                             {V(-0.85f, 0, 0.7f), V(-0.7f, 3.0f, 0.85f)},
+                                             {V(0.7f, 0, 0.7f), V(0.85f, 3.0f, 0.85f)}};
+    std::vector<Box> teleporter = teleporterBody;
+    teleporter.push_back({V(-0.85f, 2.9f, -0.8f), V(0.85f, 3.05f, 0.85f)});
+    meshes.push_back(BuildBoxes("TeleporterNew.mesh", "Station/Door", teleporter));
+    meshes.push_back(BuildBoxes("TeleporterNewPhysics.mesh", "Station/Door", teleporterBody));
+    // Cargo crates stacked in a corner of the hangar: two side by side and a
+    // smaller one on top. They collide by the boxes of their physics-editor
+    // file (StationCargoCrates.phs), one for each crate.
+    meshes.push_back(BuildBoxes("StationCargoCrates.mesh", "Station/Door",
+                                {{V(-1.0f, 0, -1.0f), V(1.0f, 2.0f, 1.0f)},
+                                 {V(1.2f, 0, -0.7f), V(3.2f, 2.0f, 1.3f)},
+                                 {V(-0.6f, 2.0f, -0.6f), V(1.0f, 3.6f, 1.0f)}}));
 }
 }

@@ -254,4 +254,35 @@ File MonolithRoofCover()
     file.actors.push_back(actor);
     return file;
 }
+File CargoCrates()
+{
+    // Two crates 2 on a side standing on the floor, a third of 1.6 on top of
+    // the first; every size is the whole width.
+    const struct
+    {
+        const char* name;
+        Vec centre;
+        float side;
+    } crates[] = {{"CrateLeft", {0.0f, 1.0f, 0.0f}, 2.0f},
+                  {"CrateRight", {2.2f, 1.0f, 0.3f}, 2.0f},
+                  {"CrateTop", {0.2f, 2.8f, 0.2f}, 1.6f}};
+    Actor actor;
+    actor.name = "StationCargoCrates";
+    actor.isStatic = true;
+    actor.group = 5;
+    for (const auto& crate : crates)
+    {
+        Shape box;
+        box.name = crate.name;
+        box.position = crate.centre;
+        box.size = Vec{crate.side, crate.side, crate.side};
+        box.group = 5;
+        actor.shapes.push_back(box);
+    }
+
+    File file;
+    file.version = 1.4f;
+    file.actors.push_back(actor);
+    return file;
+}
 }

@@ -92,4 +92,7 @@ File BoardingBeam();
 // One of the four slabs of the monolith's roof: a flat static box that
 // blocks the roof's opening where the slab comes to rest.
 File MonolithRoofCover();
+// The cargo crates stacked in a station hangar: one static actor with a box
+// for each crate of the drawn stack (StationCargoCrates.mesh).
+File CargoCrates();
 }

@@ -15,6 +15,7 @@ int main(int argc, char** argv)
     const std::pair<const char*, phswriter::File> files[] = {
         {"ship_beam_cylinder.phs", phswriter::BoardingBeam()},
         {"MonolithRoofCover.phs", phswriter::MonolithRoofCover()},
+        {"StationCargoCrates.phs", phswriter::CargoCrates()},
     };
     for (const auto& [name, file] : files)
     {

@@ -556,6 +556,10 @@ int main(int argc, char** argv)
     // A faction's defeat: a dark, slow drone under the dialog, looped.
     emit("soundtrack/DroneDark TBD02_42.mp3",
          Chords({{41.2, 61.7, 82.4}, {38.9, 58.3, 77.8}, {41.2, 61.7, 87.3}, {36.7, 55.0, 73.4}}, 4.0, 0.25));
+    // The monolith's and the altar's drone: lower and slower than the
+    // defeat's, with a faint throb, looped while the player stands there.
+    emit("soundtrack/DroneDark TBD01_39.mp3",
+         Chords({{32.7, 49.0, 65.4}, {30.9, 46.2, 61.7}, {34.6, 51.9, 69.3}, {32.7, 49.0, 65.4}}, 5.0, 0.15));
     // The close of a fight: two falling chords, played once.
     emit("fmod/music/end_of_combat.ogg", Chords({{220.0, 277.2, 329.6}, {164.8, 207.7, 246.9}}, 1.0, 0.0));
     // A signal beacon's hum.

@@ -242,6 +242,18 @@ void SlideNebula(float u, float v, float* out)
     out[3] = 1.0f;
 }
 
+// The loading bar's fill on the start-up screen: the bar's blue, brightest
+// along its middle and darker toward its top and bottom edges, the same
+// across its length (the bar stretches it as it grows).
+void LoadingBarFill(float, float v, float* out)
+{
+    const float shine = 1.0f - 0.45f * v * v;
+    out[0] = 0.3f * shine;
+    out[1] = 0.7f * shine;
+    out[2] = 1.0f * shine;
+    out[3] = 1.0f;
+}
+
 // --- The glows of open space ------------------------------------------------------
 // Each fades to black and to transparent well inside its square, so that
 // added onto the picture it leaves no edge.
@@ -412,6 +424,16 @@ std::vector<Image> MakeAll()
     images.back().compressed = true;
     AddSpaceGlows(images);
     images.push_back(Draw("station_panels.dds", 128, StationPanels));
+    return images;
+}
+
+std::vector<Image> MakeIntro()
+{
+    // Block-compressed and as large as the intro's pictures, so that it too is
+    // served a level smaller at low texture quality, also out of the packed
+    // intro (no texture is cut below 128 pixels).
+    std::vector<Image> images = {Draw("LoadingBar.dds", 256, LoadingBarFill)};
+    images.back().compressed = true;
     return images;
 }
 

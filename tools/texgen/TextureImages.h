@@ -18,6 +18,9 @@ struct Image
 };
 
 std::vector<Image> MakeAll();
+// The textures of the start-up loading screen, written into the intro's
+// folder (which is also packed into the intro archive).
+std::vector<Image> MakeIntro();
 
 // A DDS file of the image with every mip level down to 1x1, each level the
 // box-filtered half of the one above: uncompressed 32-bit pixels, or DXT1

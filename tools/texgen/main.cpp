@@ -9,7 +9,8 @@
 //   sprites drawn from code and a white pixel; each is written to
 //   OUT_MEDIA/gorilla as a PNG and the ".gorilla" file that describes it.
 // - The scenes' decal, flare and effect textures are written to
-//   OUT_MEDIA/textures as DDS files with mip levels.
+//   OUT_MEDIA/textures as DDS files with mip levels, and the loading
+//   screen's to OUT_MEDIA/intro.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -115,11 +116,11 @@ bool DrawImagesets(const fs::path& source, const fs::path& out)
     return true;
 }
 
-// --- Scene textures -------------------------------------------------------------
+// --- Scene and intro textures ---------------------------------------------------
 
-bool WriteSceneTextures(const fs::path& out)
+bool WriteTextures(const std::vector<teximages::Image>& images, const fs::path& out)
 {
-    for (const teximages::Image& image : teximages::MakeAll())
+    for (const teximages::Image& image : images)
     {
         const std::vector<uint8_t> bytes = teximages::EncodeDds(image);
         std::ofstream file(out / image.name, std::ios::binary);
@@ -311,7 +312,10 @@ int main(int argc, char** argv)
         if (!DrawImagesets(source / folder, out / folder))
             return 1;
     }
-    if (!WriteSceneTextures(out / "textures") || !landscapeimages::WriteAll(out) || !effectimages::WriteAll(out))
+    fs::create_directories(out / "intro");
+    if (!WriteTextures(teximages::MakeAll(), out / "textures") ||
+        !WriteTextures(teximages::MakeIntro(), out / "intro") || !landscapeimages::WriteAll(out) ||
+        !effectimages::WriteAll(out))
         return 1;
 
     FT_Library library = nullptr;

@@ -105,6 +105,13 @@ void PlanetCommand(const ConsoleArgs& words)
         Print("Unrecognized Landscape:  " + words[1]);
         return;
     }
+    // A surface is reached from its planet and left for it: without the
+    // planet in this game there is no way back up.
+    if (!UniverseSystem::Get()->GetPlanetByName(landscape->GetName()))
+    {
+        Print("The planet " + words[1] + " is not in this game.");
+        return;
+    }
     Person* player = console::PlayerPerson();
     if (!player)
     {
