@@ -120,6 +120,11 @@ constexpr float kHeaderGap = 0.016f;
 constexpr float kHeaderHeight = 0.07f;
 constexpr float kRowStep = 0.11f;
 constexpr float kLabelHeight = 0.06f;
+// A row: its label (in the small font, room for the longest control name on
+// one line), then the two binding buttons.
+constexpr float kLabelLeft = 0.02f;
+constexpr float kLabelWidth = 0.42f;
+constexpr float kButtonWidth = 0.25f;
 // Longer labels wrap onto two lines outside English.
 constexpr size_t kLabelWrapLength = 21;
 
@@ -223,12 +228,12 @@ void UIControlEdit::AddControlRow(int control, const std::string& overrideTextId
     const std::string base = std::string("Control: ") + EnumMap::GetEnumName(EnumMap::InputControl, control);
     bool made = false;
     CEGUI::Window* label = TakeWindow("TaharezLook/StaticText", base, made);
-    label->setProperty("HorzFormatting", "HorzLeft");
+    label->setProperty("HorzFormatting", "LeftAligned");
     label->setProperty("VertFormatting", "CentreAligned");
     label->setProperty("BackgroundEnabled", "true");
     label->setProperty("FrameEnabled", "false");
     label->setProperty("TextColours", kTextColours);
-    label->setProperty("Font", "FontNormal");
+    label->setProperty("Font", "FontSmall");
     label->setProperty("MousePassThroughEnabled", "true");
     label->setText(ToCEGUIString(shown));
     float labelY = m_fListY + 0.025f;
@@ -239,16 +244,16 @@ void UIControlEdit::AddControlRow(int control, const std::string& overrideTextId
         labelHeight *= 2.0f;
         label->setProperty("HorzFormatting", "WordWrapLeftAligned");
     }
-    label->setSize(CEGUI::USize(Rel(0.25f), Rel(labelHeight)));
-    label->setPosition(CEGUI::UVector2(Rel(0.1f), Rel(labelY)));
+    label->setSize(CEGUI::USize(Rel(kLabelWidth), Rel(labelHeight)));
+    label->setPosition(CEGUI::UVector2(Rel(kLabelLeft), Rel(labelY)));
     m_pane->addChild(label);
     m_rowWindows.push_back(label);
 
-    const float columns[2] = {0.35f, 0.65f};
+    const float columns[2] = {kLabelLeft + kLabelWidth + 0.01f, kLabelLeft + kLabelWidth + kButtonWidth + 0.02f};
     for (int slot = 0; slot < 2; ++slot)
     {
         CEGUI::Window* button = TakeBindingButton(base + ", Button " + std::to_string(slot + 1));
-        button->setSize(CEGUI::USize(Rel(0.3f), Rel(0.12f)));
+        button->setSize(CEGUI::USize(Rel(kButtonWidth), Rel(0.12f)));
         button->setPosition(CEGUI::UVector2(Rel(columns[slot]), Rel(m_fListY)));
         m_pane->addChild(button);
         (slot == 0 ? m_firstButtons : m_secondButtons)[button] = control;

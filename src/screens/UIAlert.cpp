@@ -59,6 +59,8 @@ void UIAlert::SetActive(bool show, bool runHooks)
     if (show == m_active)
         return;
     SetWindowVisible(show);
+    if (show)
+        LogMsg("UIAlert: shown", 2);
     UIScreen::SetActive(show, runHooks);
 }
 

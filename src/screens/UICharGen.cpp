@@ -443,12 +443,22 @@ void UICharGen::ShowFactionEmblem(const std::string& mesh)
     m_emblemEntity->setRenderQueueGroup(101);
 }
 
+// Whether the pointer's tooltip is up: the emblem, drawn in front of the
+// interface, would cover it.
+bool UICharGen::TooltipShown()
+{
+    CEGUI::System* system = CEGUI::System::getSingletonPtr();
+    CEGUI::Tooltip* tooltip = system ? system->getDefaultGUIContext().getDefaultTooltipObject() : nullptr;
+    return tooltip && tooltip->isVisible() && tooltip->getTargetWindow() &&
+           !tooltip->getTargetWindow()->getTooltipText().empty();
+}
+
 void UICharGen::TurnEmblem(float dt)
 {
     if (!m_emblemEntity || !m_emblemNode)
         return;
     UISystem* ui = UISystem::Get();
-    if (IsSlidingIn() || ui->IsScreenActive(UIScreen_Dialog))
+    if (IsSlidingIn() || ui->IsScreenActive(UIScreen_Dialog) || TooltipShown())
     {
         m_emblemEntity->setVisible(false);
         return;

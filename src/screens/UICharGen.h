@@ -48,6 +48,7 @@ private:
     // The faction's emblem turning above the character in the menu scene.
     void ShowFactionEmblem(const std::string& mesh);
     void TurnEmblem(float dt);
+    static bool TooltipShown();
     void RemoveFactionEmblem();
     static UIMainMenu* Menu();
     void SetRankMeter(const char* meter, int ranking, const char* tooltipWindow, const std::string& tooltip);

@@ -145,10 +145,16 @@ void UIScanner::Init()
                                Event::Subscriber(&UIScanner::OnSelectionChanged, this));
         TextDirectory* texts = TextDirectory::Get();
         const char* const headers[] = {"SCAN_TYPE", "SCAN_NAME", "SCAN_DISTANCE"};
-        const float widths[] = {0.3f, 0.4f, 0.25f};
+        // Room for the longest type, name and distance band of the sample's
+        // places, headers in the rows' small font, beside the scroll bar of a
+        // full list.
+        const float widths[] = {0.3f, 0.45f, 0.18f};
         for (int column = 0; column < 3; ++column)
+        {
             m_list->addColumn(ToCEGUIString(texts->LookupText(headers[column])), column,
                               CEGUI::UDim(widths[column], 0.0f));
+            m_list->getHeaderSegmentForColumn(static_cast<CEGUI::uint>(column)).setFont("FontSmall");
+        }
     }
     if (m_scanButton && m_hailButton && m_jumpButton && m_list && m_closeButton)
     {

@@ -86,6 +86,14 @@ while in_time "$end" && ! ls "$shots"/*.png >/dev/null 2>&1; do
   while in_time "$next" && ! ls "$shots"/*.png >/dev/null 2>&1; do sleep 0.2; done
 done
 ls "$shots"/*.png >/dev/null 2>&1 || { kill "$GAME_PID"; fail "L wrote no screenshot into $shots"; }
+# Return closes the screenshot's notice; the quartermaster beside the player
+# sells, and the use key opens his shop.
+sleep 0.5
+press Return
+sleep 0.5
+repeat_until_log "UIScreen: Shop slid in" 3 3 press e || { kill "$GAME_PID"; fail "E opened no shop at the quartermaster"; }
+sleep 1
+keep_screen shop
 close_game "$GAME_PID"
 grep -q "GAME_ASSERT.*src/\(ui\|screens\|input\)/" "$LOG" && fail "the UI reported an assertion"
 echo "1 passed, 0 failed"

@@ -23,6 +23,11 @@ STOCK=1000
 
 start_in_sample_directly demo_commander "Velmora Station"
 wait_for_assets || fail "Velmora Station did not load"
+# The commander's warning strip: the sample's colonies and stations are not
+# all defended.
+wait_for_log "UIAlert: shown" 10 || fail "no warning strip for the commander"
+sleep 2
+keep_screen alerts
 
 # The window's pixel at fractions ($1, $2) of a command screen's root window
 # ($3 $4 $5 $6: its area in the main layout, as fractions of the window). The
@@ -50,6 +55,10 @@ BUILD_SHIP="0.215 0.2"
 LAUNCH_FLEET="0.795 0.2"
 
 repeat_until_log "UIGalaxyView: galaxy Virgo" 5 3 press m || fail "M did not show the map"
+# The commander's map brings up the observatory's list of what is out there.
+wait_for_log "UIScreen: Observatory slid in" 10 || fail "the map showed no observatory to its commander"
+sleep 0.5
+keep_screen observatory
 
 # The station's icon below Velmora Prime, once the map has framed the galaxy.
 icon=""

@@ -74,6 +74,11 @@ open_menu || stop "no menu to load the launched fleet"
 load_game demo_fleet_launched || stop "the launched fleet's save did not load"
 wait_for_log "SceneSystem::ActivateScene:  Velmora" 60 || stop "Velmora was not entered"
 wait_for_assets 60 || stop "Velmora's assets did not load"
+# Flying along, the player has his fleet's panel up.
+wait_for_log "UIScreen: Fleet slid in" 20 || stop "no fleet panel while flying with the fleet"
+# Kept once the place has faded in.
+sleep 2
+keep_screen fleet
 focus_game
 
 # Central Menu (C), its Retreat button, then Return answers the question.

@@ -144,7 +144,21 @@ start_load demo_time_line || { kill "$GAME_PID"; fail "the time line save was no
 wait_for_log "UITimeLine: shown in loading mode" 60 || { kill "$GAME_PID"; fail "no time line while loading"; }
 wait_for_log "UITimeLine: Loading " 30 || { kill "$GAME_PID"; fail "the time line showed no loading text"; }
 wait_for_log "UITimeLine: Continue offered" 60 || { kill "$GAME_PID"; fail "the time line offered no Continue"; }
-keep_screen time_line_loading
+# Kept once the place's fade-in has ended: two pictures half a second apart
+# that are equally bright, and not dark.
+shown=""
+previous=""
+end="$(deadline 10)"
+while in_time "$end"; do
+  import -window root "$WORK/time_line.png"
+  mean="$(python3 "$TESTS_DIR/screen_pixels.py" mean "$WORK/time_line.png")"
+  [ -n "$previous" ] && [ "$mean" -gt 20 ] && [ $((mean - previous)) -le 1 ] && [ $((previous - mean)) -le 1 ] &&
+    { shown=1; break; }
+  previous="$mean"
+  sleep 0.5
+done
+[ -n "$shown" ] || { kill "$GAME_PID"; fail "the time line did not come out of the dark (brightness ${mean:-none})"; }
+keep_shot "$WORK/time_line.png" time_line_loading
 focus_game
 repeat_until_log "UITimeLine: closed" 3 3 press Return || { kill "$GAME_PID"; fail "Return did not close the time line"; }
 sleep 0.3

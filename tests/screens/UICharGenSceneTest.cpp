@@ -236,6 +236,18 @@ TEST(UICharGenScene, TheEmblemStandsOverThePlatformAndTurnsAtFortyFiveDegreesASe
               FactionSystem::GetFactionLogoMesh(IntroSystem::Get()->GetCharacterOptionAt(1)->GetFaction()));
     EXPECT_EQ(emblem->getParentSceneNode(), node);
 
+    // A ranking's tooltip, read where the emblem turns, hides it while it
+    // shows.
+    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    const CEGUI::Rectf label = UISystem::FindWindow("CharGen/Stats/DamageTooltip")->getUnclippedOuterRect().get();
+    context.injectMousePosition(label.left() + label.getWidth() / 2, label.top() + label.getHeight() / 2);
+    CharGenScene::Frames(5, 0.1f);
+    ASSERT_TRUE(context.getDefaultTooltipObject() && context.getDefaultTooltipObject()->isVisible());
+    EXPECT_FALSE(emblem->isVisible());
+    context.injectMousePosition(1.0f, 1.0f);
+    CharGenScene::Frames(5, 0.1f);
+    EXPECT_TRUE(emblem->isVisible()) << "back once the tooltip has gone";
+
     // Under the confirmation dialog it is hidden and still.
     Click("CharGen/Character/Next");
     Click("CharGen/Start");

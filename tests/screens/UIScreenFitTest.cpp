@@ -35,7 +35,13 @@
 #include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
 #include "core/UIScreenType.h"
+#include "input/ControlScheme.h"
+#include "input/InputControl.h"
+#include "input/InputSystem.h"
+#include "app/LoadSaveSystem.h"
+#include "screens/UIControlEdit.h"
 #include "support/HudWorld.h"
+#include "support/TestSupport.h"
 #include "support/UITestWorld.h"
 #include "ui/UIScreen.h"
 #include "ui/UISystem.h"
@@ -118,7 +124,8 @@ std::vector<std::string> HintTexts()
         if (id.size() > 5 && (id.compare(id.size() - 5, 5, "_HINT") == 0 || id.find("_HINT_") != std::string::npos))
         {
             std::string text = TextDirectory::Get()->LookupText(id);
-            TextDirectory::InsertVar(text, "$CONTROL$", "Left Shift");
+            if (text.find("$CONTROL$") != std::string::npos)
+                TextDirectory::InsertVar(text, "$CONTROL$", "Right Shift");
             out.push_back(text);
         }
     }
@@ -451,9 +458,176 @@ TEST_P(ScreenFit, WindowsLieInsideTheirParentsAndApart)
     EXPECT_TRUE(faults.empty()) << faults.size() << " windows out of place" << Where() << all.str();
 }
 
+// The rows the control editor builds for each family of controls: every
+// label and category header holds its text on one line, in every language.
+TEST_P(ScreenFit, TheControlListsLabelsFit)
+{
+    TempDir dir;
+    dir.Write("home/.keep", "");
+    ScopedEnv home("HOME", dir.Path() + "/home");
+    ScopedEnv data("XDG_DATA_HOME", dir.Path() + "/data");
+    ScopedEnv config("XDG_CONFIG_HOME", dir.Path() + "/config");
+    LoadSaveSystem::Get()->InitFolders();
+    InputSystem::Get()->m_defaultSchemeFolder = FitMedia("spreadsheet/");
+    InputSystem::Get()->LoadControlSchemes();
+    UIControlEdit* edit = m_world.GetScreen<UIControlEdit>();
+    ASSERT_TRUE(edit);
+    auto* pane = static_cast<CEGUI::ScrollablePane*>(UIControlEdit::FindEditWindow("ControlEdit/Scrollable"));
+    ASSERT_TRUE(pane);
+    for (const std::string& language : FitLanguages())
+    {
+        OptionSystem::Get()->m_language = language;
+        TextDirectory::Get()->Reload();
+        std::vector<std::string> faults;
+        size_t labels = 0;
+        for (int type : {Scheme_PersonKeyboard, Scheme_PersonGamepad, Scheme_PersonJoystick, Scheme_ShipKeyboard,
+                         Scheme_ShipGamepad, Scheme_ShipJoystick})
+        {
+            edit->SetControlScheme(type);
+            UISystem::Get()->SetScreenActive(UIScreen_ControlEdit, true, true);
+            m_world.Frames(40, 1.0f / 60.0f);
+            const CEGUI::ScrolledContainer* content = pane->getContentPane();
+            for (size_t i = 0; i < content->getChildCount(); ++i)
+            {
+                CEGUI::Window* window = content->getChildAtIdx(i);
+                const std::string name = window->getName().c_str();
+                const bool label = name.rfind("Control: ", 0) == 0 && name.find(", Button") == std::string::npos;
+                if (!(label || name.rfind("Control Label: ", 0) == 0) || !window->isVisible())
+                    continue;
+                ++labels;
+                CheckText(window, window->getText().c_str(), faults);
+            }
+            UISystem::Get()->SetScreenActive(UIScreen_ControlEdit, false, true);
+        }
+        EXPECT_GT(labels, 80u) << "the lists were built";
+        std::ostringstream all;
+        for (const std::string& fault : faults)
+            all << "\n  " << fault;
+        EXPECT_TRUE(faults.empty()) << faults.size() << " control labels do not fit in " << language << Where()
+                                    << all.str();
+    }
+}
+
+// The scanner's columns: each header whole beside its sort arrow, and each
+// column as wide as the longest type, name and distance band of the places
+// and ships of the sample galaxy, in the rows' small font.
+TEST_P(ScreenFit, TheScannersColumnsHoldTheirLongestEntries)
+{
+    auto* list = static_cast<CEGUI::MultiColumnList*>(UISystem::FindWindow("Scanner/ObjectList"));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->getColumnCount(), 3u);
+    const CEGUI::ImageManager& images = CEGUI::ImageManager::getSingleton();
+    const float arrow = images.get("TaharezLook/HeaderBarSortUp").getRenderedSize().d_width + 5.0f;
+    const float splitter = images.get("TaharezLook/HeaderBarSplitterNormal").getRenderedSize().d_width;
+    for (const std::string& language : FitLanguages())
+    {
+        OptionSystem::Get()->m_language = language;
+        TextDirectory::Get()->Reload();
+        const std::vector<std::string> entries[3] = {
+            [] {
+                std::vector<std::string> types;
+                for (const char* sheet : {"ship.xml", "asteroid.xml", "wormhole.xml"})
+                    for (const std::string& type : SheetNames(sheet, "//short_description"))
+                        types.push_back(type);
+                return types;
+            }(),
+            SheetNames("initial_game.xml", "/savegame/*/*/name"),
+            IdsStarting("DISTANCE_"),
+        };
+        const CEGUI::Font& small = CEGUI::FontManager::getSingleton().get("FontSmall");
+        std::vector<std::string> faults;
+        for (CEGUI::uint column = 0; column < 3; ++column)
+        {
+            CEGUI::ListHeaderSegment& segment = list->getHeaderSegmentForColumn(column);
+            const float width = segment.getPixelSize().d_width;
+            const CEGUI::Font* font = segment.getFont();
+            ASSERT_TRUE(font);
+            const float header = font->getTextExtent(segment.getText());
+            if (header > width - arrow - splitter + 0.5f)
+                faults.push_back("header \"" + std::string(segment.getText().c_str()) + "\" takes " +
+                                 std::to_string(static_cast<int>(header + arrow + splitter)) + " of " +
+                                 std::to_string(static_cast<int>(width)));
+            EXPECT_FALSE(entries[column].empty()) << column;
+            for (const std::string& entry : entries[column])
+            {
+                const float extent = small.getTextExtent(ToCEGUIString(entry));
+                if (extent > width + 0.5f)
+                    faults.push_back("column " + std::to_string(column) + ": \"" + entry + "\" takes " +
+                                     std::to_string(static_cast<int>(extent)) + " of " +
+                                     std::to_string(static_cast<int>(width)));
+            }
+        }
+        const float columns = list->getListHeader()->getTotalSegmentsPixelExtent();
+        // A full list shows its vertical scroll bar, which takes its share
+        // of the rows' width.
+        const CEGUI::Scrollbar* scroll = list->getVertScrollbar();
+        const float rows =
+            list->getListRenderArea().getWidth() - (scroll->isVisible() ? 0.0f : scroll->getPixelSize().d_width);
+        if (columns > rows + 0.5f)
+            faults.push_back("the columns take " + std::to_string(static_cast<int>(columns)) + " of the list's " +
+                             std::to_string(static_cast<int>(rows)));
+        std::ostringstream all;
+        for (const std::string& fault : faults)
+            all << "\n  " << fault;
+        EXPECT_TRUE(faults.empty()) << faults.size() << " scanner texts do not fit in " << language << Where()
+                                    << all.str();
+    }
+}
+
+// The equipment's slots stand apart: each bracket's corners clear of its
+// neighbours'.
+TEST_P(ScreenFit, TheEquipmentSlotsStandApart)
+{
+    std::vector<CEGUI::Window*> slots;
+    CEGUI::Window* equipment = m_root->getChild("Equipment");
+    for (size_t i = 0; i < equipment->getChildCount(); ++i)
+    {
+        const char* name = equipment->getChildAtIdx(i)->getName().c_str();
+        if (fnmatch("*Slot", name, 0) == 0 || fnmatch("*Slot[0-9]", name, 0) == 0 ||
+            fnmatch("*Slot[0-9][0-9]", name, 0) == 0)
+            slots.push_back(equipment->getChildAtIdx(i));
+    }
+    ASSERT_GE(slots.size(), 16u);
+    const float gap = 4.0f;
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < slots.size(); ++i)
+        for (size_t j = i + 1; j < slots.size(); ++j)
+        {
+            CEGUI::Rectf a = slots[i]->getUnclippedOuterRect().get();
+            a.d_min -= CEGUI::Vector2f(gap, gap);
+            a.d_max += CEGUI::Vector2f(gap, gap);
+            const CEGUI::Rectf common = a.getIntersection(slots[j]->getUnclippedOuterRect().get());
+            if (common.getWidth() > 0.0f && common.getHeight() > 0.0f)
+                faults.push_back(FitPath(slots[i]) + " (" + FitRect(slots[i]->getUnclippedOuterRect().get()) +
+                                 ") is within " + std::to_string(static_cast<int>(gap)) + " pixels of " +
+                                 FitPath(slots[j]) + " (" + FitRect(slots[j]->getUnclippedOuterRect().get()) + ")");
+        }
+    std::ostringstream all;
+    for (const std::string& fault : faults)
+        all << "\n  " << fault;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " slots too close" << Where() << all.str();
+}
+
 // Screens a player sees at once, side by side: what one shows lies beside
-// what the other shows (a landed ship's panel and its repairs).
-const std::pair<const char*, const char*> kFitShownTogether[] = {{"Landing", "ShipRepair"}};
+// what the other shows, with room between (a landed ship's panel and its
+// repairs; the game's title, which the menu keeps up over its pages, and
+// character creation; the tutorial's hint above the panels it points to).
+const std::pair<const char*, const char*> kFitShownTogether[] = {{"Landing", "ShipRepair"},
+                                                                 {"MainMenu/Title", "CharGen"},
+                                                                 {"MainMenu/Title", "Graphics"},
+                                                                 {"MainMenu/Title", "Sound"},
+                                                                 {"MainMenu/Title", "Difficulty"},
+                                                                 {"MainMenu/Title", "ControlSelect"},
+                                                                 {"MainMenu/Title", "Load"},
+                                                                 {"MainMenu/Title", "Save"},
+                                                                 {"Hint/Text", "Communicate"},
+                                                                 {"Hint/Text", "Equipment"},
+                                                                 {"Hint/Text", "Bio"},
+                                                                 {"Hint/Text", "Ship"},
+                                                                 {"Hint/Text", "Mission"},
+                                                                 {"Hint/Text", "CentralMenu"}};
+// The room between them, in pixels.
+constexpr float kFitApart = 2.0f;
 
 TEST_P(ScreenFit, ScreensShownTogetherLieApart)
 {
@@ -471,16 +645,19 @@ TEST_P(ScreenFit, ScreensShownTogetherLieApart)
         for (CEGUI::Window* a : readable(first))
             for (CEGUI::Window* b : readable(second))
             {
-                const CEGUI::Rectf common = FitOuter(a).getIntersection(FitOuter(b));
-                if (common.getWidth() > 1.0f && common.getHeight() > 1.0f)
-                    faults.push_back(FitPath(a) + " (" + FitRect(FitOuter(a)) + ") lies over " + FitPath(b) + " (" +
-                                     FitRect(FitOuter(b)) + ")");
+                CEGUI::Rectf around = FitOuter(a);
+                around.d_min -= CEGUI::Vector2f(kFitApart, kFitApart);
+                around.d_max += CEGUI::Vector2f(kFitApart, kFitApart);
+                const CEGUI::Rectf common = around.getIntersection(FitOuter(b));
+                if (common.getWidth() > 0.0f && common.getHeight() > 0.0f)
+                    faults.push_back(FitPath(a) + " (" + FitRect(FitOuter(a)) + ") lies over or against " + FitPath(b) +
+                                     " (" + FitRect(FitOuter(b)) + ")");
             }
     }
     std::ostringstream all;
     for (const std::string& fault : faults)
         all << "\n  " << fault;
-    EXPECT_TRUE(faults.empty()) << faults.size() << " windows of screens shown together overlap" << Where()
+    EXPECT_TRUE(faults.empty()) << faults.size() << " windows of screens shown together overlap or touch" << Where()
                                 << all.str();
 }
 
