@@ -213,6 +213,18 @@ bool WriteFile(const std::string& path, const File& file)
     return true;
 }
 
+namespace
+{
+// A file of the format's version holding that one actor.
+File OneActorFile(const Actor& actor)
+{
+    File file;
+    file.version = 1.4f;
+    file.actors.push_back(actor);
+    return file;
+}
+}
+
 File BoardingBeam()
 {
     // 3 units across and 8 high, hanging below the ship's origin.
@@ -231,10 +243,7 @@ File BoardingBeam()
     actor.group = 13;
     actor.shapes.push_back(beam);
 
-    File file;
-    file.version = 1.4f;
-    file.actors.push_back(actor);
-    return file;
+    return OneActorFile(actor);
 }
 
 File MonolithRoofCover()
@@ -249,10 +258,7 @@ File MonolithRoofCover()
     actor.isStatic = true;
     actor.shapes.push_back(slab);
 
-    File file;
-    file.version = 1.4f;
-    file.actors.push_back(actor);
-    return file;
+    return OneActorFile(actor);
 }
 File CargoCrates()
 {
@@ -280,9 +286,6 @@ File CargoCrates()
         actor.shapes.push_back(box);
     }
 
-    File file;
-    file.version = 1.4f;
-    file.actors.push_back(actor);
-    return file;
+    return OneActorFile(actor);
 }
 }
