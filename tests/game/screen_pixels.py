@@ -10,6 +10,9 @@ of the whole screen or of a part of it given by fractions yields as many pixels 
                                                      and height) that differ by more than 40 in a channel
   screen_pixels.py centre IMAGE R0 G0 B0 R1 G1 B1 -> count, then mean x and mean y of the pixels whose colour lies
                                                      in the box, as fractions of the width and height (-1 -1 if none)
+  screen_pixels.py cool-centre IMAGE R0 G0 B0 R1 G1 B1
+                                                  -> the same, leaving out warm pixels (red above blue by more than
+                                                     20: a sun's flare rings and glow)
   screen_pixels.py blobs IMAGE R0 G0 B0 R1 G1 B1  -> one line per patch of such pixels (neighbours within 2 % of the
                                                      width): count, mean x and y and the width, as fractions
   screen_pixels.py ratio IMAGE_A IMAGE_B X0 Y0 X1 Y1 -> per mille: the median ratio of brightness B / A over the pixels
@@ -88,13 +91,16 @@ def main(argv):
             return
         changed = sum(1 for p, q in zip(a, b) if max(abs(p[c] - q[c]) for c in range(3)) > 40)
         print(changed * 1000 // max(1, len(a)))
-    elif argv[1] == "centre":
+    elif argv[1] in ("centre", "cool-centre"):
         low = [int(v) for v in argv[3:6]]
         high = [int(v) for v in argv[6:9]]
         px = pixels(argv[2])
         width = sampled_width(argv[2])
         height = max(1, len(px) // max(1, width))
-        hits = [i for i, p in enumerate(px) if in_box(p, low, high)]
+        # cool-centre leaves out warm pixels (red above blue by more than 20):
+        # a sun's flare rings and glow, not a grey hull or a blue exhaust.
+        cool = argv[1] == "cool-centre"
+        hits = [i for i, p in enumerate(px) if in_box(p, low, high) and not (cool and p[0] > p[2] + 20)]
         if not hits:
             print(0, -1, -1)
             return

@@ -35,13 +35,14 @@ SHOT=0
 # (0 left edge, 1 right edge; -1 when no ship is seen), SHIP_PIXELS its size
 # in the quarter-size picture. The chase camera looks over the ship: it is
 # sought in the lower half of the screen, below the planets and the sun
-# that come into view ahead in a turn.
+# that come into view ahead in a turn, and by its cool colours: the sun's
+# flare rings, which a new heading can bring down beside it, are warm.
 look() {
   SHOT=$((SHOT + 1))
   LAST="$WORK/shot_$(printf %03d "$SHOT").png"
   import -window root "$LAST" 2>/dev/null
   convert "$LAST" -gravity south -crop 100%x50%+0+0 +repage "$WORK/lower.png"
-  read -r SHIP_PIXELS SHIP_X _ <<<"$($PIXELS centre "$WORK/lower.png" $SHIP_LOW $SHIP_HIGH)"
+  read -r SHIP_PIXELS SHIP_X _ <<<"$($PIXELS cool-centre "$WORK/lower.png" $SHIP_LOW $SHIP_HIGH)"
 }
 # Screenshots every half second for up to $2 seconds until the awk condition
 # $1 on x (the ship's place) holds for two in a row (the game is slow under
