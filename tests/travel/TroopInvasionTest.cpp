@@ -726,6 +726,30 @@ TEST(Invasions, AnInvasionMissionNobodyTookSendsTheStationsTroopsAgainstTheHosti
     ColonySystem::Get()->ResetState();
 }
 
+namespace
+{
+// The player on foot in the station's hangar, holding its invasion of Kesh
+// (given back in mission when asked).
+Person* EnterInvaderOfKesh(Station* station, Mission** mission = nullptr)
+{
+    Person* player = PersonFactory::Get()->Instantiate("ostravine troop");
+    player->SetFaction(Faction_Ostravine);
+    SceneSystem::Get()->EnterScene(player, station, Ogre::Vector3(5, 1, 0));
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+    auto made = std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine);
+    made->SetTitle("Invade Planet Kesh");
+    made->SetHome(600, "Velmora Prime", kHomeBase, "Test Station");
+    made->SetTargetPlanet(610, "Kesh");
+    made->SetAssignedTo(player->GetMID());
+    made->SetStage(MissionStage_AssignedUnderway);
+    Mission* invasion = MissionSystem::Get()->RegisterMission(std::move(made));
+    player->GetMissionData()->AddMission(invasion);
+    if (mission)
+        *mission = invasion;
+    return player;
+}
+}
+
 TEST(Invasions, ThePlayerArmedForHisInvasionBoardsADropShipAndGoesDownWithTheStationsTroops)
 {
     Barracks barracks;
@@ -744,18 +768,8 @@ TEST(Invasions, ThePlayerArmedForHisInvasionBoardsADropShipAndGoesDownWithTheSta
     ASSERT_EQ(dropShips.size(), 1u);
     Mobile* dropShip = dropShips[0];
     // The player on foot in the hangar, holding the station's invasion of Kesh.
-    Person* player = PersonFactory::Get()->Instantiate("ostravine troop");
-    player->SetFaction(Faction_Ostravine);
-    SceneSystem::Get()->EnterScene(player, barracks.station, Ogre::Vector3(5, 1, 0));
-    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
-    auto made = std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine);
-    made->SetTitle("Invade Planet Kesh");
-    made->SetHome(600, "Velmora Prime", kHomeBase, "Test Station");
-    made->SetTargetPlanet(610, "Kesh");
-    made->SetAssignedTo(player->GetMID());
-    made->SetStage(MissionStage_AssignedUnderway);
-    Mission* mission = MissionSystem::Get()->RegisterMission(std::move(made));
-    player->GetMissionData()->AddMission(mission);
+    Mission* mission = nullptr;
+    Person* player = EnterInvaderOfKesh(barracks.station, &mission);
 
     // Unarmed he is sent back for a weapon.
     barracks.drops->PlayerEnterDropShip(player, dropShip, false);
@@ -811,18 +825,7 @@ protected:
         const std::vector<Mobile*> dropShips = barracks.Of(MobileType_DropShip);
         EXPECT_EQ(dropShips.size(), 1u);
         dropShip = dropShips.empty() ? nullptr : dropShips[0];
-        player = PersonFactory::Get()->Instantiate("ostravine troop");
-        player->SetFaction(Faction_Ostravine);
-        SceneSystem::Get()->EnterScene(player, barracks.station, Ogre::Vector3(5, 1, 0));
-        IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
-        auto made = std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine);
-        made->SetTitle("Invade Planet Kesh");
-        made->SetHome(600, "Velmora Prime", kHomeBase, "Test Station");
-        made->SetTargetPlanet(610, "Kesh");
-        made->SetAssignedTo(player->GetMID());
-        made->SetStage(MissionStage_AssignedUnderway);
-        Mission* mission = MissionSystem::Get()->RegisterMission(std::move(made));
-        player->GetMissionData()->AddMission(mission);
+        player = EnterInvaderOfKesh(barracks.station);
         player->GetEquipmentData()->AddItemToSlot(EquipmentSlot_Weapon1, ItemFactory::Get()->CreateItem("pulse rifle"));
         m_ui = std::make_unique<UITestWorld>(UITestWorld::kGameLayout);
         TextDirectory::Get()->LoadXML(
