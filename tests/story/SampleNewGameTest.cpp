@@ -18,6 +18,7 @@
 #include "objects/Ship.h"
 #include "objects/Wormhole.h"
 #include "story/IntroSystem.h"
+#include "strategy/FactionSystem.h"
 #include "support/SampleStartUp.h"
 #include "world/SceneSystem.h"
 #include "world/SceneWorld.h"
@@ -49,7 +50,7 @@ TEST_F(SampleNewGame, EveryCharacterStartsInItsPlace)
         bool flying;
         const char* shipPlace;
     };
-    const Case cases[] = {{"Emberwake", "Velmora", true, "Velmora"},
+    const Case cases[] = {{"Emberwake", "Ashkar", true, "Ashkar"},
                           {"Lantern Moth", "Velmora Station", false, "Velmora Station"},
                           {"Quiet Thorn", "Ashkar", true, "Ashkar"}};
     // The fourth starts on Velmora Prime, whose sky and terrain an engine
@@ -70,6 +71,18 @@ TEST_F(SampleNewGame, EveryCharacterStartsInItsPlace)
         EXPECT_EQ(InputSystem::Get()->GetControlledMID(), cases[option].flying ? ship->GetMID() : player->GetMID());
         ASSERT_NE(ship->GetScene(), nullptr);
         EXPECT_EQ(ship->GetScene()->GetName(), cases[option].shipPlace);
+        // A pilot who starts in flight is not within sight of a station
+        // hostile to him: its guards would launch and shoot him down before
+        // he has touched a key.
+        if (cases[option].flying)
+            for (const auto& [mid, mobile] : ship->GetScene()->GetMobiles())
+            {
+                const Ship* other = dynamic_cast<const Ship*>(mobile);
+                if (other && other->IsStation() &&
+                    FactionSystem::Get()->AreFactionsHostile(other->GetFaction(), ship->GetFaction()))
+                    EXPECT_GT(other->GetPosition().distance(ship->GetPosition()), Ship::kHostileCheckRadius)
+                        << other->GetName();
+            }
         const std::string log = world.LogText().substr(logBefore);
         for (const char* source : {"src/story/IntroSystem.cpp", "src/travel/DockSystem.cpp"})
             EXPECT_EQ(log.find(std::string("GAME_ASSERT]: ") + source), std::string::npos) << source;
