@@ -193,6 +193,8 @@ const std::vector<ShownTexts>& FitShownTexts()
         // A parked ship's panel names its station or planet in the title font.
         {"Landing/Title", [] { return SheetNames("initial_game.xml", "//station/name | //planet/name"); }, "FontTitle"},
         {"Hint/Text", [] { return HintTexts(); }},
+        // The tips shown under the hint when the player has died.
+        {"Hint/AdditionalText", [] { return IdsStarting("TIP_"); }},
         {"Bio/Faction", [] { return FactionTexts(); }},
         {"CharGen/Title", [] { return FactionTexts(); }},
         {"Bio/Name", [] { return IdsStarting("CHAR_NAME_"); }},
