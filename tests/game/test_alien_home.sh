@@ -48,7 +48,10 @@ tree.write(sys.argv[2], encoding="utf-8", xml_declaration=True)
 EOF
 [ -s "$WORK/media/spreadsheet/alien_home.xml" ] || fail "no save on Cinder Hollow"
 
-start_in_sample alien_home "Alien Homeworld" 120
+# Straight into the save (the maze and the arena below are loaded through the
+# menu).
+start_in_sample_directly alien_home "Alien Homeworld" 120
+wait_for_assets 120 || { kill "$GAME_PID"; exit 1; }
 
 stop() {
   kill "$GAME_PID" 2>/dev/null
@@ -90,7 +93,9 @@ if not summoned:
     sys.exit("the portal called up no legionary")
 EOF
 }
-sleep 6
+# The first save waits until the log tells of the legionary's coming (at
+# most 6 s, scaled).
+wait_for_log "EnterScene: alienlegion MID:" 6 2>/dev/null
 end="$(deadline 15)"
 until save_game hollow || stop "the save on Cinder Hollow"; portal_opened >/dev/null 2>&1; do
   in_time "$end" || break

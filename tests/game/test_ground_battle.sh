@@ -27,7 +27,9 @@ start_display || exit 1
 # launcher), is on for its check at the end.
 sed -i 's|</dev_settings>|    <gdc_mode>true</gdc_mode>\n    <enable_test_commands>true</enable_test_commands>\n</dev_settings>|' \
   "$WORK/media/spreadsheet/dev_settings.xml"
-start_in_sample demo_ground_battle "Velmora Prime" 120
+# Straight into the fight (its save is loaded again through the menu below).
+start_in_sample_directly demo_ground_battle "Velmora Prime" 120
+wait_for_assets 120 || { kill "$GAME_PID"; exit 1; }
 focus_game
 
 # The troopers (MIDs 1020-1022) in cover in save $1, as "MID" lines.

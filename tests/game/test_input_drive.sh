@@ -16,7 +16,9 @@ game_setup "$1"
 start_display || exit 1
 PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 
-start_in_sample player_ship_velmora Velmora
+# Straight into the flight (the surface below is loaded through the menu).
+start_in_sample_directly player_ship_velmora Velmora
+wait_for_assets || { kill "$GAME_PID"; exit 1; }
 # The keys go to the game's window. The pointer stays where it is: once the
 # place is entered, moving it steers the ship or turns the view.
 focus_game

@@ -60,7 +60,10 @@ EOF_RUNE
 for QUALITY in Low Medium High; do
 echo "terrain quality $QUALITY"
 printf '<settings>\n  <terrain_quality>%s</terrain_quality>\n</settings>\n' "$QUALITY" >"$SETTINGS/graphics.xml"
-start_in_sample demo_landscape "Velmora Prime" 120
+# Straight into the sample: the surface, not the way into it, is looked at
+# here (the colony below is loaded again through the menu).
+start_in_sample_directly demo_landscape "Velmora Prime" 120
+wait_for_assets 120 || { kill "$GAME_PID"; exit 1; }
 
 stop() {
   kill "$GAME_PID" 2>/dev/null
@@ -135,7 +138,8 @@ sed -e 's|<rotate_degrees>180</rotate_degrees>|<rotate_degrees>10</rotate_degree
   "$WORK/media/spreadsheet/demo_landscape.xml" >"$WORK/media/spreadsheet/colony_view.xml"
 grep -q "Rune of the Sun" "$WORK/media/spreadsheet/colony_view.xml" && fail "the rune is still in the colony view"
 grep -q "<rotate_degrees>10</rotate_degrees>" "$WORK/media/spreadsheet/colony_view.xml" || fail "no player to turn"
-start_in_sample colony_view "Velmora Prime" 120
+start_in_sample_directly colony_view "Velmora Prime" 120
+wait_for_assets 120 || { kill "$GAME_PID"; exit 1; }
 
 # The North Gun stands at the left edge of the picture, the East Gun at the
 # right, both just below the horizon. A turret sweeps when the picture

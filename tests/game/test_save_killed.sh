@@ -4,7 +4,8 @@
 # written, sometimes before it starts or after it ends. After every kill the
 # last save that finished is whole and loads in the next run, and once the
 # game has started again no unfinished save is left in the Saved Games
-# folder. Prints how many kills hit a write. The suite kills 5 times; the
+# folder. Each run but the last starts straight into a save: the crowded
+# game, then the last that finished. Prints how many kills hit a write. The suite kills 5 times; the
 # full check kills 20 times:
 #
 #   tests/game/test_save_killed.sh build/run 20
@@ -17,11 +18,20 @@ SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
 
 export LOG SAVES TESTS_DIR
 
+# Starts the game; with a save's name $1, straight into that save (the load
+# of the next run), otherwise to the main menu past the slides.
 start_game() {
   rm -f "$LOG"
+  set_savefile_override "${1:-}"
   (cd "$GAME_DIR" && exec ./talmirek >>"$WORK/stdout.txt" 2>&1) &
   GAME_PID=$!
-  skip_slides || { kill -9 "$GAME_PID"; fail "the game did not start"; }
+  if [ -n "${1:-}" ]; then
+    wait_for_log "New game time is:" 60 || { kill -9 "$GAME_PID"; fail "$1 did not load at the start"; }
+    wait_for_log "SceneSystem::ActivateScene: " 60 || { kill -9 "$GAME_PID"; fail "$1 entered no place"; }
+    wait_for_assets 60 || { kill -9 "$GAME_PID"; fail "$1 did not come into play"; }
+  else
+    skip_slides || { kill -9 "$GAME_PID"; fail "the game did not start"; }
+  fi
 }
 
 save() {
@@ -58,14 +68,13 @@ PY
 mid_write=0
 finished=""
 for round in $(seq 1 "$ROUNDS"); do
-  start_game
+  # The next run starts in the last save that finished (the crowded game
+  # before there is one).
+  start_game "$([ -n "$finished" ] && echo slot || echo crowded)"
   leftovers="$(ls "$SAVES" 2>/dev/null | grep '\.tmp$')"
   [ -z "$leftovers" ] || fail "round $round: unfinished saves after the start: $leftovers"
-  if [ -n "$finished" ]; then
-    load_game slot || { kill -9 "$GAME_PID"; fail "round $round: the last save did not load"; }
-    grep -q "refused slot" "$LOG" && fail "round $round: the last save was refused"
-  else
-    load_game crowded || { kill -9 "$GAME_PID"; fail "round $round: the crowded game did not load"; }
+  grep -q "LoadGame: refused" "$LOG" && fail "round $round: the save was refused at the start"
+  if [ -z "$finished" ]; then
     # A first save, not killed, tells how long a write takes.
     write_ms="$(save measure)" || { kill -9 "$GAME_PID"; fail "no first save"; }
     max_ms="$(python3 -c "print(max(2.0, 2 * $write_ms))")"

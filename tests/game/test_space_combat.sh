@@ -26,7 +26,9 @@ game_setup "$1"
 start_display || exit 1
 PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 
-start_in_sample combat_velmora Velmora
+# Straight into the fight: the place, not the way into it, is what counts here.
+start_in_sample_directly combat_velmora Velmora
+wait_for_assets || { kill "$GAME_PID"; exit 1; }
 # The keys go to the game's window. The pointer stays where it is: once the
 # place is entered, moving it steers the ship or turns the view.
 focus_game

@@ -68,8 +68,8 @@ done
 # The save made on arrival puts him back where he stood, facing his ship;
 # the use key, and short steps towards the boarding beam under his ship,
 # until he has boarded it (a longer walk would carry him past the beam). The
-# use key is taken within a frame or two: a second and a half tells whether
-# it boarded.
+# use key is taken within a frame or two: 0.8 s tells whether it boarded, and one
+# taken later is seen after the next step.
 board_from_hangar_save() {
   local before entered step=w boarded="" end talks
   before="$(log_count "SceneSystem::ActivateScene:  Velmora Station")"
@@ -92,7 +92,7 @@ board_from_hangar_save() {
       sleep 0.5
     fi
     press e
-    for _ in $(seq 1 15); do
+    for _ in $(seq 1 8); do
       [ "$(log_count "EnterShip: ")" -gt "$entered" ] && { boarded=1; break; }
       sleep 0.1
     done

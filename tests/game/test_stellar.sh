@@ -20,7 +20,9 @@ game_setup "$1"
 start_display || exit 1
 PIXELS="python3 $TESTS_DIR/screen_pixels.py"
 
-start_in_sample demo_velmora Velmora 120
+# Straight into Velmora (the landing below is loaded through the menu).
+start_in_sample_directly demo_velmora Velmora 120
+wait_for_assets 120 || { kill "$GAME_PID"; exit 1; }
 
 stop() {
   kill "$GAME_PID" 2>/dev/null

@@ -26,8 +26,10 @@ stop() {
 }
 troops_out() { grep -c "EnterScene: Trooper .* -> Velmora Prime" "$LOG"; }
 
-# A planet surface: the player's way in, through the load screen.
-start_in_sample demo_invasion "Velmora Prime" 60
+# A planet surface, straight from the start (the second sample below comes
+# through the load screen).
+start_in_sample_directly demo_invasion "Velmora Prime" 60
+wait_for_assets 60 || stop "demo_invasion's place did not come up"
 wait_for_log "EnterScene: Trooper Arlo MID:1041 -> Velmora Prime" 180 || stop "no troop stepped out"
 [ "$(troops_out)" -eq 1 ] || stop "the troops did not step out one by one"
 wait_for_log "EnterScene: Trooper Cade MID:1043 -> Velmora Prime" 120 || stop "not every troop stepped out"
