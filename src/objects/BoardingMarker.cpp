@@ -25,7 +25,8 @@ BoardingMarker::~BoardingMarker()
     delete m_trigger;
 }
 
-void BoardingMarker::Create(Mobile* owner, Scene* scene, const Ogre::Vector3& ground, int usageType)
+void BoardingMarker::Create(Mobile* owner, Scene* scene, const Ogre::Vector3& ground, int usageType,
+                            const Ogre::AxisAlignedBox* reach)
 {
     Ogre::SceneNode* ownerNode = owner ? owner->GetSceneNode() : nullptr;
     if (Exists() || !scene || !ownerNode)
@@ -57,7 +58,10 @@ void BoardingMarker::Create(Mobile* owner, Scene* scene, const Ogre::Vector3& gr
     else
         GAME_ASSERT_FAIL();
 
-    m_trigger = new Trigger(owner, PhysicsSystem::ApplyPhysicsFolder(kBeamPhysics), position);
+    if (reach && reach->isFinite())
+        m_trigger = new Trigger(owner, reach->getSize(), reach->getCenter());
+    else
+        m_trigger = new Trigger(owner, PhysicsSystem::ApplyPhysicsFolder(kBeamPhysics), position);
     m_trigger->SetUsage(usageType, "");
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <OgreAxisAlignedBox.h>
 #include <OgreVector.h>
 
 namespace Ogre
@@ -27,8 +28,11 @@ public:
 
     // Made under the owner, the effect at the ground point (named after the
     // owner), the beam scaled to reach it and the trigger offering the
-    // usage type; the owner must stand in its current scene.
-    void Create(Mobile* owner, Scene* scene, const Ogre::Vector3& ground, int usageType);
+    // usage type; the owner must stand in its current scene. The trigger is
+    // the beam's column, or the box given as reach (for a craft whose hull
+    // stands in the way of the column).
+    void Create(Mobile* owner, Scene* scene, const Ogre::Vector3& ground, int usageType,
+                const Ogre::AxisAlignedBox* reach = nullptr);
     // Releases the trigger, the effect and the beam, each if present; with
     // no scene only the pointers are cleared (reported when there was
     // anything to release).

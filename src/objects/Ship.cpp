@@ -80,6 +80,8 @@ constexpr int kFactionPirate = 5;
 const char* const kNoTemplate = "unknown";
 constexpr float kLaunchHostileRangeSquared = 2.5e9f;
 constexpr int kUsageEnterShip = 1;
+// Inside a station the boarding reaches this far round the parked hull.
+constexpr float kBoardingStep = 0.5f;
 
 bool IsClosing()
 {
@@ -657,6 +659,7 @@ void Ship::Update(float dt)
         if (IsJumpPending() || IsJumpEngaged())
             JumpSystem::Get()->UpdateShipJump(this, dt);
         UpdateDockBeam();
+        m_parkedHull.Follow(this);
     }
     const Scene* current = SceneSystem::Get()->GetCurrentScene();
     if (current && current == GetScene())
@@ -871,6 +874,8 @@ bool Ship::AddToScene(Scene* scene)
             if (Ogre::SceneNode* node = GetSceneNode())
                 node->setScale(scale, scale, scale);
         }
+        // Those on foot walk round it, not into it.
+        m_parkedHull.Create(this, scene);
     }
     Ogre::SceneNode* node = GetSceneNode();
     const std::map<int, ShipComponent*> components = m_components;
@@ -890,6 +895,7 @@ void Ship::RemoveFromScene()
     DestroyDockSphere();
     DestroyDockBeam();
     RemoveEnterShipMarker();
+    m_parkedHull.Remove();
     Mobile::RemoveFromScene();
 }
 
@@ -907,6 +913,7 @@ void Ship::ClearScenePresence()
     m_dockBeam = nullptr;
     m_dockBeamSound = 0;
     m_boardingMarker.Forget();
+    m_parkedHull.Forget();
 }
 
 // --- Landing --------------------------------------------------------------------
@@ -1106,6 +1113,19 @@ void Ship::CreateEnterShipMarker()
             return;
         }
         ground.y = room->GetBoundingBox().getMinimum().y + 1.0f;
+        // The hull keeps her out of the column below it: she boards from
+        // its side, the boarding offered within a step of it, from the floor
+        // up.
+        Ogre::AxisAlignedBox reach = m_parkedHull.GetWorldBounds();
+        if (reach.isFinite())
+        {
+            const Ogre::Vector3 step(kBoardingStep, 0.0f, kBoardingStep);
+            reach.setExtents(
+                Ogre::Vector3(reach.getMinimum().x, room->GetBoundingBox().getMinimum().y, reach.getMinimum().z) - step,
+                reach.getMaximum() + step);
+            m_boardingMarker.Create(this, scene, ground, kUsageEnterShip, &reach);
+            return;
+        }
     }
     m_boardingMarker.Create(this, scene, ground, kUsageEnterShip);
 }

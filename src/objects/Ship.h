@@ -6,6 +6,7 @@
 
 #include "objects/BoardingMarker.h"
 #include "objects/Mobile.h"
+#include "objects/ParkedHull.h"
 
 namespace Ogre
 {
@@ -213,6 +214,9 @@ public:
     particles::ParticleEffect* GetEnterShipMarker() const { return m_boardingMarker.GetEffect(); }
     Ogre::Entity* GetEnterShipBeam() const { return m_boardingMarker.GetBeam(); }
 
+    // --- The hull those on foot meet while the ship stands in a station --------
+    const ParkedHull& GetParkedHull() const { return m_parkedHull; }
+
     // --- The docking beam of a station pulling the ship in ---------------------
     MID GetDockingStation() const { return m_dockingStation; }
     void SetDockingStation(MID station) { m_dockingStation = station; }
@@ -269,6 +273,7 @@ private:
     ShipComponent* GetComponentOfOtherKind(int kind) const;
 
     BoardingMarker m_boardingMarker;
+    ParkedHull m_parkedHull;
     Ogre::Entity* m_dockSphere = nullptr;
     particles::ParticleEffect* m_dockBeam = nullptr;
     int m_dockBeamSound = 0;

@@ -1172,6 +1172,21 @@ physics::Actor* PhysicsFactory::CreateMobileTriggerBox(const Ogre::Vector3& size
     return actor;
 }
 
+physics::Actor* PhysicsFactory::CreateHullBoxActor(Mobile* mobile, Scene* scene, const Ogre::Vector3& centre,
+                                                   const Ogre::Vector3& halfExtents)
+{
+    physics::World* world = SceneWorld(scene);
+    if (!mobile || !mobile->GetEntity() || !world)
+    {
+        GAME_ASSERT(mobile && mobile->GetEntity());
+        return nullptr;
+    }
+    physics::ShapeDesc shape = MakeBox(PhysicsSystem::ToPhysics(halfExtents), CollisionGroup_CollidableEnvironment);
+    shape.localPose = physics::Pose(PhysicsSystem::ToPhysics(centre));
+    return CreateShapeActor(world, ActorType::Static, MobilePose(mobile), shape,
+                            new ActorUserData(mobile->GetEntity()));
+}
+
 physics::Actor* PhysicsFactory::CreateExtendedPhysics(const Ogre::Vector3& position, Mobile* mobile, float radius)
 {
     if (!mobile || !SceneSystem::Get()->IsCurrentScene(mobile->GetScene()))

@@ -104,6 +104,11 @@ public:
     physics::Actor* CreateShieldActor(Mobile* mobile, Scene* scene);
     // A dynamic box sized from the object's entity, in group 0.
     physics::Actor* CreateMobileBoxActor(Mobile* mobile, Scene* scene);
+    // A static box in the environment group at the object's stored pose, its
+    // middle at the point of the object's frame, recorded as the object's
+    // entity (an obstacle like a prop); the caller keeps it.
+    physics::Actor* CreateHullBoxActor(Mobile* mobile, Scene* scene, const Ogre::Vector3& centre,
+                                       const Ogre::Vector3& halfExtents);
     // A flier's box: group 14, no gravity and no damping in any scene.
     physics::Actor* CreateFlierActor(Scene* scene, Mobile* flier);
     // The actor of a shot that falls under gravity: a small dynamic sphere

@@ -12,6 +12,7 @@
 #include "fleets/AlienInvasionSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
+#include "objects/ObjectNames.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
@@ -40,6 +41,16 @@ const char* const kAlertColonyTexts[] = {"ALERT_UNDEFENDED_COLONY_VERY", "ALERT_
                                          "ALERT_UNDEFENDED_COLONY_SLIGHTLY"};
 const char* const kAlertStationTexts[] = {"ALERT_UNDEFENDED_STATION_VERY", "ALERT_UNDEFENDED_STATION_SOMEWHAT",
                                           "ALERT_UNDEFENDED_STATION_SLIGHTLY"};
+
+// The warning's words, then the place they are about.
+std::string WarningAt(const char* warning, const Mobile* place)
+{
+    const TextDirectory* texts = TextDirectory::Get();
+    std::string text = texts->LookupText("ALERT_AT_PLACE");
+    TextDirectory::InsertVar(text, "$ALERT$", texts->LookupTextOrSame(warning));
+    TextDirectory::InsertVar(text, "$PLACE$", GetMobileName(place));
+    return text;
+}
 }
 
 UIAlert::UIAlert() : UIScreen(ScreenAlign_KeepLeft, kType, "Alert", false, false)
@@ -142,25 +153,35 @@ void UIAlert::Refresh()
     const std::string galaxy = stellar ? stellar->GetGalaxy() : std::string();
     if (commander && galaxy == kAlertHomeGalaxy)
     {
+        // The weakest colony's planet and the weakest station's ship are
+        // named after the warning (the first of equals).
         float colonyLevel = 1.0f;
+        const Mobile* weakestPlanet = nullptr;
         for (const auto& [id, colony] : ColonySystem::Get()->GetColonies())
         {
             if (colony->GetFaction() != faction)
                 continue;
-            if (!universe->GetPlanet(colony->GetPlanetMID()))
+            const Mobile* planet = universe->GetPlanet(colony->GetPlanetMID());
+            if (!planet)
             {
                 GAME_ASSERT_FAIL();
                 continue;
             }
             if (AlienInvasionSystem::Get()->IsPlanetInvaded(colony->GetPlanetMID()))
                 continue;
-            colonyLevel = std::min(colonyLevel, UICommandHeader::GetColonyDefenseLevel(colony.get()));
+            const float level = UICommandHeader::GetColonyDefenseLevel(colony.get());
+            if (level < colonyLevel)
+            {
+                colonyLevel = level;
+                weakestPlanet = planet;
+            }
         }
-        if (const int grade = GetGrade(colonyLevel); grade >= 0)
+        if (const int grade = GetGrade(colonyLevel); grade >= 0 && weakestPlanet)
             SetRow(used++, "set:galaxymap image:colony_icon", kAlertColours[grade],
-                   TextDirectory::Get()->LookupTextOrSame(kAlertColonyTexts[grade]));
+                   WarningAt(kAlertColonyTexts[grade], weakestPlanet));
 
         float stationLevel = 1.0f;
+        const Mobile* weakestStation = nullptr;
         FleetSystem* fleets = FleetSystem::Get();
         for (const Station* station : universe->GetStations())
         {
@@ -182,11 +203,16 @@ void UIAlert::Refresh()
             }
             if (fleets->IsPlayerShipInFleet(fleet->GetId(), true))
                 continue;
-            stationLevel = std::min(stationLevel, UICommandHeader::GetStationFleetLevel(ship));
+            const float level = UICommandHeader::GetStationFleetLevel(ship);
+            if (level < stationLevel)
+            {
+                stationLevel = level;
+                weakestStation = ship;
+            }
         }
-        if (const int grade = GetGrade(stationLevel); grade >= 0)
+        if (const int grade = GetGrade(stationLevel); grade >= 0 && weakestStation)
             SetRow(used++, "set:galaxymap image:station_icon", kAlertColours[grade],
-                   TextDirectory::Get()->LookupTextOrSame(kAlertStationTexts[grade]));
+                   WarningAt(kAlertStationTexts[grade], weakestStation));
     }
     if (OptionSystem::Get()->m_displayAssertAlert && LogSystem::Get()->GetCountedAssertTotal() > 0)
         SetRow(used++, "set:TaharezLook image:Exclamation", "tl:ffffffff tr:ffffffff bl:ffffffff br:ffffffff",

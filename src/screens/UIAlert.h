@@ -12,7 +12,8 @@ class Window;
 // The commander's warning strip outside the galaxy map: an icon when a
 // colony of his faction is poorly defended and one when a station's fleet
 // is weak, each in three grades, and a developer's icon when assertions
-// were logged. The words are in each icon's tooltip.
+// were logged. The words are in each icon's tooltip, with the name of the
+// weakest colony's planet or of the weakest station after them.
 class UIAlert : public UIScreen
 {
 public:

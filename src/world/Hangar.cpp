@@ -8,6 +8,7 @@
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/TimeSystem.h"
+#include "physics/PhysicsSystem.h"
 #include "sound/SoundSystem.h"
 #include "world/Decor.h"
 #include "world/RoomPiece.h"
@@ -104,11 +105,20 @@ float Hangar::OpenFraction(float now) const
 void Hangar::Update()
 {
     const float f = OpenFraction(TimeSystem::Get()->GetGameTime());
-    if (m_upperGate && m_upperGate->GetSceneNode())
-        m_upperGate->GetSceneNode()->setPosition(m_upperGateClosedPosition + f * m_upperGateOpenOffset);
-    if (m_lowerGate && m_lowerGate->GetSceneNode())
-        m_lowerGate->GetSceneNode()->setPosition(m_lowerGateClosedPosition + f * m_lowerGateOpenOffset);
+    MoveGate(m_upperGate, m_upperGateClosedPosition + f * m_upperGateOpenOffset);
+    MoveGate(m_lowerGate, m_lowerGateClosedPosition + f * m_lowerGateOpenOffset);
     m_open = f > 0.0f;
+}
+
+void Hangar::MoveGate(Decor* gate, const Ogre::Vector3& position)
+{
+    Ogre::SceneNode* node = gate ? gate->GetSceneNode() : nullptr;
+    if (!node || node->getPosition() == position)
+        return;
+    node->setPosition(position);
+    // A gate with a body takes it along: shut, it holds whoever walks at it.
+    if (physics::Actor* actor = gate->GetActor())
+        PhysicsSystem::SetActorPosition(actor, position);
 }
 
 void Hangar::OpenGates()

@@ -41,6 +41,8 @@ public:
     static bool IsDecorInRoom(const RoomPiece* room, const Decor* decor);
 
 private:
+    // Puts the gate's node, and its body when it has one, at the position.
+    static void MoveGate(Decor* gate, const Ogre::Vector3& position);
     // How far open the gates stand now, 0 closed to 1 open.
     float OpenFraction(float now) const;
     void PlaySound() const;

@@ -11,7 +11,8 @@
 # the mouse onto the second weapon slot is worn there. A save tells the
 # credits left, the EMP full and the torch in its slot, and that she still
 # stands on the hangar's floor where she got out. On foot beside the ship,
-# little of the lit hangar is at full white.
+# little of the lit hangar is at full white. Backing at her parked ship, she
+# stops at its wing, where E takes her aboard.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -115,6 +116,14 @@ sleep 2
 # She stands on the hangar's floor beside her berth.
 grep -q "Fall thru floor" "$LOG" && stop "out of the ship she fell through the floor: $(grep -o 'Fall thru floor.*' "$LOG")"
 import -window root "$WORK/out_of_ship.png"
+# Her ship stands behind her: backing two seconds at it, she stops at its
+# wing (the save below finds her still beside the berth's exit) and the
+# camera behind her keeps out of its hull.
+focus_game
+xdotool keydown s
+sleep 2
+xdotool keyup s
+sleep 0.5
 
 # On foot in the lit hangar beside his ship and its boarding marker's column
 # of light: hardly any of the picture is at full white.
@@ -192,14 +201,18 @@ equipment = person.find("equipment_data")
 worn = [] if equipment is None else list(zip([e.text for e in equipment.findall("item")],
                                              [e.text for e in equipment.findall("slot")]))
 print("credits %s, EMP charges %s (none: full), equipment %s" % (credits, emp, worn))
-# She still stands where she left her ship, at the berth's exit (10 1 40).
+# She still stands where she left her ship, at the berth's exit (10 1 40),
+# short of its wing (from 41.3 on), which she backed into.
 x, y, z = (float(v) for v in person.findtext("position").split())
 print("standing at %g %g %g" % (x, y, z))
 ok = credits == "970" and emp is None and ("ion torch", "weapon 2") in worn
-ok = ok and (x - 10) ** 2 + (z - 40) ** 2 < 4 and 0 < y < 2
+ok = ok and (x - 10) ** 2 + (z - 40) ** 2 < 4 and z < 41.3 and 0 < y < 2
 sys.exit(0 if ok else 1)
 EOF
 grep -q "GAME_ASSERT.*src/screens/\(UILanding\|UIShipRepair\|UIEquipment\|UIShip\|UISkillTree\|UIBio\)" "$LOG" &&
   stop "a hangar screen reported an assertion"
+# At the wing she is offered the boarding: E takes her aboard.
+focus_game
+repeat_until_log "EnterShip: Ilsa Marrow to Kestrel" 3 5 press e || stop "E at her ship's wing did not take her aboard"
 close_game "$GAME_PID"
 echo "1 passed, 0 failed"

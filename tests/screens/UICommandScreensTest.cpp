@@ -195,6 +195,11 @@ protected:
         return window ? window->getText().c_str() : "(no window)";
     }
     static std::string Message() { return Get<UITextMessage>()->GetText(); }
+    // An alert's words, then the place they are about.
+    static std::string Warning(const std::string& id, const std::string& place)
+    {
+        return CommandTestWorld::Text(id) + ": " + place;
+    }
     static std::string Cursor()
     {
         const CEGUI::Image* image =
@@ -696,7 +701,7 @@ TEST_F(CommandScreens, TheAlertGradesTheWeakestColonyAndStation)
     for (int row = 3; row < UIAlert::kRows; ++row)
         EXPECT_FALSE(alert->GetRow(row)->isVisible()) << row;
     EXPECT_EQ(alert->GetRow(0)->getProperty("Image"), "galaxymap/colony_icon");
-    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), CommandTestWorld::Text("ALERT_UNDEFENDED_COLONY_VERY"));
+    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), Warning("ALERT_UNDEFENDED_COLONY_VERY", "Velmora Prime"));
     EXPECT_EQ(alert->GetRow(1)->getProperty("Image"), "galaxymap/station_icon");
     EXPECT_EQ(alert->GetRow(2)->getProperty("Image"), "TaharezLook/Exclamation");
 
@@ -711,8 +716,8 @@ TEST_F(CommandScreens, TheAlertGradesTheWeakestColonyAndStation)
     ASSERT_EQ(UICommandHeader::GetColonyDefenseLevel(colony), 0.5f);
     OptionSystem::Get()->m_displayAssertAlert = false;
     alert->Refresh();
-    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), CommandTestWorld::Text("ALERT_UNDEFENDED_COLONY_SOMEWHAT"));
-    EXPECT_EQ(alert->GetRow(1)->getTooltipText(), CommandTestWorld::Text("ALERT_UNDEFENDED_STATION_VERY"));
+    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), Warning("ALERT_UNDEFENDED_COLONY_SOMEWHAT", "Velmora Prime"));
+    EXPECT_EQ(alert->GetRow(1)->getTooltipText(), Warning("ALERT_UNDEFENDED_STATION_VERY", GetMobileName(ours)));
     EXPECT_FALSE(alert->GetRow(2)->isVisible());
 
     // Another galaxy raises none.
@@ -1020,6 +1025,43 @@ TEST_F(CommandScreens, TheFleetPanelTellsEveryRouteStage)
     EXPECT_FALSE(panel->IsActive());
 }
 
+// Of two weak colonies the alert names the weaker by its planet, after the
+// warning's words, and names the weak station as well.
+TEST_F(CommandScreens, TheAlertNamesTheWeakestOfTwoWeakColonies)
+{
+    std::string message;
+    ASSERT_TRUE(CommandSystem::Get()->ExecuteCommand(Faction_Ostravine, 0, Command_ColonizePlanet, message, false,
+                                                     kCmdFreePlanet))
+        << message;
+    Colony* home = ColonySystem::Get()->GetColonyOnPlanet(kCmdHomePlanet);
+    Colony* tarn = ColonySystem::Get()->GetColonyOnPlanet(kCmdFreePlanet);
+    ASSERT_NE(home, nullptr);
+    ASSERT_NE(tarn, nullptr);
+    auto defend = [](Colony* colony, MID first, int units) {
+        for (int i = 0; i < units; ++i)
+        {
+            colony->AddTroop(first + i);
+            colony->AddTurret(first + 100 + i);
+            colony->AddFlier(first + 200 + i);
+        }
+    };
+    defend(home, 32000, 5);
+    UIAlert* alert = Get<UIAlert>();
+    MakeCurrent("Velmora");
+    alert->Refresh();
+    ASSERT_TRUE(alert->IsActive());
+    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), "A colony is very poorly defended: Tarn");
+
+    // Tarn defended better than Velmora Prime: Velmora Prime is the weaker.
+    defend(tarn, 33000, 7);
+    ASSERT_LT(UICommandHeader::GetColonyDefenseLevel(home), UICommandHeader::GetColonyDefenseLevel(tarn));
+    alert->Refresh();
+    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), "A colony is somewhat poorly defended: Velmora Prime");
+    EXPECT_EQ(alert->GetRow(1)->getTooltipText(), "A station's fleet is very weak: " + GetMobileName(ours));
+    EXPECT_EQ(game.Asserts(), asserts);
+    MakeCurrent(nullptr);
+}
+
 // A colony the aliens are invading does not count as the weakest: only the
 // weak station is warned of.
 TEST_F(CommandScreens, AColonyUnderAlienInvasionIsLeftOutOfTheAlert)
@@ -1028,11 +1070,11 @@ TEST_F(CommandScreens, AColonyUnderAlienInvasionIsLeftOutOfTheAlert)
     UIAlert* alert = Get<UIAlert>();
     alert->Refresh();
     ASSERT_TRUE(alert->IsActive());
-    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), CommandTestWorld::Text("ALERT_UNDEFENDED_COLONY_VERY"));
+    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), Warning("ALERT_UNDEFENDED_COLONY_VERY", "Velmora Prime"));
     AlienInvasionSystem::Get()->BeginPlanetInvasion(kCmdHomePlanet, TimeSystem::Get()->GetGameTime());
     ASSERT_TRUE(AlienInvasionSystem::Get()->IsPlanetInvaded(kCmdHomePlanet));
     alert->Refresh();
-    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), CommandTestWorld::Text("ALERT_UNDEFENDED_STATION_VERY"));
+    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), Warning("ALERT_UNDEFENDED_STATION_VERY", GetMobileName(ours)));
     EXPECT_FALSE(alert->GetRow(1)->isVisible());
     EXPECT_EQ(game.Asserts(), asserts);
     AlienInvasionSystem::Get()->Reset();
@@ -1052,7 +1094,7 @@ TEST_F(CommandScreens, AColonyWithoutItsPlanetIsToldOnceAndTheAlertGoesOn)
     alert->Refresh();
     EXPECT_EQ(game.Asserts(), before + 1);
     ASSERT_TRUE(alert->IsActive());
-    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), CommandTestWorld::Text("ALERT_UNDEFENDED_STATION_VERY"));
+    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), Warning("ALERT_UNDEFENDED_STATION_VERY", GetMobileName(ours)));
     EXPECT_FALSE(alert->GetRow(1)->isVisible()) << "no colony warning for the planetless colony";
     // Play goes on: the next refresh tells it again and nothing else.
     alert->Refresh();

@@ -4,6 +4,7 @@
 
 #include <OgreSceneNode.h>
 
+#include "combat/DetectSystem.h"
 #include "world/Decor.h"
 #include "world/Hangar.h"
 #include "world/StationRooms.h"
@@ -19,7 +20,7 @@ const char* const kHangarPiece = "<room_piece><mesh>StationHangar.mesh</mesh><ro
                                  "<bounding_box_max>30 12 15</bounding_box_max></room_piece>";
 const std::string kGateSound = "station/HangarGate.ogg";
 
-// A hangar room at x with its gate halves in the far wall.
+// A hangar room at x with its gate halves in the far wall (without bodies).
 std::string HangarRoom(float x)
 {
     return Prop("StationHangar.mesh", Ogre::Vector3(x, 0, 0)) +
@@ -185,4 +186,42 @@ TEST(HangarTest, ASecondActivationFindsTheRebuiltRoomAndStartsClosed)
         << TwoHangars::At(hangar->GetUpperGate());
     // No activation found the hangar without its room or gates.
     EXPECT_EQ(world.rooms.world.LogText().find("Hangar Slow:"), std::string::npos);
+}
+
+// Gates with bodies of their own take them along: shut, they hold whoever
+// walks at them (a sweep along the floor meets the lower gate); open, the
+// way out through them is clear of it.
+TEST(HangarTest, AGateWithABodyTakesItAlong)
+{
+    StationRooms rooms;
+    Station* station = rooms.Activate("<room_set><name>test</name>" + std::string(kHangarPiece) + "</room_set>",
+                                      Prop("StationHangar.mesh", Ogre::Vector3::ZERO) +
+                                          Prop("StationHangarGateLower.mesh", Ogre::Vector3(29.7f, 0, 0)) +
+                                          Prop("StationHangarGateUpper.mesh", Ogre::Vector3(29.7f, 5, 0)),
+                                      HangarKeys("Solid", 0, 2));
+    ASSERT_NE(station, nullptr);
+    Hangar* hangar = station->FindHangar("Solid");
+    ASSERT_NE(hangar, nullptr);
+    ASSERT_NE(hangar->GetLowerGate(), nullptr);
+    const physics::Actor* gate = hangar->GetLowerGate()->GetActor();
+    ASSERT_NE(gate, nullptr);
+    // From the hangar's middle, a walker's height above its floor, out
+    // through the gate.
+    auto metAtGate = [&]() {
+        Ogre::Vector3 touch;
+        physics::Actor* met = nullptr;
+        return DetectSystem::Get()->RayCastStatic(Ogre::Vector3(15, 1, 0), Ogre::Vector3(20, 0, 0), 0.3f, touch, met) &&
+               met == gate;
+    };
+    rooms.world.SetGameTime(10);
+    hangar->Update();
+    EXPECT_TRUE(metAtGate()) << "shut";
+    hangar->OpenGates();
+    rooms.world.SetGameTime(12);
+    hangar->Update();
+    EXPECT_FALSE(metAtGate()) << "open";
+    hangar->CloseGates();
+    rooms.world.SetGameTime(14);
+    hangar->Update();
+    EXPECT_TRUE(metAtGate()) << "shut again";
 }

@@ -67,8 +67,7 @@ inline const char* const kHangarPiece = "<room_piece><mesh>StationHangar.mesh</m
                                         "<join_point>0 3 0</join_point><bounding_box_min>0 0 -15</bounding_box_min>"
                                         "<bounding_box_max>30 12 15</bounding_box_max></room_piece>";
 
-// The hangar's walls and its two gates (the gates move, so they have no
-// physics of their own).
+// The hangar's walls and its two gates (here without bodies of their own).
 inline std::string HangarProps()
 {
     return Prop("StationHangar.mesh", Ogre::Vector3::ZERO) +

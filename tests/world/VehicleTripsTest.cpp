@@ -21,12 +21,15 @@
 #include "objects/Dock.h"
 #include "objects/DropShip.h"
 #include "objects/DropShipFactory.h"
+#include "objects/Hull.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
 #include "objects/UsageData.h"
 #include "objects/UsageDirectory.h"
 #include "objects/UsageSystem.h"
 #include "objects/UsageType.h"
+#include "combat/DetectSystem.h"
+#include "physics/PhysicsSystem.h"
 #include "physics/Trigger.h"
 #include "render/CameraSystem.h"
 #include "story/IntroSystem.h"
@@ -128,6 +131,36 @@ public:
         return ship;
     }
 
+    // The player's own scout, drawn at half size in stations, parked at the
+    // berth; it names no pilot.
+    Ship* ParkOwnScout()
+    {
+        Ship* ship = scenetest::MakeNamedShip(kTripOwnShip, "Own", "ShipFighter.mesh");
+        auto* hull = new Hull();
+        hull->LoadXML(Parse("<hull><name>Scout Hull</name><mesh>ShipFighter.mesh</mesh>"
+                            "<station_scale>0.5</station_scale><thruster>Left</thruster>"
+                            "<thruster_offset>1 0 0</thruster_offset><thruster_direction>1 0 0</thruster_direction>"
+                            "</hull>"));
+        if (!ship->AddComponent(hull))
+            delete hull;
+        player->GetPossessionData()->SetShipMID(kTripOwnShip);
+        SceneSystem::Get()->EnterScene(ship, station, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "berth");
+        return ship;
+    }
+
+    // Frames of the physics and of the ship for that long from the time.
+    static void Walk(float from, float seconds, Ship* ship)
+    {
+        constexpr float kDt = 1.0f / 60.0f;
+        for (float t = 0.0f; t < seconds; t += kDt)
+        {
+            TimeSystem::Get()->SetGameTime(from + t);
+            PhysicsSystem::Get()->Tick(kDt);
+            if (ship && ship->GetScene() == SceneSystem::Get()->GetCurrentScene())
+                ship->Update(kDt);
+        }
+    }
+
     // A frame of the station ship's dock and of the hangars, at that time.
     void Frame(float time) const
     {
@@ -189,6 +222,66 @@ TEST(VehicleTrips, ThePlayerBoardsHisParkedShipAndItLeavesThroughTheHangar)
     const Ogre::Vector3 out = world.stationShip->GetLaunchPosition();
     EXPECT_GT(out.distance(world.stationShip->GetPosition()), 1.0f);
     EXPECT_TRUE(own->GetPosition().positionEquals(out, 0.01f)) << own->GetPosition() << " " << out;
+    EXPECT_EQ(world.rooms.world.Asserts(), asserts);
+}
+
+// Parked in the hangar his scout is solid to him: walking at it he stops at
+// its side, where he is offered the boarding, and a sweep from him towards it
+// (the on-foot camera's) meets it. Launched, it takes its hull along, and
+// once it is gone a walker crosses its berth.
+TEST(VehicleTrips, HisParkedShipStopsHimAtItsSideUntilItLeaves)
+{
+    HangarWithShip world;
+    ASSERT_NE(world.station, nullptr);
+    Ship* own = world.ParkOwnScout();
+    const Ogre::AxisAlignedBox hull = own->GetParkedHull().GetWorldBounds();
+    ASSERT_TRUE(hull.isFinite());
+    // Half the scout's size about the berth, from below his head to above it.
+    EXPECT_NEAR(hull.getCenter().x, kTripBerth.x, 0.5f);
+    EXPECT_LT(hull.getMaximum().z, 4.5f);
+    EXPECT_GT(hull.getMaximum().z, 3.0f);
+    EXPECT_LT(hull.getMinimum().y, 1.5f);
+    const int asserts = world.rooms.world.Asserts();
+
+    // He walks at its side from 8 away along z.
+    PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(kTripBerth.x, 1, 12), world.player);
+    PhysicsSystem::Get()->ApplyPersonMovement(world.player, Movement_Forward, 1.0f, 1.0f, false);
+    HangarWithShip::Walk(10.0f, 6.0f, own);
+    const Ogre::Vector3 stopped = world.player->GetPosition();
+    EXPECT_GT(stopped.z, hull.getMaximum().z) << stopped;
+    EXPECT_LT(stopped.z, hull.getMaximum().z + 1.0f) << stopped;
+    EXPECT_NEAR(stopped.x, kTripBerth.x, 0.1f);
+
+    // The on-foot camera's sweep from him towards the ship meets its hull.
+    Ogre::Vector3 touch;
+    physics::Actor* met = nullptr;
+    ASSERT_TRUE(DetectSystem::Get()->RayCastStatic(stopped, Ogre::Vector3(0, 0, -6), 0.1f, touch, met));
+    EXPECT_EQ(met, own->GetParkedHull().GetActor());
+
+    // At its side he is offered the boarding, and takes it.
+    ASSERT_TRUE(own->HasEnterShipMarker());
+    EXPECT_TRUE(world.player->GetUsageData()->HasUsage(UsageType_EnterShip, kTripOwnShip));
+    EXPECT_TRUE(UsageSystem::Get()->Use(world.player));
+    EXPECT_EQ(world.player->GetParent(), own);
+
+    // Launched, the ship takes its hull to the launch point, then out.
+    ASSERT_TRUE(DockSystem::Get()->QueueForLaunch(world.stationShip, own));
+    world.Frame(20.0f);
+    world.Frame(22.5f);
+    own->Update(0.0f);
+    EXPECT_TRUE(own->GetParkedHull().GetWorldBounds().getCenter().positionEquals(
+        own->GetPosition() + hull.getCenter() - kTripBerth, 0.05f))
+        << own->GetParkedHull().GetWorldBounds().getCenter() << " " << own->GetPosition();
+    world.Frame(34.0f);
+    ASSERT_EQ(own->GetOwnScene(), world.velmora);
+    EXPECT_EQ(own->GetParkedHull().GetActor(), nullptr);
+
+    // A walker now crosses the empty berth.
+    Person* walker = PersonFactory::Get()->Instantiate("marine");
+    SceneSystem::Get()->EnterScene(walker, world.station, Ogre::Vector3(kTripBerth.x, 1, 12));
+    PhysicsSystem::Get()->ApplyPersonMovement(walker, Movement_Forward, 1.0f, 1.0f, false);
+    HangarWithShip::Walk(40.0f, 6.0f, nullptr);
+    EXPECT_LT(walker->GetPosition().z, hull.getMinimum().z) << walker->GetPosition();
     EXPECT_EQ(world.rooms.world.Asserts(), asserts);
 }
 
