@@ -80,8 +80,10 @@ TEST_F(SampleNewGame, EveryCharacterStartsInItsPlace)
                 const Ship* other = dynamic_cast<const Ship*>(mobile);
                 if (other && other->IsStation() &&
                     FactionSystem::Get()->AreFactionsHostile(other->GetFaction(), ship->GetFaction()))
+                {
                     EXPECT_GT(other->GetPosition().distance(ship->GetPosition()), Ship::kHostileCheckRadius)
                         << other->GetName();
+                }
             }
         const std::string log = world.LogText().substr(logBefore);
         for (const char* source : {"src/story/IntroSystem.cpp", "src/travel/DockSystem.cpp"})
