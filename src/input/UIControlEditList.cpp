@@ -121,10 +121,11 @@ constexpr float kHeaderHeight = 0.07f;
 constexpr float kRowStep = 0.11f;
 constexpr float kLabelHeight = 0.06f;
 // A row: its label (in the small font, room for the longest control name on
-// one line), then the two binding buttons.
+// one line), then the two binding buttons (room for the longest input name
+// between their end caps).
 constexpr float kLabelLeft = 0.02f;
-constexpr float kLabelWidth = 0.42f;
-constexpr float kButtonWidth = 0.25f;
+constexpr float kLabelWidth = 0.35f;
+constexpr float kButtonWidth = 0.29f;
 // Longer labels wrap onto two lines outside English.
 constexpr size_t kLabelWrapLength = 21;
 

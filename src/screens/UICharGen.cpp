@@ -143,8 +143,10 @@ void UICharGen::SetRankMeter(const char* meter, int ranking, const char* tooltip
         GAME_ASSERT_FAIL();
     else if (CEGUI::Window* window = Find(meter))
         window->setProperty("Image", "TaharezLook/GlowyMeterBarRank" + std::to_string(ranking));
+    // In the small font, as the start button's: beside the rankings its
+    // longest line ends before the character.
     if (CEGUI::Window* window = Find(tooltipWindow))
-        window->setTooltipText(ToCEGUIString(InsertLineBreaks(Text(tooltip), 25)));
+        window->setTooltipText(ToCEGUIString("[font='FontSmall']" + InsertLineBreaks(Text(tooltip), 25)));
 }
 
 UIMainMenu* UICharGen::Menu()
@@ -453,6 +455,24 @@ bool UICharGen::TooltipShown()
            !tooltip->getTargetWindow()->getTooltipText().empty();
 }
 
+void UICharGen::PlaceRankingTooltip()
+{
+    CEGUI::System* system = CEGUI::System::getSingletonPtr();
+    CEGUI::Tooltip* tooltip = system ? system->getDefaultGUIContext().getDefaultTooltipObject() : nullptr;
+    const CEGUI::Window* rankings = Find("CharGen/Stats");
+    if (!tooltip || !rankings || !tooltip->isVisible() || !tooltip->getTargetWindow() ||
+        tooltip->getTargetWindow()->getParent() != rankings)
+        return;
+    const CEGUI::Rectf block = rankings->getUnclippedOuterRect().get();
+    const CEGUI::Rectf row = tooltip->getTargetWindow()->getUnclippedOuterRect().get();
+    CEGUI::Vector2f origin(0.0f, 0.0f);
+    if (const CEGUI::Window* parent = tooltip->getParent())
+        origin = parent->getUnclippedInnerRect().get().getPosition();
+    const float gap = row.getHeight() * 0.25f;
+    tooltip->setPosition(CEGUI::UVector2(CEGUI::UDim(0.0f, block.right() + gap - origin.d_x),
+                                         CEGUI::UDim(0.0f, row.top() - origin.d_y)));
+}
+
 void UICharGen::TurnEmblem(float dt)
 {
     if (!m_emblemEntity || !m_emblemNode)
@@ -524,6 +544,7 @@ void UICharGen::Update(float dt)
         PlayVoiceOver();
     }
     TurnEmblem(dt);
+    PlaceRankingTooltip();
     if (CEGUI::Window* name = Find("CharGen/Name"))
         name->setVisible(!IsSlidingIn() && !IsSlidingOut());
 }

@@ -49,6 +49,9 @@ private:
     void ShowFactionEmblem(const std::string& mesh);
     void TurnEmblem(float dt);
     static bool TooltipShown();
+    // A ranking's tooltip stands beside the rankings, level with the one
+    // pointed at: under the pointer it would cover the names below it.
+    static void PlaceRankingTooltip();
     void RemoveFactionEmblem();
     static UIMainMenu* Menu();
     void SetRankMeter(const char* meter, int ranking, const char* tooltipWindow, const std::string& tooltip);

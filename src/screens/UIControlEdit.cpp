@@ -206,7 +206,7 @@ CEGUI::Window* UIControlEdit::TakeBindingButton(const std::string& name)
     CEGUI::Window* button = TakeWindow("TaharezLook/Button", name, made);
     if (made)
     {
-        button->setProperty("Font", "FontNormal");
+        button->setProperty("Font", "FontSmall");
         button->subscribeEvent(CEGUI::PushButton::EventClicked,
                                CEGUI::Event::Subscriber(&UIControlEdit::OnBindingButtonClicked, this));
         SubscribeHover(button);

@@ -29,7 +29,7 @@ point_at "$x" "$y"
 xdotool click --repeat 60 --delay 80 5
 sleep 1
 waited="$(log_count "UIControlEdit: waiting for the new input of Screen Shot (button 2)")"
-click_menu 0.835 0.886
+click_menu 0.835 0.862
 wait_for_log_count "UIControlEdit: waiting for the new input of Screen Shot (button 2)" "$waited" 10 ||
   { kill "$GAME_PID"; fail "the wheel did not bring Screen Shot's row under the pointer"; }
 bound="$(log_count "UIControlEdit: bound Screen Shot")"
@@ -40,7 +40,7 @@ keep_screen controls_edit
 
 # R is Reload's: the question comes with the pointer on its OK button.
 waited="$(log_count "UIControlEdit: waiting for the new input of Screen Shot (button 1)")"
-click_menu 0.68 0.886
+click_menu 0.64 0.862
 wait_for_log_count "UIControlEdit: waiting for the new input of Screen Shot (button 1)" "$waited" 10 ||
   { kill "$GAME_PID"; fail "Screen Shot's first button did not wait"; }
 asked="$(log_count "UIControlEdit: asking to take the input from Reload")"

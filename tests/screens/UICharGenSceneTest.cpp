@@ -3,15 +3,20 @@
 // the starting weapons and skills in their slots with their tooltips, the
 // faction emblem above the platform turning at 45 degrees a second, and the
 // faction's voice-over that follows the chosen character and stops with the
-// screen; and every voice line of the factions and the intro slides
-// generated, with its subtitle.
+// screen; the character, the emblem and the backdrop's station clear of the
+// page and a ranking's tooltip beside the rankings; and every voice line of
+// the factions and the intro slides generated, with its subtitle.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
+#include <OgreCamera.h>
 #include <OgreEntity.h>
+#include <OgreRoot.h>
 #include <OgreMesh.h>
 #include <OgreSceneManager.h>
+#include <OgreViewport.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +30,8 @@
 #include "items/Weapon.h"
 #include "missions/Skill.h"
 #include "missions/SkillDirectory.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
 #include "platform/audio/AudioTestSupport.h"
 #include "platform/audio/Device.h"
 #include "platform/xml/XmlDocument.h"
@@ -264,6 +271,155 @@ TEST(UICharGenScene, TheEmblemStandsOverThePlatformAndTurnsAtFortyFiveDegreesASe
     UISystem::Get()->SetScreenActive(UIScreen_CharGen, false, true);
     EXPECT_FALSE(scene->hasEntity("Faction Emblem"));
     EXPECT_EQ(scene->getRootSceneNode()->numChildren(), nodes - 1);
+}
+
+namespace
+{
+// Where an object of a scene stands on the screen: its world box seen by
+// the camera, in the window's pixels (the interface's own).
+CEGUI::Rectf OnScreen(const Ogre::AxisAlignedBox& box, const Ogre::Camera& camera)
+{
+    const Ogre::Viewport* viewport = camera.getViewport();
+    const Ogre::Matrix4 seen = camera.getProjectionMatrix() * camera.getViewMatrix();
+    CEGUI::Rectf rect(1e9f, 1e9f, -1e9f, -1e9f);
+    for (const Ogre::Vector3& corner : box.getAllCorners())
+    {
+        const Ogre::Vector3 p = seen * corner;
+        const float x = viewport->getActualLeft() + (p.x * 0.5f + 0.5f) * viewport->getActualWidth();
+        const float y = viewport->getActualTop() + (0.5f - p.y * 0.5f) * viewport->getActualHeight();
+        rect.d_min = CEGUI::Vector2f(std::min(rect.left(), x), std::min(rect.top(), y));
+        rect.d_max = CEGUI::Vector2f(std::max(rect.right(), x), std::max(rect.bottom(), y));
+    }
+    return rect;
+}
+
+// A turning object takes every place its bounding sphere allows.
+Ogre::AxisAlignedBox Turning(const Ogre::Entity& entity)
+{
+    const Ogre::Sphere sphere = entity.getWorldBoundingSphere(true);
+    const Ogre::Vector3 r(sphere.getRadius());
+    return Ogre::AxisAlignedBox(sphere.getCenter() - r, sphere.getCenter() + r);
+}
+
+bool Apart(const CEGUI::Rectf& a, const CEGUI::Rectf& b)
+{
+    const float room = 2.0f;
+    return a.right() + room <= b.left() || b.right() + room <= a.left() || a.bottom() + room <= b.top() ||
+           b.bottom() + room <= a.top();
+}
+
+std::string Place(const CEGUI::Rectf& r)
+{
+    return std::to_string(static_cast<int>(r.left())) + "," + std::to_string(static_cast<int>(r.top())) + " to " +
+           std::to_string(static_cast<int>(r.right())) + "," + std::to_string(static_cast<int>(r.bottom()));
+}
+
+// What character creation shows the player to read or click, and the menu's
+// Back under it: every visible window but the containers.
+std::vector<CEGUI::Window*> PageWindows()
+{
+    std::vector<CEGUI::Window*> out;
+    std::function<void(CEGUI::Window*)> walk = [&](CEGUI::Window* window) {
+        if (!window->isVisible())
+            return;
+        if (window->getType() != "DefaultWindow" && window->getName().compare(0, 2, "__") != 0)
+            out.push_back(window);
+        for (size_t i = 0; i < window->getChildCount(); ++i)
+            walk(window->getChildAtIdx(i));
+    };
+    walk(UISystem::FindWindow("CharGen"));
+    out.push_back(UISystem::FindWindow("MainMenu/BackButton"));
+    return out;
+}
+}
+
+// The character, drawn in front of the page, and the turning emblem stand
+// clear of every text, button and slot of it, whichever character and face
+// is chosen; the backdrop's station shows behind none of them.
+TEST(UICharGenScene, TheCharacterTheEmblemAndTheStationStandClearOfThePage)
+{
+    CharGenScene w;
+    w.OpenCharGen();
+    CharGenScene::Frames(8, 0.1f);
+    Ogre::SceneManager* scene = MenuScene();
+    const Ogre::Camera* camera = scene->getCamera("UIMainMenu Camera");
+    Ogre::SceneManager* backdrop = Ogre::Root::getSingleton().getSceneManager("UIMainMenu Background Scene Manager");
+    const Ogre::Camera* backdropCamera = backdrop->getCamera("UIMainMenu Background Camera");
+    ASSERT_TRUE(backdrop->hasEntity("space station"));
+    // Everywhere the station can be drawn as it turns.
+    const CEGUI::Rectf station = OnScreen(Turning(*backdrop->getEntity("space station")), *backdropCamera);
+    std::vector<std::string> faults;
+    const int options = IntroSystem::Get()->GetCharacterOptionCount();
+    int shown = 0;
+    for (int option = 0; option < options; ++option)
+    {
+        const Person* person =
+            PersonFactory::Get()->FindTemplate(IntroSystem::Get()->GetCharacterOptionAt(option)->GetPersonTemplate());
+        const int faces = std::max(1, person ? static_cast<int>(person->Look().GetAlternateMeshes().size()) : 0);
+        for (int face = 0; face < faces; ++face)
+        {
+            ASSERT_TRUE(Character()) << "option " << option;
+            std::vector<std::pair<std::string, CEGUI::Rectf>> figures = {
+                {"the character", OnScreen(Character()->getWorldBoundingBox(true), *camera)}};
+            for (const char* gun : {"gun_primary", "gun_secondary"})
+                if (scene->hasEntity(gun))
+                    figures.emplace_back(gun, OnScreen(scene->getEntity(gun)->getWorldBoundingBox(true), *camera));
+            figures.emplace_back("the emblem", OnScreen(Turning(*scene->getEntity("Faction Emblem")), *camera));
+            figures.emplace_back("the station", station);
+            for (CEGUI::Window* window : PageWindows())
+                for (const auto& [what, place] : figures)
+                    if (!Apart(place, window->getUnclippedOuterRect().get()))
+                        faults.push_back("option " + std::to_string(option) + " face " + std::to_string(face) + ": " +
+                                         what + " (" + Place(place) + ") over " + ToUTF8(window->getNamePath()) + " (" +
+                                         Place(window->getUnclippedOuterRect().get()) + ")");
+            ++shown;
+            if (faces > 1)
+            {
+                Click("CharGen/Character/Face/Next");
+                CharGenScene::Frames(3, 0.1f);
+            }
+        }
+        Click("CharGen/Character/Next");
+        CharGenScene::Frames(8, 0.1f);
+    }
+    EXPECT_GE(shown, options);
+    std::string all;
+    for (const std::string& fault : faults)
+        all += "\n  " + fault;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " places where the scene covers the page" << all;
+}
+
+// A ranking's tooltip comes beside the rankings, level with the one pointed
+// at, clear of their names and of the character.
+TEST(UICharGenScene, ARankingsTooltipStandsBesideTheRankings)
+{
+    CharGenScene w;
+    w.OpenCharGen();
+    CharGenScene::Frames(8, 0.1f);
+    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    const char* const names[] = {"CharGen/Stats/ArmorTooltip", "CharGen/Stats/DamageTooltip",
+                                 "CharGen/Stats/SpeedTooltip", "CharGen/Stats/SpecialTooltip"};
+    const CEGUI::Rectf figure =
+        OnScreen(Character()->getWorldBoundingBox(true), *MenuScene()->getCamera("UIMainMenu Camera"));
+    const CEGUI::Rectf screen = context.getRootWindow()->getUnclippedOuterRect().get();
+    for (const char* name : names)
+    {
+        const CEGUI::Rectf label = UISystem::FindWindow(name)->getUnclippedOuterRect().get();
+        context.injectMousePosition(label.left() + label.getWidth() * 0.3f, label.top() + label.getHeight() / 2);
+        CharGenScene::Frames(5, 0.1f);
+        CEGUI::Tooltip* tooltip = context.getDefaultTooltipObject();
+        ASSERT_TRUE(tooltip && tooltip->isVisible()) << name;
+        ASSERT_EQ(tooltip->getTargetWindow(), UISystem::FindWindow(name));
+        const CEGUI::Rectf tip = tooltip->getUnclippedOuterRect().get();
+        EXPECT_NEAR(tip.top(), label.top(), 1.0f) << name << ": level with its ranking";
+        for (const char* other : names)
+            EXPECT_TRUE(Apart(tip, UISystem::FindWindow(other)->getUnclippedOuterRect().get()))
+                << name << "'s tooltip (" << Place(tip) << ") over " << other;
+        EXPECT_TRUE(Apart(tip, figure)) << name << "'s tooltip (" << Place(tip) << ") under the character ("
+                                        << Place(figure) << ")";
+        EXPECT_TRUE(tip.left() >= screen.left() && tip.right() <= screen.right() && tip.bottom() <= screen.bottom())
+            << Place(tip);
+    }
 }
 
 TEST(UICharGenScene, TheFactionsVoiceOverFollowsTheCharacterAndStopsWithTheScreen)

@@ -38,8 +38,10 @@
 #include "input/ControlScheme.h"
 #include "input/InputControl.h"
 #include "input/InputSystem.h"
+#include "input/JoyStickSteerInput.h"
 #include "app/LoadSaveSystem.h"
 #include "screens/UIControlEdit.h"
+#include "screens/UIMainMenu.h"
 #include "support/HudWorld.h"
 #include "support/TestSupport.h"
 #include "support/UITestWorld.h"
@@ -510,6 +512,170 @@ TEST_P(ScreenFit, TheControlListsLabelsFit)
     }
 }
 
+// The menu's pages, laid over the menu's area (the screen's middle in the
+// menu's shape) as the menu lays them out, for as long as it lives.
+class MenuPagesInMenuArea
+{
+public:
+    MenuPagesInMenuArea(CEGUI::Window* root, const FitResolution& resolution)
+    {
+        const UIMainMenu::Area area = UIMainMenu::ComputeMenuArea(resolution.width / resolution.height);
+        const CEGUI::URect rect(CEGUI::UDim(area.left, 0.0f), CEGUI::UDim(area.top, 0.0f),
+                                CEGUI::UDim(area.left + area.width, 0.0f), CEGUI::UDim(area.top + area.height, 0.0f));
+        for (const char* name :
+             {"MainMenu", "Load", "Save", "Graphics", "Sound", "Difficulty", "ControlSelect", "ControlEdit", "CharGen"})
+        {
+            CEGUI::Window* page = root->getChild(name);
+            m_pages.emplace_back(page, page->getArea());
+            page->setArea(rect);
+        }
+    }
+    ~MenuPagesInMenuArea()
+    {
+        for (const auto& [page, area] : m_pages)
+            page->setArea(area);
+    }
+    MenuPagesInMenuArea(const MenuPagesInMenuArea&) = delete;
+    MenuPagesInMenuArea& operator=(const MenuPagesInMenuArea&) = delete;
+
+private:
+    std::vector<std::pair<CEGUI::Window*, CEGUI::URect>> m_pages;
+};
+
+// The panel a frame window without a title bar draws inside its borders
+// (the fill of its client area, as its look draws it), in pixels.
+CEGUI::Rectf FitFramePanel(const CEGUI::Window* frame)
+{
+    const CEGUI::WidgetLookFeel& look = CEGUI::WidgetLookManager::getSingleton().getWidgetLook(frame->getLookNFeel());
+    CEGUI::ImagerySection::ImageryComponentIterator fill =
+        look.getImagerySection("notitle_frame").getImageryComponentIterator();
+    if (fill.isAtEnd())
+        return frame->getUnclippedInnerRect().get();
+    CEGUI::Rectf panel = fill.getCurrentValue().getComponentArea().getPixelRect(*frame);
+    panel.offset(frame->getUnclippedOuterRect().get().getPosition());
+    return panel;
+}
+
+// Every name an input bound to a control can show: the keys', the mouse
+// buttons', the joystick's buttons, axes, sliders and hat, and the pad's sticks,
+// triggers and bumpers.
+std::vector<std::string> InputNames()
+{
+    std::vector<std::string> out;
+    for (const std::string& name : IdsStarting("KEYBOARD_"))
+        if (name != TextDirectory::Get()->LookupText("KEYBOARD_DETECTED"))
+            out.push_back(name);
+    for (const char* id : {"GAMEPAD_LEFT_STICK", "GAMEPAD_RIGHT_STICK", "GAMEPAD_LEFT_TRIGGER", "GAMEPAD_RIGHT_TRIGGER",
+                           "GAMEPAD_LEFT_BUMPER", "GAMEPAD_RIGHT_BUMPER"})
+        for (const std::string& name : IdsStarting(id))
+            out.push_back(name);
+    const InputSystem* input = InputSystem::Get();
+    for (int button = 0; button < 8; ++button)
+        out.push_back(input->GetMouseButtonText(button));
+    for (int button = 0; button < 32; ++button)
+        out.push_back(input->GetJoyStickButtonText(button));
+    for (bool slider : {false, true})
+        for (int direction : {-1, 0, 1})
+            out.push_back(input->GetSteerInputText(JoyStickSteerInput(slider, 0, false), direction));
+    for (int pov : {InputSystem::Pov_Centered, InputSystem::Pov_North, InputSystem::Pov_South, InputSystem::Pov_East,
+                    InputSystem::Pov_West, InputSystem::Pov_NorthEast, InputSystem::Pov_SouthEast,
+                    InputSystem::Pov_NorthWest, InputSystem::Pov_SouthWest})
+        out.push_back(input->GetDPadText(pov));
+    return out;
+}
+
+// Every binding button of the control editor, in the menu's area, holds the
+// longest name of any input between its end caps, in every language.
+TEST_P(ScreenFit, TheBindingButtonsHoldEveryInputName)
+{
+    TempDir dir;
+    dir.Write("home/.keep", "");
+    ScopedEnv home("HOME", dir.Path() + "/home");
+    ScopedEnv data("XDG_DATA_HOME", dir.Path() + "/data");
+    ScopedEnv config("XDG_CONFIG_HOME", dir.Path() + "/config");
+    LoadSaveSystem::Get()->InitFolders();
+    InputSystem::Get()->m_defaultSchemeFolder = FitMedia("spreadsheet/");
+    InputSystem::Get()->LoadControlSchemes();
+    MenuPagesInMenuArea menuArea(m_root, GetParam());
+    UIControlEdit* edit = m_world.GetScreen<UIControlEdit>();
+    ASSERT_TRUE(edit);
+    auto* pane = static_cast<CEGUI::ScrollablePane*>(UIControlEdit::FindEditWindow("ControlEdit/Scrollable"));
+    ASSERT_TRUE(pane);
+    for (const std::string& language : FitLanguages())
+    {
+        OptionSystem::Get()->m_language = language;
+        TextDirectory::Get()->Reload();
+        const std::vector<std::string> names = InputNames();
+        ASSERT_GT(names.size(), 150u);
+        std::vector<std::string> faults;
+        size_t buttons = 0;
+        for (int type : {Scheme_PersonKeyboard, Scheme_ShipJoystick})
+        {
+            edit->SetControlScheme(type);
+            UISystem::Get()->SetScreenActive(UIScreen_ControlEdit, true, true);
+            m_world.Frames(40, 1.0f / 60.0f);
+            const CEGUI::ScrolledContainer* content = pane->getContentPane();
+            for (size_t i = 0; i < content->getChildCount(); ++i)
+            {
+                CEGUI::Window* button = content->getChildAtIdx(i);
+                if (std::string(button->getName().c_str()).find(", Button ") == std::string::npos ||
+                    !button->isVisible())
+                    continue;
+                ++buttons;
+                const CEGUI::String shown = button->getText();
+                for (const std::string& name : names)
+                    CheckText(button, name, faults);
+                button->setText(shown);
+            }
+            UISystem::Get()->SetScreenActive(UIScreen_ControlEdit, false, true);
+        }
+        EXPECT_GT(buttons, 100u) << "the lists were built";
+        // One line per button is enough to tell.
+        std::sort(faults.begin(), faults.end());
+        std::ostringstream all;
+        for (size_t i = 0; i < faults.size() && i < 12; ++i)
+            all << "\n  " << faults[i];
+        EXPECT_TRUE(faults.empty()) << faults.size() << " input names do not fit their buttons in " << language
+                                    << Where() << all.str();
+    }
+}
+
+// The rows of the menu's framed settings pages (graphics, sound, difficulty
+// and the controls) lie inside their frame's borders, with room; a text the
+// screen fills in later counts as well.
+TEST_P(ScreenFit, TheMenuPagesRowsLieInsideTheirFrames)
+{
+    constexpr float margin = 3.0f;
+    MenuPagesInMenuArea menuArea(m_root, GetParam());
+    std::vector<std::string> faults;
+    for (const char* name : {"Graphics", "Sound", "Difficulty", "ControlSelect", "ControlEdit"})
+    {
+        CEGUI::Window* page = m_root->getChild(name);
+        const CEGUI::Window* frame = page->getChild("Frame");
+        CEGUI::Rectf inside = FitFramePanel(frame);
+        ASSERT_LT(inside.getHeight() + 1.0f, frame->getUnclippedOuterRect().get().getHeight())
+            << name << ": the frame has borders";
+        inside.d_min += CEGUI::Vector2f(margin, margin);
+        inside.d_max -= CEGUI::Vector2f(margin, margin);
+        EachWindow(page, [&](CEGUI::Window* window) {
+            for (const CEGUI::Window* w = window->getParent(); w && w != page; w = w->getParent())
+                if (FitIsComposite(w) || !w->isVisible())
+                    return;
+            if (window == page || window == frame || FitIsPart(window) || !window->isVisible() ||
+                !(FitIsClickable(window) || FitIsText(window)))
+                return;
+            const CEGUI::Rectf rect = FitOuter(window);
+            if (!FitInside(rect, inside))
+                faults.push_back(FitPath(window) + " (" + FitRect(rect) + ") lies on or out of the borders of " +
+                                 FitPath(frame) + " (inside " + FitRect(inside) + ")");
+        });
+    }
+    std::ostringstream all;
+    for (const std::string& fault : faults)
+        all << "\n  " << fault;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " rows out of their frames" << Where() << all.str();
+}
+
 // The scanner's columns: each header whole beside its sort arrow, and each
 // column as wide as the longest type, name and distance band of the places
 // and ships of the sample galaxy, in the rows' small font.
@@ -620,6 +786,7 @@ const std::pair<const char*, const char*> kFitShownTogether[] = {{"Landing", "Sh
                                                                  {"MainMenu/Title", "Sound"},
                                                                  {"MainMenu/Title", "Difficulty"},
                                                                  {"MainMenu/Title", "ControlSelect"},
+                                                                 {"MainMenu/Title", "ControlEdit"},
                                                                  {"MainMenu/Title", "Load"},
                                                                  {"MainMenu/Title", "Save"},
                                                                  {"Hint/Text", "Communicate"},
