@@ -293,13 +293,15 @@ void UIBountyList::ShowCurrentBounty()
     for (const std::string& crime : desc->m_crimes)
         crimes += (crimes.empty() ? "" : ", ") + texts->LookupTextOrSame(crime);
     SetBountyText("BountyList/Crimes/Text", crimes);
-    ShowPower(GetPiratePower(&band));
+    const int power = GetPiratePower(&band);
+    ShowPower(power);
     SetBountyText("BountyList/Location/Text", GetLocationText(leader));
     SetBountyText("BountyList/Description/Text", texts->LookupTextOrSame(desc->m_longDescription));
     ShowLeadShip(*ship);
     if (!ShowFollowers(band))
         return;
     ShowReward(band, *player);
+    LogMsg("UIBountyList: " + number + ": " + GetMobileName(leader) + ", power " + std::to_string(power), 2);
 }
 
 void UIBountyList::ShowPower(int power)

@@ -528,6 +528,7 @@ void UIEquipment::UpdateOpenAnimation()
         if (m_cursor)
             m_cursor->setVisible(false);
         m_openDone = true;
+        LogMsg("UIEquipment: the slots and labels are shown", 2);
     };
     if (!UISystem::Get()->IsRootVisible())
     {

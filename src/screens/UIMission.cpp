@@ -66,11 +66,20 @@ bool GalaxyMapClosing()
     return map && map->GetGalaxyView3D().IsDestroyRequested();
 }
 
+// What the contact is to the player: his post, or his name when he holds
+// none (a mission handed over from the developer console names the player).
+std::string ContactRole(const Person& contact)
+{
+    return contact.GetOccupation() == Occupation_None
+               ? GetMobileName(&contact)
+               : EnumMap::GetEnumText(EnumMap::Occupation, contact.GetOccupation());
+}
+
 // "Medic in Velmora Station".
 std::string ContactLine(const Person& contact)
 {
     std::string line = MissionText("UIMISSION_CONTACT_INFO");
-    TextDirectory::InsertVar(line, "$OCCUPATION$", EnumMap::GetEnumText(EnumMap::Occupation, contact.GetOccupation()));
+    TextDirectory::InsertVar(line, "$OCCUPATION$", ContactRole(contact));
     TextDirectory::InsertVar(line, "$SCENE$", contact.GetScene() ? GetSceneName(contact.GetScene()) : std::string());
     return line;
 }
@@ -393,8 +402,7 @@ void UIMission::ShowMissionDetails(int missionId)
     {
         details = MissionText("MISSION_REPORT_TO_CONTACT");
         TextDirectory::InsertVar(details, "$CONTACT_NAME$", GetMobileName(contact));
-        TextDirectory::InsertVar(details, "$CONTACT_OCCUPATION$",
-                                 EnumMap::GetEnumText(EnumMap::Occupation, contact->GetOccupation()));
+        TextDirectory::InsertVar(details, "$CONTACT_OCCUPATION$", ContactRole(*contact));
         TextDirectory::InsertVar(details, "$CONTACT_SCENE$",
                                  contact->GetScene() ? GetSceneName(contact->GetScene()) : std::string());
     }

@@ -219,6 +219,9 @@ void UIMissionBrief::MoveToStep(int index)
         const MissionBriefStep* step = brief->GetStep(m_stepIndex);
         if (step && StepApplies(*mission, *step))
         {
+            LogMsg("UIMissionBrief: " + mission->GetTitle() + ", step " + std::to_string(m_stepIndex + 1) + " of " +
+                       std::to_string(brief->GetNumSteps()),
+                   2);
             PlayStep(*mission, *step);
             return;
         }

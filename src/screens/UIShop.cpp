@@ -147,6 +147,9 @@ void UIShop::SetActive(bool show, bool runHooks)
         else if (type == ItemType_Equipment || type == ItemType_Stim)
             ui->SetScreenActive(UIScreen_Equipment, true, false);
     }
+    // The price line's labels, in the language of the texts read now.
+    SetShopText("Shop/CostLabel", ShopText("SHOP_PRICE_LABEL"));
+    SetShopText("Shop/CreditsLabel", ShopText("SHOP_CREDITS_LABEL"));
     UpdateCreditsText();
     for (int screen : {UIScreen_BountyList, UIScreen_CentralMenu, UIScreen_Communicate, UIScreen_Mission,
                        UIScreen_MissionSummary, UIScreen_Scanner, UIScreen_Ship, UIScreen_SkillTree, UIScreen_TimeLine})

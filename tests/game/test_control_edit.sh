@@ -92,7 +92,8 @@ sleep 0.5
 press Return
 sleep 0.5
 repeat_until_log "UIScreen: Shop slid in" 3 3 press e || { kill "$GAME_PID"; fail "E opened no shop at the quartermaster"; }
-sleep 1
+# Beside it his equipment, kept once its slots and labels have faded in.
+wait_for_log "UIEquipment: the slots and labels are shown" 10 || { kill "$GAME_PID"; fail "the equipment beside the shop did not finish opening"; }
 keep_screen shop
 close_game "$GAME_PID"
 grep -q "GAME_ASSERT.*src/\(ui\|screens\|input\)/" "$LOG" && fail "the UI reported an assertion"

@@ -146,10 +146,11 @@ for key_screen in h:Ship k:SkillTree u:Bio; do
   sleep 1
 done
 
-# On foot, I shows his equipment.
+# On foot, I shows his equipment; its slots and labels fade in after it.
 focus_game
+shown="$(log_count "UIEquipment: the slots and labels are shown")"
 repeat_until_log "UIScreen: Equipment slid in" 3 5 press i || stop "i did not show the Equipment screen"
-sleep 1
+wait_for_log_count "UIEquipment: the slots and labels are shown" "$shown" 10 || stop "the equipment's slots and labels did not finish fading in"
 
 # The torch dragged from the first inventory slot onto the second weapon
 # slot, the button held down while the mouse moves there in steps, until

@@ -6,7 +6,11 @@
 # reward; the mission log opens by itself; J opens the log and J closes it.
 # Beside the communications officer, the use key begins a talk: a key completes her
 # line at once (the chat window fills in the same moment), a click on the
-# first answer goes on, and Escape ends the talk. A save holds the mission
+# first answer goes on, and Escape ends the talk. The bounty officer across
+# the hallway (a talk begun from the developer console) offers his board: its
+# answer opens the bounty list on the band waiting in Ashkar. A bounty the
+# player was offered, assigned from the console, plays its briefing on the
+# galaxy map with the band's planet marked. A save holds the mission
 # looked at and the debriefed mission past its summary, and the pirate band
 # that waits in Ashkar: a leader and three followers.
 set -uo pipefail
@@ -28,6 +32,52 @@ chat_text() {
 }
 # The centre of the offered answer $1, in the window's pixels, from the log.
 answer_at() { grep -o "UICommunicateResponse: $1 \".*\" at [0-9]* [0-9]*" "$LOG" | tail -1 | awk '{ print $(NF - 1), $NF }'; }
+
+# The developer console runs "talk" and "mission assign"; the player was
+# offered a bounty on the band's leader, not yet assigned (faction none, no
+# expiry: nobody else takes it up meanwhile).
+sed -i 's|</dev_settings>|    <enable_test_commands>true</enable_test_commands>\n</dev_settings>|' \
+  "$WORK/media/spreadsheet/dev_settings.xml"
+python3 - "$WORK/media/spreadsheet/demo_missions.xml" <<'PYEOF' || fail "could not offer the player the bounty"
+import sys
+path = sys.argv[1]
+text = open(path).read()
+offer = """<mission>
+            <mission_id>3</mission_id>
+            <title>Bounty Hunt Sallow Dray</title>
+            <mission_type>Bounty</mission_type>
+            <faction>none</faction>
+            <contact_mid>1016</contact_mid>
+            <assigned_to>0</assigned_to>
+            <rank_points>3</rank_points>
+            <credits>3000</credits>
+            <priority>1</priority>
+            <viewed_by_player>false</viewed_by_player>
+            <expiry>-1</expiry>
+            <last_assign_attempt>-1</last_assign_attempt>
+            <target_faction>Pirate</target_faction>
+            <target_person>Sallow Dray</target_person>
+            <target_person_mid>1021</target_person_mid>
+            <target_ship>Dray's Lantern</target_ship>
+            <target_ship_mid>1020</target_ship_mid>
+            <target_planet_mid>1030</target_planet_mid>
+            <target_planet>Tessun</target_planet>
+            <target_pirate_band>Sallow Dray</target_pirate_band>
+            <scan_image_mesh>ShipFighter.mesh</scan_image_mesh>
+            <scan_image_material_override>Generated/ShipHullHitMarks</scan_image_material_override>
+            <scan_image_mobile_type>Ship</scan_image_mobile_type>
+            <bounty_progress>
+                <solved>false</solved>
+            </bounty_progress>
+            <stage>Unassigned</stage>
+            <time_stage_began>0</time_stage_began>
+            <is_display_mission_summary>false</is_display_mission_summary>
+        </mission>
+        <mission_id_allocator>4</mission_id_allocator>"""
+if text.count("<mission_id_allocator>3</mission_id_allocator>") != 1:
+    sys.exit(1)
+open(path, "w").write(text.replace("<mission_id_allocator>3</mission_id_allocator>", offer))
+PYEOF
 
 start_in_sample_directly demo_missions "Velmora Station" 120
 wait_for_assets || stop "the station did not load"
@@ -116,6 +166,69 @@ done
 wait_for_log_count "UICommunicate: Mira Soltane says" 1 10 || stop "the officer did not answer"
 press Escape
 wait_for_log "ConversationSystem: conversation 1 ended" 10 || stop "Escape did not end the talk"
+
+# Types a line into the developer console (the grave key shows it and hides
+# it again) and waits until the console has taken it.
+console_line() {
+  local before
+  before="$(log_count "ConsoleSystem: $1")"
+  focus_game
+  press grave
+  sleep 0.3
+  xdotool type --delay 40 "$1"
+  press Return
+  wait_for_log_count "ConsoleSystem: $1" "$before" 10 || stop "the console did not take \"$1\""
+  press grave
+}
+
+# The bounty officer: his line offers the board, its answer opens the bounty
+# list on the band waiting in Ashkar, its leader named and his power rated.
+console_line "talk 1016"
+wait_for_log "UICommunicate: Brakk Olunde says" 10 || stop "the bounty officer did not speak"
+press space
+wait_for_log "UICommunicateResponse: 1 \"Show me the bounties.\" at " 15 || stop "the bounty board was not offered"
+read -r x y <<<"$(answer_at 1)"
+listed=""
+for pause in 0.3 0.6 1; do
+  point_at "$x" "$y" "$pause"
+  sleep 0.3
+  xdotool click 1
+  wait_for_log "UIScreen: BountyList slid in" 3 2>/dev/null && { listed=1; break; }
+done
+[ -n "$listed" ] || stop "the answer did not open the bounty list"
+grep -q "UIBountyList: Bounty 1 of 1: Sallow Dray, power [1-9]" "$LOG" || stop "the bounty list does not show Sallow Dray's band"
+sleep 0.3
+keep_screen bounties
+read -r x y <<<"$(python3 "$TESTS_DIR/layout_point.py" "$WORK/media/cegui" BountyList/CloseButton centre "$WIN_WIDTH" "$WIN_HEIGHT")"
+point_at "$x" "$y" 0.3
+sleep 0.3
+xdotool click 1
+sleep 0.6
+
+# The offered bounty assigned from the console: its briefing shows the galaxy
+# map, and its second step marks the band's planet with a red ping (red the
+# first step's picture has less of). The back key ends the briefing there,
+# and the mission log takes over.
+logs_before="$(log_count "UIScreen: Mission slid in")"
+console_line "mission assign 3"
+wait_for_log "UIMissionBrief: Bounty Hunt Sallow Dray, step 1 of 2" 10 || stop "the bounty's briefing did not open"
+sleep 1
+import -window root "$WORK/briefing_1.png"
+wait_for_log "UIMissionBrief: Bounty Hunt Sallow Dray, step 2 of 2" 20 || stop "the bounty's briefing did not reach its second step"
+sleep 0.5
+import -window root "$WORK/briefing.png"
+keep_shot "$WORK/briefing.png" briefing
+unmarked="$($PIXELS count "$WORK/briefing_1.png" 110 0 0 255 90 110)"
+marked="$($PIXELS count "$WORK/briefing.png" 110 0 0 255 90 110)"
+echo "briefing: $unmarked red pixels before the mark, $marked with it"
+[ "$marked" -gt $((unmarked + 3)) ] || stop "the briefing marks no planet ($unmarked red pixels, then $marked)"
+press Escape
+wait_for_log_count "UIScreen: Mission slid in" "$logs_before" 10 || stop "the back key did not hand the briefing over to the mission log"
+closed="$(log_count "UIMission: the mission log closes")"
+focus_game
+press j
+wait_for_log_count "UIMission: the mission log closes" "$closed" 10 || stop "J did not close the mission log after the briefing"
+grep "GAME_ASSERT.*src/screens/\(UIBountyList\|UIMissionBrief\|UICommunicate\)" "$LOG" && stop "the bounty list or the briefing reported an assertion"
 
 save_game missions || stop "no save after the talk"
 python3 - "$SAVES/missions.xml" <<'PYEOF' || stop "the save lacks the missions' changes"

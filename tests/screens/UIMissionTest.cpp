@@ -145,6 +145,27 @@ TEST_F(MissionLog, ReopeningShowsTheMissionLastSelected)
     EXPECT_EQ(Selected(), "First");
 }
 
+// The contact line names the contact's post; a contact without one (the
+// player himself, when the developer console hands a mission over) is named
+// by his name.
+TEST_F(MissionLog, TheContactLineNamesTheContactsPostOrElseTheContact)
+{
+    Person* officer = m_world.Add(Faction_Ostravine, Ogre::Vector3(3, 0, 0));
+    officer->SetOccupation(Occupation_BountyOfficer);
+    m_player->SetName("Ilsa Marrow");
+    Mission* hunt = Give("Vask Morrow", 500, 0);
+    hunt->SetContact(officer->GetMID());
+    Mission* handed = Give("Sallow Dray", 700, 0);
+    handed->SetContact(m_player->GetMID());
+    Open();
+    Frames(2);
+    EXPECT_EQ(Text("Mission/Details/Contact/Text").rfind("Contact: Bounty officer in ", 0), 0u)
+        << Text("Mission/Details/Contact/Text");
+    Screen()->SelectMission(handed->GetMissionId());
+    EXPECT_EQ(Text("Mission/Details/Contact/Text").rfind("Contact: Ilsa Marrow in ", 0), 0u)
+        << Text("Mission/Details/Contact/Text");
+}
+
 TEST_F(MissionLog, TheRewardShowsRankPointsWithTheMetersOrCreditsOnly)
 {
     const struct

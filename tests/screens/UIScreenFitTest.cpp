@@ -841,6 +841,81 @@ TEST_P(ScreenFit, TheHintBoxLiesBesideTheRadar)
         << "the hint (" << FitRect(hint) << ") lies over the radar (" << FitRect(radar) << ")" << Where();
 }
 
+// The shop's price line: the ware's price and the buyer's credits, each after
+// its label, the labels whole and clear of the longest numbers in every
+// language.
+TEST_P(ScreenFit, TheShopsPriceLineNamesItsNumbers)
+{
+    struct PriceLine
+    {
+        const char* label;
+        const char* value;
+        const char* text;
+        const char* longest;
+    };
+    const PriceLine line[] = {{"Shop/CostLabel", "Shop/Cost", "SHOP_PRICE_LABEL", "999999"},
+                              {"Shop/CreditsLabel", "Shop/Credits", "SHOP_CREDITS_LABEL", "9999999"}};
+    for (const std::string& language : FitLanguages())
+    {
+        OptionSystem::Get()->m_language = language;
+        TextDirectory::Get()->Reload();
+        std::vector<std::string> faults;
+        for (const PriceLine& part : line)
+        {
+            CEGUI::Window* label = UISystem::FindWindow(part.label);
+            CEGUI::Window* value = UISystem::FindWindow(part.value);
+            ASSERT_TRUE(label && value) << part.label;
+            const std::string text = TextDirectory::Get()->LookupText(part.text);
+            ASSERT_FALSE(text.empty() || text == part.text) << part.text << " has no text in " << language;
+            CheckText(label, text, faults);
+            CheckText(value, part.longest, faults);
+            // The label's text ends before the number (drawn at the right of
+            // its window) begins; a text's area lies within its window.
+            const CEGUI::Rectf labelArea = FitTextArea(label);
+            const CEGUI::Rectf valueArea = FitTextArea(value);
+            const float labelEnd =
+                label->getUnclippedOuterRect().get().left() + labelArea.left() + FitTextSize(label, labelArea).d_width;
+            const float valueStart =
+                value->getUnclippedOuterRect().get().left() + valueArea.right() - FitTextSize(value, valueArea).d_width;
+            if (labelEnd + kFitApart > valueStart)
+                faults.push_back(std::string(part.label) + ": \"" + text + "\" runs into \"" + part.longest + "\" (" +
+                                 std::to_string(static_cast<int>(labelEnd)) + " to " +
+                                 std::to_string(static_cast<int>(valueStart)) + ")");
+            label->setText("");
+            value->setText("");
+        }
+        std::ostringstream all;
+        for (const std::string& fault : faults)
+            all << "\n  " << fault;
+        EXPECT_TRUE(faults.empty()) << "the shop's price line in " << language << Where() << all.str();
+    }
+}
+
+// The bounty list's band number in its row of buttons: "Bounty 10 of 10"
+// whole in every language.
+TEST_P(ScreenFit, TheBountyListsNumberFitsBesideItsButtons)
+{
+    for (const std::string& language : FitLanguages())
+    {
+        OptionSystem::Get()->m_language = language;
+        TextDirectory::Get()->Reload();
+        CEGUI::Window* number = UISystem::FindWindow("BountyList/Buttons/BountyNumber");
+        ASSERT_TRUE(number);
+        std::vector<std::string> faults;
+        for (const std::string& text : Filled("BOUNTY_NUMBER", "$NUMBER$", {"10"}))
+        {
+            std::string filled = text;
+            TextDirectory::InsertVar(filled, "$TOTAL$", "10");
+            CheckText(number, filled, faults);
+        }
+        number->setText("");
+        std::ostringstream all;
+        for (const std::string& fault : faults)
+            all << "\n  " << fault;
+        EXPECT_TRUE(faults.empty()) << "the bounty number in " << language << Where() << all.str();
+    }
+}
+
 // The HUD and the world's labels are drawn under every screen, and the
 // questions, notices and the fade over them, also over a screen brought to
 // the front.

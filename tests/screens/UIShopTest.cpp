@@ -136,6 +136,21 @@ TEST_F(Shop, ABetterGunIsBoughtAndTheOldOneOfferedBack)
     EXPECT_EQ(Held(EquipmentSlot_Body), "");
 }
 
+// The price line names its two numbers: the ware's price after its label,
+// the buyer's credits after theirs, also once a purchase has changed them.
+TEST_F(Shop, ThePriceLineNamesThePriceAndTheBuyersCredits)
+{
+    MakePeople(Faction_Ostravine);
+    Open();
+    EXPECT_EQ(Text("Shop/CostLabel"), "Price");
+    EXPECT_EQ(Text("Shop/Cost"), "5");
+    EXPECT_EQ(Text("Shop/CreditsLabel"), "Credits");
+    EXPECT_EQ(Text("Shop/Credits"), "250");
+    ClickBuy();
+    EXPECT_EQ(Text("Shop/CreditsLabel"), "Credits");
+    EXPECT_EQ(Text("Shop/Credits"), "245");
+}
+
 // With every inventory slot taken the gun is refused for want of room;
 // with room, a better gun got meanwhile is named as the reason. Neither
 // refusal takes credits or gives an item.
