@@ -27,7 +27,26 @@ wait_for_assets || fail "Velmora Station did not load"
 # all defended.
 wait_for_log "UIAlert: shown" 10 || fail "no warning strip for the commander"
 sleep 2
-keep_screen alerts
+import -window root "$SHOTS/alerts.png"
+keep_shot "$SHOTS/alerts.png" alerts
+# The warning's words are its icon's tooltip, read wherever the pointer is
+# free: with the central menu open, the pointer on the first icon brings up
+# the pale yellow box that names the weakest colony.
+TOOLTIP="240 240 170 255 255 215"
+focus_game
+press c
+sleep 1.5
+xdotool mousemove --sync $((WIN_X + WIN_WIDTH * 45 / 1000)) $((WIN_Y + WIN_HEIGHT * 50 / 1000))
+sleep 0.3
+xdotool mousemove_relative 2 2
+sleep 2
+import -window root "$SHOTS/alerts_tooltip.png"
+keep_shot "$SHOTS/alerts_tooltip.png" alerts_tooltip
+bare="$($PIXELS count "$SHOTS/alerts.png" $TOOLTIP)"
+tip="$($PIXELS count "$SHOTS/alerts_tooltip.png" $TOOLTIP)"
+[ "$((tip - bare))" -gt 300 ] || fail "no tooltip on the warning strip's first icon ($bare pale yellow pixels before, $tip after)"
+press c
+sleep 1
 
 # The window's pixel at fractions ($1, $2) of a command screen's root window
 # ($3 $4 $5 $6: its area in the main layout, as fractions of the window). The
