@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <OgreCamera.h>
+#include <OgreEntity.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
@@ -87,6 +88,7 @@ void PersonCam::AttachTo(MID mid, const Ogre::Vector3& offset)
         GAME_ASSERT_FAIL();
         return;
     }
+    const MID previous = m_attachedMID;
     m_attachedMID = mid;
     m_lookAtMID = 0;
     m_defaultOffset = target.cameraOffset * world->GetCharacterScale();
@@ -95,7 +97,14 @@ void PersonCam::AttachTo(MID mid, const Ogre::Vector3& offset)
     if (!world->IsPlayerInHoloRoom())
         Hud::Get()->SetShipHUDVisible(false);
     Hud::Get()->SetHUDVisible(true);
+    // This first placement, at the offset given (a new target's is zero until
+    // SetTarget puts the default back), is no view the player sees: it tells
+    // nothing of where the camera stands.
+    if (mid != previous)
+        m_overHead = false;
+    m_attaching = true;
     Tick(0.01f);
+    m_attaching = false;
     if (world->GetKind() == SceneType_Landscape)
         StartWeather();
 }
@@ -329,6 +338,55 @@ void PersonCam::KeepClear(const CameraTarget& target)
         const float along = std::max(0.0f, (touch - centre).dotProduct(n) - keep);
         node->translate(-n * (length - along), Ogre::Node::TS_WORLD);
     }
+    KeepOutOfBody(target, radius);
+}
+
+void PersonCam::KeepOutOfBody(const CameraTarget& target, float radius)
+{
+    CameraWorld* world = GetWorld();
+    Ogre::SceneNode* node = GetCameraNode();
+    Ogre::Camera* camera = CameraRig::Get()->GetCamera();
+    if (!world || !node || !camera || !target.entity || !target.node)
+        return;
+    const Ogre::AxisAlignedBox& body = target.entity->getWorldBoundingBox(true);
+    if (!body.isFinite())
+        return;
+    // How far the person's body reaches out from its middle, turned as it
+    // may be.
+    const Ogre::Vector3 size = target.entity->getBoundingBox().getSize() * target.node->_getDerivedScale();
+    const float reach = 0.5f * std::max(std::abs(size.x), std::abs(size.z));
+    // The camera's own sphere: what it sees nearer than that, the near clip
+    // may cut away.
+    const float clearance = camera->getBoundingRadius();
+    const float nearClip = camera->getNearClipDistance();
+    const Ogre::Vector3 position = node->_getDerivedPosition();
+    const Ogre::Vector3 middle = body.getCenter();
+    const float away = Ogre::Vector2(position.x - middle.x, position.z - middle.z).length();
+    // Nearer to the person than the body's reach and the near clip distance,
+    // the camera would look out from inside the body, the near clip cutting
+    // it away around the view: there the camera stands over the head by its
+    // sphere's radius and looks past the person as it looked. It starts
+    // rising as it comes within its sphere of the body, so it glides up as a
+    // wall behind the person pushes it in.
+    const float rise = std::clamp((reach + clearance - away) / std::max(clearance - nearClip, 0.01f), 0.0f, 1.0f);
+    float lift = rise * (body.getMaximum().y + clearance - position.y);
+    // The log tells when the view goes over the head and when it comes back,
+    // for whoever wonders why it jumped.
+    const bool overHead = rise >= 1.0f && lift > 0.0f;
+    if (overHead != m_overHead && !m_attaching)
+        LogMsg(overHead ? "PersonCam: no room behind " + std::to_string(target.mid) + ", the camera rises over the head"
+                        : "PersonCam: the camera is behind " + std::to_string(target.mid) + " again",
+               2);
+    if (!m_attaching)
+        m_overHead = overHead;
+    if (!(lift > 0.0f))
+        return;
+    // A ceiling stops it as a wall would.
+    Ogre::Vector3 touch;
+    std::string hitName;
+    if (world->SweepSphere(position, Ogre::Vector3(0.0f, lift, 0.0f), kThinSweepRadius, touch, hitName))
+        lift = std::min(lift, std::max(0.0f, touch.y - position.y - (radius - kThinSweepRadius)));
+    node->translate(0.0f, lift, 0.0f, Ogre::Node::TS_WORLD);
 }
 
 void PersonCam::IntroStep()

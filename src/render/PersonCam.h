@@ -55,6 +55,9 @@ private:
     void ZoomStep(float dt);
     // Keeps the camera above the ground and the water and in front of walls.
     void KeepClear(const CameraTarget& target);
+    // Raises a camera pulled into the person's body over the head; radius is
+    // how far the camera keeps from walls and ceilings.
+    void KeepOutOfBody(const CameraTarget& target, float radius);
     // The player and selection lights follow the camera.
     void PlaceLights();
     void StartWeather();
@@ -74,4 +77,8 @@ private:
     float m_introSeconds = 0.0f;
     float m_introStart = -1.0f;
     particles::ParticleEffect* m_weatherEffect = nullptr;
+    // Whether the camera stands over the person's head for want of room
+    // behind; attaching, the first placement tells nothing of that.
+    bool m_overHead = false;
+    bool m_attaching = false;
 };

@@ -15,6 +15,9 @@
 # down the hallway (xdotool), he passes her, and she walks on; he opens the
 # medical room's door, and walking on he goes through it: the camera follows
 # him into the medical room, which the log names and the picture shows lit.
+# At its communications panel he turns about and backs into the wall: the
+# camera, with no room behind him, rises over his head, and comes back behind
+# him as he steps away.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -308,6 +311,30 @@ done
 echo "communications panel: $changed per mille of the middle of the picture changed at the use key"
 [ -n "$listed" ] || stop "the use key at the communications panel opened no list of factions to call"
 keep_screen station_comms_list
+
+# --- Backed against the wall ----------------------------------------------------
+# Escape closes the list. Turned about by the mouse, he backs into the wall
+# of the panel: no room is left behind him for the camera, and it rises over
+# his head (the log tells) instead of sitting in his body; a step forward
+# gives it room behind him again.
+OVER_HEAD="PersonCam: no room behind $PLAYER, the camera rises over the head"
+BEHIND="PersonCam: the camera is behind $PLAYER again"
+over_before="$(log_count "$OVER_HEAD")"
+behind_before="$(log_count "$BEHIND")"
+focus_game
+press Escape
+sleep 1
+for _ in $(seq 1 32); do xdotool mousemove_relative -- 50 0; sleep 0.05; done
+xdotool keydown s
+sleep 1.5
+xdotool keyup s
+wait_for_log_count "$OVER_HEAD" "$over_before" 5 || stop "backed against the wall, the camera did not rise over his head"
+sleep 0.5
+keep_screen station_backed_to_wall
+xdotool keydown w
+sleep 1.5
+xdotool keyup w
+wait_for_log_count "$BEHIND" "$behind_before" 5 || stop "a step away from the wall, the camera did not come back behind him"
 
 close_game "$GAME_PID"
 grep "\[GAME_ASSERT\]: .*objects/\(Person\|Action\|Anim\|Usage\)" "$LOG" && fail "the persons reported an assertion"

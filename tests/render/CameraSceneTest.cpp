@@ -1,6 +1,7 @@
 // The cameras in a real game scene: a landscape with a Bullet physics world,
 // objects looked up through the scene, the person camera kept above the
-// ground and the water and pulled in front of walls, and the death camera
+// ground and the water, pulled in front of walls and, with no room behind
+// the person, raised over his head, and the death camera
 // lifted out of the ground and the props.
 #include <gtest/gtest.h>
 
@@ -348,18 +349,84 @@ TEST_F(CameraSceneFixture, TheWallThatPullsThePersonCameraInIsNamedInTheDiagnosi
 }
 
 // Backed against a wall, nearer than the sphere's radius: the camera still
-// stays on the person's side of it.
-TEST_F(CameraSceneFixture, AWallRightBehindThePersonKeepsTheCameraOnHisSide)
+// stays on the person's side of it, and, with no room left behind him, it
+// does not sit in his body (where the near clip cuts it away around the
+// view) but over his head, clear of it by the camera's own sphere, looking
+// the way it looked. A low ceiling stops it as a wall would. The log tells
+// when it goes up and when it comes back behind him.
+TEST_F(CameraSceneFixture, AWallRightBehindThePersonPutsTheCameraOverHisHeadNotInHisBody)
 {
-    MakeScene<Landscape>();
-    AddBox(kGroundCentre, kGroundHalf, true);
-    // Its near face is at z 0.4, inside the sphere around the person's middle.
-    AddBox(Ogre::Vector3(0.0f, 10.0f, 0.9f), Ogre::Vector3(10.0f, 10.0f, 0.5f), false);
-    AddObject<Person>(7001, kStanding);
+    struct Case
+    {
+        const char* name;
+        bool station;
+        bool lowCeiling;
+        // Where the camera ends up.
+        float height;
+    };
+    // He stands on the ground at 5, his head at 6.8; the camera's sphere is
+    // 1.5 times its near clip (1.3 on a planet, 0.75 in a station); a low
+    // ceiling has its underside at 7.7.
+    const Case cases[] = {
+        {"planet", false, false, 6.8f + 1.95f},
+        {"station", true, false, 6.8f + 1.125f},
+        // Under the ceiling it keeps the distance it keeps from walls: 0.65
+        // on a planet, 0.5 in a station.
+        {"planet, low ceiling", false, true, 7.7f - 0.65f},
+        {"station, low ceiling", true, true, 7.7f - 0.5f},
+    };
+    MID mid = 7001;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ++mid;
+        const std::string up = "PersonCam: no room behind " + std::to_string(mid) + ", the camera rises over the head";
+        const std::string back = "PersonCam: the camera is behind " + std::to_string(mid) + " again";
+        if (c.station)
+            MakeScene<Station>();
+        else
+            MakeScene<Landscape>();
+        AddBox(kGroundCentre, kGroundHalf, true);
+        StandIn<Person>* person = AddObject<Person>(mid, kStanding);
+        // The player's own person: the camera keeps the pitch he gives it.
+        InputSystem::Get()->SetControlledMID(mid);
+        // In the open first: the camera hangs behind him, looking past him.
+        Cameras()->Watch(mid);
+        const Ogre::Camera* camera = Cameras()->GetCamera();
+        ASSERT_NE(camera, nullptr);
+        const Ogre::Quaternion looking = camera->getDerivedOrientation();
+        ASSERT_GT(Cameras()->GetCameraPosition().z, 4.0f);
+        EXPECT_EQ(CountOccurrences(m_log.Text(), up), 0);
 
-    Cameras()->Watch(7001);
-    const Ogre::Vector3 camera = Cameras()->GetCameraPosition();
-    EXPECT_LT(camera.z, 0.4f) << "the camera is in or behind the wall";
+        // Its near face is at z 0.4, inside the sphere around his middle.
+        AddBox(Ogre::Vector3(0.0f, 10.0f, 0.9f), Ogre::Vector3(10.0f, 10.0f, 0.5f), false);
+        if (c.lowCeiling)
+            AddBox(Ogre::Vector3(0.0f, 8.2f, 0.0f), Ogre::Vector3(1.0f, 0.5f, 1.0f), false);
+        Cameras()->GetCurrentOperator()->Tick(0.01f);
+        const Ogre::Vector3 at = Cameras()->GetCameraPosition();
+        EXPECT_LT(at.z, 0.4f) << "the camera is in or behind the wall";
+        EXPECT_NEAR(at.y, c.height, 0.02f) << at;
+        const Ogre::AxisAlignedBox& body = person->GetEntity()->getWorldBoundingBox(true);
+        if (!c.lowCeiling)
+        {
+            EXPECT_GE(body.distance(at), camera->getBoundingRadius() - 0.02f) << at;
+        }
+        EXPECT_GT(body.distance(at), c.lowCeiling ? 0.2f : camera->getNearClipDistance()) << at;
+        EXPECT_TRUE(camera->getDerivedOrientation().equals(looking, Ogre::Degree(0.1f)));
+        // Another frame there says nothing more.
+        Cameras()->GetCurrentOperator()->Tick(0.01f);
+        EXPECT_EQ(CountOccurrences(m_log.Text(), up), 1);
+        EXPECT_EQ(CountOccurrences(m_log.Text(), back), 0);
+
+        // Four steps forward give the camera room behind him again.
+        person->SetPosition(kStanding - Ogre::Vector3(0.0f, 0.0f, 4.0f));
+        Cameras()->GetCurrentOperator()->Tick(0.01f);
+        const Ogre::Vector3 behind = Cameras()->GetCameraPosition();
+        EXPECT_GT(person->GetEntity()->getWorldBoundingBox(true).distance(behind), camera->getBoundingRadius())
+            << behind;
+        EXPECT_EQ(CountOccurrences(m_log.Text(), back), 1);
+        SceneCameraWorld::OnSceneDeactivated();
+    }
 }
 
 TEST_F(CameraSceneFixture, DeathCameraRisesOutOfTheGroundAndProps)
