@@ -1070,6 +1070,7 @@ void Ship::UpdateEnterShipMarker()
     }
     else if (m_boardingMarker.GetTrigger())
         RemoveEnterShipMarker();
+    m_boardingMarker.FadeNearCamera();
 }
 
 void Ship::CreateEnterShipMarker()
