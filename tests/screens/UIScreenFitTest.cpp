@@ -714,6 +714,40 @@ TEST_P(ScreenFit, TheTimeLineShowsEverythingInsideItsTwoPanels)
                                 << all.str();
 }
 
+// The time line's history row holds each entry of the galaxy's history (its
+// date over its title, as the screen writes them) in every box, in every
+// language.
+TEST_P(ScreenFit, TheTimeLinesHistoryBoxesHoldEveryEntry)
+{
+    pugi::xml_document intro;
+    ASSERT_TRUE(intro.load_file(FitMedia("spreadsheet/intro.xml").c_str()));
+    for (const std::string& language : FitLanguages())
+    {
+        OptionSystem::Get()->m_language = language;
+        TextDirectory::Get()->Reload();
+        std::vector<std::string> entries;
+        for (pugi::xpath_node node : intro.select_nodes("//history"))
+            entries.push_back("[font='FontSmall'][colour='FFAAAAAA']" +
+                              TextDirectory::Get()->LookupText(node.node().child_value("date")) +
+                              "\n[font='FontSmall'][colour='FFe5e5e5']" +
+                              TextDirectory::Get()->LookupText(node.node().child_value("title")));
+        ASSERT_FALSE(entries.empty());
+        std::vector<std::string> faults;
+        for (int box = 1; box <= 21; ++box)
+        {
+            CEGUI::Window* window = m_root->getChild("TimeLine/Events/Event" + std::to_string(box));
+            for (const std::string& entry : entries)
+                CheckText(window, entry, faults);
+            window->setText("");
+        }
+        std::ostringstream all;
+        for (const std::string& fault : faults)
+            all << "\n  " << fault;
+        EXPECT_TRUE(faults.empty()) << faults.size() << " history entries do not fit in " << language << Where()
+                                    << all.str();
+    }
+}
+
 // Each button of the repair panel holds its word clear of its end caps (the
 // caps as the skin draws them at this size), in every language.
 TEST_P(ScreenFit, TheRepairButtonsKeepTheirWordsClearOfTheirEndCaps)
