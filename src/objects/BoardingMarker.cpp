@@ -1,15 +1,19 @@
 #include "objects/BoardingMarker.h"
 
 #include <OgreEntity.h>
+#include <OgreParticle.h>
+#include <OgreParticleEmitter.h>
 #include <OgreParticleSystem.h>
 #include <OgreSceneNode.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/LogSystem.h"
 #include "objects/Mobile.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Trigger.h"
+#include "render/CameraSystem.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
 #include "world/Scene.h"
@@ -18,6 +22,10 @@ namespace
 {
 constexpr const char* kBeamPhysics = "ship_beam_cylinder.phs";
 constexpr unsigned char kMarkerRenderQueue = 60;
+// Sparks nearer the eye than this are not drawn; from there they brighten
+// to their full glow over the next stretch.
+constexpr float kSparkClearOfEye = 1.5f;
+constexpr float kSparkFadeNearEye = 2.5f;
 }
 
 BoardingMarker::~BoardingMarker()
@@ -96,4 +104,32 @@ void BoardingMarker::Forget()
     m_beam = nullptr;
     delete m_trigger;
     m_trigger = nullptr;
+}
+
+void BoardingMarker::FadeNearEye(const Ogre::Vector3& eye)
+{
+    Ogre::ParticleSystem* system = m_effect ? m_effect->GetSystem() : nullptr;
+    if (!system || system->getNumEmitters() == 0)
+        return;
+    // The sparks are added to what lies behind them: a darker spark is a
+    // fainter one.
+    const Ogre::ColourValue glow = system->getEmitter(0)->getColour();
+    const Ogre::Vector3 eyeInSystem = system->getKeepParticlesInLocalSpace() && system->getParentNode()
+                                          ? system->getParentNode()->convertWorldToLocalPosition(eye)
+                                          : eye;
+    for (size_t i = 0; i < system->getNumParticles(); ++i)
+    {
+        Ogre::Particle* spark = system->getParticle(i);
+        const float life = spark->mTotalTimeToLive > 0.0f ? spark->mTimeToLive / spark->mTotalTimeToLive : 0.0f;
+        const float distance = spark->mPosition.distance(eyeInSystem);
+        const float nearEye = std::clamp((distance - kSparkClearOfEye) / kSparkFadeNearEye, 0.0f, 1.0f);
+        spark->mColour = glow * (std::clamp(life, 0.0f, 1.0f) * nearEye);
+    }
+}
+
+void BoardingMarker::FadeNearCamera()
+{
+    const CameraSystem* cameras = CameraSystem::Get();
+    if (m_effect && cameras->GetCameraNode())
+        FadeNearEye(cameras->GetCameraPosition());
 }

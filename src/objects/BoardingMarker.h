@@ -40,6 +40,12 @@ public:
     // The scene's objects went with the scene: the effect and the beam are
     // forgotten, the trigger released.
     void Forget();
+    // Dims the effect's sparks by their age and, near the eye, by their
+    // distance from it: a spark in front of the lens is gone, not a blotch
+    // over the view.
+    void FadeNearEye(const Ogre::Vector3& eye);
+    // The same, for the eye of the game's camera (when there is one).
+    void FadeNearCamera();
 
     bool Exists() const { return m_trigger || m_effect || m_beam; }
     Trigger* GetTrigger() const { return m_trigger; }

@@ -164,6 +164,7 @@ void DropShip::UpdateBoardingMarker()
     }
     else if (m_boardingMarker.Exists())
         RemoveBoardingMarker();
+    m_boardingMarker.FadeNearCamera();
 }
 
 void DropShip::CreateBoardingMarker()

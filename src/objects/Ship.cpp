@@ -1077,6 +1077,7 @@ void Ship::UpdateEnterShipMarker()
     }
     else if (m_boardingMarker.GetTrigger())
         RemoveEnterShipMarker();
+    m_boardingMarker.FadeNearCamera();
 }
 
 void Ship::CreateEnterShipMarker()

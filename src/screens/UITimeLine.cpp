@@ -2,6 +2,8 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
+
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
@@ -86,10 +88,10 @@ void SetShown(CEGUI::Window* window, bool shown)
 UITimeLine::UITimeLine() : UIScreen(ScreenAlign_Stretch, kType, "TimeLine", true, false)
 {
     m_background = LayoutWindow("TimeLine/Background");
-    m_eventsFrame = LayoutWindow("TimeLine/Events/Frame");
+    m_eventsPanel = LayoutWindow("TimeLine/Events");
+    m_detailsPanel = LayoutWindow("TimeLine/Details");
     for (int i = 1; i <= kHistoryWindows; ++i)
         m_history.push_back(LayoutWindow("TimeLine/Events/Event" + std::to_string(i)));
-    m_detailsFrame = LayoutWindow("TimeLine/Details/Frame");
     m_title = LayoutWindow("TimeLine/Details/Title");
     m_subTitle = LayoutWindow("TimeLine/Details/SubTitle");
     m_date = LayoutWindow("TimeLine/Details/Date");
@@ -115,10 +117,12 @@ UITimeLine::UITimeLine() : UIScreen(ScreenAlign_Stretch, kType, "TimeLine", true
             markers.markers.push_back(LayoutWindow(std::string("TimeLine/Events/") + row.name + std::to_string(i)));
         m_rows.push_back(markers);
     }
-    if (m_eventsFrame)
-        m_eventsFrameWidth = m_eventsFrame->getWidth();
-    if (m_detailsFrame)
-        m_detailsFrameWidth = m_detailsFrame->getWidth();
+    if (m_continue)
+        m_continueArea = m_continue->getArea();
+    if (m_loadingText)
+        m_loadingTextArea = m_loadingText->getArea();
+    if (m_hintText)
+        m_hintTextArea = m_hintText->getArea();
     if (m_text)
         m_textPosition = m_text->getPosition();
 }
@@ -518,15 +522,26 @@ void UITimeLine::FitToAspectRatio(float aspect)
         GAME_ASSERT_FAIL();
         return;
     }
-    const float f = kTimeLineDesignAspect / aspect;
-    if (m_eventsFrame)
-        m_eventsFrame->setWidth(CEGUI::UDim(m_eventsFrameWidth.d_scale * f, m_eventsFrameWidth.d_offset));
-    if (m_detailsFrame)
-    {
-        const CEGUI::UDim width(m_detailsFrameWidth.d_scale * f, m_detailsFrameWidth.d_offset);
-        m_detailsFrame->setWidth(width);
-        CEGUI::UDim x = m_detailsFrame->getXPosition();
-        x.d_scale = 1.0f - width.d_scale * 1.05f;
-        m_detailsFrame->setXPosition(x);
-    }
+    // The panels keep the shape they have on a 4:3 screen: on a wider one
+    // they narrow, the events at the left edge and the details at the
+    // right, each with everything drawn in its frame. On a narrower one
+    // (5:4) they keep the screen's width, side by side.
+    const float f = std::min(1.0f, kTimeLineDesignAspect / aspect);
+    const float detailsLeft = 1.0f - f;
+    if (m_eventsPanel)
+        m_eventsPanel->setArea(CEGUI::URect(CEGUI::UDim(0.0f, 0.0f), CEGUI::UDim(0.0f, 0.0f), CEGUI::UDim(f, 0.0f),
+                                            CEGUI::UDim(1.0f, 0.0f)));
+    if (m_detailsPanel)
+        m_detailsPanel->setArea(CEGUI::URect(CEGUI::UDim(detailsLeft, 0.0f), CEGUI::UDim(0.0f, 0.0f),
+                                             CEGUI::UDim(1.0f, 0.0f), CEGUI::UDim(1.0f, 0.0f)));
+    const auto across = [f](CEGUI::Window* window, CEGUI::URect area, float left) {
+        if (!window)
+            return;
+        area.d_min.d_x.d_scale = left + area.d_min.d_x.d_scale * f;
+        area.d_max.d_x.d_scale = left + area.d_max.d_x.d_scale * f;
+        window->setArea(area);
+    };
+    across(m_continue, m_continueArea, detailsLeft);
+    across(m_loadingText, m_loadingTextArea, detailsLeft);
+    across(m_hintText, m_hintTextArea, 0.0f);
 }

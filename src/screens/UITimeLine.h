@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include <CEGUI/Rect.h>
 #include <CEGUI/UDim.h>
 #include <CEGUI/Vector.h>
 
@@ -74,9 +75,10 @@ private:
     int m_shownFaction = 0;
     int m_shownEvent = 0;
     CEGUI::Window* m_background = nullptr;
-    CEGUI::Window* m_eventsFrame = nullptr;
+    // The two panels: each holds its frame and everything drawn in it.
+    CEGUI::Window* m_eventsPanel = nullptr;
+    CEGUI::Window* m_detailsPanel = nullptr;
     std::vector<CEGUI::Window*> m_history;
-    CEGUI::Window* m_detailsFrame = nullptr;
     CEGUI::Window* m_title = nullptr;
     CEGUI::Window* m_subTitle = nullptr;
     CEGUI::Window* m_date = nullptr;
@@ -94,7 +96,10 @@ private:
     CEGUI::Window* m_loadingText = nullptr;
     CEGUI::Window* m_hintText = nullptr;
     std::vector<MarkerRow> m_rows;
-    CEGUI::UDim m_eventsFrameWidth;
-    CEGUI::UDim m_detailsFrameWidth;
+    // Where the layout puts the button, the loading text and the hint, which
+    // lie in the panels' frames but not in the panels.
+    CEGUI::URect m_continueArea;
+    CEGUI::URect m_loadingTextArea;
+    CEGUI::URect m_hintTextArea;
     CEGUI::UVector2 m_textPosition;
 };

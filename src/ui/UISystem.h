@@ -1,6 +1,7 @@
 #pragma once
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -289,12 +290,16 @@ private:
     bool GetDisplaySize(float& width, float& height) const;
     // The time line screen's root window visible at that alpha, in front.
     void BringTimeLineToFront(float alpha);
+    // Keeps the HUD out of sight while the time line is up.
+    void HoldHudUnderTimeLine();
     void ShowPendingTimeLine(float alpha, bool clearHint);
     void ShowLoadingHint();
 
     std::vector<SlideShowFrame> m_introSlides;
     std::vector<SlideShowFrame> m_demoSlides;
     std::map<int, UIScreen*> m_screens;
+    // The HUD screens whose windows the time line keeps hidden.
+    std::set<int> m_hudHeldUnderTimeLine;
     std::list<CEGUI::Window*> m_renderingSurfaceWindows;
     float m_lastShowTime = -1.0f;
     std::list<UIScreen*> m_interactiveScreens;

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <OgreEntity.h>
+#include <OgreParticle.h>
+#include <OgreParticleEmitter.h>
 #include <OgreParticleSystem.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneNode.h>
@@ -628,6 +630,38 @@ TEST_F(SampleStationWalk, AnInvasionUnderWayMarksTheParkedDropShipForBoardingAnd
     EXPECT_NEAR(mark->_getDerivedPosition().y, floor, 1e-3f);
     EXPECT_NEAR(mark->_getDerivedPosition().x, 16.0f, 1e-3f);
     EXPECT_NEAR(marker.GetBeam()->getParentSceneNode()->getScale().y, lander->GetPosition().y - floor, 1e-3f);
+    // Its sparks rise and fade with age; those right before the eye are
+    // not drawn (they would fill the view), those well away glow.
+    marker.GetEffect()->FastForward(1.0f);
+    Ogre::ParticleSystem* sparks = marker.GetEffect()->GetSystem();
+    ASSERT_GT(sparks->getNumParticles(), 20u);
+    const Ogre::Vector3 eye = sparks->getParticle(0)->mPosition + Ogre::Vector3(0.3f, 0.2f, 0.0f);
+    CameraSystem::Get()->GetCameraNode()->_setDerivedPosition(eye);
+    lander->Update(kStationDt);
+    const Ogre::ColourValue glow = sparks->getEmitter(0)->getColour();
+    int nearEye = 0;
+    int away = 0;
+    for (size_t i = 0; i < sparks->getNumParticles(); ++i)
+    {
+        const Ogre::Particle* spark = sparks->getParticle(i);
+        const float distance = spark->mPosition.distance(eye);
+        const Ogre::ColourValue colour = spark->mColour;
+        if (distance < 1.5f)
+        {
+            ++nearEye;
+            EXPECT_EQ(colour, Ogre::ColourValue(0.0f, 0.0f, 0.0f, 0.0f)) << "a spark " << distance << " from the eye";
+        }
+        else if (distance > 4.0f)
+        {
+            ++away;
+            const float life = spark->mTimeToLive / spark->mTotalTimeToLive;
+            EXPECT_GT(colour.g, 0.0f);
+            EXPECT_NEAR(colour.g, glow.g * life, 1e-3f) << "a spark " << distance << " from the eye";
+            EXPECT_NEAR(colour.r / colour.g, glow.r / glow.g, 1e-3f) << "in the marker's green";
+        }
+    }
+    EXPECT_GT(nearEye, 0);
+    EXPECT_GT(away, 0);
     SceneSystem::PlaceMobile(player, Ogre::Vector3(16, 1, 34), Ogre::Quaternion::IDENTITY);
     for (int i = 0; i < 5; ++i)
         step();

@@ -110,6 +110,15 @@ lit="$(convert "$WORK/bio.png" -crop "$((x1 - x0))x$((y1 - y0))+$((WIN_X + x0))+
   -colorspace Gray -threshold 80% -format "%[fx:int(mean*w*h)]" info:)"
 echo "name line of the biography: $lit lit pixels"
 [ "$lit" -gt 30 ] || stop "the biography in flight shows no name ($lit lit pixels)"
+# Its Time Line button opens the time line to view over the whole screen;
+# Return closes it again.
+point_at $(window_pixel Bio/TimeLine/Button right) 0.5
+sleep 0.3
+xdotool click 1
+wait_for_log "UITimeLine: shown in view mode" 5 || stop "the biography's Time Line button did not open the time line"
+sleep 0.5
+keep_screen flight_time_line
+repeat_until_log "UITimeLine: closed" 3 3 press Return || stop "Return did not close the time line"
 press u
 sleep 0.5
 

@@ -916,6 +916,119 @@ TEST_P(ScreenFit, TheBountyListsNumberFitsBesideItsButtons)
     }
 }
 
+// The time line is one screen at every shape of screen: its two panels side
+// by side, down to the same edge, and everything it shows inside one of
+// them (the history, the markers, the details, the button, the loading text
+// and the hint); of the panels' frames only the frames are drawn.
+TEST_P(ScreenFit, TheTimeLineShowsEverythingInsideItsTwoPanels)
+{
+    UISystem::Get()->FitScreensToAspectRatio(GetParam().width / GetParam().height);
+    CEGUI::Window* timeLine = m_root->getChild("TimeLine");
+    CEGUI::Window* eventsFrame = timeLine->getChild("Events/Frame");
+    CEGUI::Window* detailsFrame = timeLine->getChild("Details/Frame");
+    const CEGUI::Rectf events = eventsFrame->getUnclippedOuterRect().get();
+    const CEGUI::Rectf details = detailsFrame->getUnclippedOuterRect().get();
+    EXPECT_NEAR(events.bottom(), details.bottom(), 1.0f) << "the panels end at one edge" << Where();
+    EXPECT_LE(events.right(), details.left()) << "the panels lie side by side" << Where();
+    EXPECT_GE(events.left(), 0.0f) << Where();
+    EXPECT_LE(details.right(), m_root->getUnclippedOuterRect().get().right()) << Where();
+    std::vector<std::string> faults;
+    const auto within = [&](CEGUI::Window* panel, CEGUI::Window* frame, std::vector<CEGUI::Window*> more) {
+        const CEGUI::Rectf inner = frame->getUnclippedInnerRect().get();
+        EachWindow(panel, [&](CEGUI::Window* window) {
+            if (window != panel && window != frame && !FitIsPart(window) && !window->isAncestor(frame) &&
+                window->getType() != "DefaultWindow")
+                more.push_back(window);
+        });
+        for (CEGUI::Window* window : more)
+            if (!FitInside(window->getUnclippedOuterRect().get(), inner))
+                faults.push_back(FitPath(window) + " (" + FitRect(window->getUnclippedOuterRect().get()) +
+                                 ") lies out of " + FitPath(frame) + " (" + FitRect(inner) + ")");
+        for (size_t i = 0; i < frame->getChildCount(); ++i)
+            if (frame->getChildAtIdx(i)->isVisible())
+                faults.push_back(FitPath(frame->getChildAtIdx(i)) + " is drawn on its frame");
+    };
+    within(timeLine->getChild("Events"), eventsFrame, {timeLine->getChild("GameHintText")});
+    within(timeLine->getChild("Details"), detailsFrame,
+           {timeLine->getChild("Continue"), timeLine->getChild("LoadingText")});
+    std::ostringstream all;
+    for (const std::string& fault : faults)
+        all << "\n  " << fault;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " windows of the time line out of its panels" << Where()
+                                << all.str();
+}
+
+// The time line's history row holds each entry of the galaxy's history (its
+// date over its title, as the screen writes them) in every box, in every
+// language.
+TEST_P(ScreenFit, TheTimeLinesHistoryBoxesHoldEveryEntry)
+{
+    pugi::xml_document intro;
+    ASSERT_TRUE(intro.load_file(FitMedia("spreadsheet/intro.xml").c_str()));
+    for (const std::string& language : FitLanguages())
+    {
+        OptionSystem::Get()->m_language = language;
+        TextDirectory::Get()->Reload();
+        std::vector<std::string> entries;
+        for (pugi::xpath_node node : intro.select_nodes("//history"))
+            entries.push_back("[font='FontSmall'][colour='FFAAAAAA']" +
+                              TextDirectory::Get()->LookupText(node.node().child_value("date")) +
+                              "\n[font='FontSmall'][colour='FFe5e5e5']" +
+                              TextDirectory::Get()->LookupText(node.node().child_value("title")));
+        ASSERT_FALSE(entries.empty());
+        std::vector<std::string> faults;
+        for (int box = 1; box <= 21; ++box)
+        {
+            CEGUI::Window* window = m_root->getChild("TimeLine/Events/Event" + std::to_string(box));
+            for (const std::string& entry : entries)
+                CheckText(window, entry, faults);
+            window->setText("");
+        }
+        std::ostringstream all;
+        for (const std::string& fault : faults)
+            all << "\n  " << fault;
+        EXPECT_TRUE(faults.empty()) << faults.size() << " history entries do not fit in " << language << Where()
+                                    << all.str();
+    }
+}
+
+// Each button of the repair panel holds its word clear of its end caps (the
+// caps as the skin draws them at this size), in every language.
+TEST_P(ScreenFit, TheRepairButtonsKeepTheirWordsClearOfTheirEndCaps)
+{
+    CEGUI::ImageManager& images = CEGUI::ImageManager::getSingleton();
+    const float caps = images.get("TaharezLook/ButtonLeftNormal").getRenderedSize().d_width +
+                       images.get("TaharezLook/ButtonRightNormal").getRenderedSize().d_width;
+    std::vector<CEGUI::Window*> buttons;
+    EachWindow(m_root->getChild("ShipRepair"), [&](CEGUI::Window* window) {
+        if (window->getType() == "TaharezLook/Button")
+            buttons.push_back(window);
+    });
+    ASSERT_EQ(buttons.size(), 4u);
+    for (const std::string& language : FitLanguages())
+    {
+        OptionSystem::Get()->m_language = language;
+        TextDirectory::Get()->Reload();
+        std::vector<std::string> faults;
+        for (CEGUI::Window* button : buttons)
+        {
+            const CEGUI::Rectf area = button->getUnclippedOuterRect().get();
+            const float text = FitTextSize(button, area).d_width;
+            // A fifth of a line's height between the word and each cap.
+            const float room = 0.4f * button->getFont()->getLineSpacing();
+            if (text + caps + room > area.getWidth())
+                faults.push_back(FitPath(button) + ": \"" + button->getText().c_str() + "\" " +
+                                 std::to_string(static_cast<int>(text)) + " px with caps of " +
+                                 std::to_string(static_cast<int>(caps)) + " in " + FitRect(area));
+        }
+        std::ostringstream all;
+        for (const std::string& fault : faults)
+            all << "\n  " << fault;
+        EXPECT_TRUE(faults.empty()) << faults.size() << " repair buttons too narrow in " << language << Where()
+                                    << all.str();
+    }
+}
+
 // The HUD and the world's labels are drawn under every screen, and the
 // questions, notices and the fade over them, also over a screen brought to
 // the front.

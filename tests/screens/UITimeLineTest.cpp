@@ -309,23 +309,83 @@ TEST_F(TimeLineScreen, TheHistoryRowMarkersAndWeaponsAreFilledFromTheStory)
     }
 }
 
+// On any shape of screen the panels keep their 4:3 shape, the events at
+// the left edge and the details at the right, and what each shows moves and
+// narrows with its frame: the button and the loading text stay in the
+// details' frame, the hint in the events' frame.
 TEST_F(TimeLineScreen, OnWideScreensThePanelsNarrowAndTheDetailsKeepToTheRightEdge)
 {
-    CEGUI::Window* events = Window("Events/Frame");
-    CEGUI::Window* details = Window("Details/Frame");
-    const CEGUI::UDim eventsWidth = events->getWidth();
-    const CEGUI::UDim detailsWidth = details->getWidth();
-    const CEGUI::UDim detailsY = details->getYPosition();
+    const auto rect = [](const char* path) { return Window(path)->getUnclippedOuterRect().get(); };
+    const auto inside = [](const CEGUI::Rectf& inner, const CEGUI::Rectf& outer) {
+        return inner.left() >= outer.left() - 0.5f && inner.right() <= outer.right() + 0.5f &&
+               inner.top() >= outer.top() - 0.5f && inner.bottom() <= outer.bottom() + 0.5f;
+    };
+    const CEGUI::Rectf screen = UISystem::FindWindow("TimeLine")->getUnclippedOuterRect().get();
+    const CEGUI::Rectf events = rect("Events/Frame");
+    const CEGUI::Rectf details = rect("Details/Frame");
+    const CEGUI::Rectf title = rect("Details/Title");
+    const CEGUI::Rectf event1 = rect("Events/Event1");
+    const CEGUI::Rectf continueButton = rect("Continue");
     Screen()->FitToAspectRatio(16.0f / 9.0f);
-    EXPECT_NEAR(events->getWidth().d_scale, eventsWidth.d_scale * 0.75f, 1e-5f);
-    EXPECT_EQ(events->getWidth().d_offset, eventsWidth.d_offset);
-    EXPECT_NEAR(details->getWidth().d_scale, detailsWidth.d_scale * 0.75f, 1e-5f);
-    EXPECT_NEAR(details->getXPosition().d_scale, 1.0f - detailsWidth.d_scale * 0.75f * 1.05f, 1e-5f);
-    EXPECT_EQ(details->getYPosition(), detailsY);
+    const CEGUI::Rectf wideEvents = rect("Events/Frame");
+    const CEGUI::Rectf wideDetails = rect("Details/Frame");
+    EXPECT_NEAR(wideEvents.getWidth(), events.getWidth() * 0.75f, 0.5f);
+    EXPECT_NEAR(wideEvents.left() - screen.left(), (events.left() - screen.left()) * 0.75f, 0.5f) << "at the left edge";
+    EXPECT_NEAR(wideDetails.getWidth(), details.getWidth() * 0.75f, 0.5f);
+    EXPECT_NEAR(screen.right() - wideDetails.right(), (screen.right() - details.right()) * 0.75f, 0.5f)
+        << "at the right edge";
+    EXPECT_EQ(wideDetails.top(), details.top());
+    EXPECT_EQ(wideDetails.bottom(), details.bottom());
+    EXPECT_NEAR(rect("Details/Title").getWidth(), title.getWidth() * 0.75f, 0.5f) << "the details narrow too";
+    EXPECT_NEAR(rect("Events/Event1").getWidth(), event1.getWidth() * 0.75f, 0.5f) << "the history too";
+    for (const char* path : {"Details/Title", "Details/Text", "Details/Next", "Continue", "LoadingText"})
+        EXPECT_TRUE(inside(rect(path), wideDetails)) << path << " in the details' frame";
+    for (const char* path : {"Events/Event1", "Events/Event21", "Events/AlienRune5", "GameHintText"})
+        EXPECT_TRUE(inside(rect(path), wideEvents)) << path << " in the events' frame";
     const int asserts = m_world.Asserts();
     Screen()->FitToAspectRatio(0.0f);
     EXPECT_EQ(m_world.Asserts(), asserts + 1);
-    EXPECT_NEAR(details->getWidth().d_scale, detailsWidth.d_scale * 0.75f, 1e-5f) << "unchanged";
+    EXPECT_NEAR(rect("Details/Frame").getWidth(), wideDetails.getWidth(), 0.5f) << "unchanged";
     Screen()->FitToAspectRatio(4.0f / 3.0f);
-    EXPECT_NEAR(events->getWidth().d_scale, eventsWidth.d_scale, 1e-5f) << "always from the laid-out width";
+    EXPECT_NEAR(rect("Events/Frame").getWidth(), events.getWidth(), 0.5f) << "always from the laid-out shape";
+    EXPECT_NEAR(rect("Continue").left(), continueButton.left(), 0.5f) << "the button back in its place";
+}
+
+// While the time line is up it is all the player sees of the interface: the
+// HUD under it is out of sight, also a part of it the arriving place puts
+// up meanwhile; once it closes the HUD that is still up shows again.
+TEST_F(TimeLineScreen, TheHudIsOutOfSightWhileTheTimeLineIsUp)
+{
+    Reveal(kZozar, 1);
+    Stellar place;
+    place.SetName("Velmora");
+    SceneSystem::Get()->SetCurrentScene(&place);
+    UISystem& ui = m_world.UI();
+    const auto shown = [&](int type) { return m_world.Screen(type)->GetWindow()->isVisible(); };
+    ui.SetScreenActive(UIScreen_ShipSlots, true, false);
+    ui.SetScreenActive(UIScreen_StimBelt, true, false);
+    m_world.Step(0.1f);
+    ASSERT_TRUE(shown(UIScreen_ShipSlots));
+    ASSERT_TRUE(shown(UIScreen_StimBelt));
+
+    Screen()->SetViewMode(false, false);
+    ui.SetScreenActive(UIScreen_TimeLine, true, false);
+    Screen()->ShowEvent(kZozar, 0);
+    m_world.Step(0.1f);
+    EXPECT_FALSE(shown(UIScreen_ShipSlots));
+    EXPECT_FALSE(shown(UIScreen_StimBelt));
+    // The place arrives: its HUD comes up under the time line, and one part
+    // of the earlier HUD goes.
+    ui.SetScreenActive(UIScreen_EnergyMeter, true, false);
+    ui.SetScreenActive(UIScreen_StimBelt, false, false);
+    m_world.Step(0.1f);
+    EXPECT_FALSE(shown(UIScreen_EnergyMeter)) << "put up under the time line";
+    EXPECT_TRUE(Screen()->GetWindow()->isVisible());
+
+    ui.SetScreenActive(UIScreen_TimeLine, false, true);
+    m_world.Step(0.1f);
+    EXPECT_TRUE(shown(UIScreen_ShipSlots));
+    EXPECT_TRUE(shown(UIScreen_EnergyMeter));
+    EXPECT_FALSE(shown(UIScreen_StimBelt)) << "closed meanwhile";
+    SceneSystem::Get()->SetCurrentScene(nullptr);
 }

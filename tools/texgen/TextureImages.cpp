@@ -278,13 +278,15 @@ void SunGlow(float u, float v, float* out)
     Grey(std::pow(SmoothStep(1.0f, 0.0f, r), 1.5f), out);
 }
 
-// One puff of an engine's flame: a small hot core whose glow dies away
-// quickly, so that the many puffs of a trail add up to a flame and not to
-// one white cloud around the nozzles.
-void EngineGlow(float u, float v, float* out)
+// A spark, or one puff of an engine's flame: a small bright core in a faint
+// halo, dark at the square's edge, so that a spark near the eye stays a point
+// and the many puffs of a trail add up to a flame, not to one white cloud.
+void SparkGlow(float u, float v, float* out)
 {
     const float r = std::sqrt(u * u + v * v);
-    Grey(std::exp(-std::pow(r / 0.32f, 2.0f)) * SmoothStep(1.0f, 0.8f, r), out);
+    const float core = std::exp(-std::pow(r / 0.22f, 2.0f));
+    const float halo = 0.25f * std::exp(-std::pow(r / 0.5f, 2.0f));
+    Grey((core + halo) * SmoothStep(1.0f, 0.8f, r), out);
 }
 
 // A planet's atmosphere seen from space, for a square a little wider than
@@ -381,7 +383,7 @@ void AddSpaceGlows(std::vector<teximages::Image>& images)
     images.push_back(Draw("alien_station_shield.dds", 256, AlienShieldCells));
     images.push_back(Draw("alien_station_wormhole.dds", 256, AlienWormholeSwirl));
     images.push_back(Draw("sun_glow.dds", 64, SunGlow));
-    images.push_back(Draw("engine_glow.dds", 64, EngineGlow));
+    images.push_back(Draw("spark_glow.dds", 64, SparkGlow));
     images.push_back(Draw("atmosphere_haze.dds", 128, AtmosphereHaze));
     images.push_back(Draw("wormhole_ring.dds", 128, WormholeRingGlow));
 }
