@@ -45,6 +45,7 @@
 #include "support/UITestWorld.h"
 #include "ui/UIScreen.h"
 #include "ui/UISystem.h"
+#include "ui/UIWrappedListEntry.h"
 #include "core/UIText.h"
 
 namespace
@@ -670,6 +671,115 @@ TEST_P(ScreenFit, TheHintBoxLiesBesideTheRadar)
     const CEGUI::Rectf common = hint.getIntersection(radar);
     EXPECT_FALSE(common.getWidth() > 1.0f && common.getHeight() > 1.0f)
         << "the hint (" << FitRect(hint) << ") lies over the radar (" << FitRect(radar) << ")" << Where();
+}
+
+// The game fits the screens to the screen's shape as the camera does; the
+// reference shape comes back after the test.
+class FitAspect
+{
+public:
+    explicit FitAspect(const FitResolution& r) { UISystem::Get()->FitScreensToAspectRatio(r.width / r.height); }
+    ~FitAspect() { UISystem::Get()->FitScreensToAspectRatio(UISystem::kReferenceAspectRatio); }
+    FitAspect(const FitAspect&) = delete;
+    FitAspect& operator=(const FitAspect&) = delete;
+};
+
+// The longest of the names as the small font draws them.
+std::string FitLongest(const std::vector<std::string>& names)
+{
+    const CEGUI::Font& small = CEGUI::FontManager::getSingleton().get("FontSmall");
+    std::string longest;
+    for (const std::string& name : names)
+        if (small.getTextExtent(ToCEGUIString(name)) > small.getTextExtent(ToCEGUIString(longest)))
+            longest = name;
+    return longest;
+}
+
+// The observatory's lines with the longest names of the sample galaxy: a
+// fleet named by the planet of its home station, in a star system, doing
+// each thing a fleet does; an alien fleet attacking or idle.
+std::vector<std::string> ObservatoryLongestLines()
+{
+    const std::string planet = FitLongest(SheetNames("initial_game.xml", "//planet/name"));
+    const std::string stellar = FitLongest(StellarNames());
+    const std::string target = FitLongest(SheetNames("initial_game.xml", "//station/name | //planet/name"));
+    const std::string attacking = Filled("FLEET_DESTROY_STATION", "$TARGET$", {target}).front();
+    const std::string idle = TextDirectory::Get()->LookupText("FLEET_IDLE");
+    std::vector<std::string> lines;
+    for (const std::string& activity : {attacking, TextDirectory::Get()->LookupText("FLEET_RETURN_TO_HOME_BASE"),
+                                        TextDirectory::Get()->LookupText("FLEET_DEFEND_STATION")})
+    {
+        std::string line = TextDirectory::Get()->LookupText("FLEET_OBSERVATION");
+        TextDirectory::InsertVar(line, "$HOME_BASE$", planet);
+        TextDirectory::InsertVar(line, "$LOCATION$", stellar);
+        TextDirectory::InsertVar(line, "$ACTIVITY$", activity);
+        lines.push_back(line);
+    }
+    for (const std::string& activity : {attacking, idle})
+    {
+        std::string line = TextDirectory::Get()->LookupText("ALIEN_FLEET_OBSERVATION");
+        TextDirectory::InsertVar(line, "$LOCATION$", stellar);
+        TextDirectory::InsertVar(line, "$ACTIVITY$", activity);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The observatory's own lines, all of them written with its longest lines in
+// turn (more than the list shows, so that its scroll bar is up): every line
+// lies inside the list beside the bar, no sideways scroll bar, and each
+// shows its whole text, wrapped, in its text area.
+TEST_P(ScreenFit, TheObservatorysLongestLinesWrapInsideItsList)
+{
+    const FitAspect aspect(GetParam());
+    auto* list = dynamic_cast<CEGUI::ItemListbox*>(m_root->getChild("Observatory/FleetList"));
+    ASSERT_TRUE(list);
+    ASSERT_GT(list->getItemCount(), 20u) << "the screen made its lines";
+    for (const std::string& language : FitLanguages())
+    {
+        OptionSystem::Get()->m_language = language;
+        TextDirectory::Get()->Reload();
+        const std::vector<std::string> lines = ObservatoryLongestLines();
+        for (size_t i = 0; i < list->getItemCount(); ++i)
+            list->getItemFromIndex(i)->setText(ToCEGUIString(lines[i % lines.size()]));
+        UIWrappedListEntry::LayOut(*list);
+        EXPECT_TRUE(list->getVertScrollbar()->isVisible()) << "the lines fill the list" << Where();
+        EXPECT_FALSE(list->getHorzScrollbar()->isVisible()) << "no sideways scroll bar" << Where();
+        const CEGUI::Rectf inside = list->getItemRenderArea();
+        std::vector<std::string> faults;
+        size_t wrapped = 0;
+        for (size_t i = 0; i < list->getItemCount(); ++i)
+        {
+            CEGUI::ItemEntry* line = list->getItemFromIndex(i);
+            const std::string text = line->getText().c_str();
+            const CEGUI::Sizef size = line->getPixelSize();
+            if (size.d_width > inside.getWidth() + 0.5f)
+                faults.push_back("\"" + text + "\" is " + std::to_string(static_cast<int>(size.d_width)) +
+                                 " wide in a list of " + std::to_string(static_cast<int>(inside.getWidth())));
+            const CEGUI::WidgetLookFeel& look =
+                CEGUI::WidgetLookManager::getSingleton().getWidgetLook(line->getLookNFeel());
+            ASSERT_TRUE(look.isNamedAreaDefined("TextArea")) << line->getLookNFeel();
+            const CEGUI::Rectf area = look.getNamedArea("TextArea").getArea().getPixelRect(*line);
+            CEGUI::RenderedStringWordWrapper<CEGUI::LeftAlignedRenderedString> drawn(line->getRenderedString());
+            drawn.format(line, area.getSize());
+            const float width = drawn.getHorizontalExtent(line);
+            const float height = drawn.getVerticalExtent(line);
+            if (width > area.getWidth() + 0.5f || height > area.getHeight() + 0.5f)
+                faults.push_back("\"" + text + "\" takes " + std::to_string(static_cast<int>(width)) + "x" +
+                                 std::to_string(static_cast<int>(height)) + " in " + FitRect(area));
+            if (height > line->getFont()->getLineSpacing() * 1.5f)
+                ++wrapped;
+        }
+        if (GetParam().width <= 1280)
+        {
+            EXPECT_GT(wrapped, 0u) << "the longest lines take more than one line" << Where();
+        }
+        std::ostringstream all;
+        for (const std::string& fault : faults)
+            all << "\n  " << fault;
+        EXPECT_TRUE(faults.empty()) << faults.size() << " observatory lines out of the list or cut in " << language
+                                    << Where() << all.str();
+    }
 }
 
 // The HUD and the world's labels are drawn under every screen, and the
