@@ -171,6 +171,39 @@ std::vector<std::string> NumberedTexts(const std::string& prefix)
     return out;
 }
 
+// The missions' titles with the longest names of the sample galaxy's
+// planets and of the people and ships a mission names.
+std::vector<std::string> MissionTitles()
+{
+    auto longest = [](const std::vector<std::string>& names) {
+        std::string out;
+        for (const std::string& name : names)
+            if (name.size() > out.size())
+                out = name;
+        return out;
+    };
+    const std::string planet = longest(SheetNames("initial_game.xml", "//planet/name"));
+    std::vector<std::string> targets = IdsStarting("CHAR_NAME_");
+    for (const std::string& ship : SheetNames("initial_game.xml", "//ship/name"))
+        targets.push_back(ship);
+    const std::string target = longest(targets);
+    std::vector<std::string> titles;
+    pugi::xml_document document;
+    document.load_file(FitMedia("spreadsheet/english_loc.xml").c_str());
+    for (pugi::xml_node node : document.child("text").children("ID"))
+    {
+        const std::string id = node.text().get();
+        const std::string ending = "_MISSION_TITLE";
+        if (id.size() <= ending.size() || id.compare(id.size() - ending.size(), ending.size(), ending) != 0)
+            continue;
+        std::string title = TextDirectory::Get()->LookupText(id);
+        TextDirectory::InsertVar(title, "$PLANET$", planet);
+        TextDirectory::InsertVar(title, "$TARGET$", target);
+        titles.push_back(title);
+    }
+    return titles;
+}
+
 // The texts the screens put into windows that the layouts leave empty, by
 // window path (a pattern) below the root.
 struct ShownTexts
@@ -194,6 +227,7 @@ const std::vector<ShownTexts>& FitShownTexts()
         // A parked ship's panel names its station or planet in the title font.
         {"Landing/Title", [] { return SheetNames("initial_game.xml", "//station/name | //planet/name"); }, "FontTitle"},
         {"Hint/Text", [] { return HintTexts(); }},
+        {"GalaxyView/ActiveMissionText", [] { return Filled("ACTIVE_MISSION", "$MISSION_TITLE$", MissionTitles()); }},
         {"Bio/Faction", [] { return FactionTexts(); }},
         {"CharGen/Title", [] { return FactionTexts(); }},
         {"Bio/Name", [] { return IdsStarting("CHAR_NAME_"); }},
@@ -338,6 +372,9 @@ bool FitInside(const CEGUI::Rectf& inner, const CEGUI::Rectf& outer)
            inner.right() <= outer.right() + slack && inner.bottom() <= outer.bottom() + slack;
 }
 
+// The room between windows of screens shown together, in pixels.
+constexpr float kFitApart = 2.0f;
+
 class ScreenFit : public ::testing::TestWithParam<FitResolution>
 {
 protected:
@@ -374,6 +411,37 @@ protected:
             faults.push_back(FitPath(window) + ": \"" + text + "\" takes " +
                              std::to_string(static_cast<int>(size.d_width)) + "x" +
                              std::to_string(static_cast<int>(size.d_height)) + " in " + FitRect(area));
+    }
+
+    // Where what one screen of a pair shows (its texts and what a player
+    // clicks) lies over or against what the other shows.
+    template <size_t N>
+    std::vector<std::string> OverlapsOf(const std::pair<const char*, const char*> (&pairs)[N])
+    {
+        std::vector<std::string> faults;
+        for (const auto& [first, second] : pairs)
+        {
+            auto readable = [&](const char* name) {
+                std::vector<CEGUI::Window*> out;
+                EachWindow(m_root->getChild(name), [&](CEGUI::Window* window) {
+                    if (!FitIsPart(window) && (FitIsClickable(window) || FitIsText(window)) && window->isVisible())
+                        out.push_back(window);
+                });
+                return out;
+            };
+            for (CEGUI::Window* a : readable(first))
+                for (CEGUI::Window* b : readable(second))
+                {
+                    CEGUI::Rectf around = FitOuter(a);
+                    around.d_min -= CEGUI::Vector2f(kFitApart, kFitApart);
+                    around.d_max += CEGUI::Vector2f(kFitApart, kFitApart);
+                    const CEGUI::Rectf common = around.getIntersection(FitOuter(b));
+                    if (common.getWidth() > 0.0f && common.getHeight() > 0.0f)
+                        faults.push_back(FitPath(a) + " (" + FitRect(FitOuter(a)) + ") lies over or against " +
+                                         FitPath(b) + " (" + FitRect(FitOuter(b)) + ")");
+                }
+        }
+        return faults;
     }
 
     HudWorld m_world;
@@ -626,35 +694,12 @@ const std::pair<const char*, const char*> kFitShownTogether[] = {{"Landing", "Sh
                                                                  {"Hint/Text", "Bio"},
                                                                  {"Hint/Text", "Ship"},
                                                                  {"Hint/Text", "Mission"},
-                                                                 {"Hint/Text", "CentralMenu"}};
-// The room between them, in pixels.
-constexpr float kFitApart = 2.0f;
+                                                                 {"Hint/Text", "CentralMenu"},
+                                                                 {"Hint/Text", "CommandResources"}};
 
 TEST_P(ScreenFit, ScreensShownTogetherLieApart)
 {
-    std::vector<std::string> faults;
-    for (const auto& [first, second] : kFitShownTogether)
-    {
-        auto readable = [&](const char* name) {
-            std::vector<CEGUI::Window*> out;
-            EachWindow(m_root->getChild(name), [&](CEGUI::Window* window) {
-                if (!FitIsPart(window) && (FitIsClickable(window) || FitIsText(window)) && window->isVisible())
-                    out.push_back(window);
-            });
-            return out;
-        };
-        for (CEGUI::Window* a : readable(first))
-            for (CEGUI::Window* b : readable(second))
-            {
-                CEGUI::Rectf around = FitOuter(a);
-                around.d_min -= CEGUI::Vector2f(kFitApart, kFitApart);
-                around.d_max += CEGUI::Vector2f(kFitApart, kFitApart);
-                const CEGUI::Rectf common = around.getIntersection(FitOuter(b));
-                if (common.getWidth() > 0.0f && common.getHeight() > 0.0f)
-                    faults.push_back(FitPath(a) + " (" + FitRect(FitOuter(a)) + ") lies over or against " + FitPath(b) +
-                                     " (" + FitRect(FitOuter(b)) + ")");
-            }
-    }
+    const std::vector<std::string> faults = OverlapsOf(kFitShownTogether);
     std::ostringstream all;
     for (const std::string& fault : faults)
         all << "\n  " << fault;
@@ -780,6 +825,43 @@ TEST_P(ScreenFit, TheObservatorysLongestLinesWrapInsideItsList)
         EXPECT_TRUE(faults.empty()) << faults.size() << " observatory lines out of the list or cut in " << language
                                     << Where() << all.str();
     }
+}
+
+// The galaxy map's windows, shown together on the map: the commander's hint
+// at the top with the resource counter and the command header beside it;
+// the observatory, the news history or the scan details on the right; the
+// command screens on the left; the map's legend, the name of its galaxy,
+// the mission it names and its buttons (the legend, the name and the buttons
+// step aside for the command screens).
+const std::pair<const char*, const char*> kFitOnTheMap[] = {
+    {"Hint/Text", "CommandResources"},     {"Hint/Text", "CommandHeader"},        {"Hint/Text", "Observatory"},
+    {"Hint/Text", "NewsHistory"},          {"Hint/Text", "ScanDetails"},          {"Hint/Text", "GalaxyViewControls"},
+    {"Hint/Text", "GalaxyView"},           {"CommandResources", "CommandHeader"}, {"CommandResources", "Observatory"},
+    {"CommandResources", "NewsHistory"},   {"CommandResources", "ScanDetails"},   {"CommandResources", "GalaxyView"},
+    {"CommandHeader", "CommandStation"},   {"CommandHeader", "CommandColony"},    {"CommandHeader", "CommandPlanet"},
+    {"CommandHeader", "GalaxyView"},       {"CommandHeader", "Observatory"},      {"CommandHeader", "ScanDetails"},
+    {"CommandStation", "Observatory"},     {"CommandStation", "NewsHistory"},     {"CommandStation", "ScanDetails"},
+    {"CommandColony", "Observatory"},      {"CommandColony", "ScanDetails"},      {"CommandPlanet", "Observatory"},
+    {"CommandPlanet", "ScanDetails"},      {"Observatory", "GalaxyViewControls"}, {"NewsHistory", "GalaxyViewControls"},
+    {"ScanDetails", "GalaxyViewControls"}, {"GalaxyView", "GalaxyViewControls"},  {"GalaxyView", "Observatory"},
+    {"GalaxyView", "NewsHistory"},         {"GalaxyView", "ScanDetails"},         {"GalaxyView", "CommandStation"},
+    {"GalaxyView", "CommandColony"},       {"GalaxyView", "CommandPlanet"},
+};
+
+// The galaxy map's windows lie apart as the game fits them to the screen's
+// shape at each resolution.
+TEST_P(ScreenFit, TheGalaxyMapsWindowsLieApart)
+{
+    const FitAspect aspect(GetParam());
+    // The mission the map names is shown when there is one.
+    m_root->getChild("GalaxyView/ActiveMissionText")->setVisible(true);
+    const std::vector<std::string> faults = OverlapsOf(kFitOnTheMap);
+    m_root->getChild("GalaxyView/ActiveMissionText")->setVisible(false);
+    std::ostringstream all;
+    for (const std::string& fault : faults)
+        all << "\n  " << fault;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " windows of the galaxy map overlap or touch" << Where()
+                                << all.str();
 }
 
 // The HUD and the world's labels are drawn under every screen, and the
