@@ -158,6 +158,10 @@ void UIGalaxyView::SetActive(bool show, bool runHooks)
         FitIconToAspect(m_playerIcon);
         FitIconToAspect(m_bountyIcon);
         SetWindowVisible(true);
+        // The map and its labels lie under every panel shown on it: the
+        // hint, the scan details, the counter and the lists.
+        if (m_window)
+            m_window->moveToBack();
         UIScreen::SetActive(true, runHooks);
         LogMsg("UIGalaxyView: shown", 2);
         return;

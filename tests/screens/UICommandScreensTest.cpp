@@ -831,6 +831,18 @@ TEST_F(CommandScreens, AnObservatoryLineLongerThanItsListGoesOnOverASecondLine)
     EXPECT_FALSE(list->getHorzScrollbar()->isVisible());
 }
 
+// The map's labels are its own windows: every panel shown on the map, the
+// HUD's hint and scan details among them, lies over the map.
+TEST_F(CommandScreens, ThePanelsShownOnTheMapLieOverItsLabels)
+{
+    OpenMap();
+    const CEGUI::Window* map = UISystem::FindWindow("GalaxyView");
+    ASSERT_NE(map, nullptr);
+    for (const char* panel : {"Hint", "ScanDetails", "CommandResources", "CommandHeader", "CommandStation",
+                              "Observatory", "NewsHistory", "GalaxyViewControls", "Message"})
+        EXPECT_TRUE(map->isBehind(*UISystem::FindWindow(panel))) << panel;
+}
+
 // The fleet panel follows the watched ship's fleet every 1.13 s of play
 // time, stays as it is under a pausing screen, and pulses a changed
 // activity line.
