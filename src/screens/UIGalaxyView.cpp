@@ -113,6 +113,10 @@ UIGalaxyView::UIGalaxyView() : UIScreen(ScreenAlign_Stretch, kType, "GalaxyView"
     m_missionText = UISystem::FindWindow("GalaxyView/ActiveMissionText");
     if (m_missionText)
         m_missionTextWidth = m_missionText->getWidth().d_scale + m_missionText->getWidth().d_offset;
+    // A click on a label or an icon leaves the map under the panels shown
+    // on it.
+    if (m_window)
+        m_window->setRiseOnClickEnabled(false);
 }
 
 UIGalaxyView::~UIGalaxyView()

@@ -838,9 +838,25 @@ TEST_F(CommandScreens, ThePanelsShownOnTheMapLieOverItsLabels)
     OpenMap();
     const CEGUI::Window* map = UISystem::FindWindow("GalaxyView");
     ASSERT_NE(map, nullptr);
-    for (const char* panel : {"Hint", "ScanDetails", "CommandResources", "CommandHeader", "CommandStation",
-                              "Observatory", "NewsHistory", "GalaxyViewControls", "Message"})
-        EXPECT_TRUE(map->isBehind(*UISystem::FindWindow(panel))) << panel;
+    auto panelsOver = [&](const char* when) {
+        for (const char* panel : {"Hint", "ScanDetails", "CommandResources", "CommandHeader", "CommandStation",
+                                  "Observatory", "NewsHistory", "GalaxyViewControls", "Message"})
+            EXPECT_TRUE(map->isBehind(*UISystem::FindWindow(panel))) << panel << " " << when;
+    };
+    panelsOver("when the map opens");
+    // A click on one of the map's own windows, as on a station's icon.
+    CEGUI::Window* icon = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/ImageButton");
+    icon->setArea(
+        CEGUI::URect(CEGUI::UDim(0.45f, 0), CEGUI::UDim(0.45f, 0), CEGUI::UDim(0.5f, 0), CEGUI::UDim(0.5f, 0)));
+    UISystem::FindWindow("GalaxyView")->addChild(icon);
+    const CEGUI::Rectf area = icon->getUnclippedOuterRect().get();
+    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    context.injectMousePosition(area.left() + area.getWidth() / 2, area.top() + area.getHeight() / 2);
+    ASSERT_EQ(context.getWindowContainingMouse(), icon);
+    context.injectMouseButtonDown(CEGUI::LeftButton);
+    context.injectMouseButtonUp(CEGUI::LeftButton);
+    panelsOver("after a click on the map");
+    CEGUI::WindowManager::getSingleton().destroyWindow(icon);
 }
 
 // The fleet panel follows the watched ship's fleet every 1.13 s of play
