@@ -855,8 +855,22 @@ TEST_P(ScreenFit, TheGalaxyMapsWindowsLieApart)
     const FitAspect aspect(GetParam());
     // The mission the map names is shown when there is one.
     m_root->getChild("GalaxyView/ActiveMissionText")->setVisible(true);
-    const std::vector<std::string> faults = OverlapsOf(kFitOnTheMap);
+    std::vector<std::string> faults = OverlapsOf(kFitOnTheMap);
     m_root->getChild("GalaxyView/ActiveMissionText")->setVisible(false);
+    // The boxes at the top, frames and all.
+    const char* const top[] = {"Hint", "CommandHeader", "CommandResources"};
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t j = i + 1; j < 3; ++j)
+        {
+            CEGUI::Rectf around = FitOuter(m_root->getChild(top[i]));
+            around.d_min -= CEGUI::Vector2f(kFitApart, kFitApart);
+            around.d_max += CEGUI::Vector2f(kFitApart, kFitApart);
+            const CEGUI::Rectf other = FitOuter(m_root->getChild(top[j]));
+            const CEGUI::Rectf common = around.getIntersection(other);
+            if (common.getWidth() > 0.0f && common.getHeight() > 0.0f)
+                faults.push_back(std::string(top[i]) + " (" + FitRect(FitOuter(m_root->getChild(top[i]))) +
+                                 ") lies over or against " + top[j] + " (" + FitRect(other) + ")");
+        }
     std::ostringstream all;
     for (const std::string& fault : faults)
         all << "\n  " << fault;
