@@ -113,6 +113,10 @@ UIGalaxyView::UIGalaxyView() : UIScreen(ScreenAlign_Stretch, kType, "GalaxyView"
     m_missionText = UISystem::FindWindow("GalaxyView/ActiveMissionText");
     if (m_missionText)
         m_missionTextWidth = m_missionText->getWidth().d_scale + m_missionText->getWidth().d_offset;
+    // A click on a label or an icon leaves the map under the panels shown
+    // on it.
+    if (m_window)
+        m_window->setRiseOnClickEnabled(false);
 }
 
 UIGalaxyView::~UIGalaxyView()
@@ -158,6 +162,10 @@ void UIGalaxyView::SetActive(bool show, bool runHooks)
         FitIconToAspect(m_playerIcon);
         FitIconToAspect(m_bountyIcon);
         SetWindowVisible(true);
+        // The map and its labels lie under every panel shown on it: the
+        // hint, the scan details, the counter and the lists.
+        if (m_window)
+            m_window->moveToBack();
         UIScreen::SetActive(true, runHooks);
         LogMsg("UIGalaxyView: shown", 2);
         return;

@@ -21,6 +21,7 @@
 #include "strategy/FactionSystem.h"
 #include "ui/UIImageName.h"
 #include "ui/UISystem.h"
+#include "ui/UIWrappedListEntry.h"
 #include "world/Stellar.h"
 #include "world/UniverseSystem.h"
 
@@ -67,6 +68,7 @@ UINewsHistory::UINewsHistory() : UIScreen(ScreenAlign_KeepRight, kType, "NewsHis
         scroll->setWantsMultiClickEvents(false);
         scroll->getDecreaseButton()->setWantsMultiClickEvents(false);
         scroll->getIncreaseButton()->setWantsMultiClickEvents(false);
+        UIWrappedListEntry::FollowWidthOf(*m_list);
     }
 }
 
@@ -193,8 +195,9 @@ void UINewsHistory::RefreshList()
     // The rebuild keeps the selection and leaves the map as it is.
     const bool wasRefreshing = m_refreshing;
     m_refreshing = true;
+    // The entries are laid out once, when they are all in.
+    m_list->beginInitialisation();
     m_list->resetList();
-    CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
     const NewsSystem* news = NewsSystem::Get();
     CEGUI::ItemEntry* last = nullptr;
     for (int index = 0; index < news->GetNewsCount(); ++index)
@@ -202,7 +205,7 @@ void UINewsHistory::RefreshList()
         NewsItem* item = news->GetNewsItem(index);
         if (!item || !IsListed(*item))
             continue;
-        auto* entry = static_cast<CEGUI::ItemEntry*>(windows.createWindow(kHistoryEntryType));
+        CEGUI::ItemEntry* entry = UIWrappedListEntry::Create(kHistoryEntryType);
         std::string text = WithDate("NEWS_HISTORY_ENTRY", item->GetTime());
         TextDirectory::InsertVar(text, "$DETAILS$", item->GetBrief());
         entry->setText(ToCEGUIString(text));
@@ -219,6 +222,8 @@ void UINewsHistory::RefreshList()
             entry->setSelected(true);
         last = entry;
     }
+    m_list->endInitialisation();
+    UIWrappedListEntry::LayOut(*m_list);
     if (last)
         m_list->ensureItemIsVisibleVert(*last);
     m_refreshing = wasRefreshing;

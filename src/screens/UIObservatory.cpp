@@ -30,6 +30,7 @@
 #include "strategy/FactionSystem.h"
 #include "ui/UIImageName.h"
 #include "ui/UISystem.h"
+#include "ui/UIWrappedListEntry.h"
 #include "world/Station.h"
 #include "world/Stellar.h"
 #include "world/UniverseSystem.h"
@@ -131,6 +132,7 @@ UIObservatory::UIObservatory() : UIScreen(ScreenAlign_KeepRight, kType, "Observa
             m_list->addItem(m_listed.back().window);
         }
         m_list->endInitialisation();
+        UIWrappedListEntry::FollowWidthOf(*m_list);
         // The font's letters are drawn once, when a text first needs them:
         // the lines' letters are made ready now too.
         if (CEGUI::FontManager::getSingleton().isDefined(kObservatoryFont))
@@ -159,8 +161,9 @@ UIObservatory::Line UIObservatory::MakeLine() const
     // line is plain text.
     const bool withIcon = CEGUI::WindowFactoryManager::getSingleton().isFactoryPresent(kObservatoryItemType);
     Line line;
-    line.window = static_cast<CEGUI::ItemEntry*>(
-        CEGUI::WindowManager::getSingleton().createWindow(withIcon ? kObservatoryItemType : kObservatoryPlainItemType));
+    line.window = withIcon ? UIWrappedListEntry::Create(kObservatoryItemType)
+                           : static_cast<CEGUI::ItemEntry*>(
+                                 CEGUI::WindowManager::getSingleton().createWindow(kObservatoryPlainItemType));
     line.window->setFont(kObservatoryFont);
     // Out of the list it is kept, not destroyed.
     line.window->setDestroyedByParent(false);
@@ -360,6 +363,7 @@ void UIObservatory::RebuildList()
             m_listed.pop_back();
         }
         m_list->endInitialisation();
+        UIWrappedListEntry::LayOut(*m_list);
     }
     m_rebuilding = false;
     commandui::SetVisible(m_noActivity, m_lines == 0);

@@ -137,7 +137,7 @@ done
 # The header's close button hides the header and the station screen. The
 # header hides while the map's hint box shows a hint: the close button is
 # clicked until a hint has gone and the click is taken.
-read -r cx cy <<<"$(screen_pixel 0.925 0.25 0.02 0.01 0.4 0.1 centre)"
+read -r cx cy <<<"$(screen_pixel 0.925 0.25 0.02 0.01 0.385 0.1 centre)"
 read -r sx0 sy0 <<<"$(screen_pixel 0 0 $STATION_AREA)"
 read -r sx1 sy1 <<<"$(screen_pixel 1 1 $STATION_AREA)"
 panel="$(awk -v a="$sx0" -v b="$sy0" -v c="$sx1" -v d="$sy1" -v w="$WIN_WIDTH" -v h="$WIN_HEIGHT" 'BEGIN {

@@ -795,6 +795,75 @@ TEST_F(CommandScreens, TheObservatoryListsObservedFleetsUntilDismissed)
     EXPECT_TRUE(observatory->IsActive()) << "back with the map";
 }
 
+// An observatory line longer than its list is wide goes on over a second
+// line inside the list, with no sideways scroll bar; given room again, it
+// takes one line.
+TEST_F(CommandScreens, AnObservatoryLineLongerThanItsListGoesOnOverASecondLine)
+{
+    Fleet* zid = FleetSystem::Get()->FindFleetByHomeBase(theirs->GetMID(), true);
+    ASSERT_NE(zid, nullptr);
+    Ship* scout = game.AddShip(33000, "Velmora", Ogre::Vector3(5000, 0, 0), "Zid");
+    FleetSystem::Get()->BindToFleet(zid, scout);
+    zid->SetLeadShip(scout->GetMID());
+    ColonySystem::Get()
+        ->GetColonyOnPlanet(kCmdHomePlanet)
+        ->GetReserves()
+        .AddUnits(MobileType_Building,
+                  FactionSystem::Get()->GetFaction(Faction_Ostravine)->GetBuildingTemplate(Building_Observatory), 1);
+    OpenMap();
+    Frames(0.1f);
+    ASSERT_TRUE(Get<UIObservatory>()->IsActive());
+    auto* list = dynamic_cast<CEGUI::ItemListbox*>(UISystem::FindWindow("Observatory/FleetList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItemCount(), 1u);
+    const CEGUI::ItemEntry* line = list->getItemFromIndex(0);
+    const CEGUI::Font* font = line->getFont();
+    ASSERT_NE(font, nullptr);
+    const float oneLine = font->getLineSpacing();
+    const float text = font->getTextExtent(line->getText());
+    // The icon and the list's frame take about three lines' height across.
+    const float aside = 3.0f * oneLine + 20.0f;
+
+    list->setWidth(CEGUI::UDim(0.0f, text * 0.6f + aside));
+    EXPECT_GE(line->getPixelSize().d_height, 2.0f * oneLine) << "two lines";
+    EXPECT_LT(line->getPixelSize().d_height, 3.0f * oneLine) << "not three";
+    EXPECT_LE(line->getPixelSize().d_width, list->getItemRenderArea().getWidth() + 0.5f);
+    EXPECT_FALSE(list->getHorzScrollbar()->isVisible());
+
+    list->setWidth(CEGUI::UDim(0.0f, text + aside));
+    EXPECT_LT(line->getPixelSize().d_height, 1.5f * oneLine) << "one line";
+    EXPECT_LE(line->getPixelSize().d_width, list->getItemRenderArea().getWidth() + 0.5f);
+    EXPECT_FALSE(list->getHorzScrollbar()->isVisible());
+}
+
+// The map's labels are its own windows: every panel shown on the map, the
+// HUD's hint and scan details among them, lies over the map.
+TEST_F(CommandScreens, ThePanelsShownOnTheMapLieOverItsLabels)
+{
+    OpenMap();
+    const CEGUI::Window* map = UISystem::FindWindow("GalaxyView");
+    ASSERT_NE(map, nullptr);
+    auto panelsOver = [&](const char* when) {
+        for (const char* panel : {"Hint", "ScanDetails", "CommandResources", "CommandHeader", "CommandStation",
+                                  "Observatory", "NewsHistory", "GalaxyViewControls", "Message"})
+            EXPECT_TRUE(map->isBehind(*UISystem::FindWindow(panel))) << panel << " " << when;
+    };
+    panelsOver("when the map opens");
+    // A click on one of the map's own windows, as on a station's icon.
+    CEGUI::Window* icon = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/ImageButton");
+    icon->setArea(
+        CEGUI::URect(CEGUI::UDim(0.45f, 0), CEGUI::UDim(0.45f, 0), CEGUI::UDim(0.5f, 0), CEGUI::UDim(0.5f, 0)));
+    UISystem::FindWindow("GalaxyView")->addChild(icon);
+    const CEGUI::Rectf area = icon->getUnclippedOuterRect().get();
+    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    context.injectMousePosition(area.left() + area.getWidth() / 2, area.top() + area.getHeight() / 2);
+    ASSERT_EQ(context.getWindowContainingMouse(), icon);
+    context.injectMouseButtonDown(CEGUI::LeftButton);
+    context.injectMouseButtonUp(CEGUI::LeftButton);
+    panelsOver("after a click on the map");
+    CEGUI::WindowManager::getSingleton().destroyWindow(icon);
+}
+
 // The fleet panel follows the watched ship's fleet every 1.13 s of play
 // time, stays as it is under a pausing screen, and pulses a changed
 // activity line.

@@ -175,7 +175,8 @@ TEST(UIGalaxyView, TheMissionLineNarrowsOnWideScreensWithinItsLimits)
     GalaxyMapScreen screen;
     CEGUI::Window* text = screen.map->GetActiveMissionText();
     ASSERT_NE(text, nullptr);
-    const float layout = 0.6f;
+    // The width the map's layout gives the line at the reference shape.
+    const float layout = 0.34f;
     const struct
     {
         float aspect;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
+#include <CEGUI/LeftAlignedRenderedString.h>
+#include <CEGUI/RenderedStringWordWrapper.h>
 #include <OgreParticleSystem.h>
 #include <OgreSceneNode.h>
 
@@ -279,4 +281,39 @@ TEST(UINewsHistory, WithoutNewsItStaysClosedAndItClosesWithTheMap)
     panel.history->Update(0.016f);
     EXPECT_FALSE(panel.history->IsActive());
     EXPECT_EQ(panel.history->GetList()->getItemCount(), 0u);
+}
+
+// A news list longer than the panel, in a panel too narrow for a line: every
+// entry goes on over more lines inside the list, beside its scroll bar, with
+// no sideways scroll bar, and shows its whole text.
+TEST(UINewsHistory, AnEntryWrapsInsideTheListBesideItsScrollBar)
+{
+    NewsHistoryPanel panel;
+    for (int i = 0; i < 30; ++i)
+        panel.AddColony(Faction_Ostravine, i % 2 ? panel.prime : panel.hollow, 100.0f * static_cast<float>(i));
+    panel.history->SetActive(true, true);
+    ASSERT_TRUE(panel.history->IsActive());
+    CEGUI::ItemListbox* list = panel.history->GetList();
+    ASSERT_EQ(list->getItemCount(), 30u);
+    const CEGUI::Font* font = list->getItemFromIndex(0)->getFont();
+    ASSERT_NE(font, nullptr);
+    // Room for half the first entry's text beside its icon.
+    list->setWidth(CEGUI::UDim(0.0f, font->getTextExtent(list->getItemFromIndex(0)->getText()) * 0.5f +
+                                         3.0f * font->getLineSpacing() + 20.0f));
+    EXPECT_TRUE(list->getVertScrollbar()->isVisible());
+    EXPECT_FALSE(list->getHorzScrollbar()->isVisible());
+    const float width = list->getItemRenderArea().getWidth();
+    for (size_t i = 0; i < list->getItemCount(); ++i)
+    {
+        CEGUI::ItemEntry* entry = list->getItemFromIndex(i);
+        EXPECT_LE(entry->getPixelSize().d_width, width + 0.5f) << i;
+        EXPECT_GE(entry->getPixelSize().d_height, 2.0f * font->getLineSpacing()) << i << " wraps";
+        const CEGUI::WidgetLookFeel& look =
+            CEGUI::WidgetLookManager::getSingleton().getWidgetLook(entry->getLookNFeel());
+        const CEGUI::Rectf area = look.getNamedArea("TextArea").getArea().getPixelRect(*entry);
+        CEGUI::RenderedStringWordWrapper<CEGUI::LeftAlignedRenderedString> drawn(entry->getRenderedString());
+        drawn.format(entry, area.getSize());
+        EXPECT_LE(drawn.getHorizontalExtent(entry), area.getWidth() + 0.5f) << i;
+        EXPECT_LE(drawn.getVerticalExtent(entry), area.getHeight() + 0.5f) << i << " shown whole";
+    }
 }

@@ -47,6 +47,7 @@
 #include "support/UITestWorld.h"
 #include "ui/UIScreen.h"
 #include "ui/UISystem.h"
+#include "ui/UIWrappedListEntry.h"
 #include "core/UIText.h"
 
 namespace
@@ -172,6 +173,39 @@ std::vector<std::string> NumberedTexts(const std::string& prefix)
     return out;
 }
 
+// The missions' titles with the longest names of the sample galaxy's
+// planets and of the people and ships a mission names.
+std::vector<std::string> MissionTitles()
+{
+    auto longest = [](const std::vector<std::string>& names) {
+        std::string out;
+        for (const std::string& name : names)
+            if (name.size() > out.size())
+                out = name;
+        return out;
+    };
+    const std::string planet = longest(SheetNames("initial_game.xml", "//planet/name"));
+    std::vector<std::string> targets = IdsStarting("CHAR_NAME_");
+    for (const std::string& ship : SheetNames("initial_game.xml", "//ship/name"))
+        targets.push_back(ship);
+    const std::string target = longest(targets);
+    std::vector<std::string> titles;
+    pugi::xml_document document;
+    document.load_file(FitMedia("spreadsheet/english_loc.xml").c_str());
+    for (pugi::xml_node node : document.child("text").children("ID"))
+    {
+        const std::string id = node.text().get();
+        const std::string ending = "_MISSION_TITLE";
+        if (id.size() <= ending.size() || id.compare(id.size() - ending.size(), ending.size(), ending) != 0)
+            continue;
+        std::string title = TextDirectory::Get()->LookupText(id);
+        TextDirectory::InsertVar(title, "$PLANET$", planet);
+        TextDirectory::InsertVar(title, "$TARGET$", target);
+        titles.push_back(title);
+    }
+    return titles;
+}
+
 // The texts the screens put into windows that the layouts leave empty, by
 // window path (a pattern) below the root.
 struct ShownTexts
@@ -197,6 +231,7 @@ const std::vector<ShownTexts>& FitShownTexts()
         {"Hint/Text", [] { return HintTexts(); }},
         // The tips shown under the hint when the player has died.
         {"Hint/AdditionalText", [] { return IdsStarting("TIP_"); }},
+        {"GalaxyView/ActiveMissionText", [] { return Filled("ACTIVE_MISSION", "$MISSION_TITLE$", MissionTitles()); }},
         {"Bio/Faction", [] { return FactionTexts(); }},
         {"CharGen/Title", [] { return FactionTexts(); }},
         {"Bio/Name", [] { return IdsStarting("CHAR_NAME_"); }},
@@ -341,6 +376,9 @@ bool FitInside(const CEGUI::Rectf& inner, const CEGUI::Rectf& outer)
            inner.right() <= outer.right() + slack && inner.bottom() <= outer.bottom() + slack;
 }
 
+// The room between windows of screens shown together, in pixels.
+constexpr float kFitApart = 2.0f;
+
 class ScreenFit : public ::testing::TestWithParam<FitResolution>
 {
 protected:
@@ -377,6 +415,37 @@ protected:
             faults.push_back(FitPath(window) + ": \"" + text + "\" takes " +
                              std::to_string(static_cast<int>(size.d_width)) + "x" +
                              std::to_string(static_cast<int>(size.d_height)) + " in " + FitRect(area));
+    }
+
+    // Where what one screen of a pair shows (its texts and what a player
+    // clicks) lies over or against what the other shows.
+    template <size_t N>
+    std::vector<std::string> OverlapsOf(const std::pair<const char*, const char*> (&pairs)[N])
+    {
+        std::vector<std::string> faults;
+        for (const auto& [first, second] : pairs)
+        {
+            auto readable = [&](const char* name) {
+                std::vector<CEGUI::Window*> out;
+                EachWindow(m_root->getChild(name), [&](CEGUI::Window* window) {
+                    if (!FitIsPart(window) && (FitIsClickable(window) || FitIsText(window)) && window->isVisible())
+                        out.push_back(window);
+                });
+                return out;
+            };
+            for (CEGUI::Window* a : readable(first))
+                for (CEGUI::Window* b : readable(second))
+                {
+                    CEGUI::Rectf around = FitOuter(a);
+                    around.d_min -= CEGUI::Vector2f(kFitApart, kFitApart);
+                    around.d_max += CEGUI::Vector2f(kFitApart, kFitApart);
+                    const CEGUI::Rectf common = around.getIntersection(FitOuter(b));
+                    if (common.getWidth() > 0.0f && common.getHeight() > 0.0f)
+                        faults.push_back(FitPath(a) + " (" + FitRect(FitOuter(a)) + ") lies over or against " +
+                                         FitPath(b) + " (" + FitRect(FitOuter(b)) + ")");
+                }
+        }
+        return faults;
     }
 
     HudWorld m_world;
@@ -794,35 +863,12 @@ const std::pair<const char*, const char*> kFitShownTogether[] = {{"Landing", "Sh
                                                                  {"Hint/Text", "Bio"},
                                                                  {"Hint/Text", "Ship"},
                                                                  {"Hint/Text", "Mission"},
-                                                                 {"Hint/Text", "CentralMenu"}};
-// The room between them, in pixels.
-constexpr float kFitApart = 2.0f;
+                                                                 {"Hint/Text", "CentralMenu"},
+                                                                 {"Hint/Text", "CommandResources"}};
 
 TEST_P(ScreenFit, ScreensShownTogetherLieApart)
 {
-    std::vector<std::string> faults;
-    for (const auto& [first, second] : kFitShownTogether)
-    {
-        auto readable = [&](const char* name) {
-            std::vector<CEGUI::Window*> out;
-            EachWindow(m_root->getChild(name), [&](CEGUI::Window* window) {
-                if (!FitIsPart(window) && (FitIsClickable(window) || FitIsText(window)) && window->isVisible())
-                    out.push_back(window);
-            });
-            return out;
-        };
-        for (CEGUI::Window* a : readable(first))
-            for (CEGUI::Window* b : readable(second))
-            {
-                CEGUI::Rectf around = FitOuter(a);
-                around.d_min -= CEGUI::Vector2f(kFitApart, kFitApart);
-                around.d_max += CEGUI::Vector2f(kFitApart, kFitApart);
-                const CEGUI::Rectf common = around.getIntersection(FitOuter(b));
-                if (common.getWidth() > 0.0f && common.getHeight() > 0.0f)
-                    faults.push_back(FitPath(a) + " (" + FitRect(FitOuter(a)) + ") lies over or against " + FitPath(b) +
-                                     " (" + FitRect(FitOuter(b)) + ")");
-            }
-    }
+    const std::vector<std::string> faults = OverlapsOf(kFitShownTogether);
     std::ostringstream all;
     for (const std::string& fault : faults)
         all << "\n  " << fault;
@@ -1027,6 +1073,166 @@ TEST_P(ScreenFit, TheRepairButtonsKeepTheirWordsClearOfTheirEndCaps)
         EXPECT_TRUE(faults.empty()) << faults.size() << " repair buttons too narrow in " << language << Where()
                                     << all.str();
     }
+}
+
+// The game fits the screens to the screen's shape as the camera does; the
+// reference shape comes back after the test.
+class FitAspect
+{
+public:
+    explicit FitAspect(const FitResolution& r) { UISystem::Get()->FitScreensToAspectRatio(r.width / r.height); }
+    ~FitAspect() { UISystem::Get()->FitScreensToAspectRatio(UISystem::kReferenceAspectRatio); }
+    FitAspect(const FitAspect&) = delete;
+    FitAspect& operator=(const FitAspect&) = delete;
+};
+
+// The longest of the names as the small font draws them.
+std::string FitLongest(const std::vector<std::string>& names)
+{
+    const CEGUI::Font& small = CEGUI::FontManager::getSingleton().get("FontSmall");
+    std::string longest;
+    for (const std::string& name : names)
+        if (small.getTextExtent(ToCEGUIString(name)) > small.getTextExtent(ToCEGUIString(longest)))
+            longest = name;
+    return longest;
+}
+
+// The observatory's lines with the longest names of the sample galaxy: a
+// fleet named by the planet of its home station, in a star system, doing
+// each thing a fleet does; an alien fleet attacking or idle.
+std::vector<std::string> ObservatoryLongestLines()
+{
+    const std::string planet = FitLongest(SheetNames("initial_game.xml", "//planet/name"));
+    const std::string stellar = FitLongest(StellarNames());
+    const std::string target = FitLongest(SheetNames("initial_game.xml", "//station/name | //planet/name"));
+    const std::string attacking = Filled("FLEET_DESTROY_STATION", "$TARGET$", {target}).front();
+    const std::string idle = TextDirectory::Get()->LookupText("FLEET_IDLE");
+    std::vector<std::string> lines;
+    for (const std::string& activity : {attacking, TextDirectory::Get()->LookupText("FLEET_RETURN_TO_HOME_BASE"),
+                                        TextDirectory::Get()->LookupText("FLEET_DEFEND_STATION")})
+    {
+        std::string line = TextDirectory::Get()->LookupText("FLEET_OBSERVATION");
+        TextDirectory::InsertVar(line, "$HOME_BASE$", planet);
+        TextDirectory::InsertVar(line, "$LOCATION$", stellar);
+        TextDirectory::InsertVar(line, "$ACTIVITY$", activity);
+        lines.push_back(line);
+    }
+    for (const std::string& activity : {attacking, idle})
+    {
+        std::string line = TextDirectory::Get()->LookupText("ALIEN_FLEET_OBSERVATION");
+        TextDirectory::InsertVar(line, "$LOCATION$", stellar);
+        TextDirectory::InsertVar(line, "$ACTIVITY$", activity);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The observatory's own lines, all of them written with its longest lines in
+// turn (more than the list shows, so that its scroll bar is up): every line
+// lies inside the list beside the bar, no sideways scroll bar, and each
+// shows its whole text, wrapped, in its text area.
+TEST_P(ScreenFit, TheObservatorysLongestLinesWrapInsideItsList)
+{
+    const FitAspect aspect(GetParam());
+    auto* list = dynamic_cast<CEGUI::ItemListbox*>(m_root->getChild("Observatory/FleetList"));
+    ASSERT_TRUE(list);
+    ASSERT_GT(list->getItemCount(), 20u) << "the screen made its lines";
+    for (const std::string& language : FitLanguages())
+    {
+        OptionSystem::Get()->m_language = language;
+        TextDirectory::Get()->Reload();
+        const std::vector<std::string> lines = ObservatoryLongestLines();
+        for (size_t i = 0; i < list->getItemCount(); ++i)
+            list->getItemFromIndex(i)->setText(ToCEGUIString(lines[i % lines.size()]));
+        UIWrappedListEntry::LayOut(*list);
+        EXPECT_TRUE(list->getVertScrollbar()->isVisible()) << "the lines fill the list" << Where();
+        EXPECT_FALSE(list->getHorzScrollbar()->isVisible()) << "no sideways scroll bar" << Where();
+        const CEGUI::Rectf inside = list->getItemRenderArea();
+        std::vector<std::string> faults;
+        size_t wrapped = 0;
+        for (size_t i = 0; i < list->getItemCount(); ++i)
+        {
+            CEGUI::ItemEntry* line = list->getItemFromIndex(i);
+            const std::string text = line->getText().c_str();
+            const CEGUI::Sizef size = line->getPixelSize();
+            if (size.d_width > inside.getWidth() + 0.5f)
+                faults.push_back("\"" + text + "\" is " + std::to_string(static_cast<int>(size.d_width)) +
+                                 " wide in a list of " + std::to_string(static_cast<int>(inside.getWidth())));
+            const CEGUI::WidgetLookFeel& look =
+                CEGUI::WidgetLookManager::getSingleton().getWidgetLook(line->getLookNFeel());
+            ASSERT_TRUE(look.isNamedAreaDefined("TextArea")) << line->getLookNFeel();
+            const CEGUI::Rectf area = look.getNamedArea("TextArea").getArea().getPixelRect(*line);
+            CEGUI::RenderedStringWordWrapper<CEGUI::LeftAlignedRenderedString> drawn(line->getRenderedString());
+            drawn.format(line, area.getSize());
+            const float width = drawn.getHorizontalExtent(line);
+            const float height = drawn.getVerticalExtent(line);
+            if (width > area.getWidth() + 0.5f || height > area.getHeight() + 0.5f)
+                faults.push_back("\"" + text + "\" takes " + std::to_string(static_cast<int>(width)) + "x" +
+                                 std::to_string(static_cast<int>(height)) + " in " + FitRect(area));
+            if (height > line->getFont()->getLineSpacing() * 1.5f)
+                ++wrapped;
+        }
+        if (GetParam().width <= 1280)
+        {
+            EXPECT_GT(wrapped, 0u) << "the longest lines take more than one line" << Where();
+        }
+        std::ostringstream all;
+        for (const std::string& fault : faults)
+            all << "\n  " << fault;
+        EXPECT_TRUE(faults.empty()) << faults.size() << " observatory lines out of the list or cut in " << language
+                                    << Where() << all.str();
+    }
+}
+
+// The galaxy map's windows, shown together on the map: the commander's hint
+// at the top with the resource counter and the command header beside it;
+// the observatory, the news history or the scan details on the right; the
+// command screens on the left; the map's legend, the name of its galaxy,
+// the mission it names and its buttons (the legend, the name and the buttons
+// step aside for the command screens).
+const std::pair<const char*, const char*> kFitOnTheMap[] = {
+    {"Hint/Text", "CommandResources"},     {"Hint/Text", "CommandHeader"},        {"Hint/Text", "Observatory"},
+    {"Hint/Text", "NewsHistory"},          {"Hint/Text", "ScanDetails"},          {"Hint/Text", "GalaxyViewControls"},
+    {"Hint/Text", "GalaxyView"},           {"CommandResources", "CommandHeader"}, {"CommandResources", "Observatory"},
+    {"CommandResources", "NewsHistory"},   {"CommandResources", "ScanDetails"},   {"CommandResources", "GalaxyView"},
+    {"CommandHeader", "CommandStation"},   {"CommandHeader", "CommandColony"},    {"CommandHeader", "CommandPlanet"},
+    {"CommandHeader", "GalaxyView"},       {"CommandHeader", "Observatory"},      {"CommandHeader", "ScanDetails"},
+    {"CommandStation", "Observatory"},     {"CommandStation", "NewsHistory"},     {"CommandStation", "ScanDetails"},
+    {"CommandColony", "Observatory"},      {"CommandColony", "ScanDetails"},      {"CommandPlanet", "Observatory"},
+    {"CommandPlanet", "ScanDetails"},      {"Observatory", "GalaxyViewControls"}, {"NewsHistory", "GalaxyViewControls"},
+    {"ScanDetails", "GalaxyViewControls"}, {"GalaxyView", "GalaxyViewControls"},  {"GalaxyView", "Observatory"},
+    {"GalaxyView", "NewsHistory"},         {"GalaxyView", "ScanDetails"},         {"GalaxyView", "CommandStation"},
+    {"GalaxyView", "CommandColony"},       {"GalaxyView", "CommandPlanet"},
+};
+
+// The galaxy map's windows lie apart as the game fits them to the screen's
+// shape at each resolution.
+TEST_P(ScreenFit, TheGalaxyMapsWindowsLieApart)
+{
+    const FitAspect aspect(GetParam());
+    // The mission the map names is shown when there is one.
+    m_root->getChild("GalaxyView/ActiveMissionText")->setVisible(true);
+    std::vector<std::string> faults = OverlapsOf(kFitOnTheMap);
+    m_root->getChild("GalaxyView/ActiveMissionText")->setVisible(false);
+    // The boxes at the top, frames and all.
+    const char* const top[] = {"Hint", "CommandHeader", "CommandResources"};
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t j = i + 1; j < 3; ++j)
+        {
+            CEGUI::Rectf around = FitOuter(m_root->getChild(top[i]));
+            around.d_min -= CEGUI::Vector2f(kFitApart, kFitApart);
+            around.d_max += CEGUI::Vector2f(kFitApart, kFitApart);
+            const CEGUI::Rectf other = FitOuter(m_root->getChild(top[j]));
+            const CEGUI::Rectf common = around.getIntersection(other);
+            if (common.getWidth() > 0.0f && common.getHeight() > 0.0f)
+                faults.push_back(std::string(top[i]) + " (" + FitRect(FitOuter(m_root->getChild(top[i]))) +
+                                 ") lies over or against " + top[j] + " (" + FitRect(other) + ")");
+        }
+    std::ostringstream all;
+    for (const std::string& fault : faults)
+        all << "\n  " << fault;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " windows of the galaxy map overlap or touch" << Where()
+                                << all.str();
 }
 
 // The HUD and the world's labels are drawn under every screen, and the
