@@ -18,6 +18,7 @@
 #include <OgreStringConverter.h>
 #include <OgreTextAreaOverlayElement.h>
 
+#include "console/OverlayFonts.h"
 #include "core/Numbers.h"
 #include "core/LogSystem.h"
 #include "core/TimeSystem.h"
@@ -250,7 +251,10 @@ void ConsoleSystem::SetVisible(bool visible)
     if (FindOverlay())
     {
         if (visible)
+        {
+            ReloadUnloadedOverlayFonts(m_overlay);
             m_overlay->show();
+        }
         else
             m_overlay->hide();
     }

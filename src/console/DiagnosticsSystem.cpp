@@ -22,6 +22,7 @@
 
 #include "console/ConsoleSystem.h"
 #include "console/DiagnosticsWorld.h"
+#include "console/OverlayFonts.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "core/TimeSystem.h"
@@ -49,7 +50,10 @@ void ShowOverlay(Ogre::Overlay* overlay, bool show)
         return;
     }
     if (show)
+    {
+        ReloadUnloadedOverlayFonts(overlay);
         overlay->show();
+    }
     else
         overlay->hide();
 }

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <OgreFont.h>
+#include <OgreFontManager.h>
+
 #include "console/ConsoleSystem.h"
 #include "core/TimeSystem.h"
 #include "support/GameWindow.h"
@@ -330,6 +333,33 @@ TEST(ConsoleOverlay, TheConsoleIsDrawnOverTheTopOfTheWindowOnlyWhileShown)
     EXPECT_GT(shown, 200) << "the text of the welcome line and the Ws";
     console->SetVisible(false);
     EXPECT_EQ(lit(), 0);
+}
+
+// The menu's clean-up of unused resources may unload the console's font
+// while the console is hidden; showing it again loads the font once more and
+// draws its text (loading it over its old texture threw and ended the game).
+TEST(ConsoleOverlay, AConsoleWhoseFontWasUnloadedShowsItsTextAgain)
+{
+    GameWindow window;
+    ConsoleSystem* console = ConsoleSystem::Get();
+    console->Init();
+    const Ogre::ColourValue text(0.6f, 1.0f, 0.6f);
+    const auto lit = [&] {
+        console->Tick();
+        window.Render(2);
+        return window.CountNear(text, 0, 0, window.Width(), window.Height() / 2);
+    };
+    console->SetVisible(true);
+    console->Print(std::string(100, 'W'));
+    ASSERT_GT(lit(), 200);
+    console->SetVisible(false);
+    Ogre::FontPtr font = Ogre::FontManager::getSingleton().getByName("Console/Font");
+    ASSERT_TRUE(font);
+    font->unload();
+    EXPECT_NO_THROW(console->SetVisible(true));
+    EXPECT_TRUE(font->isLoaded());
+    EXPECT_GT(lit(), 200);
+    console->SetVisible(false);
 }
 
 namespace
