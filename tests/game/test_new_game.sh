@@ -8,13 +8,22 @@
 # then closes cleanly. The new game's set-up founds its station at Velmora
 # Reach with its fleet's ships ordered and its drop ships in reserve, and the
 # first save holds it. M shows the galaxy map with its wormhole routes.
-# Then, from the running game, the menu's New Game starts another new game;
-# its Return to game closes it, and its Quit ends the game.
+# Then, from the running game, the menu's New Game starts another new game,
+# with the station's character: on foot in Velmora Station she takes her first
+# mission from the mission officer (the talks begun from the developer
+# console, as if she had walked up to him): "I will fly with the fleet."
+# assigns it, he sends her to the briefing, and in person "Show me the
+# target." plays the briefing on the galaxy map, after which the fleet
+# launches with her ship bound to it. The in-game menu's Return to game
+# closes it, and its Quit ends the game.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
 start_display || exit 1
 PIXELS="python3 $TESTS_DIR/screen_pixels.py"
+# The developer console begins the talks with the mission officer.
+sed -i 's|</dev_settings>|    <enable_test_commands>true</enable_test_commands>\n</dev_settings>|' \
+  "$WORK/media/spreadsheet/dev_settings.xml"
 RECORD="python3 $TESTS_DIR/player_record.py"
 
 start_game
@@ -83,7 +92,6 @@ $RECORD same "$SAVES/before.xml" "$SAVES/reloaded.xml" || { kill "$GAME_PID"; fa
 # question and Start on the character-creation screen leave the place for
 # the new game, whose ship flies with the HUD up.
 open_menu || { kill "$GAME_PID"; exit 1; }
-created="$(log_count "CreatePlayerAndShip: ")"
 entered="$(log_count "SceneSystem::ActivateScene:")"
 slid="$(log_count "UIScreen: CharGen slid in")"
 point_at_slot 1 || { kill "$GAME_PID"; fail "no pointer on the in-game menu's New Game"; }
@@ -93,18 +101,70 @@ sleep 1
 repeat_until_log "UIScreen: CharGen slid in" 3 5 press Return ||
   { kill "$GAME_PID"; fail "Yes to the new game's question showed no character creation"; }
 keep_screen character_creation
+# The arrow steps to the station's character.
+click_menu 0.86 0.59
+sleep 0.5
 click_until_log "LoadSaveSystem::LoadGame: " 0.5 0.89 || { kill "$GAME_PID"; fail "Start did not start the new game"; }
-wait_for_log_count "CreatePlayerAndShip: " "$created" 60 ||
-  { kill "$GAME_PID"; fail "New Game from the running game made no new player"; }
-wait_for_log_count "SceneSystem::ActivateScene:" "$entered" 60 ||
-  { kill "$GAME_PID"; fail "New Game from the running game entered no place"; }
+wait_for_log_count "CreatePlayerAndShip: Isolde Marrak" 0 60 ||
+  { kill "$GAME_PID"; fail "New Game from the running game made no new player of the station's character"; }
+wait_for_log_count "SceneSystem::ActivateScene:  Velmora Station" 0 60 ||
+  { kill "$GAME_PID"; fail "New Game from the running game did not enter Velmora Station"; }
+wait_for_assets || { kill "$GAME_PID"; exit 1; }
+# On foot the HUD shows her stim belt's green pads.
 for _ in $(seq 1 30); do
   import -window root "$WORK/new_over_running.png"
-  hud=$($PIXELS count "$WORK/new_over_running.png" 200 160 0 255 230 90)
+  hud=$($PIXELS count "$WORK/new_over_running.png" 30 170 70 120 255 150)
   [ "$hud" -gt 150 ] && break
   sleep 1
 done
 [ "$hud" -gt 150 ] || { kill "$GAME_PID"; fail "no HUD in the new game started from the running one ($hud pixels)"; }
+
+# Her first mission. Types a line into the developer console and waits until
+# the console has taken it; clicks offered answer $1 until $2 is logged.
+console_line() {
+  local before
+  before="$(log_count "ConsoleSystem: $1")"
+  focus_game
+  press grave
+  sleep 0.3
+  xdotool type --delay 40 "$1"
+  press Return
+  wait_for_log_count "ConsoleSystem: $1" "$before" 10 || { kill "$GAME_PID"; fail "the console did not take \"$1\""; }
+  press grave
+}
+pick_answer() {
+  local before x y
+  before="$(log_count "$2")"
+  read -r x y <<<"$(grep -o "UICommunicateResponse: $1 \".*\" at [0-9]* [0-9]*" "$LOG" | tail -1 | awk '{ print $(NF - 1), $NF }')"
+  for pause in 0.3 0.6 1; do
+    point_at "$x" "$y" "$pause"
+    sleep 0.3
+    xdotool click 1
+    wait_for_log_count "$2" "$before" 3 2>/dev/null && return 0
+  done
+  return 1
+}
+console_line "talk 1032"
+wait_for_log 'UICommunicateResponse: 1 "I will fly with the fleet." at ' 15 ||
+  { kill "$GAME_PID"; fail "the mission officer offered no place in the fleet"; }
+pick_answer 1 "MissionSystem::AssignMission: Invade Alien Portal to Isolde Marrak" ||
+  { kill "$GAME_PID"; fail "flying with the fleet assigned no mission"; }
+wait_for_log 'Corin Haldane says "Good. Come to the mission room for your briefing' 10 ||
+  { kill "$GAME_PID"; fail "the officer did not send her to the briefing"; }
+talk="$(grep -o "ConversationSystem: conversation [0-9]* of Isolde Marrak with Corin Haldane" "$LOG" | tail -1 | awk '{ print $3 }')"
+press Escape
+wait_for_log "ConversationSystem: conversation $talk ended" 10 || { kill "$GAME_PID"; fail "Escape did not end the talk"; }
+console_line "talk 1032"
+wait_for_log 'UICommunicateResponse: 1 "Show me the target." at ' 15 ||
+  { kill "$GAME_PID"; fail "the officer did not offer the briefing to her in person"; }
+pick_answer 1 "UIMissionBrief: Invade Alien Portal, step 1 of 1" || { kill "$GAME_PID"; fail "no briefing of the fleet's target"; }
+wait_for_log "FleetSystem::LaunchFleetToAttackTarget fid:1, base=Velmora Station, target=Alien Portal" 10 ||
+  { kill "$GAME_PID"; fail "the fleet did not launch after the briefing"; }
+grep -q "FleetSystem::BindToFleet: player ship bound to fid:1" "$LOG" || { kill "$GAME_PID"; fail "her ship is not bound to the fleet"; }
+sleep 2
+keep_screen first_mission_briefing
+press Escape
+sleep 1
 
 # The in-game menu's Return to game closes it (its backdrop goes), and its
 # Quit, answered Yes, ends the game cleanly.
