@@ -341,6 +341,18 @@ bool GameTutorialWorld::IsHintShowing() const
     return hint && hint->IsActive();
 }
 
+void GameTutorialWorld::CancelHint(const std::string& text, int control)
+{
+    if (TutorialScreen<UIHint>())
+        UIHint::CancelHint(control != 0 ? UIHint::InsertControlNames(text, control) : text);
+}
+
+bool GameTutorialWorld::IsMouseScreenOpen() const
+{
+    const UISystem* ui = UISystem::Get();
+    return ui && ui->HasScreens() && ui->GetInteractiveScreenCount() > 0;
+}
+
 void GameTutorialWorld::AddMessage(MID speaker, const std::string& text, int priority, bool sceneBound)
 {
     if (UIMessage* messages = TutorialScreen<UIMessage>())

@@ -36,6 +36,8 @@ public:
     void ClearHint() override;
     void BlinkHint() override;
     bool IsHintShowing() const override;
+    void CancelHint(const std::string& text, int control) override;
+    bool IsMouseScreenOpen() const override;
     void AddMessage(MID speaker, const std::string& text, int priority, bool sceneBound) override;
     void RefreshCredits() override;
     int GetCurrentSceneKind() const override;

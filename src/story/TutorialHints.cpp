@@ -76,11 +76,15 @@ void TutorialSystem::UpdateTrainerHints()
     {
         if (conversations->IsCommunicateActive() && world->IsCombatTrainer(conversations->GetCommunicateConversee()))
             world->ClearHint();
+        // Once a talk has opened a screen (the shop, a list), the hint to
+        // talk is done with.
+        else if (world->IsMouseScreenOpen())
+            world->CancelHint(Text("TALK_TO_TRAINER_HINT"), Control("Use"));
         return;
     }
     if (conversations->IsCommunicateActive())
         m_showedTalkToTrainerHint = true;
-    else if (MissionWorld::Get()->HasUsage(person, kUsageTalk, 0))
+    else if (!world->IsMouseScreenOpen() && MissionWorld::Get()->HasUsage(person, kUsageTalk, 0))
     {
         world->ShowHint(Text("TALK_TO_TRAINER_HINT"), Control("Use"), 10.0f);
         m_showedApproachTrainerHint = true;

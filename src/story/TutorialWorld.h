@@ -102,6 +102,11 @@ public:
     virtual void ClearHint() = 0;
     virtual void BlinkHint() = 0;
     virtual bool IsHintShowing() const = 0;
+    // Ends the timed hint if it is that text (with the control's key in
+    // place of "$CONTROL$"); another hint stays.
+    virtual void CancelHint(const std::string& text, int control) = 0;
+    // A screen that holds the mouse (a panel, a shop, a conversation) is up.
+    virtual bool IsMouseScreenOpen() const = 0;
     // A speaker's message on the message screen, without voice-over.
     virtual void AddMessage(MID speaker, const std::string& text, int priority, bool sceneBound) = 0;
     // The equipment, biography and shop screens show the credits again.

@@ -595,6 +595,15 @@ void UISelection::Update(float dt)
     Scene* scene = SelectionScene();
     if (!m_active || !scene)
         return;
+    // The central menu stands in the middle of the view, where the target
+    // is marked, and is see-through there: the marks wait until it closes.
+    if (UISystem::Get()->IsScreenActive(UIScreen_CentralMenu))
+    {
+        if (m_text)
+            m_text->setVisible(false);
+        HideMarkers();
+        return;
+    }
     Mobile* viewer = Viewer();
     Ship* viewerShip = viewer && viewer->IsMobileType(MobileType_Ship) ? viewer->AsShip() : nullptr;
     if (!viewer || (viewerShip && viewerShip->IsJumpEngaged()))

@@ -206,6 +206,58 @@ std::vector<std::string> MissionTitles()
     return titles;
 }
 
+// The use prompt's texts: what each use would do with the longest name it
+// can give its target (a person's post, a person's, a ship's or a place's
+// name), a mission contact's longest mission title, the powers, the own
+// texts of uses and the news as a player of high rank reads it.
+std::vector<std::string> UsageTexts()
+{
+    auto longest = [](const std::vector<std::string>& names) {
+        std::string out;
+        for (const std::string& name : names)
+            if (name.size() > out.size())
+                out = name;
+        return out;
+    };
+    const auto lookup = [](const char* id) { return TextDirectory::Get()->LookupText(id); };
+    std::vector<std::string> names = IdsStarting("CHAR_NAME_");
+    for (const std::string& name :
+         SheetNames("initial_game.xml", "//ship/name | //station/name | //planet/name | //wormhole/name"))
+        names.push_back(name);
+    for (int occupation = Occupation_None + 1; occupation <= Occupation_FactionLeader; ++occupation)
+        names.push_back(TextDirectory::Get()->LookupText(EnumMap::GetEnumName(EnumMap::Occupation, occupation)));
+    const std::string name = longest(names);
+    const std::string planet = longest(SheetNames("initial_game.xml", "//planet/name"));
+    const std::string faction = longest(FactionTexts());
+    std::vector<std::string> out;
+    pugi::xml_document usages;
+    usages.load_file(FitMedia("spreadsheet/usage.xml").c_str());
+    for (pugi::xpath_node node : usages.select_nodes("//notify_message"))
+        out.push_back(TextDirectory::Get()->LookupText(node.node().text().get()) + "\n" + name);
+    for (const std::string& title : MissionTitles())
+        out.push_back(lookup("USAGE_MISSION_CONTACT") + "\n" + title);
+    for (const char* power : {"Energy Drain", "Unleash Rage"})
+        out.push_back(lookup("USAGE_STORED_EFFECT") + "\n" + lookup(power));
+    out.push_back(lookup("PLACE_ESSENCE_IN_BOWL"));
+    out.push_back(lookup("Galactic News:") + "\n" + lookup("ENERGY_FLUCTUATION"));
+    for (const char* id :
+         {"NEW_BATTLESHIP_ADVANCED", "NEW_COLONY_ADVANCED", "NEW_STATION_ADVANCED", "PLANET_BATTLE_ADVANCED",
+          "SPACE_BATTLE_ADVANCED", "ALIEN_INVASION_ADVANCED", "ALIEN_PLANET_INVASION_ADVANCED"})
+    {
+        std::string text = lookup(id);
+        for (const char* token : {"$NAME$", "$LOCATION$", "$STELLAR$"})
+            if (text.find(token) != std::string::npos)
+                TextDirectory::InsertVar(text, token, name);
+        for (const char* token : {"$WINNER$", "$LOSER$", "$FACTION$"})
+            if (text.find(token) != std::string::npos)
+                TextDirectory::InsertVar(text, token, faction);
+        if (text.find("$PLANET$") != std::string::npos)
+            TextDirectory::InsertVar(text, "$PLANET$", planet);
+        out.push_back(text);
+    }
+    return out;
+}
+
 // The texts the screens put into windows that the layouts leave empty, by
 // window path (a pattern) below the root.
 struct ShownTexts
@@ -229,6 +281,7 @@ const std::vector<ShownTexts>& FitShownTexts()
         // A parked ship's panel names its station or planet in the title font.
         {"Landing/Title", [] { return SheetNames("initial_game.xml", "//station/name | //planet/name"); }, "FontTitle"},
         {"Hint/Text", [] { return HintTexts(); }},
+        {"Usage/Text", [] { return UsageTexts(); }},
         // The tips shown under the hint when the player has died.
         {"Hint/AdditionalText", [] { return IdsStarting("TIP_"); }},
         {"GalaxyView/ActiveMissionText", [] { return Filled("ACTIVE_MISSION", "$MISSION_TITLE$", MissionTitles()); }},
@@ -709,15 +762,15 @@ TEST_P(ScreenFit, TheBindingButtonsHoldEveryInputName)
     }
 }
 
-// The rows of the menu's framed settings pages (graphics, sound, difficulty
-// and the controls) lie inside their frame's borders, with room; a text the
+// The rows of the menu's framed pages (graphics, sound, difficulty, the
+// controls, load and save) lie inside their frame's borders, with room; a text the
 // screen fills in later counts as well.
 TEST_P(ScreenFit, TheMenuPagesRowsLieInsideTheirFrames)
 {
     constexpr float margin = 3.0f;
     MenuPagesInMenuArea menuArea(m_root, GetParam());
     std::vector<std::string> faults;
-    for (const char* name : {"Graphics", "Sound", "Difficulty", "ControlSelect", "ControlEdit"})
+    for (const char* name : {"Graphics", "Sound", "Difficulty", "ControlSelect", "ControlEdit", "Load", "Save"})
     {
         CEGUI::Window* page = m_root->getChild(name);
         const CEGUI::Window* frame = page->getChild("Frame");

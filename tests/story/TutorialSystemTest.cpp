@@ -311,6 +311,36 @@ TEST_F(TutorialOnStation, HintChecksRunAtMostEveryOneAndASeventhSeconds)
     EXPECT_EQ(Text("TALK_TO_TRAINER_HINT").substr(0, 6), HintBoxText().substr(0, 6));
 }
 
+// The hint to talk neither comes up over a screen that holds the mouse nor
+// stays over one the talk opened; another hint over that screen stays.
+TEST_F(TutorialOnStation, TheTalkHintKeepsOffScreensThatHoldTheMouse)
+{
+    UsageDirectory::Get()->LoadXML(ParseXml(AllUsageKinds()));
+    Person* trainer = m_world.Add(Faction_Ostravine, Ogre::Vector3(2.0f, 0.0f, 0.0f));
+    UISystem* ui = UISystem::Get();
+    UIHint* hint = ui->GetScreen<UIHint>();
+    Later(0.1f);
+    ui->SetScreenActive(UIScreen_Shop, true, false);
+    MissionWorld::Get()->AddUsage(m_player->GetMID(), 3, trainer->GetMID(), -1.0f);
+    Later(1.5f);
+    EXPECT_FALSE(Tutorial()->HasShownTalkToTrainerHint()) << "not over the shop";
+    ui->SetScreenActive(UIScreen_Shop, false, false);
+    Later(1.5f);
+    ASSERT_TRUE(Tutorial()->HasShownTalkToTrainerHint()) << "once the shop has closed";
+    EXPECT_EQ(Text("TALK_TO_TRAINER_HINT").substr(0, 6), HintBoxText().substr(0, 6));
+    EXPECT_TRUE(hint->IsActive());
+    // The talk opens the shop: the hint leaves, well before its ten seconds.
+    ui->SetScreenActive(UIScreen_Shop, true, false);
+    Later(1.5f);
+    EXPECT_FALSE(hint->IsActive()) << "the talk hint over the shop";
+    // A hint shown over the shop stays.
+    hint->ShowHint(0, Text("TIP_WORMHOLE_COLLAPSE"), 30.0f);
+    Later(2.5f);
+    EXPECT_TRUE(hint->IsActive());
+    EXPECT_EQ(Text("TIP_WORMHOLE_COLLAPSE"), HintBoxText());
+    ui->SetScreenActive(UIScreen_Shop, false, false);
+}
+
 TEST_F(TutorialOnStation, TheBackKeyClosesOnlyWhatTheStepAsksForAndARefusalBlinks)
 {
     UISystem* ui = UISystem::Get();

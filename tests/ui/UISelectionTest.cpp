@@ -293,6 +293,35 @@ TEST_F(Selection, TheBracketShrinksOntoANewTargetAndTheTextTakesItsColour)
     EXPECT_NEAR(bracket->getWidth().d_scale, 0.02f, 1e-4f);
 }
 
+// The central menu, see-through in the middle of the view, has neither the
+// bracket nor the target's text under it; both are back once it closes, the
+// target kept.
+TEST_F(Selection, TheTargetsMarksWaitWhileTheCentralMenuIsUp)
+{
+    Ship* hauler = Add("freighter", 800.0f, 3.0f);
+    ASSERT_TRUE(hauler);
+    m_world.Frames(1, kSelectionDt);
+    ASSERT_EQ(m_selection->SelectBestTarget(), hauler->GetMID());
+    m_world.Frames(1, 0.0f);
+    CEGUI::Window* bracket = UISystem::FindWindow("Selection/SelectionBracket");
+    CEGUI::Window* text = UISystem::FindWindow("Selection/Text");
+    ASSERT_TRUE(bracket->isVisible() && text->isVisible());
+    // The menu opens, and closes once it has opened.
+    UISystem::Get()->SetScreenActive(UIScreen_CentralMenu, true, true);
+    m_world.Frames(20, 0.05f);
+    ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_CentralMenu));
+    EXPECT_FALSE(bracket->isVisible());
+    EXPECT_FALSE(text->isVisible());
+    UISystem::Get()->SetScreenActive(UIScreen_CentralMenu, false, true);
+    m_world.Frames(20, 0.05f);
+    ASSERT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_CentralMenu));
+    EXPECT_EQ(Target(), hauler->GetMID());
+    EXPECT_TRUE(bracket->isVisible());
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_NE(std::string(text->getText().c_str()).find(GetMobileName(hauler)), std::string::npos);
+    EXPECT_EQ(m_world.Asserts(), 0);
+}
+
 // The distance the text gives to a shielded ship counts from its shield's
 // bubble, not from its hull.
 TEST_F(Selection, TheDistanceToAShieldedShipCountsFromItsShield)

@@ -18,4 +18,9 @@ inline bool Has(const std::string& name, const char* part)
 // pictures are told apart by it).
 void DrawPicture(Canvas& canvas, const std::string& name, int x, int y, int width, int height,
                  const std::string& set = std::string());
+
+// Opens the font the pictures' words are drawn in (false when it cannot be
+// read); CloseWordFont lets it go.
+bool OpenWordFont(const std::string& path);
+void CloseWordFont();
 }

@@ -3,6 +3,9 @@
 // badges and unit icons of the career screens, pad buttons, the new-tech and
 // credits pictures and the help's diagrams. Each is drawn in the screens'
 // palette (dark glass, steel-blue rims, light icons), never as a flat tile.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -16,6 +19,45 @@ namespace texgen
 namespace
 {
 constexpr float kPi = 3.14159265f;
+
+FT_Library g_wordLibrary = nullptr;
+FT_Face g_wordFont = nullptr;
+
+// Draws a line of text centred on (cx, cy), its capitals `capHeight` pixels
+// high, over what is there.
+void DrawWord(Canvas& c, const std::string& text, float cx, float cy, float capHeight, Colour colour)
+{
+    if (!g_wordFont || text.empty())
+        return;
+    // The pixel size whose capitals stand capHeight high.
+    FT_Set_Pixel_Sizes(g_wordFont, 0, 64);
+    if (FT_Load_Char(g_wordFont, 'H', FT_LOAD_RENDER) || g_wordFont->glyph->bitmap.rows == 0)
+        return;
+    const float scale = capHeight / float(g_wordFont->glyph->bitmap.rows);
+    FT_Set_Pixel_Sizes(g_wordFont, 0, FT_UInt(std::max(4L, std::lround(64.0f * scale))));
+    float width = 0.0f;
+    for (const char letter : text)
+        if (!FT_Load_Char(g_wordFont, FT_ULong(static_cast<unsigned char>(letter)), FT_LOAD_DEFAULT))
+            width += float(g_wordFont->glyph->advance.x) / 64.0f;
+    float pen = cx - width * 0.5f;
+    const int baseline = int(std::lround(cy + capHeight * 0.5f));
+    for (const char letter : text)
+    {
+        if (FT_Load_Char(g_wordFont, FT_ULong(static_cast<unsigned char>(letter)), FT_LOAD_RENDER))
+            continue;
+        const FT_GlyphSlot glyph = g_wordFont->glyph;
+        const int left = int(std::lround(pen)) + glyph->bitmap_left;
+        const int top = baseline - glyph->bitmap_top;
+        for (unsigned row = 0; row < glyph->bitmap.rows; ++row)
+            for (unsigned column = 0; column < glyph->bitmap.width; ++column)
+            {
+                const uint8_t value = glyph->bitmap.buffer[row * unsigned(glyph->bitmap.pitch) + column];
+                if (value)
+                    c.Blend(left + int(column), top + int(row), colour, value / 255.0f);
+            }
+        pen += float(glyph->advance.x) / 64.0f;
+    }
+}
 
 bool StartsWith(const std::string& name, const char* prefix)
 {
@@ -617,6 +659,24 @@ void Weapon(Canvas& c, const std::string& name, int x, int y, int w, int h)
 }
 }
 
+bool OpenWordFont(const std::string& path)
+{
+    CloseWordFont();
+    if (FT_Init_FreeType(&g_wordLibrary))
+        return false;
+    return FT_New_Face(g_wordLibrary, path.c_str(), 0, &g_wordFont) == 0;
+}
+
+void CloseWordFont()
+{
+    if (g_wordFont)
+        FT_Done_Face(g_wordFont);
+    if (g_wordLibrary)
+        FT_Done_FreeType(g_wordLibrary);
+    g_wordFont = nullptr;
+    g_wordLibrary = nullptr;
+}
+
 bool DrawUiPicture(Canvas& c, const std::string& name, const std::string& set, int x, int y, int w, int h)
 {
     const float cx = x + w * 0.5f;
@@ -704,9 +764,36 @@ bool DrawUiPicture(Canvas& c, const std::string& name, const std::string& set, i
             GlassPanel(c, x, y, w, h, hover ? Rgb(0x163456, 230) : kGlass, hover ? kGlowBlue : kRim, 1);
             if (set != "main_menu")
             {
-                // The studio's and the storefront's buttons: a mark on the bar.
-                c.Ring(x + h * 0.6f, cy, h * 0.3f, 2.0f, hover ? kLit : kIcon);
-                c.Line(x + h * 1.2f, cy, x + w - h * 0.4f, cy, 2.0f, hover ? kLit : kIcon);
+                // The web links: a framed face with its emblem at the left and
+                // its word beside it (a globe and WEB for the makers' site, a
+                // tick in a ring and VOTE for the store's voting page).
+                const Colour ink = hover ? kLit : kIcon;
+                const Colour cap = hover ? kGlowBlue : kRim;
+                c.FillRect(x + 2, y + 3, std::max(2, h / 8), h - 6, cap);
+                c.FillRect(x + w - 2 - std::max(2, h / 8), y + 3, std::max(2, h / 8), h - 6, cap);
+                const float ex = x + h * 0.78f;
+                const float er = h * 0.28f;
+                if (set == "kelvaroth_games_button")
+                {
+                    c.Ring(ex, cy, er, 1.5f, ink);
+                    c.Line(ex - er, cy, ex + er, cy, 1.2f, ink);
+                    // The meridian: a narrow ellipse through the poles.
+                    for (int step = 0; step < 16; ++step)
+                    {
+                        const float a0 = step * kPi / 8.0f;
+                        const float a1 = (step + 1) * kPi / 8.0f;
+                        c.Line(ex + er * 0.45f * std::cos(a0), cy + er * std::sin(a0), ex + er * 0.45f * std::cos(a1),
+                               cy + er * std::sin(a1), 1.2f, ink);
+                    }
+                }
+                else
+                {
+                    c.Ring(ex, cy, er, 1.5f, ink);
+                    c.Line(ex - er * 0.5f, cy, ex - er * 0.1f, cy + er * 0.45f, 2.0f, kGlowBlue);
+                    c.Line(ex - er * 0.1f, cy + er * 0.45f, ex + er * 0.55f, cy - er * 0.45f, 2.0f, kGlowBlue);
+                }
+                DrawWord(c, set == "kelvaroth_games_button" ? "WEB" : "VOTE", x + h * 1.3f + (w - h * 1.3f) * 0.5f, cy,
+                         h * 0.4f, ink);
             }
             return true;
         }

@@ -305,13 +305,20 @@ int main(int argc, char** argv)
     fs::create_directories(out / "gorilla");
     fs::create_directories(out / "textures");
     // The UI's own imagesets, and those of the credits' and the help's
-    // pictures, which their screens load when they open.
+    // pictures, which their screens load when they open. A few pictures
+    // carry a word, drawn in FONT.
+    if (!texgen::OpenWordFont(argv[3]))
+    {
+        std::fprintf(stderr, "texgen: cannot open the font %s\n", argv[3]);
+        return 1;
+    }
     for (const char* folder : {"cegui", "credits", "help"})
     {
         fs::create_directories(out / folder);
         if (!DrawImagesets(source / folder, out / folder))
             return 1;
     }
+    texgen::CloseWordFont();
     fs::create_directories(out / "intro");
     if (!WriteTextures(teximages::MakeAll(), out / "textures") ||
         !WriteTextures(teximages::MakeIntro(), out / "intro") || !landscapeimages::WriteAll(out) ||
