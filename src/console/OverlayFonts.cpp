@@ -16,7 +16,10 @@ void ReloadUnloadedFonts(Ogre::OverlayElement* element)
         Ogre::FontPtr font = Ogre::FontManager::getSingleton().getByName(area->getFontName());
         if (font && !font->isLoaded())
         {
-            Ogre::TextureManager::getSingleton().remove(font->getName() + "Texture", font->getGroup());
+            Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
+            const std::string texture = font->getName() + "Texture";
+            if (textures.resourceExists(texture, font->getGroup()))
+                textures.remove(texture, font->getGroup());
             font->load();
         }
     }
