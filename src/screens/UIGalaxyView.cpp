@@ -204,11 +204,11 @@ void UIGalaxyView::Update(float dt)
         // their icons, then the suns and the ways out.
         m_taken.clear();
         TakeMarkedPlaces();
-        PlaceWindows(m_planetPanels, 2.0f);
-        PlaceWindows(m_sunLabels, 3.0f);
+        PlaceWindows(m_planetPanels, 2.0f, true);
+        PlaceWindows(m_sunLabels, 3.0f, false);
         if (m_showWormholes)
-            PlaceWindows(m_galaxyLabels, 0.1f);
-        PlaceWindows(m_portalLabels, 2.0f);
+            PlaceWindows(m_galaxyLabels, 0.1f, false);
+        PlaceWindows(m_portalLabels, 2.0f, false);
     }
     PlacePlayerIcon();
     PlaceBountyIcon();
@@ -693,7 +693,7 @@ void UIGalaxyView::TakeMarkedPlaces()
     }
 }
 
-void UIGalaxyView::PlaceWindows(const std::map<CEGUI::Window*, Ogre::SceneNode*>& windows, float radius)
+void UIGalaxyView::PlaceWindows(const std::map<CEGUI::Window*, Ogre::SceneNode*>& windows, float radius, bool panels)
 {
     const Ogre::Camera* camera = m_view3D.GetCamera();
     if (!camera)
@@ -714,10 +714,8 @@ void UIGalaxyView::PlaceWindows(const std::map<CEGUI::Window*, Ogre::SceneNode*>
         // What the window shows: a planet's panel draws only its label and
         // icons, a label the whole of itself.
         const CEGUI::Sizef pixels = window->getPixelSize();
-        ScreenRect drawn;
-        if (window->getChildCount() == 0)
-            drawn = {0.0f, 0.0f, pixels.d_width, pixels.d_height};
-        else
+        ScreenRect drawn{0.0f, 0.0f, pixels.d_width, pixels.d_height};
+        if (panels)
         {
             bool first = true;
             for (size_t i = 0; i < window->getChildCount(); ++i)

@@ -107,7 +107,9 @@ private:
     void BuildPortalLabels();
     CEGUI::Window* MakeLabel(const std::string& name, const std::string& text, const std::string& colours);
     CEGUI::Window* MakeIcon(const std::string& name, const std::string& kind, int faction, MID userData);
-    void PlaceWindows(const std::map<CEGUI::Window*, Ogre::SceneNode*>& windows, float radius);
+    // Panels are holders that draw only their children; labels draw all of
+    // themselves.
+    void PlaceWindows(const std::map<CEGUI::Window*, Ogre::SceneNode*>& windows, float radius, bool panels);
     // The route's marks on the screen: labels keep off them.
     void TakeMarkedPlaces();
     void PlacePlayerIcon();
