@@ -220,6 +220,38 @@ TEST(UIGalaxyViewLabels, ALabelMovesUnderWhatItMeetsElseOverItAndStaysWhenNothin
     }
 }
 
+namespace
+{
+// The names the map shows over planets and suns, with where they are drawn.
+std::vector<std::pair<std::string, CEGUI::Rectf>> ShownMapNames(const UIGalaxyView& map)
+{
+    std::vector<std::pair<std::string, CEGUI::Rectf>> shown;
+    for (const auto& entry : map.GetPlanetPanels())
+        for (size_t i = 0; i < entry.first->getChildCount(); ++i)
+            if (entry.first->isVisible() && entry.first->getChildAtIdx(i)->isVisible())
+                shown.emplace_back(entry.first->getChildAtIdx(i)->getName().c_str(),
+                                   entry.first->getChildAtIdx(i)->getUnclippedOuterRect().get());
+    for (const auto& entry : map.GetSunLabels())
+        if (entry.first->isVisible())
+            shown.emplace_back(entry.first->getName().c_str(), entry.first->getUnclippedOuterRect().get());
+    return shown;
+}
+
+void ExpectNoneOverlaps(const std::vector<std::pair<std::string, CEGUI::Rectf>>& shown, const char* when)
+{
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+        {
+            const CEGUI::Rectf& a = shown[i].second;
+            const CEGUI::Rectf& b = shown[j].second;
+            const bool overlap =
+                a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+            EXPECT_FALSE(overlap) << when << ": " << shown[i].first << " over " << shown[j].first << " at " << a.top()
+                                  << " and " << b.top();
+        }
+}
+}
+
 TEST(UIGalaxyViewLabels, LabelsOfCloseObjectsDoNotCoverEachOtherNorTheRoutesMark)
 {
     GalaxyMapScreen screen;
@@ -232,32 +264,16 @@ TEST(UIGalaxyViewLabels, LabelsOfCloseObjectsDoNotCoverEachOtherNorTheRoutesMark
     // Both planets right by their sun: the three names start at almost one point.
     model->FindPlanetNodeByName("Home Prime")->setPosition(0.2f, 0.0f, 0.0f);
     model->FindPlanetNodeByName("Home Minor")->setPosition(-0.2f, 0.0f, 0.1f);
+    screen.map->Update(0.02f);
+    screen.map->Update(0.02f);
+    const auto unmarked = ShownMapNames(*screen.map);
+    ASSERT_GE(unmarked.size(), 3u) << "both planets' labels and the sun's are in view";
+    ExpectNoneOverlaps(unmarked, "without a route");
+
+    // A route's mark pulses round the planet's point: the names keep clear of it too.
     screen.map->GetGalaxyView3D().MarkEnemyPlanet("Home Prime");
     screen.map->Update(0.02f);
-    screen.map->Update(0.02f);
-
-    std::vector<std::pair<std::string, CEGUI::Rectf>> shown;
-    for (const auto& entry : screen.map->GetPlanetPanels())
-        for (size_t i = 0; i < entry.first->getChildCount(); ++i)
-            if (entry.first->isVisible() && entry.first->getChildAtIdx(i)->isVisible())
-                shown.emplace_back(entry.first->getChildAtIdx(i)->getName().c_str(),
-                                   entry.first->getChildAtIdx(i)->getUnclippedOuterRect().get());
-    for (const auto& entry : screen.map->GetSunLabels())
-        if (entry.first->isVisible())
-            shown.emplace_back(entry.first->getName().c_str(), entry.first->getUnclippedOuterRect().get());
-    ASSERT_GE(shown.size(), 3u) << "both planets' labels and the sun's are in view";
-    for (size_t i = 0; i < shown.size(); ++i)
-        for (size_t j = i + 1; j < shown.size(); ++j)
-        {
-            const CEGUI::Rectf& a = shown[i].second;
-            const CEGUI::Rectf& b = shown[j].second;
-            const bool overlap =
-                a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
-            EXPECT_FALSE(overlap) << shown[i].first << " over " << shown[j].first << " at " << a.top() << " and "
-                                  << b.top();
-        }
-
-    // The mark pulses round the planet's point: its label lies clear of it.
+    ExpectNoneOverlaps(ShownMapNames(*screen.map), "with the route's mark");
     ASSERT_NE(model->GetEnemyPing(), nullptr);
     const Ogre::Vector2 point = UISystem::WorldToScreen(
         screen.map->GetGalaxyView3D().GetCamera(), model->FindPlanetNodeByName("Home Prime")->_getDerivedPosition());
