@@ -5,6 +5,7 @@
 
 #include <CEGUI/CEGUI.h>
 #include <OgreCamera.h>
+#include <OgreParticleSystem.h>
 #include <OgreSceneNode.h>
 
 #include "core/EnumMap.h"
@@ -199,11 +200,15 @@ void UIGalaxyView::Update(float dt)
         m_view3D.Update(dt);
     if (m_view3D.GetCamera())
     {
-        PlaceWindows(m_sunLabels, 3.0f);
-        PlaceWindows(m_planetPanels, 2.0f);
+        // First come first placed: the route's marks, then the planets with
+        // their icons, then the suns and the ways out.
+        m_taken.clear();
+        TakeMarkedPlaces();
+        PlaceWindows(m_planetPanels, 2.0f, true);
+        PlaceWindows(m_sunLabels, 3.0f, false);
         if (m_showWormholes)
-            PlaceWindows(m_galaxyLabels, 0.1f);
-        PlaceWindows(m_portalLabels, 2.0f);
+            PlaceWindows(m_galaxyLabels, 0.1f, false);
+        PlaceWindows(m_portalLabels, 2.0f, false);
     }
     PlacePlayerIcon();
     PlaceBountyIcon();
@@ -627,11 +632,74 @@ std::string UIGalaxyView::GetColonyTooltip(const Colony* colony) const
 
 // --- Following the scene ---------------------------------------------------------
 
-void UIGalaxyView::PlaceWindows(const std::map<CEGUI::Window*, Ogre::SceneNode*>& windows, float radius)
+bool UIGalaxyView::ScreenRect::Overlaps(const ScreenRect& other) const
+{
+    return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+}
+
+float UIGalaxyView::ClearOfTaken(const ScreenRect& rect, const std::vector<ScreenRect>& taken, float reach)
+{
+    // Two pixels between neighbours: windows are drawn at whole pixels, so
+    // one could vanish in the rounding and two lines would touch.
+    constexpr float kGap = 2.0f;
+    auto firstHit = [&](float drop) -> const ScreenRect* {
+        const ScreenRect moved{rect.left, rect.top + drop, rect.right, rect.bottom + drop};
+        for (const ScreenRect& other : taken)
+            if (moved.Overlaps(other))
+                return &other;
+        return nullptr;
+    };
+    // Each step clears the rectangle it met by the gap, so both walks end.
+    for (float drop = 0.0f; drop <= reach;)
+    {
+        const ScreenRect* hit = firstHit(drop);
+        if (!hit)
+            return drop;
+        drop = hit->bottom - rect.top + kGap;
+    }
+    for (float drop = 0.0f; - drop <= reach;)
+    {
+        const ScreenRect* hit = firstHit(drop);
+        if (!hit)
+            return drop;
+        drop = hit->top - rect.bottom - kGap;
+    }
+    return 0.0f;
+}
+
+void UIGalaxyView::TakeMarkedPlaces()
+{
+    const Ogre::Camera* camera = m_view3D.GetCamera();
+    const GalaxyModel* model = m_view3D.GetModel();
+    if (!camera || !model || !m_window)
+        return;
+    const float screenWidth = PixelWidth(m_window);
+    const float screenHeight = m_window->getPixelSize().d_height;
+    for (const Ogre::ParticleSystem* ping : {model->GetEnemyPing(), model->GetFriendlyPing()})
+    {
+        const Ogre::SceneNode* node = ping ? ping->getParentSceneNode() : nullptr;
+        if (!node)
+            continue;
+        const Ogre::Vector3 at = node->_getDerivedPosition();
+        const float half = ping->getDefaultWidth() / 2 * node->_getDerivedScale().x;
+        if (!camera->isVisible(Ogre::Sphere(at, half)))
+            continue;
+        const Ogre::Vector2 centre = UISystem::WorldToScreen(camera, at);
+        const Ogre::Vector2 side = UISystem::WorldToScreen(camera, at + camera->getDerivedRight() * half);
+        const float reach = std::abs(side.x - centre.x) * screenWidth;
+        const float x = centre.x * screenWidth;
+        const float y = centre.y * screenHeight;
+        m_taken.push_back({x - reach, y - reach, x + reach, y + reach});
+    }
+}
+
+void UIGalaxyView::PlaceWindows(const std::map<CEGUI::Window*, Ogre::SceneNode*>& windows, float radius, bool panels)
 {
     const Ogre::Camera* camera = m_view3D.GetCamera();
     if (!camera)
         return;
+    const float screenWidth = PixelWidth(m_window);
+    const float screenHeight = m_window->getPixelSize().d_height;
     for (const auto& [window, node] : windows)
     {
         const Ogre::Vector3 at = node->_getDerivedPosition();
@@ -643,10 +711,38 @@ void UIGalaxyView::PlaceWindows(const std::map<CEGUI::Window*, Ogre::SceneNode*>
         window->setVisible(true);
         const Ogre::Vector2 screen = UISystem::WorldToScreen(camera, at);
         const CEGUI::USize size = window->getSize();
+        // What the window shows: a planet's panel draws only its label and
+        // icons, a label the whole of itself.
+        const CEGUI::Sizef pixels = window->getPixelSize();
+        ScreenRect drawn{0.0f, 0.0f, pixels.d_width, pixels.d_height};
+        if (panels)
+        {
+            bool first = true;
+            for (size_t i = 0; i < window->getChildCount(); ++i)
+            {
+                const CEGUI::Window* child = window->getChildAtIdx(i);
+                if (!child->isVisible())
+                    continue;
+                const CEGUI::Vector2f offset = CEGUI::CoordConverter::asAbsolute(child->getPosition(), pixels);
+                const ScreenRect part{offset.d_x, offset.d_y, offset.d_x + child->getPixelSize().d_width,
+                                      offset.d_y + child->getPixelSize().d_height};
+                drawn = first ? part
+                              : ScreenRect{std::min(drawn.left, part.left), std::min(drawn.top, part.top),
+                                           std::max(drawn.right, part.right), std::max(drawn.bottom, part.bottom)};
+                first = false;
+            }
+        }
+        // Top edge at the object, centred across it; moved clear of the
+        // labels and marks placed before it by at most three of its heights.
+        const float left = screen.x * screenWidth - PixelWidth(window) / 2;
+        const float top = screen.y * screenHeight;
+        drawn = {drawn.left + left, drawn.top + top, drawn.right + left, drawn.bottom + top};
+        const float drop = ClearOfTaken(drawn, m_taken, 3.0f * (drawn.bottom - drawn.top));
+        m_taken.push_back({drawn.left, drawn.top + drop, drawn.right, drawn.bottom + drop});
         window->setPosition(
             CEGUI::UVector2(CEGUI::UDim(screen.x - size.d_width.d_scale / 2,
                                         -PixelWidth(window) / 2 + size.d_width.d_scale * PixelWidth(m_window) / 2),
-                            CEGUI::UDim(screen.y, 0)));
+                            CEGUI::UDim(screen.y, drop)));
     }
 }
 
