@@ -271,6 +271,41 @@ wait_for_log_count() {
   return 1
 }
 
+# The centre of the offered conversation answer $1, in the window's pixels,
+# from the log.
+answer_at() { grep -o "UICommunicateResponse: $1 \".*\" at [0-9]* [0-9]*" "$LOG" | tail -1 | awk '{ print $(NF - 1), $NF }'; }
+
+# Clicks the offered answer $1 until the log holds one more line with $2
+# (default: that the answer was picked); three tries, the pointer moved more
+# slowly each time.
+pick_answer() {
+  local x y before pause line="${2:-UICommunicateResponse: picked $1}"
+  read -r x y <<<"$(answer_at "$1")"
+  [ -n "$x" ] || return 1
+  before="$(log_count "$line")"
+  for pause in 0.3 0.6 1; do
+    point_at "$x" "$y" "$pause"
+    sleep 0.3
+    xdotool click 1
+    wait_for_log_count "$line" "$before" 3 2>/dev/null && return 0
+  done
+  return 1
+}
+
+# Types line $1 into the developer console (the grave key shows it and hides
+# it again) and waits until the console has taken it.
+console_line() {
+  local before
+  before="$(log_count "ConsoleSystem: $1")"
+  focus_game
+  press grave
+  sleep 0.3
+  xdotool type --delay 40 "$1"
+  press Return
+  wait_for_log_count "ConsoleSystem: $1" "$before" 10 || return 1
+  press grave
+}
+
 # Presses key $1 in the game's window (focus_game first).
 press() {
   xdotool key --clearmodifiers "$@"

@@ -42,23 +42,6 @@ talk_window() {
     +repage "$1.talk.png"
   $PIXELS count "$1.talk.png" 0 0 0 40 40 40
 }
-# The centre of the offered answer $1, in the window's pixels, from the log.
-answer_at() { grep -o "UICommunicateResponse: $1 \".*\" at [0-9]* [0-9]*" "$LOG" | tail -1 | awk '{ print $(NF - 1), $NF }'; }
-# Clicks the offered answer $1 until the log tells it was picked.
-pick() {
-  local x y before
-  read -r x y <<<"$(answer_at "$1")"
-  [ -n "$x" ] || return 1
-  before="$(log_count "UICommunicateResponse: picked $1")"
-  for pause in 0.3 0.6 1; do
-    point_at "$x" "$y" "$pause"
-    sleep 0.3
-    xdotool click 1
-    wait_for_log_count "UICommunicateResponse: picked $1" "$before" 3 2>/dev/null && return 0
-  done
-  return 1
-}
-
 start_in_sample_directly demo_station "Velmora Station" 120
 wait_for_assets || stop "the station did not load"
 # The station fades in from black: the picture before the talk is the first
@@ -112,10 +95,10 @@ wait_for_log "UICommunicateResponse: 1 \"Where can I reach the faction leaders?\
 sleep 1
 keep_screen communication_response
 
-pick 1 || stop "the first answer could not be clicked"
+pick_answer 1 || stop "the first answer could not be clicked"
 wait_for_log "UICommunicate: Mira Soltane says \"Hail them from any station" 10 || stop "the officer did not answer"
 wait_for_log "UICommunicateResponse: 2 \"Goodbye.\" at " 15 || stop "Goodbye was not offered"
-pick 2 || stop "Goodbye could not be clicked"
+pick_answer 2 || stop "Goodbye could not be clicked"
 wait_for_log "ConversationSystem: conversation 1 ended" 10 || stop "Goodbye did not end the conversation"
 # The window slides out: pictures until it has gone (a slow machine draws
 # the slide in few frames).

@@ -30,8 +30,6 @@ chat_text() {
     +repage "$1.chat.png"
   $PIXELS count "$1.chat.png" 160 160 160 255 255 255
 }
-# The centre of the offered answer $1, in the window's pixels, from the log.
-answer_at() { grep -o "UICommunicateResponse: $1 \".*\" at [0-9]* [0-9]*" "$LOG" | tail -1 | awk '{ print $(NF - 1), $NF }'; }
 
 # The developer console runs "talk" and "mission assign"; the player was
 # offered a bounty on the band's leader, not yet assigned (faction none, no
@@ -154,48 +152,18 @@ completed="$(chat_text "$WORK/completed.png")"
 echo "chat text: $typing lit pixels while typing, $completed after the key"
 [ "$completed" -gt $((typing * 3 + 10)) ] || stop "the completed line does not show ($typing, then $completed lit pixels)"
 wait_for_log "UICommunicateResponse: 1 \"Where can I reach the faction leaders?\" at " 15 || stop "the answers were not offered"
-read -r x y <<<"$(answer_at 1)"
-picked=""
-for pause in 0.3 0.6 1; do
-  point_at "$x" "$y" "$pause"
-  sleep 0.3
-  xdotool click 1
-  wait_for_log "UICommunicateResponse: picked 1" 3 2>/dev/null && { picked=1; break; }
-done
-[ -n "$picked" ] || stop "the first answer could not be clicked"
+pick_answer 1 || stop "the first answer could not be clicked"
 wait_for_log_count "UICommunicate: Mira Soltane says" 1 10 || stop "the officer did not answer"
 press Escape
 wait_for_log "ConversationSystem: conversation 1 ended" 10 || stop "Escape did not end the talk"
 
-# Types a line into the developer console (the grave key shows it and hides
-# it again) and waits until the console has taken it.
-console_line() {
-  local before
-  before="$(log_count "ConsoleSystem: $1")"
-  focus_game
-  press grave
-  sleep 0.3
-  xdotool type --delay 40 "$1"
-  press Return
-  wait_for_log_count "ConsoleSystem: $1" "$before" 10 || stop "the console did not take \"$1\""
-  press grave
-}
-
 # The bounty officer: his line offers the board, its answer opens the bounty
 # list on the band waiting in Ashkar, its leader named and his power rated.
-console_line "talk 1016"
+console_line "talk 1016" || stop "the console did not take \"talk 1016\""
 wait_for_log "UICommunicate: Brakk Olunde says" 10 || stop "the bounty officer did not speak"
 press space
 wait_for_log "UICommunicateResponse: 1 \"Show me the bounties.\" at " 15 || stop "the bounty board was not offered"
-read -r x y <<<"$(answer_at 1)"
-listed=""
-for pause in 0.3 0.6 1; do
-  point_at "$x" "$y" "$pause"
-  sleep 0.3
-  xdotool click 1
-  wait_for_log "UIScreen: BountyList slid in" 3 2>/dev/null && { listed=1; break; }
-done
-[ -n "$listed" ] || stop "the answer did not open the bounty list"
+pick_answer 1 "UIScreen: BountyList slid in" || stop "the answer did not open the bounty list"
 grep -q "UIBountyList: Bounty 1 of 1: Sallow Dray, power [1-9]" "$LOG" || stop "the bounty list does not show Sallow Dray's band"
 sleep 0.3
 keep_screen bounties
@@ -210,7 +178,7 @@ sleep 0.6
 # first step's picture has less of). The back key ends the briefing there,
 # and the mission log takes over.
 logs_before="$(log_count "UIScreen: Mission slid in")"
-console_line "mission assign 3"
+console_line "mission assign 3" || stop "the console did not take \"mission assign 3\""
 wait_for_log "UIMissionBrief: Bounty Hunt Sallow Dray, step 1 of 2" 10 || stop "the bounty's briefing did not open"
 sleep 1
 import -window root "$WORK/briefing_1.png"

@@ -119,32 +119,8 @@ for _ in $(seq 1 30); do
 done
 [ "$hud" -gt 150 ] || { kill "$GAME_PID"; fail "no HUD in the new game started from the running one ($hud pixels)"; }
 
-# Her first mission. Types a line into the developer console and waits until
-# the console has taken it; clicks offered answer $1 until $2 is logged.
-console_line() {
-  local before
-  before="$(log_count "ConsoleSystem: $1")"
-  focus_game
-  press grave
-  sleep 0.3
-  xdotool type --delay 40 "$1"
-  press Return
-  wait_for_log_count "ConsoleSystem: $1" "$before" 10 || { kill "$GAME_PID"; fail "the console did not take \"$1\""; }
-  press grave
-}
-pick_answer() {
-  local before x y
-  before="$(log_count "$2")"
-  read -r x y <<<"$(grep -o "UICommunicateResponse: $1 \".*\" at [0-9]* [0-9]*" "$LOG" | tail -1 | awk '{ print $(NF - 1), $NF }')"
-  for pause in 0.3 0.6 1; do
-    point_at "$x" "$y" "$pause"
-    sleep 0.3
-    xdotool click 1
-    wait_for_log_count "$2" "$before" 3 2>/dev/null && return 0
-  done
-  return 1
-}
-console_line "talk 1032"
+# Her first mission.
+console_line "talk 1032" || { kill "$GAME_PID"; fail "the console did not take the talk"; }
 wait_for_log 'UICommunicateResponse: 1 "I will fly with the fleet." at ' 15 ||
   { kill "$GAME_PID"; fail "the mission officer offered no place in the fleet"; }
 pick_answer 1 "MissionSystem::AssignMission: Invade Alien Portal to Isolde Marrak" ||
@@ -154,7 +130,7 @@ wait_for_log 'Corin Haldane says "Good. Come to the mission room for your briefi
 talk="$(grep -o "ConversationSystem: conversation [0-9]* of Isolde Marrak with Corin Haldane" "$LOG" | tail -1 | awk '{ print $3 }')"
 press Escape
 wait_for_log "ConversationSystem: conversation $talk ended" 10 || { kill "$GAME_PID"; fail "Escape did not end the talk"; }
-console_line "talk 1032"
+console_line "talk 1032" || { kill "$GAME_PID"; fail "the console did not take the talk"; }
 wait_for_log 'UICommunicateResponse: 1 "Show me the target." at ' 15 ||
   { kill "$GAME_PID"; fail "the officer did not offer the briefing to her in person"; }
 pick_answer 1 "UIMissionBrief: Invade Alien Portal, step 1 of 1" || { kill "$GAME_PID"; fail "no briefing of the fleet's target"; }
