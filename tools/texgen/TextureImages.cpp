@@ -278,15 +278,23 @@ void SunGlow(float u, float v, float* out)
     Grey(std::pow(SmoothStep(1.0f, 0.0f, r), 1.5f), out);
 }
 
-// A spark, or one puff of an engine's flame: a small bright core in a faint
-// halo, dark at the square's edge, so that a spark near the eye stays a point
-// and the many puffs of a trail add up to a flame, not to one white cloud.
+// A spark: a small bright core in a faint halo, dark at the square's edge, so
+// that a spark near the eye stays a point and not a blotch.
 void SparkGlow(float u, float v, float* out)
 {
     const float r = std::sqrt(u * u + v * v);
     const float core = std::exp(-std::pow(r / 0.22f, 2.0f));
     const float halo = 0.25f * std::exp(-std::pow(r / 0.5f, 2.0f));
     Grey((core + halo) * SmoothStep(1.0f, 0.8f, r), out);
+}
+
+// One puff of an engine's flame: a hot middle whose glow dies away sooner than
+// the sun's, so that the many puffs of a boosting trail add up to a flame and
+// not to one white cloud, while a resting engine's few small puffs still show.
+void FlameGlow(float u, float v, float* out)
+{
+    const float r = std::sqrt(u * u + v * v);
+    Grey(std::exp(-std::pow(r / 0.42f, 2.0f)) * SmoothStep(1.0f, 0.8f, r), out);
 }
 
 // A planet's atmosphere seen from space, for a square a little wider than
@@ -384,6 +392,7 @@ void AddSpaceGlows(std::vector<teximages::Image>& images)
     images.push_back(Draw("alien_station_wormhole.dds", 256, AlienWormholeSwirl));
     images.push_back(Draw("sun_glow.dds", 64, SunGlow));
     images.push_back(Draw("spark_glow.dds", 64, SparkGlow));
+    images.push_back(Draw("flame_glow.dds", 64, FlameGlow));
     images.push_back(Draw("atmosphere_haze.dds", 128, AtmosphereHaze));
     images.push_back(Draw("wormhole_ring.dds", 128, WormholeRingGlow));
 }
