@@ -1,8 +1,9 @@
 // Vehicles and drop ships on real Ogre, Bullet and the loopback sound
 // device: the engine hum and its rules by scene kind, the wobble about the
 // base pose, the rotors, legs and engine pods of the drop ship's script over
-// a driven clock, the disembark sound once per lowering, and saves that keep
-// only what differs from the template.
+// a driven clock, the disembark sound once per lowering, saves that keep
+// only what differs from the template, and the hull's box that those on foot
+// meet where a lander stands.
 #include <gtest/gtest.h>
 
 #include <OgreEntity.h>
@@ -20,6 +21,7 @@
 #include "objects/VehicleFactory.h"
 #include "sound/SoundTestWorld.h"
 #include "travel/DockSpot.h"
+#include "world/SceneSystem.h"
 #include "world/Station.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
@@ -354,4 +356,74 @@ TEST(DropShipSave, AShipLikeItsTemplateSavesOnlyItsInstanceAndSpotsAssertWhenSet
     EXPECT_FLOAT_EQ(1.5f, loaded.GetDisembarkDelay()) << "from the template";
     EXPECT_EQ("engine.wav", loaded.GetEngineSound());
     EXPECT_EQ(asserts + 1, world.Asserts());
+}
+
+// Those on foot meet a box of a lander's hull where it stands: parked with
+// nobody aboard on a planet's ground, and on its pad in a station; not out in
+// space, nor while it flies to a drop spot.
+TEST(DropShipHull, OnlyAStandingLanderHasItsHullBox)
+{
+    const struct
+    {
+        const char* what;
+        int kind;
+        bool dropSpot;
+        bool hull;
+    } cases[] = {
+        {"in space", Scene::KindNone, false, false},
+        {"parked on a planet", Scene::KindLandscape, false, true},
+        {"flying to its drop spot", Scene::KindLandscape, true, false},
+        {"in a station", Scene::KindStation, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CraftWorld w(c.kind);
+        DropShip* lander = DropShipFactory::Get()->InstantiateNamed("lander", "Lander");
+        if (c.dropSpot)
+            lander->SetDropSpot(2);
+        w.Place(lander);
+        CraftWorld::Run(lander, 0.1f);
+        EXPECT_EQ(lander->GetParkedHull().GetActor() != nullptr, c.hull);
+        if (c.hull)
+        {
+            EXPECT_TRUE(
+                lander->GetParkedHull().GetWorldBounds().intersects(lander->GetEntity()->getWorldBoundingBox(true)));
+        }
+    }
+}
+
+// A lander parked on a planet stops a walker heading at its end at the end
+// of its hull, not inside it at its body's ball; given a drop spot it lifts
+// off without its box, and the walker goes on under it.
+TEST(DropShipHull, ALanderParkedOnAPlanetStopsAWalkerAtItsEndUntilItLiftsOff)
+{
+    CraftWorld w(Scene::KindLandscape);
+    DropShipFactory::Get()->LoadXML(
+        ParseElement("<drop_ships><drop_ship><template>hull lander</template><name>Lander</name>"
+                     "<mesh>DropShipHull.mesh</mesh></drop_ship></drop_ships>"));
+    w.world.AddGround();
+    DropShip* lander = w.Place(DropShipFactory::Get()->InstantiateNamed("hull lander", "Lander"), Ogre::Vector3::ZERO);
+    const std::unique_ptr<Person> tmpl = PersonTestWorld::CapsuleTemplate(0.4f, 1.8f);
+    Person* walker = w.world.AddPerson(*tmpl, Ogre::Vector3(0, 1.3f, 12));
+    const auto walk = [&](float seconds) {
+        w.world.Physics().ApplyPersonMovement(walker, Movement_Forward, 1.0f, 1.0f, false);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kDropShipDt)); ++i)
+        {
+            TimeSystem::Get()->AddGameTime(kDropShipDt);
+            w.world.Physics().Tick(kDropShipDt);
+            lander->Update(kDropShipDt);
+        }
+    };
+    walk(4.0f);
+    // The hull reaches 6 along its length.
+    EXPECT_GT(walker->GetPosition().z, 6.0f) << walker->GetPosition();
+    EXPECT_LT(walker->GetPosition().z, 7.0f) << walker->GetPosition();
+
+    lander->SetDropSpot(2);
+    SceneSystem::PlaceMobile(lander, Ogre::Vector3(0, 20, 0), Ogre::Quaternion::IDENTITY);
+    walk(0.1f);
+    EXPECT_EQ(lander->GetParkedHull().GetActor(), nullptr);
+    walk(4.0f);
+    EXPECT_LT(walker->GetPosition().z, -6.0f) << walker->GetPosition();
 }
