@@ -121,12 +121,11 @@ void DropShip::Update(float dt)
 
 bool DropShip::IsStanding() const
 {
+    // On a planet it stands on its legs with its hull over the heads of
+    // those on foot, and its own body (which collides there) holds them off
+    // its middle.
     const Scene* scene = GetScene();
-    if (!scene)
-        return false;
-    if (scene->IsStation())
-        return true;
-    return scene->IsLandscape() && !HasDropSpot() && GetPassengers().empty();
+    return scene && scene->IsStation();
 }
 
 void DropShip::UpdateParkedHull()

@@ -89,7 +89,7 @@ public:
     bool HasBoardingMarker() const { return m_boardingMarker.GetTrigger() != nullptr; }
     const BoardingMarker& GetBoardingMarker() const { return m_boardingMarker; }
     // The box of its hull that those on foot meet while it stands on its pad
-    // in a station, or parked with nobody aboard on a planet.
+    // in a station.
     const ParkedHull& GetParkedHull() const { return m_parkedHull; }
 
 private:
@@ -100,8 +100,7 @@ private:
     void CreateBoardingMarker();
     void RemoveBoardingMarker();
     // Whether it stands where those on foot should meet its hull: on its
-    // pad in a station, or on a planet's ground with no drop spot to fly to
-    // and nobody aboard.
+    // pad in a station.
     bool IsStanding() const;
     void UpdateParkedHull();
 

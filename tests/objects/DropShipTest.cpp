@@ -3,7 +3,7 @@
 // base pose, the rotors, legs and engine pods of the drop ship's script over
 // a driven clock, the disembark sound once per lowering, saves that keep
 // only what differs from the template, and the hull's box that those on foot
-// meet where a lander stands.
+// meet where a lander stands in a station.
 #include <gtest/gtest.h>
 
 #include <OgreEntity.h>
@@ -21,7 +21,6 @@
 #include "objects/VehicleFactory.h"
 #include "sound/SoundTestWorld.h"
 #include "travel/DockSpot.h"
-#include "world/SceneSystem.h"
 #include "world/Station.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
@@ -358,9 +357,9 @@ TEST(DropShipSave, AShipLikeItsTemplateSavesOnlyItsInstanceAndSpotsAssertWhenSet
     EXPECT_EQ(asserts + 1, world.Asserts());
 }
 
-// Those on foot meet a box of a lander's hull where it stands: parked with
-// nobody aboard on a planet's ground, and on its pad in a station; not out in
-// space, nor while it flies to a drop spot.
+// Those on foot meet a box of a lander's hull where it stands on its pad in
+// a station; not out in space, nor on a planet, where it stands on its legs
+// with its hull over their heads.
 TEST(DropShipHull, OnlyAStandingLanderHasItsHullBox)
 {
     const struct
@@ -371,7 +370,7 @@ TEST(DropShipHull, OnlyAStandingLanderHasItsHullBox)
         bool hull;
     } cases[] = {
         {"in space", Scene::KindNone, false, false},
-        {"parked on a planet", Scene::KindLandscape, false, true},
+        {"parked on a planet", Scene::KindLandscape, false, false},
         {"flying to its drop spot", Scene::KindLandscape, true, false},
         {"in a station", Scene::KindStation, false, true},
     };
@@ -391,39 +390,4 @@ TEST(DropShipHull, OnlyAStandingLanderHasItsHullBox)
                 lander->GetParkedHull().GetWorldBounds().intersects(lander->GetEntity()->getWorldBoundingBox(true)));
         }
     }
-}
-
-// A lander parked on a planet stops a walker heading at its end at the end
-// of its hull, not inside it at its body's ball; given a drop spot it lifts
-// off without its box, and the walker goes on under it.
-TEST(DropShipHull, ALanderParkedOnAPlanetStopsAWalkerAtItsEndUntilItLiftsOff)
-{
-    CraftWorld w(Scene::KindLandscape);
-    DropShipFactory::Get()->LoadXML(
-        ParseElement("<drop_ships><drop_ship><template>hull lander</template><name>Lander</name>"
-                     "<mesh>DropShipHull.mesh</mesh></drop_ship></drop_ships>"));
-    w.world.AddGround();
-    DropShip* lander = w.Place(DropShipFactory::Get()->InstantiateNamed("hull lander", "Lander"), Ogre::Vector3::ZERO);
-    const std::unique_ptr<Person> tmpl = PersonTestWorld::CapsuleTemplate(0.4f, 1.8f);
-    Person* walker = w.world.AddPerson(*tmpl, Ogre::Vector3(0, 1.3f, 12));
-    const auto walk = [&](float seconds) {
-        w.world.Physics().ApplyPersonMovement(walker, Movement_Forward, 1.0f, 1.0f, false);
-        for (int i = 0; i < static_cast<int>(std::lround(seconds / kDropShipDt)); ++i)
-        {
-            TimeSystem::Get()->AddGameTime(kDropShipDt);
-            w.world.Physics().Tick(kDropShipDt);
-            lander->Update(kDropShipDt);
-        }
-    };
-    walk(4.0f);
-    // The hull reaches 6 along its length.
-    EXPECT_GT(walker->GetPosition().z, 6.0f) << walker->GetPosition();
-    EXPECT_LT(walker->GetPosition().z, 7.0f) << walker->GetPosition();
-
-    lander->SetDropSpot(2);
-    SceneSystem::PlaceMobile(lander, Ogre::Vector3(0, 20, 0), Ogre::Quaternion::IDENTITY);
-    walk(0.1f);
-    EXPECT_EQ(lander->GetParkedHull().GetActor(), nullptr);
-    walk(4.0f);
-    EXPECT_LT(walker->GetPosition().z, -6.0f) << walker->GetPosition();
 }
