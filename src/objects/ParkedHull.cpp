@@ -9,6 +9,12 @@
 #include "physics/PhysicsSystem.h"
 #include "platform/physics/Actor.h"
 
+namespace
+{
+// How far round the hull a walker is offered the boarding.
+constexpr float kBoardingStep = 0.5f;
+}
+
 void ParkedHull::Create(Mobile* ship, Scene* scene)
 {
     if (m_actor || !ship)
@@ -49,4 +55,15 @@ Ogre::AxisAlignedBox ParkedHull::GetWorldBounds() const
         return Ogre::AxisAlignedBox();
     const physics::Bounds bounds = m_actor->WorldBounds();
     return Ogre::AxisAlignedBox(PhysicsSystem::ToOgre(bounds.min), PhysicsSystem::ToOgre(bounds.max));
+}
+
+Ogre::AxisAlignedBox ParkedHull::GetBoardingReach(float floor) const
+{
+    Ogre::AxisAlignedBox reach = GetWorldBounds();
+    if (!reach.isFinite())
+        return reach;
+    const Ogre::Vector3 step(kBoardingStep, 0.0f, kBoardingStep);
+    reach.setExtents(Ogre::Vector3(reach.getMinimum().x, floor, reach.getMinimum().z) - step,
+                     reach.getMaximum() + step);
+    return reach;
 }

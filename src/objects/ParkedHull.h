@@ -36,6 +36,11 @@ public:
     physics::Actor* GetActor() const { return m_actor; }
     // Where the box reaches in world axes; a null box when there is none.
     Ogre::AxisAlignedBox GetWorldBounds() const;
+    // Where the boarding reaches a walker: the box grown by a step each way
+    // along the floor, from the floor's height up; a null box when there is
+    // none. The hull stands over the boarding beam's foot, so the boarding is
+    // offered at its side.
+    Ogre::AxisAlignedBox GetBoardingReach(float floor) const;
 
 private:
     physics::Actor* m_actor = nullptr;

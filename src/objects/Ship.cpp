@@ -80,8 +80,6 @@ constexpr int kFactionPirate = 5;
 const char* const kNoTemplate = "unknown";
 constexpr float kLaunchHostileRangeSquared = 2.5e9f;
 constexpr int kUsageEnterShip = 1;
-// Inside a station the boarding reaches this far round the parked hull.
-constexpr float kBoardingStep = 0.5f;
 
 bool IsClosing()
 {
@@ -1117,13 +1115,9 @@ void Ship::CreateEnterShipMarker()
         // The hull keeps her out of the column below it: she boards from
         // its side, the boarding offered within a step of it, from the floor
         // up.
-        Ogre::AxisAlignedBox reach = m_parkedHull.GetWorldBounds();
+        const Ogre::AxisAlignedBox reach = m_parkedHull.GetBoardingReach(room->GetBoundingBox().getMinimum().y);
         if (reach.isFinite())
         {
-            const Ogre::Vector3 step(kBoardingStep, 0.0f, kBoardingStep);
-            reach.setExtents(
-                Ogre::Vector3(reach.getMinimum().x, room->GetBoundingBox().getMinimum().y, reach.getMinimum().z) - step,
-                reach.getMaximum() + step);
             m_boardingMarker.Create(this, scene, ground, kUsageEnterShip, &reach);
             return;
         }

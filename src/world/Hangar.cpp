@@ -8,7 +8,6 @@
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/TimeSystem.h"
-#include "physics/PhysicsSystem.h"
 #include "sound/SoundSystem.h"
 #include "world/Decor.h"
 #include "world/RoomPiece.h"
@@ -113,12 +112,8 @@ void Hangar::Update()
 void Hangar::MoveGate(Decor* gate, const Ogre::Vector3& position)
 {
     Ogre::SceneNode* node = gate ? gate->GetSceneNode() : nullptr;
-    if (!node || node->getPosition() == position)
-        return;
-    node->setPosition(position);
-    // A gate with a body takes it along: shut, it holds whoever walks at it.
-    if (physics::Actor* actor = gate->GetActor())
-        PhysicsSystem::SetActorPosition(actor, position);
+    if (node && node->getPosition() != position)
+        node->setPosition(position);
 }
 
 void Hangar::OpenGates()

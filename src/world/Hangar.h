@@ -41,7 +41,11 @@ public:
     static bool IsDecorInRoom(const RoomPiece* room, const Decor* decor);
 
 private:
-    // Puts the gate's node, and its body when it has one, at the position.
+    // Puts the gate's node at the position. Its body, when it has one, stays
+    // where the shut gate stands: the craft going out make no contacts inside
+    // a station, so only those on foot meet it, and it keeps them in while
+    // the hangar stands open for a launch (beyond the gate there is no
+    // floor).
     static void MoveGate(Decor* gate, const Ogre::Vector3& position);
     // How far open the gates stand now, 0 closed to 1 open.
     float OpenFraction(float now) const;

@@ -5,8 +5,12 @@
 #include <OgreSceneNode.h>
 
 #include "combat/DetectSystem.h"
+#include "objects/Person.h"
+#include "objects/PersonFactory.h"
+#include "physics/PhysicsSystem.h"
 #include "world/Decor.h"
 #include "world/Hangar.h"
+#include "world/SceneSystem.h"
 #include "world/StationRooms.h"
 
 using scenetest::Prop;
@@ -188,10 +192,12 @@ TEST(HangarTest, ASecondActivationFindsTheRebuiltRoomAndStartsClosed)
     EXPECT_EQ(world.rooms.world.LogText().find("Hangar Slow:"), std::string::npos);
 }
 
-// Gates with bodies of their own take them along: shut, they hold whoever
-// walks at them (a sweep along the floor meets the lower gate); open, the
-// way out through them is clear of it.
-TEST(HangarTest, AGateWithABodyTakesItAlong)
+// Gates with bodies of their own: the bodies stay where the shut gates
+// stand, so a sweep along the floor out through the gateway meets the lower
+// one shut and open alike, and a walker heading out while the gates stand
+// open for a launch stops at the gateway, in the hangar, instead of walking
+// out over the edge of its floor.
+TEST(HangarTest, AGatesBodyHoldsWalkersInWhileTheGatesStandOpen)
 {
     StationRooms rooms;
     Station* station = rooms.Activate("<room_set><name>test</name>" + std::string(kHangarPiece) + "</room_set>",
@@ -205,6 +211,7 @@ TEST(HangarTest, AGateWithABodyTakesItAlong)
     ASSERT_NE(hangar->GetLowerGate(), nullptr);
     const physics::Actor* gate = hangar->GetLowerGate()->GetActor();
     ASSERT_NE(gate, nullptr);
+    const int asserts = rooms.world.Asserts();
     // From the hangar's middle, a walker's height above its floor, out
     // through the gate.
     auto metAtGate = [&]() {
@@ -216,12 +223,35 @@ TEST(HangarTest, AGateWithABodyTakesItAlong)
     rooms.world.SetGameTime(10);
     hangar->Update();
     EXPECT_TRUE(metAtGate()) << "shut";
+
+    // Open: the gate has slid away, its body holds the gateway.
     hangar->OpenGates();
     rooms.world.SetGameTime(12);
     hangar->Update();
-    EXPECT_FALSE(metAtGate()) << "open";
+    ASSERT_TRUE(hangar->IsOpen());
+    EXPECT_NEAR(hangar->GetLowerGate()->GetSceneNode()->getPosition().y, -5.0f, 1e-3f);
+    EXPECT_TRUE(metAtGate()) << "open";
+
+    // A walker facing the open gateway heads out.
+    Person* walker = PersonFactory::Get()->Instantiate("marine");
+    SceneSystem::Get()->EnterScene(walker, station, Ogre::Vector3(24, 1, 0),
+                                   Ogre::Quaternion(Ogre::Degree(-90), Ogre::Vector3::UNIT_Y));
+    PhysicsSystem::Get()->ApplyPersonMovement(walker, Movement_Forward, 1.0f, 1.0f, false);
+    constexpr float kDt = 1.0f / 60.0f;
+    for (float t = 0.0f; t < 4.0f; t += kDt)
+    {
+        rooms.world.SetGameTime(12.0f + t);
+        PhysicsSystem::Get()->Tick(kDt);
+    }
+    const Ogre::Vector3 stopped = walker->GetPosition();
+    EXPECT_GT(stopped.x, 27.0f) << stopped;
+    EXPECT_LT(stopped.x, 29.7f) << stopped;
+    EXPECT_GT(stopped.y, 0.0f) << stopped;
+    EXPECT_EQ(rooms.world.Asserts(), asserts);
+
     hangar->CloseGates();
-    rooms.world.SetGameTime(14);
+    rooms.world.SetGameTime(18);
     hangar->Update();
+    EXPECT_FALSE(hangar->IsOpen());
     EXPECT_TRUE(metAtGate()) << "shut again";
 }
