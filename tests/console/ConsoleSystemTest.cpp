@@ -315,50 +315,49 @@ TEST_F(Console, TickDelayAndDivideReadDecimalNumbers)
     EXPECT_EQ(console()->GetTickDelay(), 0.0f);
 }
 
-TEST(ConsoleOverlay, TheConsoleIsDrawnOverTheTopOfTheWindowOnlyWhileShown)
+// The console over a real window: Lit() draws it and counts its text's
+// pixels in the window's upper half.
+class ConsoleOverlay : public ::testing::Test
 {
-    GameWindow window;
-    ConsoleSystem* console = ConsoleSystem::Get();
-    console->Init();
-    const Ogre::ColourValue text(0.6f, 1.0f, 0.6f);
-    const auto lit = [&] {
+protected:
+    ConsoleOverlay() { console->Init(); }
+
+    int Lit()
+    {
         console->Tick();
         window.Render(2);
-        return window.CountNear(text, 0, 0, window.Width(), window.Height() / 2);
-    };
-    EXPECT_EQ(lit(), 0) << "hidden at start";
+        return window.CountNear(Ogre::ColourValue(0.6f, 1.0f, 0.6f), 0, 0, window.Width(), window.Height() / 2);
+    }
+
+    GameWindow window;
+    ConsoleSystem* console = ConsoleSystem::Get();
+};
+
+TEST_F(ConsoleOverlay, TheConsoleIsDrawnOverTheTopOfTheWindowOnlyWhileShown)
+{
+    EXPECT_EQ(Lit(), 0) << "hidden at start";
     console->SetVisible(true);
     console->Print(std::string(100, 'W'));
-    const int shown = lit();
-    EXPECT_GT(shown, 200) << "the text of the welcome line and the Ws";
+    EXPECT_GT(Lit(), 200) << "the text of the welcome line and the Ws";
     console->SetVisible(false);
-    EXPECT_EQ(lit(), 0);
+    EXPECT_EQ(Lit(), 0);
 }
 
 // The menu's clean-up of unused resources may unload the console's font
 // while the console is hidden; showing it again loads the font once more and
 // draws its text (loading it over its old texture threw and ended the game).
-TEST(ConsoleOverlay, AConsoleWhoseFontWasUnloadedShowsItsTextAgain)
+TEST_F(ConsoleOverlay, AConsoleWhoseFontWasUnloadedShowsItsTextAgain)
 {
-    GameWindow window;
-    ConsoleSystem* console = ConsoleSystem::Get();
-    console->Init();
-    const Ogre::ColourValue text(0.6f, 1.0f, 0.6f);
-    const auto lit = [&] {
-        console->Tick();
-        window.Render(2);
-        return window.CountNear(text, 0, 0, window.Width(), window.Height() / 2);
-    };
     console->SetVisible(true);
     console->Print(std::string(100, 'W'));
-    ASSERT_GT(lit(), 200);
+    ASSERT_GT(Lit(), 200);
     console->SetVisible(false);
     Ogre::FontPtr font = Ogre::FontManager::getSingleton().getByName("Console/Font");
     ASSERT_TRUE(font);
     font->unload();
     EXPECT_NO_THROW(console->SetVisible(true));
     EXPECT_TRUE(font->isLoaded());
-    EXPECT_GT(lit(), 200);
+    EXPECT_GT(Lit(), 200);
     console->SetVisible(false);
 }
 
