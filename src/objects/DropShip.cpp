@@ -110,11 +110,35 @@ void DropShip::Update(float dt)
 {
     if (IsDestroyed() || GetHealthData()->IsDead())
         return;
+    // The hull's box first: the boarding is offered round it.
+    UpdateParkedHull();
     UpdateBoardingMarker();
     Mobile::Update(dt);
     Scene* scene = GetScene();
     if (scene && SceneSystem::Get()->IsCurrentScene(scene) && !scene->IsLandscape())
         UpdateWobble(dt);
+}
+
+bool DropShip::IsStanding() const
+{
+    // On a planet it stands on its legs with its hull over the heads of
+    // those on foot, and its own body (which collides there) holds them off
+    // its middle.
+    const Scene* scene = GetScene();
+    return scene && scene->IsStation();
+}
+
+void DropShip::UpdateParkedHull()
+{
+    Scene* scene = GetScene();
+    if (!scene || !SceneSystem::Get()->IsCurrentScene(scene))
+        return;
+    if (!IsStanding())
+        m_parkedHull.Remove();
+    else if (!m_parkedHull.GetActor())
+        m_parkedHull.Create(this, scene);
+    else
+        m_parkedHull.Follow(this);
 }
 
 void DropShip::UpdateWobble(float dt)
@@ -183,8 +207,12 @@ void DropShip::CreateBoardingMarker()
         return;
     }
     Ogre::Vector3 ground = GetPosition();
-    ground.y = room->GetBoundingBox().getMinimum().y + 1.0f;
-    m_boardingMarker.Create(this, scene, ground, UsageType_EnterDropShip);
+    const float floor = room->GetBoundingBox().getMinimum().y;
+    ground.y = floor + 1.0f;
+    // The hull stands over the beam's foot: the boarding is offered at its
+    // side.
+    const Ogre::AxisAlignedBox reach = m_parkedHull.GetBoardingReach(floor);
+    m_boardingMarker.Create(this, scene, ground, UsageType_EnterDropShip, reach.isFinite() ? &reach : nullptr);
 }
 
 void DropShip::RemoveBoardingMarker()
@@ -227,6 +255,9 @@ bool DropShip::AddToScene(Scene* scene)
     if (actor && scene->IsStation())
         actor->RaiseFlags(physics::ActorFlag::DisableCollision);
     EnableCastShadows();
+    // Those on foot walk round it, not into it.
+    if (IsStanding())
+        m_parkedHull.Create(this, scene);
     return true;
 }
 
@@ -235,12 +266,14 @@ void DropShip::RemoveFromScene()
     if (!SceneSystem::Get()->IsCurrentScene(GetScene()))
         GAME_ASSERT_FAIL();
     RemoveBoardingMarker();
+    m_parkedHull.Remove();
     Vehicle::RemoveFromScene();
 }
 
 void DropShip::OnSceneCleared()
 {
     m_boardingMarker.Forget();
+    m_parkedHull.Forget();
     Vehicle::OnSceneCleared();
 }
 

@@ -5,6 +5,7 @@
 #include <OgreVector.h>
 
 #include "objects/BoardingMarker.h"
+#include "objects/ParkedHull.h"
 #include "objects/Vehicle.h"
 
 class Person;
@@ -33,13 +34,15 @@ public:
     template <class Io>
     void Fields(Io& io);
     Mobile* GetDescriptor() const override;
-    // In a station, the boarding marker while the watched person has an
-    // invasion under way; the common update, then the wobble outside
-    // landscapes.
+    // The hull's box where the ship stands; in a station, the boarding
+    // marker while the watched person has an invasion under way; the common
+    // update, then the wobble outside landscapes.
     void Update(float dt) override;
-    // A kinematic actor; in a station it collides with nothing.
+    // A kinematic actor; in a station it collides with nothing, and a box of
+    // its hull stops those on foot there.
     bool AddToScene(Scene* scene) override;
-    // The boarding marker goes, then the common step and the engine sound.
+    // The boarding marker and the hull's box go, then the common step and
+    // the engine sound.
     void RemoveFromScene() override;
     void OnSceneCleared() override;
     // A ship parked on a planet stays silent; in a station its engine is
@@ -85,6 +88,9 @@ public:
     // The marker that offers the boarding of the ship in a station.
     bool HasBoardingMarker() const { return m_boardingMarker.GetTrigger() != nullptr; }
     const BoardingMarker& GetBoardingMarker() const { return m_boardingMarker; }
+    // The box of its hull that those on foot meet while it stands on its pad
+    // in a station.
+    const ParkedHull& GetParkedHull() const { return m_parkedHull; }
 
 private:
     void UpdateWobble(float dt);
@@ -93,6 +99,10 @@ private:
     void UpdateBoardingMarker();
     void CreateBoardingMarker();
     void RemoveBoardingMarker();
+    // Whether it stands where those on foot should meet its hull: on its
+    // pad in a station.
+    bool IsStanding() const;
+    void UpdateParkedHull();
 
     int m_dropSpot = -1;
     float m_maxForwardSpeed = 0.0f;
@@ -109,4 +119,5 @@ private:
     float m_wobbleFactor = 0.0f;
     uint32_t m_troopInvasionForceId = 0;
     BoardingMarker m_boardingMarker;
+    ParkedHull m_parkedHull;
 };

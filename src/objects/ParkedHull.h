@@ -8,14 +8,14 @@ class Actor;
 class Mobile;
 class Scene;
 
-// What makes a ship standing inside a station solid to those on foot there: a
-// still box of its hull as it is drawn in the station (its model's bounds at
-// its scene node's scale), among the station's own surroundings, so that
-// walkers stop at its side and the on-foot camera keeps out of it as it keeps
-// out of a wall. The ship's own body makes no contacts inside (ships come and
-// go through the rooms), so without the box a person walks into the hull.
-// The box goes where the ship goes while it is inside and is given up when
-// the ship leaves.
+// What makes a craft standing on its berth or pad solid to those on foot
+// there: a still box of its hull as it is drawn (its model's bounds at its
+// scene node's scale), among the place's own surroundings, so that walkers
+// stop at its side and the on-foot camera keeps out of it as it keeps out of
+// a wall. A craft's own body makes no contacts inside a station (craft come
+// and go through the rooms), so without the box a person walks into the
+// hull. The box goes where the craft goes while it stands there and is given
+// up when the craft leaves.
 class ParkedHull
 {
 public:

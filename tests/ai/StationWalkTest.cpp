@@ -611,11 +611,12 @@ TEST_F(SampleStationWalk, AnInvasionUnderWayMarksTheParkedDropShipForBoardingAnd
     // and the boarding offered to whoever walks into the beam.
     mission->SetStage(MissionStage_AssignedUnderway);
     const Ogre::Vector3 pad = lander->GetPosition();
+    const Ogre::Quaternion across = lander->GetOrientation();
     ASSERT_FALSE(RoomSystem::Get()->FindRoomPiece(Ogre::Vector3(16, 4, 400)));
     SceneSystem::PlaceMobile(lander, Ogre::Vector3(16, 4, 400), Ogre::Quaternion::IDENTITY);
     step();
     EXPECT_FALSE(lander->HasBoardingMarker());
-    SceneSystem::PlaceMobile(lander, pad, Ogre::Quaternion::IDENTITY);
+    SceneSystem::PlaceMobile(lander, pad, across);
     step();
     ASSERT_TRUE(lander->HasBoardingMarker());
     const BoardingMarker& marker = lander->GetBoardingMarker();
@@ -662,7 +663,12 @@ TEST_F(SampleStationWalk, AnInvasionUnderWayMarksTheParkedDropShipForBoardingAnd
     }
     EXPECT_GT(nearEye, 0);
     EXPECT_GT(away, 0);
-    SceneSystem::PlaceMobile(player, Ogre::Vector3(16, 1, 34), Ogre::Quaternion::IDENTITY);
+    // Its hull stands over the beam's foot: the boarding is offered at its
+    // side.
+    const Ogre::AxisAlignedBox hull = lander->GetParkedHull().GetWorldBounds();
+    ASSERT_TRUE(hull.isFinite());
+    EXPECT_TRUE(hull.contains(Ogre::Vector3(16, 2, 34)));
+    SceneSystem::PlaceMobile(player, Ogre::Vector3(16, 1, hull.getMinimum().z - 0.45f), Ogre::Quaternion::IDENTITY);
     for (int i = 0; i < 5; ++i)
         step();
     EXPECT_TRUE(player->GetUsageData()->HasUsage(UsageType_EnterDropShip, lander->GetMID()));

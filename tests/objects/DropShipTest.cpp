@@ -1,8 +1,9 @@
 // Vehicles and drop ships on real Ogre, Bullet and the loopback sound
 // device: the engine hum and its rules by scene kind, the wobble about the
 // base pose, the rotors, legs and engine pods of the drop ship's script over
-// a driven clock, the disembark sound once per lowering, and saves that keep
-// only what differs from the template.
+// a driven clock, the disembark sound once per lowering, saves that keep
+// only what differs from the template, and the hull's box that those on foot
+// meet where a lander stands in a station.
 #include <gtest/gtest.h>
 
 #include <OgreEntity.h>
@@ -354,4 +355,39 @@ TEST(DropShipSave, AShipLikeItsTemplateSavesOnlyItsInstanceAndSpotsAssertWhenSet
     EXPECT_FLOAT_EQ(1.5f, loaded.GetDisembarkDelay()) << "from the template";
     EXPECT_EQ("engine.wav", loaded.GetEngineSound());
     EXPECT_EQ(asserts + 1, world.Asserts());
+}
+
+// Those on foot meet a box of a lander's hull where it stands on its pad in
+// a station; not out in space, nor on a planet, where it stands on its legs
+// with its hull over their heads.
+TEST(DropShipHull, OnlyAStandingLanderHasItsHullBox)
+{
+    const struct
+    {
+        const char* what;
+        int kind;
+        bool dropSpot;
+        bool hull;
+    } cases[] = {
+        {"in space", Scene::KindNone, false, false},
+        {"parked on a planet", Scene::KindLandscape, false, false},
+        {"flying to its drop spot", Scene::KindLandscape, true, false},
+        {"in a station", Scene::KindStation, false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CraftWorld w(c.kind);
+        DropShip* lander = DropShipFactory::Get()->InstantiateNamed("lander", "Lander");
+        if (c.dropSpot)
+            lander->SetDropSpot(2);
+        w.Place(lander);
+        CraftWorld::Run(lander, 0.1f);
+        EXPECT_EQ(lander->GetParkedHull().GetActor() != nullptr, c.hull);
+        if (c.hull)
+        {
+            EXPECT_TRUE(
+                lander->GetParkedHull().GetWorldBounds().intersects(lander->GetEntity()->getWorldBoundingBox(true)));
+        }
+    }
 }

@@ -2,12 +2,14 @@
 // marked for boarding, boards it, and its launch takes it through the
 // hangar into the star system; he can get out again at the berth or beside
 // his ship out in space; a drop ship takes him nowhere without an invasion to
-// join, and he leaves one at its pad; a ship the dock
+// join, and he leaves one at its pad; parked ship and drop ship are solid
+// to him until they leave; a ship the dock
 // pulls in takes its berth inside; losing the station ship sends him out in
 // his own.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 
 #include <OgreDataStream.h>
 #include <OgreMaterialManager.h>
@@ -18,6 +20,10 @@
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"
 #include "items/PossessionData.h"
+#include "missions/Mission.h"
+#include "missions/MissionData.h"
+#include "missions/MissionSystem.h"
+#include "strategy/Faction.h"
 #include "objects/Dock.h"
 #include "objects/DropShip.h"
 #include "objects/DropShipFactory.h"
@@ -54,7 +60,7 @@ const Ogre::Vector3 kTripBerthExit(15, 0, 5);
 const Ogre::Vector3 kTripPadExit(8, 0, 6);
 
 // A hangar room whose gates open at once, a berth for ships and a pad for
-// drop ships launching into it, and the station ship out in Velmora.
+// drop ships (across it, as in the sample station) launching into it, and the station ship out in Velmora.
 class HangarWithShip
 {
 public:
@@ -92,7 +98,8 @@ public:
             "<person_exit_orientation>1 0 0 0</person_exit_orientation><launch_position>20 3 0</launch_position>"
             "<launch_orientation>1 0 0 0</launch_orientation></dock_spot>"
             "<dock_spot><name>pad</name><type>DropShip</type><ship_position>8 1 10</ship_position>"
-            "<ship_orientation>1 0 0 0</ship_orientation><person_exit_position>8 0 6</person_exit_position>"
+            "<ship_orientation>0.7071068 0 -0.7071068 0</ship_orientation><person_exit_position>8 0 "
+            "6</person_exit_position>"
             "<person_exit_orientation>1 0 0 0</person_exit_orientation><launch_position>20 3 0"
             "</launch_position><launch_orientation>1 0 0 0</launch_orientation></dock_spot>";
         station = rooms.Activate("<room_set><name>test</name>" + hangarPiece + "</room_set>", decors, keys,
@@ -340,6 +347,76 @@ TEST(VehicleTrips, WithoutAnInvasionADropShipTakesThePlayerNowhereAndHeLeavesOne
     EXPECT_EQ(world.player->GetOwnScene(), world.station);
     EXPECT_TRUE(world.player->GetPosition().positionEquals(kTripPadExit, 0.01f)) << world.player->GetPosition();
     EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), world.player->GetMID());
+    EXPECT_EQ(world.rooms.world.Asserts(), asserts);
+}
+
+// A troop lander standing across its pad is solid to him: walking at it he
+// stops at its side, a sweep from him (the on-foot camera's) meets it, and
+// with his invasion under way the boarding is offered there. Once it has
+// lifted off for the star system he walks on across the pad.
+TEST(VehicleTrips, ADropShipOnItsPadStopsHimAtItsSideUntilItLiftsOff)
+{
+    HangarWithShip world;
+    ASSERT_NE(world.station, nullptr);
+    DropShipFactory::Get()->LoadXML(Parse("<drop_ships><drop_ship><template>hull lander</template><name>Lander</name>"
+                                          "<mesh>DropShipHull.mesh</mesh></drop_ship></drop_ships>"));
+    DropShip* lander = DropShipFactory::Get()->InstantiateNamed("hull lander", "Lander");
+    ASSERT_NE(lander, nullptr);
+    SceneSystem::Get()->EnterScene(lander, world.station, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "pad");
+    auto frames = [&](float from, float seconds) {
+        constexpr float kDt = 1.0f / 60.0f;
+        for (float t = 0.0f; t < seconds; t += kDt)
+        {
+            TimeSystem::Get()->SetGameTime(from + t);
+            PhysicsSystem::Get()->Tick(kDt);
+            if (lander->GetScene() == world.station)
+                lander->Update(kDt);
+        }
+    };
+    frames(10.0f, 0.5f);
+    const Ogre::AxisAlignedBox hull = lander->GetParkedHull().GetWorldBounds();
+    ASSERT_TRUE(hull.isFinite());
+    // Twelve long across the pad, five wide, from the pad up (give or take
+    // its sway).
+    EXPECT_NEAR(hull.getSize().x, 12.0f, 0.8f);
+    EXPECT_NEAR(hull.getSize().z, 5.0f, 0.8f);
+    EXPECT_NEAR(hull.getCenter().z, 10.0f, 0.3f);
+    EXPECT_LT(hull.getMinimum().y, 1.5f);
+    const int asserts = world.rooms.world.Asserts();
+
+    // His invasion is under way: the lander waits to be boarded.
+    auto made = std::make_unique<Mission>(MissionType_Invasion, Faction_Ostravine);
+    made->SetStage(MissionStage_AssignedUnderway);
+    Mission* mission = MissionSystem::Get()->RegisterMission(std::move(made));
+    world.player->GetMissionData()->AddMission(mission);
+
+    // He walks at its side from the room's end wall along z.
+    PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(8, 1, 14), world.player);
+    PhysicsSystem::Get()->ApplyPersonMovement(world.player, Movement_Forward, 1.0f, 1.0f, false);
+    frames(11.0f, 6.0f);
+    const Ogre::Vector3 stopped = world.player->GetPosition();
+    EXPECT_GT(stopped.z, hull.getMaximum().z) << stopped;
+    EXPECT_LT(stopped.z, hull.getMaximum().z + 1.0f) << stopped;
+    EXPECT_NEAR(stopped.x, 8.0f, 0.5f) << "the swaying hull turns him aside a little";
+
+    // The on-foot camera's sweep from him towards it meets its hull.
+    Ogre::Vector3 touch;
+    physics::Actor* met = nullptr;
+    ASSERT_TRUE(DetectSystem::Get()->RayCastStatic(stopped, Ogre::Vector3(0, 0, -6), 0.1f, touch, met));
+    EXPECT_EQ(met, lander->GetParkedHull().GetActor());
+
+    // At its side the boarding is offered to him.
+    ASSERT_TRUE(lander->HasBoardingMarker());
+    EXPECT_TRUE(world.player->GetUsageData()->HasUsage(UsageType_EnterDropShip, lander->GetMID()));
+
+    // It lifts off for the star system, taking its hull along; he now walks
+    // on across the pad.
+    SceneSystem::Get()->EnterScene(lander, world.velmora, Ogre::Vector3(1200, 0, 0));
+    ASSERT_EQ(lander->GetOwnScene(), world.velmora);
+    EXPECT_EQ(lander->GetParkedHull().GetActor(), nullptr);
+    PhysicsSystem::Get()->ApplyPersonMovement(world.player, Movement_Forward, 1.0f, 1.0f, false);
+    frames(20.0f, 4.0f);
+    EXPECT_LT(world.player->GetPosition().z, hull.getMinimum().z) << world.player->GetPosition();
     EXPECT_EQ(world.rooms.world.Asserts(), asserts);
 }
 
