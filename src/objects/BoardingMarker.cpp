@@ -89,12 +89,7 @@ void BoardingMarker::Remove(Scene* scene)
         particles::ParticleManager::Instance().Destroy(m_effect);
     m_effect = nullptr;
     if (m_beam)
-    {
-        Ogre::SceneNode* beamNode = m_beam->getParentSceneNode();
-        scene->Graph().DestroyEntity(m_beam);
-        if (beamNode && beamNode->getParentSceneNode())
-            beamNode->getParentSceneNode()->removeAndDestroyChild(beamNode);
-    }
+        scene->Graph().DestroyEntityAndItsNode(m_beam);
     m_beam = nullptr;
 }
 

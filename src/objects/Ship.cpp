@@ -1237,10 +1237,7 @@ void Ship::DestroyDockSphere()
         m_dockSphere = nullptr;
         return;
     }
-    Ogre::SceneNode* node = m_dockSphere->getParentSceneNode();
-    scene->Graph().DestroyEntity(m_dockSphere);
-    if (node && node->getParentSceneNode())
-        node->getParentSceneNode()->removeAndDestroyChild(node);
+    scene->Graph().DestroyEntityAndItsNode(m_dockSphere);
     m_dockSphere = nullptr;
 }
 

@@ -170,6 +170,14 @@ void SceneGraph::DestroyEntity(Ogre::Entity* entity)
                       [](Ogre::SceneManager& manager, Ogre::Entity* object) { manager.destroyEntity(object); });
 }
 
+void SceneGraph::DestroyEntityAndItsNode(Ogre::Entity* entity)
+{
+    Ogre::SceneNode* node = entity ? entity->getParentSceneNode() : nullptr;
+    DestroyEntity(entity);
+    if (node && node->getParentSceneNode())
+        node->getParentSceneNode()->removeAndDestroyChild(node);
+}
+
 void SceneGraph::DestroyEntityByName(const std::string& name)
 {
     if (!Manager())

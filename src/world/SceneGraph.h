@@ -49,6 +49,8 @@ public:
     // engine error asserts and answers null.
     Ogre::Entity* CreateEntity(Ogre::SceneNode* node, const std::string& name, const std::string& mesh);
     void DestroyEntity(Ogre::Entity* entity);
+    // The entity, then the node it hung on, taken from its parent.
+    void DestroyEntityAndItsNode(Ogre::Entity* entity);
     void DestroyEntityByName(const std::string& name);
 
     // Lights: diffuse and specular alike; point lights reach their range

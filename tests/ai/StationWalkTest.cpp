@@ -114,6 +114,22 @@ protected:
         FAIL() << "no destination of purpose " << purpose;
     }
 
+    // A troop lander of the sample's templates parked on the station's
+    // drop-ship pad, at height y over it; null when it could not be made.
+    DropShip* ParkLanderOnThePad(float y) const
+    {
+        DropShipFactory::Get()->LoadXML(XML::OpenDocument("../../media/spreadsheet/drop_ship.xml", "drop_ships"));
+        DropShip* lander = DropShipFactory::Get()->InstantiateNamed("troop lander", "Lander");
+        if (!lander)
+            return nullptr;
+        lander->SetDockSpot("Velmora Drop Pad", station->GetName());
+        if (!station->AssignDockSpot("Velmora Drop Pad", lander))
+            return nullptr;
+        SceneSystem::Get()->EnterScene(lander, station, Ogre::Vector3(16, y, 34), Ogre::Quaternion::IDENTITY,
+                                       "Velmora Drop Pad");
+        return lander;
+    }
+
     // Frames of the station: the physics, then the scene's update (its
     // persons and its doors).
     void Frame() const
@@ -366,14 +382,9 @@ TEST_F(SampleStationWalk, AWalkerStopsForThePlayerInHisWayAndWalksOnOnceHeIsGone
 TEST_F(SampleStationWalk, TroopsStepOutOfTheirDropShipWhenItsExitIsClearAndTheStationIsNotCrowded)
 {
     ASSERT_TRUE(station);
-    DropShipFactory::Get()->LoadXML(XML::OpenDocument("../../media/spreadsheet/drop_ship.xml", "drop_ships"));
-    DropShip* lander = DropShipFactory::Get()->InstantiateNamed("troop lander", "Lander");
-    ASSERT_TRUE(lander);
     // Parked on the station's drop-ship pad, whose exit is at (16, 0, 31).
-    lander->SetDockSpot("Velmora Drop Pad", station->GetName());
-    ASSERT_TRUE(station->AssignDockSpot("Velmora Drop Pad", lander));
-    SceneSystem::Get()->EnterScene(lander, station, Ogre::Vector3(16, 1, 34), Ogre::Quaternion::IDENTITY,
-                                   "Velmora Drop Pad");
+    DropShip* lander = ParkLanderOnThePad(1.0f);
+    ASSERT_TRUE(lander);
     const Person* tmpl = PersonFactory::Get()->FindTemplate("ostravine troop");
     ASSERT_TRUE(tmpl);
     Person* troop = new Person(*tmpl);
@@ -572,13 +583,8 @@ TEST_F(SampleStationWalk, TheHangarsCratesCollideByTheBoxesOfTheirPhysicsFile)
 TEST_F(SampleStationWalk, AnInvasionUnderWayMarksTheParkedDropShipForBoardingAndItsEndTakesTheMarkAway)
 {
     ASSERT_TRUE(station);
-    DropShipFactory::Get()->LoadXML(XML::OpenDocument("../../media/spreadsheet/drop_ship.xml", "drop_ships"));
-    DropShip* lander = DropShipFactory::Get()->InstantiateNamed("troop lander", "Lander");
+    DropShip* lander = ParkLanderOnThePad(4.0f);
     ASSERT_TRUE(lander);
-    lander->SetDockSpot("Velmora Drop Pad", station->GetName());
-    ASSERT_TRUE(station->AssignDockSpot("Velmora Drop Pad", lander));
-    SceneSystem::Get()->EnterScene(lander, station, Ogre::Vector3(16, 4, 34), Ogre::Quaternion::IDENTITY,
-                                   "Velmora Drop Pad");
     // The ships' effects, the boarding mark among them.
     TempDir effects;
     effects.Write("ship_effects.particle",
