@@ -66,8 +66,8 @@ const char* const Badge[] = {"None",
 
 namespace
 {
-// The id the next new mission takes.
-int g_nextMissionId = 1;
+// The ids new missions take.
+IdAllocator g_missionIds("mission_id_allocator");
 
 // The element a mission's goal is kept in, by mission type; empty for the
 // types that have no goal rules.
@@ -180,13 +180,9 @@ XmlElement MissionInfo::SaveXML(const std::string& name)
     return e;
 }
 
-// The counter stops at the largest id rather than wrapping into ids in use.
-Mission::Mission() : m_missionId(g_nextMissionId)
-{
-    g_nextMissionId = std::min(AddSaturated(g_nextMissionId, 1), kIdBounds.high);
-}
+Mission::Mission() = default;
 
-Mission::Mission(int type, int faction) : Mission()
+Mission::Mission(int type, int faction) : m_missionId(g_missionIds.Take())
 {
     m_missionType = type;
     m_faction = faction;
@@ -302,14 +298,9 @@ float Mission::GetMeleeDamage() const
 
 Mission::~Mission() = default;
 
-int Mission::GetNextMissionId()
+IdAllocator& Mission::GetIds()
 {
-    return g_nextMissionId;
-}
-
-void Mission::SetNextMissionId(int id)
-{
-    g_nextMissionId = id;
+    return g_missionIds;
 }
 
 void Mission::SetStage(int stage)

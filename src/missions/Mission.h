@@ -7,6 +7,7 @@
 
 #include <OgreVector.h>
 
+#include "core/IdAllocator.h"
 #include "core/XML.h"
 #include "fleets/SpaceBattleNewsItem.h"
 
@@ -93,15 +94,18 @@ class Mission : public XML
 public:
     using Badge = std::pair<int, int>;  // (badge type, metal)
 
-    // A new mission takes the next mission id. Made for a type, it gets the
-    // progress kind of the type; made for loading, it gets it from the save.
+    // Made for loading, a mission gets its id and progress kind from the save.
+    // Made for a type, it takes the next mission id (IdAllocator::kNoId once
+    // every id is spent) and the progress kind of the type.
     Mission();
     Mission(int type, int faction);
     ~Mission() override;
 
-    // The id the next new mission takes, saved with the missions.
-    static int GetNextMissionId();
-    static void SetNextMissionId(int id);
+    // The ids new missions take, saved with the missions.
+    static IdAllocator& GetIds();
+    static int GetNextMissionId() { return GetIds().GetSaved(); }
+    // A mission loaded without a valid id takes the next one.
+    void TakeNewId() { m_missionId = GetIds().Take(); }
 
     void LoadXML(const XmlElement& element) override;
     XmlElement SaveXML(const std::string& name) override;

@@ -101,6 +101,8 @@ Mission* MissionSystem::CreateAlienPlanetInvasionMission(MID planet)
     Mission* mission =
         MakeMission(MissionType_AlienPlanetInvasion, faction, "Alien Planet Invasion: " + world->GetName(planet), 11,
                     3000, 0, GameNow() + 600.0f, false);
+    if (!mission)  // every mission id is spent (logged)
+        return nullptr;
     SetContactOf(mission, contact);
     mission->SetTargetFaction(kFactionAlien);
     mission->SetTargetPlanet(planet, world->GetDisplayName(planet));
@@ -123,6 +125,8 @@ Mission* MissionSystem::CreateBountyMission(const std::string& pirateBand, Mobil
         return Refuse();
     Mission* mission = MakeMission(MissionType_Bounty, 0, "Bounty Hunt " + world->GetName(leader), 1,
                                    GetBountyCredits(pirateBand), 3, GameNow() + 1500.0f, false);
+    if (!mission)  // every mission id is spent (logged)
+        return nullptr;
     SetContactOf(mission, world->GetMID(bountyOfficer));
     mission->SetTargetFaction(kFactionPirate);
     mission->SetTargetPerson(leader, world->GetDisplayName(leader));
@@ -148,6 +152,8 @@ Mission* MissionSystem::CreateInvasionMission(MID stationShip, MID planet, int f
         return Refuse();
     Mission* mission = MakeMission(MissionType_Invasion, faction, "Invade Planet " + world->GetName(planet), 9,
                                    RankFactor() * 500, 5, GameNow() + 360.0f, true);
+    if (!mission)  // every mission id is spent (logged)
+        return nullptr;
     SetContactOf(mission, officer);
     mission->SetTargetFaction(targetFaction);
     mission->SetHome(orbitPlanet, world->GetDisplayName(orbitPlanet), stationShip, world->GetDisplayName(stationShip));
@@ -177,6 +183,8 @@ Mission* MissionSystem::CreateSpaceBattleMission(MID targetShip, MID stationShip
     }
     Mission* mission = MakeMission(MissionType_SpaceBattle, faction, "Invade " + world->GetName(targetShip), 9,
                                    RankFactor() * 750, 5, GameNow() + 360.0f, targetIsStation);
+    if (!mission)  // every mission id is spent (logged)
+        return nullptr;
     SetContactOf(mission, officer);
     mission->SetTargetFaction(targetFaction);
     mission->SetHome(orbitPlanet, world->GetDisplayName(orbitPlanet), stationShip, world->GetDisplayName(stationShip));
@@ -201,6 +209,8 @@ Mission* MissionSystem::CreateSurveyPlanetMission(MID stationShip, MID wormhole,
         return Refuse();
     Mission* mission =
         MakeMission(MissionType_SurveyPlanet, faction, "A New Galaxy", 10, RankFactor() * 1000, 10, -1.0f, false);
+    if (!mission)  // every mission id is spent (logged)
+        return nullptr;
     SetContactOf(mission, cartographer);
     mission->SetHome(0, std::string(), stationShip, world->GetDisplayName(stationShip));
     mission->SetTargetMobile(wormhole, world->GetDisplayName(wormhole));
@@ -222,6 +232,8 @@ Mission* MissionSystem::CreateUnstableWormholeMission(MID wormhole, MID stationS
         return Refuse();
     Mission* mission = MakeMission(MissionType_UnstableWormhole, faction, "Investigate Wormhole", 10,
                                    RankFactor() * 1000, 5, -1.0f, false);
+    if (!mission)  // every mission id is spent (logged)
+        return nullptr;
     SetContactOf(mission, cartographer);
     mission->SetHome(0, std::string(), stationShip, world->GetDisplayName(stationShip));
     mission->SetTargetMobile(wormhole, world->GetDisplayName(wormhole));
@@ -243,6 +255,8 @@ Mission* MissionSystem::CreatePathToAlienStellarMission(Mobile* person)
         return Refuse();
     Mission* mission = MakeMission(MissionType_PathToAlienStellar, world->GetFaction(cartographer),
                                    "Path to Alien Stellar", 10, 0, 0, -1.0f, false);
+    if (!mission)  // every mission id is spent (logged)
+        return nullptr;
     SetContactOf(mission, cartographer);
     mission->SetTargetMobile(path, world->GetDisplayName(path));
     mission->SetTargetStellar(world->GetSceneName(path));

@@ -335,6 +335,9 @@ Mission* MissionSystem::RegisterMission(std::unique_ptr<Mission> mission)
         GAME_ASSERT_FAIL();
         return nullptr;
     }
+    // Made once every mission id was spent (the allocator said so): no mission.
+    if (mission->GetMissionId() == IdAllocator::kNoId)
+        return nullptr;
     Mission* kept = mission.get();
     std::unique_ptr<Mission>& slot = m_missions[kept->GetMissionId()];
     GAME_ASSERT(!slot);
@@ -381,6 +384,8 @@ void MissionSystem::LoadState(const XmlElement& e)
     const SaveGames* saves = SaveGames::Get();
     const bool initialGame = saves && saves->IsLoadingInitialGame();
     int highestId = 0;
+    // Saved missions whose id was refused: they take new ids after the rest.
+    std::vector<std::unique_ptr<Mission>> unnumbered;
     for (const XmlElement& child : e.Children("mission"))
     {
         auto mission = std::make_unique<Mission>();
@@ -389,7 +394,14 @@ void MissionSystem::LoadState(const XmlElement& e)
         for (const Mission::NamedObject& named : mission->GetNamedObjects())
             if (named.name->empty() && named.mid != 0 && world && world->Exists(named.mid))
                 *named.name = world->GetDisplayName(named.mid);
+        if (initialGame)
+            SetMissionScanImage(mission.get());
         const int id = mission->GetMissionId();
+        if (id == IdAllocator::kNoId)
+        {
+            unnumbered.push_back(std::move(mission));
+            continue;
+        }
         if (m_missions.count(id) != 0)
         {
             // Two saved missions with one id: the first is kept, the second
@@ -398,22 +410,17 @@ void MissionSystem::LoadState(const XmlElement& e)
                           "\"); it is not loaded");
             continue;
         }
-        if (initialGame)
-            SetMissionScanImage(mission.get());
         highestId = std::max(highestId, id);
         m_missions[id] = std::move(mission);
     }
     int allocator = Mission::GetNextMissionId();
     ReadInt(e, "mission_id_allocator", allocator, true, kIdBounds);
-    if (allocator <= highestId)
+    Mission::GetIds().Restore(allocator, highestId);
+    for (std::unique_ptr<Mission>& mission : unnumbered)
     {
-        LogErr("MissionSystem::LoadState: mission_id_allocator " + std::to_string(allocator) +
-                   " is not above the saved mission id " + std::to_string(highestId) + "; new missions start at " +
-                   std::to_string(highestId + 1),
-               2);
-        allocator = highestId + 1;
+        mission->TakeNewId();
+        RegisterMission(std::move(mission));
     }
-    Mission::SetNextMissionId(allocator);
     ReadFloat(e, "time_check_mission_throttle", m_timeCheckMissionThrottle, true);
     ReadFloat(e, "time_last_faction_mission_finished", m_timeLastFactionMissionFinished, false);
 }

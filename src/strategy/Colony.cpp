@@ -14,11 +14,10 @@
 #include "strategy/FactionSystem.h"
 #include "world/Landscape.h"
 
-int Colony::s_idAllocator = 1;
+IdAllocator Colony::s_ids("colony_id_allocator");
 
 Colony::Colony(MID planet, int faction, const std::string& planetName)
-    : m_id(std::exchange(s_idAllocator, std::min(AddSaturated(s_idAllocator, 1), kIdBounds.high))), m_faction(faction),
-      m_planetMID(planet), m_planetName(planetName)
+    : m_id(s_ids.Take()), m_faction(faction), m_planetMID(planet), m_planetName(planetName)
 {
 }
 

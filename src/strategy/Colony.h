@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "core/IdAllocator.h"
 #include "core/XML.h"
 #include "strategy/ReserveData.h"
 
@@ -79,15 +80,15 @@ public:
     float GetTimeLastSpawnFlier() const { return m_timeLastSpawnFlier; }
     void SetTimeLastSpawnFlier(float time) { m_timeLastSpawnFlier = time; }
 
-    // The colony id the next founded colony takes (1 at start-up).
-    static int GetIdAllocator() { return s_idAllocator; }
-    static void SetIdAllocator(int next) { s_idAllocator = next; }
+    // The colony ids: the next founded colony takes the allocator's next id
+    // (none once every id is spent: see IdAllocator).
+    static IdAllocator& GetIds() { return s_ids; }
 
 private:
     static void AddTo(std::vector<MID>& list, MID mid);
     static void RemoveFrom(std::vector<MID>& list, MID mid);
 
-    static int s_idAllocator;
+    static IdAllocator s_ids;
 
     int m_id = 0;
     int m_faction = 0;

@@ -174,6 +174,8 @@ Colony* ColonySystem::CreateColony(Mobile* planet, int faction)
         return nullptr;
     }
     auto colony = std::make_unique<Colony>(planet->GetMID(), faction, planet->GetName());
+    if (colony->GetId() == IdAllocator::kNoId)
+        return nullptr;
     colony->SetTimeColonized(TimeSystem::Get()->GetGameTime());
     std::unique_ptr<Colony>& slot = m_colonies[colony->GetId()];
     GAME_ASSERT(!slot);
@@ -436,6 +438,8 @@ bool ColonySystem::BuildBuilding(Landscape* landscape, int faction, int building
         return false;
     if (!colony)
         colony = CreateColony(planet, faction);
+    if (!colony)
+        return false;
     const std::string templateName = record->GetBuildingTemplate(buildingType);
     if (templateName.empty())
         return false;
@@ -963,17 +967,26 @@ void ColonySystem::Fields(Io& io)
         for (std::unique_ptr<Colony>& colony : colonies)
         {
             const int id = colony->GetId();
-            m_colonies[id] = std::move(colony);
+            std::unique_ptr<Colony>& slot = m_colonies[id];
+            if (slot)
+            {
+                // Two saved colonies with one id: the first is kept.
+                GAME_BAD_DATA("a second saved colony has the id " + std::to_string(id) + " (" +
+                              colony->GetPlanetName() + "); it is not loaded");
+                continue;
+            }
+            slot = std::move(colony);
         }
     }
     else if constexpr (Io::kWriting)
         for (auto& entry : m_colonies)
             io.Record("colony", *entry.second);
     // A save of a galaxy without colonies may leave the next id out.
-    int allocator = Colony::GetIdAllocator();
+    IdAllocator& ids = Colony::GetIds();
+    int allocator = ids.GetSaved();
     io.Field("colony_id_allocator", allocator, AsId());
     if constexpr (Io::kReading)
-        Colony::SetIdAllocator(allocator);
+        ids.Restore(allocator, m_colonies.empty() ? 0 : m_colonies.rbegin()->first);
     io.Field("m_tmLastUpdateResources", m_timeLastUpdateResources);
     Ogre::Vector3 target = Flier::GetSharedWaypoint();
     Ogre::Vector3 flyOut = Flier::GetNextSharedWaypoint();
@@ -998,5 +1011,6 @@ void ColonySystem::LoadState(const XmlElement& e)
 void ColonySystem::ResetState()
 {
     DeleteAllColonies();
+    Colony::GetIds().Reset();
     m_timeLastUpdateResources = -1.0f;
 }

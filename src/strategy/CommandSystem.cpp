@@ -6,6 +6,7 @@
 #include "ai/FlightSystem.h"
 #include "ai/PilotData.h"
 #include "core/EnumMap.h"
+#include "core/IdAllocator.h"
 #include "core/Numbers.h"
 #include "core/GameScreens.h"
 #include "core/Hud.h"
@@ -761,7 +762,11 @@ Ship* CommandSystem::CreateStationAtPlanet(Mobile* planet, int faction)
     station->SetAssociatedShip(ship);
     FleetSystem::Get()->CreateStationFleet(ship);
     DropShipSystem* dropShips = DropShipSystem::Get();
-    dropShips->CreateTroopInvasionForce(ship->GetMID(), ship->GetFaction());
+    if (dropShips->CreateTroopInvasionForce(ship->GetMID(), ship->GetFaction()) == IdAllocator::kNoId)
+    {
+        world->DiscardStation(station, ship);
+        return nullptr;
+    }
     world->EnterScene(ship, planet->GetScene(), GetNewStationPosition(planet));
     TroopInvasionForce* force = dropShips->FindTroopInvasionForceByHomeBase(ship->GetMID(), true);
     if (!force)

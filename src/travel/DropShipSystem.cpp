@@ -141,7 +141,10 @@ void DropShipSystem::Init()
 template <class Io>
 void DropShipSystem::Fields(Io& io)
 {
-    io.Field("troop_invasion_force_id_allocator", m_forceIdAllocator, AsId(kRequired));
+    int allocator = m_forceIds.GetSaved();
+    io.Field("troop_invasion_force_id_allocator", allocator, AsId(kRequired));
+    if constexpr (Io::kReading)
+        m_forceIds.Restore(allocator, m_forces.empty() ? 0 : m_forces.rbegin()->first);
     io.Field("m_idMissionRequestRetreat", m_idMissionRequestRetreat, Omit(0));
     io.Field("m_tmRetreatRequest", m_tmRetreatRequest, Omit(-1.0f));
     io.Field("time_last_update_invasion_force", m_timeLastUpdateInvasionForce, Omit(-1.0f));
@@ -176,7 +179,16 @@ void DropShipSystem::LoadState(const XmlElement& e)
             continue;
         }
         const int id = force->GetId();
-        m_forces[id] = std::move(force);
+        std::unique_ptr<TroopInvasionForce>& slot = m_forces[id];
+        if (slot)
+        {
+            // Two saved forces with one id: the first is kept.
+            LogErr("DropShipSystem::LoadState: a second troop invasion force has the id " + std::to_string(id) +
+                       "; it is left out",
+                   2);
+            continue;
+        }
+        slot = std::move(force);
     }
     FieldReader::Load(*this, e);
 }
@@ -184,6 +196,7 @@ void DropShipSystem::LoadState(const XmlElement& e)
 void DropShipSystem::ResetState()
 {
     m_forces.clear();
+    m_forceIds.Reset();
     m_idMissionRequestRetreat = 0;
     m_tmRetreatRequest = -1.0f;
     m_timeLastUpdateInvasionForce = -1.0f;
@@ -194,8 +207,9 @@ void DropShipSystem::ResetState()
 
 int DropShipSystem::CreateTroopInvasionForce(MID homeBase, int faction)
 {
-    // The counter stops at the largest id rather than wrapping into ids in use.
-    const int id = std::exchange(m_forceIdAllocator, std::min(AddSaturated(m_forceIdAllocator, 1), kIdBounds.high));
+    const int id = m_forceIds.Take();
+    if (id == IdAllocator::kNoId)
+        return id;
     GAME_ASSERT(m_forces.count(id) == 0);
     m_forces[id] = std::make_unique<TroopInvasionForce>(id, homeBase, faction);
     LogMsg("DropShipSystem::CreateTroopInvasionForce fid:" + std::to_string(id) +

@@ -7,6 +7,7 @@
 #include <OgreVector.h>
 
 #include "ai/DropShipSteps.h"
+#include "core/IdAllocator.h"
 #include "core/SavedSystem.h"
 #include "core/Singleton.h"
 #include "core/XML.h"
@@ -44,7 +45,8 @@ public:
     void ResetState() override;
 
     // --- The registry --------------------------------------------------------------------
-    // A new force of the station with the next id; returns the id.
+    // A new force of the station with the next id; returns the id, or
+    // IdAllocator::kNoId (and makes none) once every id is spent.
     int CreateTroopInvasionForce(MID homeBase, int faction);
     bool DeleteTroopInvasionForce(int id);
     // The force of that id; null with an assertion when there is none.
@@ -169,7 +171,7 @@ private:
     bool IsRefusedRetreat(std::string& text, const char* textId) const;
 
     std::map<int, std::unique_ptr<TroopInvasionForce>> m_forces;
-    int m_forceIdAllocator = 1;
+    IdAllocator m_forceIds{"troop_invasion_force_id_allocator"};
     int m_idMissionRequestRetreat = 0;
     float m_tmRetreatRequest = -1.0f;
     float m_timeLastUpdateInvasionForce = -1.0f;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "core/FieldReader.h"
+#include "core/IdAllocator.h"
 #include "core/LogSystem.h"
 #include "core/Numbers.h"
 #include "core/XML.h"
@@ -220,6 +221,28 @@ TEST(HostileNumbers, SumsStopAtTheLimitsOfTheirType)
         EXPECT_EQ(AddSaturated(c.a, c.b), c.sum) << c.a << " + " << c.b;
         EXPECT_EQ(SubtractSaturated(c.a, c.b), c.difference) << c.a << " - " << c.b;
     }
+}
+
+TEST(HostileNumbers, AnIdAllocatorHandsOutEachIdOnceAndThenRefuses)
+{
+    IdAllocator ids("test_id_allocator");
+    EXPECT_EQ(ids.Take(), 1);
+    EXPECT_EQ(ids.Take(), 2);
+    // A saved counter behind the ids its save holds moves past them.
+    ids.Restore(2, 7);
+    EXPECT_EQ(ids.Take(), 8);
+    ids.Restore(20, 7);
+    EXPECT_EQ(ids.Take(), 20);
+    // The last id is handed out once; a spent counter saves as the last id.
+    ids.Restore(INT_MAX - 1, 0);
+    EXPECT_EQ(ids.Take(), INT_MAX - 1);
+    for (int again = 0; again < 3; ++again)
+        EXPECT_EQ(ids.Take(), IdAllocator::kNoId);
+    EXPECT_EQ(ids.GetSaved(), INT_MAX - 1);
+    ids.Restore(5, INT_MAX - 1);
+    EXPECT_EQ(ids.Take(), IdAllocator::kNoId) << "a save holding the last id leaves none to hand out";
+    ids.Reset();
+    EXPECT_EQ(ids.Take(), 1);
 }
 
 TEST(HostileNumbers, AFloatBecomesAnIntWithinTheBoundsAndNotANumberGivesTheFallback)

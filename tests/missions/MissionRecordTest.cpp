@@ -72,10 +72,10 @@ TEST_F(MissionRecords, ANewMissionStartsUnassignedWithTheNextIdAndSavesNoStage)
 
     const XmlElement saved = first.SaveXML("mission");
     EXPECT_EQ(0, saved.CountChildren("stage"));
-    // A mission made for loading takes an id too; the load sets the saved one.
+    // A mission made for loading takes no id; the load sets the saved one.
     const int before = Mission::GetNextMissionId();
     const std::unique_ptr<Mission> loaded = Reload(first);
-    EXPECT_EQ(before + 1, Mission::GetNextMissionId());
+    EXPECT_EQ(before, Mission::GetNextMissionId());
     EXPECT_EQ(first.GetMissionId(), loaded->GetMissionId());
     EXPECT_EQ(MissionStage_Unassigned, loaded->GetStage());
 }

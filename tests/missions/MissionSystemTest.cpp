@@ -149,6 +149,24 @@ TEST_F(Missions, ASavedIdWithoutRoomForTheNextIsRefusedAndNewMissionsStillGetFre
     EXPECT_EQ("Saved 6", Sys()->GetMission(6)->GetTitle());
 }
 
+TEST_F(Missions, AtTheLastIdOneMoreMissionIsMadeAndThenNoneReplacesIt)
+{
+    Sys()->LoadState(Parse("<MissionSystem>" +
+                           MissionElement(5, "Bounty", "<bounty_progress><solved>false</solved></bounty_progress>") +
+                           "<mission_id_allocator>2147483646</mission_id_allocator>"
+                           "<time_check_mission_throttle>-1</time_check_mission_throttle></MissionSystem>"));
+    const int before = Asserts();
+    const Mission* last = Make(MissionType_Bounty, Faction_Ostravine);
+    ASSERT_NE(nullptr, last);
+    EXPECT_EQ(2147483646, last->GetMissionId());
+    EXPECT_EQ(nullptr, Make(MissionType_Invasion, Faction_Ostravine));
+    EXPECT_EQ("Mission 2147483646", Sys()->GetMission(2147483646)->GetTitle());
+    EXPECT_EQ(2u, Sys()->GetMissions().size());
+    EXPECT_NE(std::string::npos, LogText().find("mission_id_allocator: every id has been handed out"));
+    EXPECT_EQ(before, Asserts());
+    Mission::GetIds().Reset();
+}
+
 TEST_F(Missions, ASavedMissionWithoutGoalRulesIsKeptAndNamed)
 {
     const std::string save = "<MissionSystem>" + MissionElement(4, "Scout", "") +

@@ -243,7 +243,7 @@ TEST_F(ColonyReserves, AnEntryOfAnUnknownKindIsReportedWhenCountedAndCountsNothi
 
 TEST_F(ColonyReserves, AColonysListsRefuseDuplicatesAndAbsencesAndCountTheirReserve)
 {
-    const int first = Colony::GetIdAllocator();
+    const int first = Colony::GetIds().GetSaved();
     Colony colony(900, Faction_Zid, "Gema");
     Colony next(901, Faction_Zid, "Pyxis");
     EXPECT_EQ(colony.GetId(), first);

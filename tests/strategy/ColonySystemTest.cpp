@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <cstring>
 #include <string>
 
 #include "combat/CombatSystem.h"
@@ -20,6 +21,7 @@
 #include "strategy/StrategySystem.h"
 #include "support/PersonTestWorld.h"
 #include "support/ObjectWorld.h"
+#include "platform/xml/XmlDocument.h"
 #include "support/TestSupport.h"
 #include "world/UniverseSystem.h"
 
@@ -265,10 +267,10 @@ TEST_F(Colonies, SavingKeepsTheColoniesTheirIdsAndTheNextId)
     Colony* first = Found(0, Faction_Zid, {Building_Extractor});
     first->AddTroop(777);
     Found(1, Faction_Ostravine, {});
-    const int next = Colony::GetIdAllocator();
+    const int next = Colony::GetIds().GetSaved();
     const XmlElement saved = System()->SaveState();
     System()->ResetState();
-    Colony::SetIdAllocator(1);
+    Colony::GetIds().Reset();
     EXPECT_TRUE(System()->GetColonies().empty());
     System()->LoadState(saved);
     ASSERT_EQ(System()->GetColonies().size(), 2u);
@@ -276,8 +278,46 @@ TEST_F(Colonies, SavingKeepsTheColoniesTheirIdsAndTheNextId)
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->GetTroops(), std::vector<MID>{777});
     EXPECT_TRUE(loaded->HasBuilding(Building_Extractor));
-    EXPECT_EQ(Colony::GetIdAllocator(), next);
+    EXPECT_EQ(Colony::GetIds().GetSaved(), next);
     EXPECT_EQ(System()->CreateColony(&PlanetAt(2), Faction_Zid)->GetId(), next);
     EXPECT_EQ(NewAsserts(), 0);
 }
+}
+
+TEST_F(Colonies, NoNewColonyTakesTheIdOfOneAlreadyHeld)
+{
+    Found(0, Faction_Zid, {});
+    Found(1, Faction_Ostravine, {});
+    const auto saveWithCounter = [](std::string counter) {
+        std::string text = xmlp::FormatDocument(System()->SaveState());
+        const size_t open = text.find("<colony_id_allocator>") + std::strlen("<colony_id_allocator>");
+        text.replace(open, text.find("</colony_id_allocator>") - open, counter);
+        return text;
+    };
+
+    // A counter saved below the colonies' own ids moves past them.
+    const std::string behind = saveWithCounter("1");
+    System()->ResetState();
+    System()->LoadState(ParseElement(behind));
+    Colony* founded = System()->CreateColony(&PlanetAt(2), Faction_Zid);
+    ASSERT_NE(founded, nullptr);
+    for (int planet : {0, 1, 2})
+        EXPECT_NE(System()->GetColonyOnPlanet(Mid(planet)), nullptr) << planet;
+    EXPECT_EQ(System()->GetColonies().size(), 3u);
+
+    // At the last id one more colony is founded; then the next is refused and
+    // the last one stays.
+    const std::string last = saveWithCounter("2147483646");
+    System()->ResetState();
+    System()->LoadState(ParseElement(last));
+    Colony* lastFounded = System()->CreateColony(&PlanetAt(3), Faction_Zid);
+    ASSERT_NE(lastFounded, nullptr);
+    EXPECT_EQ(lastFounded->GetId(), 2147483646);
+    EXPECT_EQ(System()->CreateColony(&PlanetAt(4), Faction_Zid), nullptr);
+    EXPECT_EQ(System()->GetColonyOnPlanet(Mid(3)), lastFounded);
+    EXPECT_EQ(System()->GetColonyOnPlanet(Mid(4)), nullptr);
+    EXPECT_EQ(System()->GetColonies().size(), 4u);
+    EXPECT_NE(world.LogText().find("colony_id_allocator: every id has been handed out"), std::string::npos);
+    EXPECT_EQ(NewAsserts(), 0);
+    System()->ResetState();
 }

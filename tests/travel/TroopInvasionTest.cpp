@@ -1070,3 +1070,31 @@ TEST_F(Outnumbered, ThreeTroopsFacingThreeBuildingsGetStimsButFourDoNot)
     troops.push_back(Add(PersonFactory::Get()->Instantiate("trooper"), Faction_Ostravine));
     EXPECT_EQ(HelpedAfterRounds(troops, 10), 0) << "four against three are not";
 }
+
+TEST_F(Forces, NoNewForceTakesTheIdOfOneAlreadyHeld)
+{
+    const auto save = [](const std::string& counter) {
+        return Parse("<DropShipSystem>"
+                     "<troop_invasion_force><tid>1</tid><home_base>900</home_base><faction>Ostravine</faction>"
+                     "</troop_invasion_force>"
+                     "<troop_invasion_force><tid>2</tid><home_base>901</home_base><faction>Zid</faction>"
+                     "</troop_invasion_force><troop_invasion_force_id_allocator>" +
+                     counter + "</troop_invasion_force_id_allocator></DropShipSystem>");
+    };
+    // A counter saved below the forces' own ids moves past them.
+    m_drops->LoadState(save("1"));
+    EXPECT_EQ(m_drops->CreateTroopInvasionForce(902, 2), 3);
+    for (MID home : {900u, 901u, 902u})
+        EXPECT_NE(m_drops->FindTroopInvasionForceByHomeBase(home, true), nullptr) << home;
+
+    // At the last id one more force is made; then the next is refused.
+    m_drops->ResetState();
+    m_drops->LoadState(save("2147483646"));
+    EXPECT_EQ(m_drops->CreateTroopInvasionForce(903, 2), 2147483646);
+    EXPECT_EQ(m_drops->CreateTroopInvasionForce(904, 2), IdAllocator::kNoId);
+    EXPECT_EQ(m_drops->GetForces().size(), 3u);
+    EXPECT_EQ(m_drops->FindTroopInvasionForceByHomeBase(903, true)->GetId(), 2147483646);
+    EXPECT_EQ(m_drops->FindTroopInvasionForceByHomeBase(904, true), nullptr);
+    EXPECT_NE(world.LogText().find("troop_invasion_force_id_allocator: every id has been handed out"),
+              std::string::npos);
+}
