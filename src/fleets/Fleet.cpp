@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/Numbers.h"
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
@@ -100,7 +101,8 @@ void Fleet::RemoveShip(MID ship)
 
 int Fleet::GetTotalShips() const
 {
-    return static_cast<int>(m_ships.size()) + m_reserves.CountOfType(MobileType_Ship);
+    // A saved reserve may hold up to the largest count.
+    return AddSaturated(static_cast<int>(m_ships.size()), m_reserves.CountOfType(MobileType_Ship));
 }
 
 int Fleet::GetNumAIShips() const

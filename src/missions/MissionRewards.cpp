@@ -358,7 +358,7 @@ void MissionSystem::GiveReward(Mobile* person, Mission* mission)
     const MID mid = world->GetMID(person);
     const int credits = mission->GetCredits();
     const int bonus = ToIntChecked(GetBadgeBonus(mission) * static_cast<float>(credits));
-    world->AddCredits(mid, credits + bonus);
+    world->AddCredits(mid, AddSaturated(credits, bonus));
     const std::vector<Mission::Badge> badges = mission->GetBadges();
     if (badges.size() > kMostBadges)
         GAME_ASSERT_FAIL();

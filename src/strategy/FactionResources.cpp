@@ -1,5 +1,6 @@
 #include "strategy/FactionResources.h"
 
+#include "core/Numbers.h"
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
@@ -46,7 +47,8 @@ void FactionResources::AddResources(int amount)
 
 void FactionResources::AdvanceUniqueNameIndex()
 {
-    ++m_nextUniqueNameIndex;
+    // A saved index may stand at the largest int.
+    m_nextUniqueNameIndex = AddSaturated(m_nextUniqueNameIndex, 1);
     const FactionSystem* factions = FactionSystem::Get();
     const Faction* faction = factions->GetFaction(m_faction);
     if (!faction)

@@ -5,6 +5,8 @@
 // end of a mission when ships are lost.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -174,6 +176,16 @@ TEST_F(FleetRecords, AFreshFleetWritesOnlyItsKeysAndAFullOneComesBackWhole)
     EXPECT_EQ(loaded.GetTotalShips(), 5);
     EXPECT_EQ(loaded.GetNextWormhole(), 1401);
     EXPECT_EQ(loaded.GetPseudoRandomCounter(), 17);
+}
+
+TEST_F(FleetRecords, AReserveOfTheLargestCountWithAShipOutStaysTheLargestTotal)
+{
+    FleetSystem* fleets = FleetSystem::Get();
+    Fleet* fleet = fleets->FindFleet(fleets->CreateFleet(kHome));
+    fleet->GetReserves().AddUnits(MobileType_Ship, "scout", INT_MAX);
+    EXPECT_EQ(fleet->GetTotalShips(), INT_MAX);
+    fleet->AddShip(1201);
+    EXPECT_EQ(fleet->GetTotalShips(), INT_MAX);
 }
 
 TEST_F(FleetRecords, FleetIdsCountFromOneAndGoOnFromTheSavedAllocator)

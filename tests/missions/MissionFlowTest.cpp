@@ -5,6 +5,8 @@
 // and new contacts.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <deque>
 #include <memory>
 #include <string>
@@ -158,6 +160,20 @@ TEST_F(MissionFlow, ASolvedBountyIsPaidOnTheNextUpdateAndRemovedOnTheOneAfter)
     EXPECT_NE(std::string::npos, log.find("MissionSystem::GiveReward: " + m_player->GetName() +
                                           " for Bounty Hunt Vask, cred=1500+0 bonus,  rank points=3"));
     EXPECT_NE(std::string::npos, log.find("MissionSystem::RemoveMission: Bounty Hunt Vask (ID:" + std::to_string(id)));
+}
+
+// The reward of a mission whose saved credits are the most an int holds, with
+// a badge's bonus on top, pays the most a purse holds.
+TEST_F(MissionFlow, TheLargestRewardWithABonusPaysTheMostAPurseHolds)
+{
+    Mission* bounty = Make(MissionType_Bounty, 0);
+    bounty->SetCredits(INT_MAX);
+    bounty->SetBadges({{0, BadgeMetal_Gold}});
+    Assign(bounty, MissionStage_SolvedAwaitingReward);
+    const int before = m_player->GetPossessionData()->GetCredits();
+    ASSERT_GE(before, 0);
+    Sys()->GiveReward(m_player, bounty);
+    EXPECT_EQ(INT_MAX, m_player->GetPossessionData()->GetCredits());
 }
 
 // A mission solved with its summary is graded and shown once: while the

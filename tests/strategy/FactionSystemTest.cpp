@@ -2,6 +2,8 @@
 // diplomatic state in the save game.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -361,6 +363,11 @@ TEST_F(Factions, StationNamesAreHandedOutInTurnAndWrapAround)
     EXPECT_EQ(System()->NextUniqueStationName(Ostravine), ostravine->GetUniqueName(1));
     EXPECT_NE(ostravine->GetUniqueName(0), ostravine->GetUniqueName(1));
     EXPECT_EQ(m_log.Asserts(), asserts);
+    // A saved index at the largest int starts again at the first name.
+    System()->LoadState(
+        ParseElement("<FactionSystem>" + stock(Ostravine, INT_MAX) + stock(Faction_Alien, 0) + "</FactionSystem>"));
+    System()->GetFactionResources(Ostravine)->AdvanceUniqueNameIndex();
+    EXPECT_EQ(System()->GetFactionResources(Ostravine)->GetNextUniqueNameIndex(), 0);
     EXPECT_EQ(System()->NextUniqueStationName(Faction_Alien), "");
     EXPECT_GT(m_log.Asserts(), asserts);
 }
