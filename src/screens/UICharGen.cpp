@@ -458,8 +458,8 @@ void UICharGen::CentreTooltipOnMouse()
         return;
     const CEGUI::Sizef size = tooltip->getUnclippedOuterRect().get().getSize();
     const CEGUI::Vector2f mouse = context.getMouseCursor().getPosition();
-    const CEGUI::Rectf screen = context.getRootWindow() ? context.getRootWindow()->getUnclippedOuterRect().get()
-                                                        : CEGUI::Rectf(mouse, size);
+    const CEGUI::Rectf screen =
+        context.getRootWindow() ? context.getRootWindow()->getUnclippedOuterRect().get() : CEGUI::Rectf(mouse, size);
     float x = mouse.d_x - size.d_width / 2;
     float y = mouse.d_y - size.d_height / 2;
     x = std::max(screen.left(), std::min(x, screen.right() - size.d_width));

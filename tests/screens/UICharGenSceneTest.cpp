@@ -412,10 +412,10 @@ TEST(UICharGenScene, ATooltipStandsCentredOnThePointerWhileTheScreenIsUp)
         EXPECT_TRUE(tip.left() >= screen.left() - 0.5f && tip.right() <= screen.right() + 0.5f &&
                     tip.top() >= screen.top() - 0.5f && tip.bottom() <= screen.bottom() + 0.5f)
             << name << ": " << Place(tip);
-        const bool roomX = mouse.d_x - tip.getWidth() / 2 >= screen.left() &&
-                           mouse.d_x + tip.getWidth() / 2 <= screen.right();
-        const bool roomY = mouse.d_y - tip.getHeight() / 2 >= screen.top() &&
-                           mouse.d_y + tip.getHeight() / 2 <= screen.bottom();
+        const bool roomX =
+            mouse.d_x - tip.getWidth() / 2 >= screen.left() && mouse.d_x + tip.getWidth() / 2 <= screen.right();
+        const bool roomY =
+            mouse.d_y - tip.getHeight() / 2 >= screen.top() && mouse.d_y + tip.getHeight() / 2 <= screen.bottom();
         if (roomX)
             EXPECT_NEAR(tip.left() + tip.getWidth() / 2, mouse.d_x, 1.0f) << name << ": " << Place(tip);
         if (roomY)
