@@ -417,9 +417,13 @@ TEST(UICharGenScene, ATooltipStandsCentredOnThePointerWhileTheScreenIsUp)
         const bool roomY =
             mouse.d_y - tip.getHeight() / 2 >= screen.top() && mouse.d_y + tip.getHeight() / 2 <= screen.bottom();
         if (roomX)
+        {
             EXPECT_NEAR(tip.left() + tip.getWidth() / 2, mouse.d_x, 1.0f) << name << ": " << Place(tip);
+        }
         if (roomY)
+        {
             EXPECT_NEAR(tip.top() + tip.getHeight() / 2, mouse.d_y, 1.0f) << name << ": " << Place(tip);
+        }
         EXPECT_TRUE(roomX || roomY) << name << ": the case shows nothing";
     }
 }
