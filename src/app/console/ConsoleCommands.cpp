@@ -1,6 +1,7 @@
 #include "app/console/ConsoleCommands.h"
 
 #include "core/EnumMap.h"
+#include "core/LogSystem.h"
 #include "input/InputSystem.h"
 #include "objects/Mobile.h"
 #include "objects/Person.h"
@@ -38,7 +39,12 @@ MID SelectedMID()
 {
     UISystem* ui = UISystem::Get();
     const UISelection* selection = ui ? ui->GetScreen<UISelection>() : nullptr;
-    return selection ? selection->GetTarget() : 0;
+    if (!selection)
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    return selection->GetTarget();
 }
 
 MID CameraTargetMID()

@@ -224,8 +224,8 @@ void InvasionCommand(const ConsoleArgs& words)
     if (planet)
         text << " " << planet->GetName();
     text << "\n";
-    text << "  m_eInvadedPlanetFaction = " << EnumMap::GetEnumName(EnumMap::Faction, planet ? planet->GetFaction() : 0)
-         << "\n";
+    text << "  m_eInvadedPlanetFaction = "
+         << EnumMap::GetEnumName(EnumMap::Faction, invasion->GetInvadedPlanetFaction()) << "\n";
     text << "  m_tmBeginPlanetInvasion = " << invasion->GetPlanetInvasionBeginTime() << "\n";
     text << "  m_tmEndPlanetInvasion = " << invasion->GetPlanetInvasionEndTime() << "\n";
     text << "  m_tmBeginWave = " << invasion->GetWaveBeginTime() << "\n";
