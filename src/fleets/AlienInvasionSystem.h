@@ -57,6 +57,8 @@ public:
     bool IsPlanetInvaded(MID planet) const;
     // The planet the aliens invade or are about to; 0 while none.
     MID GetInvadedPlanetMID() const { return m_midInvadedPlanet; }
+    // The faction that held the invaded planet when the invasion began.
+    int GetInvadedPlanetFaction() const { return m_eInvadedPlanetFaction; }
     // When it began; -1 before.
     float GetTimeInvasionBegan() const { return m_tmInvasionBegan; }
     // The live portals (each has its fleet).

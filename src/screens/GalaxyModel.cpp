@@ -517,12 +517,6 @@ void GalaxyModel::ClearFriendlyMark()
     DestroyPing(m_friendlyPing);
 }
 
-void GalaxyModel::PingStellar(const std::string& stellar)
-{
-    if (Ogre::SceneNode* node = FindStellarNode(stellar))
-        PlaceEnemyPing(node, 3.5f);
-}
-
 void GalaxyModel::PingMobile(MID portal)
 {
     if (Ogre::SceneNode* node = FindPortalNode(portal))
@@ -572,7 +566,7 @@ void GalaxyModel::PlacePing(Ogre::ParticleSystem*& ping, const std::string& name
         ping = nullptr;
         return;
     }
-    ping->setDefaultDimensions(size * size, size * size);
+    ping->setDefaultDimensions(size, size);
     node->attachObject(ping);
     // Formed in full from the first frame.
     ping->fastForward(1.0f, 0.1f);

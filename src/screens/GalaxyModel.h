@@ -84,7 +84,6 @@ public:
     const Ogre::Entity* GetFriendlyMarkedEntity() const { return m_friendlyMarked; }
     const Ogre::ParticleSystem* GetEnemyPing() const { return m_enemyPing; }
     const Ogre::ParticleSystem* GetFriendlyPing() const { return m_friendlyPing; }
-    void PingStellar(const std::string& stellar);
     void PingMobile(MID portal);
     void ClearEnemyPing();
 

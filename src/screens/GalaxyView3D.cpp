@@ -522,12 +522,6 @@ void GalaxyView3D::PingMobile(MID portal)
         m_model->PingMobile(portal);
 }
 
-void GalaxyView3D::PingStellar(const std::string& stellar)
-{
-    if (HasModel())
-        m_model->PingStellar(stellar);
-}
-
 void GalaxyView3D::ClearEnemyPing()
 {
     if (HasModel())
@@ -540,12 +534,6 @@ void GalaxyView3D::ShowPathArrows(int startKind, const std::string& start, int e
         m_model->ShowPathArrows(startKind, start, endKind, end, m_galaxyName);
 }
 
-void GalaxyView3D::ShowArrowsBetween(const Ogre::Vector3& to, const Ogre::Vector3& from)
-{
-    if (HasModel())
-        m_model->AddArrowsBetween(to, from);
-}
-
 void GalaxyView3D::ClearPathArrows()
 {
     if (HasModel())
@@ -556,12 +544,6 @@ void GalaxyView3D::StartEnergyFluctuation()
 {
     m_energyFluctuation = true;
     m_fluctuationStart = RealNow();
-}
-
-void GalaxyView3D::StopEnergyFluctuation()
-{
-    m_energyFluctuation = false;
-    m_fluctuationStart = -1.0f;
 }
 
 void GalaxyView3D::UpdateEnergyFluctuation()

@@ -104,16 +104,13 @@ public:
     void MarkFriendlyPlanet(const std::string& planet);
     void ClearFriendlyMark();
     void PingMobile(MID portal);
-    void PingStellar(const std::string& stellar);
     void ClearEnemyPing();
     // Kind 1: a planet name.
     void ShowPathArrows(int startKind, const std::string& start, int endKind, const std::string& end);
-    void ShowArrowsBetween(const Ogre::Vector3& to, const Ogre::Vector3& from);
     void ClearPathArrows();
     // The wormhole lines swell and shrink while an energy fluctuation is in
     // the news.
     void StartEnergyFluctuation();
-    void StopEnergyFluctuation();
     bool IsEnergyFluctuating() const { return m_energyFluctuation; }
     void UpdateEnergyFluctuation();
 

@@ -12,7 +12,6 @@
 #include "fleets/AlienInvasionSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
-#include "objects/ObjectNames.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
 #include "objects/Ship.h"
@@ -42,14 +41,9 @@ const char* const kAlertColonyTexts[] = {"ALERT_UNDEFENDED_COLONY_VERY", "ALERT_
 const char* const kAlertStationTexts[] = {"ALERT_UNDEFENDED_STATION_VERY", "ALERT_UNDEFENDED_STATION_SOMEWHAT",
                                           "ALERT_UNDEFENDED_STATION_SLIGHTLY"};
 
-// The warning's words, then the place they are about.
-std::string WarningAt(const char* warning, const Mobile* place)
+std::string AlertText(const char* warning)
 {
-    const TextDirectory* texts = TextDirectory::Get();
-    std::string text = texts->LookupText("ALERT_AT_PLACE");
-    TextDirectory::InsertVar(text, "$ALERT$", texts->LookupTextOrSame(warning));
-    TextDirectory::InsertVar(text, "$PLACE$", GetMobileName(place));
-    return text;
+    return TextDirectory::Get()->LookupTextOrSame(warning);
 }
 }
 
@@ -153,10 +147,8 @@ void UIAlert::Refresh()
     const std::string galaxy = stellar ? stellar->GetGalaxy() : std::string();
     if (commander && galaxy == kAlertHomeGalaxy)
     {
-        // The weakest colony's planet and the weakest station's ship are
-        // named after the warning (the first of equals).
+        // The weakest colony and the weakest station decide the grades.
         float colonyLevel = 1.0f;
-        const Mobile* weakestPlanet = nullptr;
         for (const auto& [id, colony] : ColonySystem::Get()->GetColonies())
         {
             if (colony->GetFaction() != faction)
@@ -169,19 +161,13 @@ void UIAlert::Refresh()
             }
             if (AlienInvasionSystem::Get()->IsPlanetInvaded(colony->GetPlanetMID()))
                 continue;
-            const float level = UICommandHeader::GetColonyDefenseLevel(colony.get());
-            if (level < colonyLevel)
-            {
-                colonyLevel = level;
-                weakestPlanet = planet;
-            }
+            colonyLevel = std::min(colonyLevel, UICommandHeader::GetColonyDefenseLevel(colony.get()));
         }
-        if (const int grade = GetGrade(colonyLevel); grade >= 0 && weakestPlanet)
+        if (const int grade = GetGrade(colonyLevel); grade >= 0)
             SetRow(used++, "set:galaxymap image:colony_icon", kAlertColours[grade],
-                   WarningAt(kAlertColonyTexts[grade], weakestPlanet));
+                   AlertText(kAlertColonyTexts[grade]));
 
         float stationLevel = 1.0f;
-        const Mobile* weakestStation = nullptr;
         FleetSystem* fleets = FleetSystem::Get();
         for (const Station* station : universe->GetStations())
         {
@@ -203,16 +189,11 @@ void UIAlert::Refresh()
             }
             if (fleets->IsPlayerShipInFleet(fleet->GetId(), true))
                 continue;
-            const float level = UICommandHeader::GetStationFleetLevel(ship);
-            if (level < stationLevel)
-            {
-                stationLevel = level;
-                weakestStation = ship;
-            }
+            stationLevel = std::min(stationLevel, UICommandHeader::GetStationFleetLevel(ship));
         }
-        if (const int grade = GetGrade(stationLevel); grade >= 0 && weakestStation)
+        if (const int grade = GetGrade(stationLevel); grade >= 0)
             SetRow(used++, "set:galaxymap image:station_icon", kAlertColours[grade],
-                   WarningAt(kAlertStationTexts[grade], weakestStation));
+                   AlertText(kAlertStationTexts[grade]));
     }
     if (OptionSystem::Get()->m_displayAssertAlert && LogSystem::Get()->GetCountedAssertTotal() > 0)
         SetRow(used++, "set:TaharezLook image:Exclamation", "tl:ffffffff tr:ffffffff bl:ffffffff br:ffffffff",

@@ -4,6 +4,7 @@
 #include <OgreEntity.h>
 #include <OgreSceneManager.h>
 
+#include <algorithm>
 #include <iterator>
 
 #include "core/EnumMap.h"
@@ -143,10 +144,8 @@ void UICharGen::SetRankMeter(const char* meter, int ranking, const char* tooltip
         GAME_ASSERT_FAIL();
     else if (CEGUI::Window* window = Find(meter))
         window->setProperty("Image", "TaharezLook/GlowyMeterBarRank" + std::to_string(ranking));
-    // In the small font, as the start button's: beside the rankings its
-    // longest line ends before the character.
     if (CEGUI::Window* window = Find(tooltipWindow))
-        window->setTooltipText(ToCEGUIString("[font='FontSmall']" + InsertLineBreaks(Text(tooltip), 25)));
+        window->setTooltipText(ToCEGUIString(InsertLineBreaks(Text(tooltip), 25)));
 }
 
 UIMainMenu* UICharGen::Menu()
@@ -445,32 +444,30 @@ void UICharGen::ShowFactionEmblem(const std::string& mesh)
     m_emblemEntity->setRenderQueueGroup(101);
 }
 
-// Whether the pointer's tooltip is up: the emblem, drawn in front of the
-// interface, would cover it.
-bool UICharGen::TooltipShown()
+// The installed interface library cannot centre its tooltip on the pointer
+// by itself: while the screen is up the tooltip is placed there each frame,
+// kept on the screen.
+void UICharGen::CentreTooltipOnMouse()
 {
     CEGUI::System* system = CEGUI::System::getSingletonPtr();
-    CEGUI::Tooltip* tooltip = system ? system->getDefaultGUIContext().getDefaultTooltipObject() : nullptr;
-    return tooltip && tooltip->isVisible() && tooltip->getTargetWindow() &&
-           !tooltip->getTargetWindow()->getTooltipText().empty();
-}
-
-void UICharGen::PlaceRankingTooltip()
-{
-    CEGUI::System* system = CEGUI::System::getSingletonPtr();
-    CEGUI::Tooltip* tooltip = system ? system->getDefaultGUIContext().getDefaultTooltipObject() : nullptr;
-    const CEGUI::Window* rankings = Find("CharGen/Stats");
-    if (!tooltip || !rankings || !tooltip->isVisible() || !tooltip->getTargetWindow() ||
-        tooltip->getTargetWindow()->getParent() != rankings)
+    if (!system)
         return;
-    const CEGUI::Rectf block = rankings->getUnclippedOuterRect().get();
-    const CEGUI::Rectf row = tooltip->getTargetWindow()->getUnclippedOuterRect().get();
+    CEGUI::GUIContext& context = system->getDefaultGUIContext();
+    CEGUI::Tooltip* tooltip = context.getDefaultTooltipObject();
+    if (!tooltip || !tooltip->isVisible() || !tooltip->getTargetWindow())
+        return;
+    const CEGUI::Sizef size = tooltip->getUnclippedOuterRect().get().getSize();
+    const CEGUI::Vector2f mouse = context.getMouseCursor().getPosition();
+    const CEGUI::Rectf screen =
+        context.getRootWindow() ? context.getRootWindow()->getUnclippedOuterRect().get() : CEGUI::Rectf(mouse, size);
+    float x = mouse.d_x - size.d_width / 2;
+    float y = mouse.d_y - size.d_height / 2;
+    x = std::max(screen.left(), std::min(x, screen.right() - size.d_width));
+    y = std::max(screen.top(), std::min(y, screen.bottom() - size.d_height));
     CEGUI::Vector2f origin(0.0f, 0.0f);
     if (const CEGUI::Window* parent = tooltip->getParent())
         origin = parent->getUnclippedInnerRect().get().getPosition();
-    const float gap = row.getHeight() * 0.25f;
-    tooltip->setPosition(CEGUI::UVector2(CEGUI::UDim(0.0f, block.right() + gap - origin.d_x),
-                                         CEGUI::UDim(0.0f, row.top() - origin.d_y)));
+    tooltip->setPosition(CEGUI::UVector2(CEGUI::UDim(0.0f, x - origin.d_x), CEGUI::UDim(0.0f, y - origin.d_y)));
 }
 
 void UICharGen::TurnEmblem(float dt)
@@ -478,7 +475,7 @@ void UICharGen::TurnEmblem(float dt)
     if (!m_emblemEntity || !m_emblemNode)
         return;
     UISystem* ui = UISystem::Get();
-    if (IsSlidingIn() || ui->IsScreenActive(UIScreen_Dialog) || TooltipShown())
+    if (IsSlidingIn() || ui->IsScreenActive(UIScreen_Dialog))
     {
         m_emblemEntity->setVisible(false);
         return;
@@ -544,7 +541,8 @@ void UICharGen::Update(float dt)
         PlayVoiceOver();
     }
     TurnEmblem(dt);
-    PlaceRankingTooltip();
+    if (m_tooltipOnMouse)
+        CentreTooltipOnMouse();
     if (CEGUI::Window* name = Find("CharGen/Name"))
         name->setVisible(!IsSlidingIn() && !IsSlidingOut());
 }
@@ -583,6 +581,7 @@ void UICharGen::SetActive(bool show, bool runHooks)
         if (CEGUI::Window* start = Find("CharGen/Start"))
             SetFocusWindow(start);
         m_starting = false;
+        m_tooltipOnMouse = true;
         return;
     }
     if (ui->IsScreenActive(UIScreen_MainMenu))
@@ -593,4 +592,5 @@ void UICharGen::SetActive(bool show, bool runHooks)
         name->setVisible(false);
     StopVoiceOver();
     RemoveFactionEmblem();
+    m_tooltipOnMouse = false;
 }

@@ -48,10 +48,8 @@ private:
     // The faction's emblem turning above the character in the menu scene.
     void ShowFactionEmblem(const std::string& mesh);
     void TurnEmblem(float dt);
-    static bool TooltipShown();
-    // A ranking's tooltip stands beside the rankings, level with the one
-    // pointed at: under the pointer it would cover the names below it.
-    static void PlaceRankingTooltip();
+    // Places a shown tooltip centred on the pointer.
+    static void CentreTooltipOnMouse();
     void RemoveFactionEmblem();
     static UIMainMenu* Menu();
     void SetRankMeter(const char* meter, int ranking, const char* tooltipWindow, const std::string& tooltip);
@@ -80,6 +78,8 @@ private:
     bool m_starting = false;
     // A new game made no player: the menu comes back.
     bool m_returningToMenu = false;
+    // While the screen is up its tooltips stand centred on the pointer.
+    bool m_tooltipOnMouse = false;
     Ogre::SceneNode* m_emblemNode = nullptr;
     Ogre::Entity* m_emblemEntity = nullptr;
     std::string m_voiceSound;

@@ -786,7 +786,9 @@ void UIGalaxyView::PlacePlayerIcon()
     const GalaxyModel* model = m_view3D.GetModel();
     const Scene* scene = mobile ? mobile->GetScene() : nullptr;
     bool shown = false;
-    if (mobile && model && scene && m_view3D.GetCamera())
+    if (mobile && (!scene || !m_view3D.GetCamera()))
+        GAME_ASSERT_FAIL();
+    else if (mobile && model)
     {
         const Planet* planet = nullptr;
         if (scene->IsStellar())
@@ -798,7 +800,14 @@ void UIGalaxyView::PlacePlayerIcon()
         else if (scene->IsLandscape())
             planet = static_cast<const Landscape*>(scene)->GetPlanet();
         else if (scene->IsStation())
-            planet = UniverseSystem::Get()->GetPlanet(static_cast<const Station*>(scene)->GetOrbitPlanet());
+        {
+            const Station* station = static_cast<const Station*>(scene);
+            const Ship* stationShip = const_cast<Station*>(station)->GetAssociatedShip();
+            const Scene* outside = stationShip ? stationShip->GetScene() : nullptr;
+            if (!outside || !outside->IsStellar())
+                GAME_ASSERT_FAIL();
+            planet = UniverseSystem::Get()->GetPlanet(station->GetOrbitPlanet());
+        }
         else
             GAME_ASSERT_FAIL();
         if (const Ogre::SceneNode* node = planet ? model->FindPlanetNode(planet) : nullptr)
@@ -880,7 +889,10 @@ bool UIGalaxyView::UpdateActiveMission()
         const UIMissionBrief* brief = ui->GetScreen<UIMissionBrief>();
         const Mission* briefed = brief ? missions->GetMission(brief->GetMissionId()) : nullptr;
         if (!briefed)
+        {
+            GAME_ASSERT_FAIL();
             return false;
+        }
         show(briefed);
         return true;
     }
@@ -900,6 +912,7 @@ bool UIGalaxyView::UpdateActiveMission()
         show(mission);
         MID start = 0;
         MID end = 0;
+        bool routed = true;
         switch (search.type)
         {
         case 6:
@@ -916,9 +929,10 @@ bool UIGalaxyView::UpdateActiveMission()
             break;
         default:
             // Surveys and unstable wormholes name their place, no route.
+            routed = false;
             break;
         }
-        if (end && mission->GetTargetFaction() != 7)
+        if (routed && mission->GetTargetFaction() != 7)
             DrawArrowPath(start, end);
         return true;
     }
@@ -947,10 +961,6 @@ void UIGalaxyView::DrawArrowPath(MID start, MID end)
         m_view3D.PingMobile(end);
         return;
     }
-    // A new route takes the place of the one drawn before: laying a fresh set
-    // over the old on every refresh (each launch from the station screen)
-    // would pile up copies of the same arrows until the map closes.
-    m_view3D.ClearPathArrows();
     m_view3D.ShowPathArrows(1, from->GetName(), 1, to->GetName());
     m_view3D.MarkFriendlyPlanet(from->GetName());
     m_view3D.MarkEnemyPlanet(to->GetName());

@@ -118,7 +118,7 @@ void UIGalaxyViewControls::SetActive(bool show, bool runHooks)
     StopCameraInput();
     const GameRun* run = GameRun::Get();
     if (!run || !run->ShouldQuit())
-        input->RestoreControlledMobileController(InputSystem::ControllerGalaxyView);
+        input->RestoreControlledMobileController(InputSystem::ControllerGalaxyView, true);
     SetWindowVisible(false);
     ui->SetScreenActive(UIScreen_GalaxyView, false, false);
     if (UIHint* hint = ui->GetScreen<UIHint>())
@@ -188,7 +188,13 @@ GalaxyView3D* UIGalaxyViewControls::MapView()
 
 bool UIGalaxyViewControls::DialogOpen()
 {
-    return UISystem::Get()->IsScreenActive(UIScreen_Dialog);
+    const UIScreen* dialog = UISystem::Get()->GetScreen(UIScreen_Dialog);
+    if (!dialog)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return dialog->IsActive();
 }
 
 void UIGalaxyViewControls::OnCameraInput(int input, float amount, float dt)
@@ -315,6 +321,8 @@ void UIGalaxyViewControls::UpdateGalaxyNameFade(float dt)
     if (!m_galaxyName)
         return;
     const UIScreen* hint = UISystem::Get()->GetScreen(UIScreen_Hint);
+    if (!hint)
+        GAME_ASSERT_FAIL();
     const bool hintShows = hint && hint->IsActive() && hint->GetWindow() && hint->GetWindow()->isVisible();
     const float alpha = m_galaxyName->getAlpha();
     if (hintShows)

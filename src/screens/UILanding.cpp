@@ -170,19 +170,24 @@ Ship* UILanding::FindStationShip(const Scene* scene)
 
 bool UILanding::ShipIsParked() const
 {
+    const PlayerControl* control = PlayerControl::Get();
+    if (!control || control->GetControlledMID() == 0)
+        return false;
+    const Mobile* followed = UniverseSystem::Get()->GetMobile(CameraSystem::Get()->GetWatchedMID());
+    const Scene* scene = followed ? followed->GetOwnScene() : nullptr;
+    if (!scene)
+        return false;
     Person* person = nullptr;
     if (WatchedDropShipInStation(person))
         return !UISystem::Get()->IsFadingIn();
-    Mobile* pilot = nullptr;
-    const Ship* ship = ControlledShip(pilot);
-    const Scene* scene = ship ? ship->GetOwnScene() : nullptr;
-    if (!scene || !CameraSystem::Get()->IsWatchingMID(ship->GetMID()))
+    Ship* ship = control->GetControlledShip();
+    if (!ship)
         return false;
     if (scene->IsLandscape())
-        return !const_cast<Ship*>(ship)->IsLanding();
+        return !ship->IsLanding();
     if (!scene->IsStation())
         return false;
-    const Ship* stationShip = StationShipOf(ship);
+    const Ship* stationShip = FindStationShip(scene);
     if (!stationShip)
     {
         GAME_ASSERT_FAIL();
@@ -198,7 +203,11 @@ void UILanding::UpdateAutoShow()
     if (IsActive())
     {
         if (current && current->IsStellar())
+        {
+            // Launching hides the screen before the ship reaches open space.
+            GAME_ASSERT_FAIL();
             SetActive(false, false);
+        }
         return;
     }
     const UISystem* ui = UISystem::Get();
@@ -217,8 +226,16 @@ void UILanding::UpdateAwaitingClearance(float dt)
         return;
     const Ship* ship = CameraSystem::Get()->GetWatchedShip();
     const Scene* scene = ship ? ship->GetOwnScene() : nullptr;
-    const Ship* stationShip = scene && scene->IsStation() ? FindStationShip(scene) : nullptr;
-    const bool queued = stationShip && DockSystem::Get()->IsQueuedToLaunch(stationShip, ship, false);
+    bool queued = false;
+    if (ship && !scene)
+        GAME_ASSERT_FAIL();
+    else if (scene && scene->IsStation())
+    {
+        const Ship* stationShip = FindStationShip(scene);
+        if (!stationShip)
+            GAME_ASSERT_FAIL();
+        queued = stationShip && DockSystem::Get()->IsQueuedToLaunch(stationShip, ship, false);
+    }
     SetLandingVisible(text, queued);
     if (queued)
         PulseLandingText(text, m_clearanceRising, dt);
@@ -231,6 +248,8 @@ void UILanding::UpdateQueuedForDocking(float dt)
         return;
     const Ship* ship = CameraSystem::Get()->GetWatchedShip();
     const Scene* scene = ship ? ship->GetOwnScene() : nullptr;
+    if (ship && !scene)
+        GAME_ASSERT_FAIL();
     if (!scene || !scene->IsStellar())
     {
         SetLandingVisible(text, false);
@@ -420,10 +439,14 @@ void UILanding::TriggerExitShip()
 void UILanding::SetTitle()
 {
     CEGUI::Window* title = LayoutWindow("Landing/Title");
-    const Ship* watched = CameraSystem::Get()->GetWatchedShip();
-    const Scene* current = SceneSystem::Get()->GetCurrentScene();
-    const Scene* scene = watched ? watched->GetOwnScene() : current;
-    if (!title || !scene)
+    const Mobile* followed = UniverseSystem::Get()->GetMobile(CameraSystem::Get()->GetWatchedMID());
+    const Scene* scene = followed ? followed->GetOwnScene() : nullptr;
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (!title)
         return;
     std::string text = TextDirectory::Get()->LookupTextOrSame(scene->GetName());
     if (scene->IsStation())

@@ -273,20 +273,6 @@ void UIShipRepair::Refuse(const std::string& text)
     SoundSystem::Get()->PlayUISound(UISound_Error, false);
 }
 
-bool UIShipRepair::Pay(Person* person, int price)
-{
-    // Every other purchase of the game refuses a price above the credits;
-    // so does a repair, rather than leave the player in debt.
-    PossessionData* possessions = person->GetPossessionData();
-    if (price > possessions->GetCredits())
-    {
-        Refuse(RepairText("NOT_ENOUGH_CREDITS"));
-        return false;
-    }
-    possessions->SpendCredits(price);
-    return true;
-}
-
 bool UIShipRepair::OnRestoreShield(const CEGUI::EventArgs&)
 {
     Person* person = nullptr;
@@ -296,8 +282,10 @@ bool UIShipRepair::OnRestoreShield(const CEGUI::EventArgs&)
     const int price = GetShieldPrice(ship);
     if (price == 0)
         Refuse(RepairText("SHIELD_MAX_RESTORE"));
-    else if (Pay(person, price))
+    else
     {
+        // A repair is taken on credit: the price may leave the player in debt.
+        person->GetPossessionData()->SpendCredits(price);
         ship->GetHealthData()->SetHealthToMax();
         SoundSystem::Get()->PlayUISound(UISound_Accept, false);
         Refresh();
@@ -326,8 +314,7 @@ void UIShipRepair::RestoreCharges(int kind)
         Refuse(RepairText(row->full));
         return;
     }
-    if (!Pay(person, price))
-        return;
+    person->GetPossessionData()->SpendCredits(price);
     if (kind == ShipComponent_ShieldGen)
         static_cast<ShieldGen*>(component)->Refill();
     else if (kind == ShipComponent_MissileBay)

@@ -45,8 +45,5 @@ private:
     bool OnButtonHovered(const CEGUI::EventArgs& args);
     // Refills a component's charges or missiles.
     void RestoreCharges(int kind);
-    // Takes the price from the player's credits; false (with the refusal)
-    // when he cannot pay it.
-    bool Pay(Person* person, int price);
     static void Refuse(const std::string& text);
 };

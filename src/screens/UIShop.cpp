@@ -268,9 +268,13 @@ void UIShop::ShowCurrentItem()
         return;
     }
     SetShopText("Shop/ItemName", ShopName(item));
+    // An icon the interface does not know would throw; the window is left
+    // empty instead.
     if (CEGUI::Window* icon = LayoutWindow("Shop/ItemIcon"))
-        if (!item->GetIcon().empty() && CEGUI::ImageManager::getSingleton().isDefined(ToCEGUIString(item->GetIcon())))
-            icon->setProperty("Image", ToCEGUIString(item->GetIcon()));
+    {
+        const CEGUI::String image = ToCEGUIString(item->GetIcon());
+        icon->setProperty("Image", CEGUI::ImageManager::getSingleton().isDefined(image) ? image : CEGUI::String());
+    }
     if (CEGUI::Window* level = LayoutWindow("Shop/ItemTechLevel"))
     {
         level->setVisible(item->GetItemTechLevel() >= 1);

@@ -77,6 +77,10 @@
 #include "world/Stellar.h"
 #include "world/UniverseSystem.h"
 #include "app/console/ConsoleCommands.h"
+#include "core/TextDirectory.h"
+#include "objects/ObjectNames.h"
+#include "platform/xml/XmlDocument.h"
+#include "screens/UITextMessage.h"
 
 #include <OgreBillboard.h>
 #include <OgreBillboardSet.h>
@@ -179,6 +183,12 @@ TEST_F(ConsoleCommands, CheatsChangeThePlayerAndHisShip)
     EXPECT_FLOAT_EQ(ship->GetHealthData()->m_maxHealth, 250.0f);
     EXPECT_EQ(First(Run("firerate 0")), "Bad format.");
     EXPECT_EQ(First(Run("item \"No Such Thing\"")), "That item does not exist.");
+    // Items come until the inventory is full; then only the console says so.
+    std::string given;
+    for (int i = 0; i < 30 && given != "Failed to add the item to inventory."; ++i)
+        given = First(Run("item \"pulse rifle\""));
+    EXPECT_EQ(given, "Failed to add the item to inventory.");
+    EXPECT_FALSE(UISystem::Get()->GetScreen<UITextMessage>()->IsActive()) << "no notice on the HUD";
 
     // A controlled ship is upgraded to its faction's ship of that level.
     const Faction* faction = FactionSystem::Get()->GetFaction(ship->GetFaction(), false);
@@ -248,6 +258,7 @@ TEST_F(ConsoleCommands, WorldCommandsSwitchTheSystemsTheyName)
         {"factionrelation friendly Zid \"Zozar Ovizo\"", "Faction relation set.", 1,
          [] { return FactionSystem::Get()->GetRelation(Faction_Zid, Faction_ZozarOvizo) == Relation_Friendly; }},
         {"factionrelation friendly Zid Zozar", "invalid faction.", 1, [] { return true; }},
+        {"factionrelation hostile Zid Zid", "Faction relation set.", 1, [] { return true; }},
         {"gdc ON", "GDC mode on.", 1, [] { return OptionSystem::Get()->m_gdcMode; }},
     };
     for (const auto& c : cases)
@@ -1022,6 +1033,12 @@ TEST_F(ConsoleCommands, InspectionCommandsPrintTheNewsTheInvasionFleetsAndStatis
     EXPECT_TRUE(AlienInvasionSystem::Get()->HasInvasionBegun());
     EXPECT_EQ(lines[1], "Space Invasion:");
     EXPECT_NE(lines[2], "  m_tmInvasionBegan = -1");
+    // The invaded planet's faction is the one the invasion keeps, here with
+    // no planet to read one from.
+    AlienInvasionSystem::Get()->LoadState(ParseElement(
+        "<AlienInvasionSystem><m_eInvadedPlanetFaction>Zid</m_eInvadedPlanetFaction></AlienInvasionSystem>"));
+    lines = Run("invasion");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  m_eInvadedPlanetFaction = Zid"), lines.end());
 
     lines = Run("fleet");
     ASSERT_GE(lines.size(), 4u);
@@ -1436,6 +1453,16 @@ TEST_F(ConsoleCommands, FleetListsTheFleetsAndShowsOneInDetail)
     EXPECT_NE(std::find(listed.begin(), listed.end(), row + name + "-                125     " + where), listed.end())
         << (listed.size() > 4 ? listed[4] : "");
     EXPECT_EQ(First(Run("fleet 0")), "Invalid FleetID");
+
+    // A home base named by a text id: the fleet reads as the game names it.
+    TextDirectory::Get()->LoadXML(ParseElement("<text><ID>KESTREL_HAVEN</ID><english>Kestrel Haven</english></text>"));
+    home->SetName("KESTREL_HAVEN");
+    const std::vector<std::string> renamed = Run("fleet " + std::to_string(fleet->GetId()));
+    EXPECT_NE(std::find(renamed.begin(), renamed.end(),
+                        "FID " + std::to_string(fleet->GetId()) + ": " + GetFleetName(*fleet)),
+              renamed.end());
+    EXPECT_EQ(GetFleetName(*fleet), "Kestrel Haven Fleet");
+    home->SetName("Kestrel Base");
     options->m_language = language;
 
     fleets->ResetState();
@@ -1544,4 +1571,14 @@ TEST_F(ConsoleCommands, StoryBeginsTheDreamOfThePlanetWithItsCreatureUnderThePla
     story->Reset();
     IntroSystem::Get()->SetPlayerMIDs(0, 0);
     m_world.AcceptAsserts();
+}
+
+// Without the selection screen nothing counts as selected, and that is
+// reported.
+TEST(ConsoleSelection, WithoutTheSelectionScreenNothingIsSelectedAndItIsReported)
+{
+    InitialisedLog log;
+    const int before = log.Asserts();
+    EXPECT_EQ(console::SelectedMID(), 0u);
+    EXPECT_GT(log.Asserts(), before);
 }

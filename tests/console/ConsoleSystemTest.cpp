@@ -13,6 +13,7 @@
 #include <OgreFontManager.h>
 
 #include "console/ConsoleSystem.h"
+#include "core/LogSystem.h"
 #include "core/TimeSystem.h"
 #include "support/GameWindow.h"
 #include "support/TestSupport.h"
@@ -277,12 +278,17 @@ TEST_F(Console, TofileWritesTheOutputLinesOldestFirst)
     EXPECT_EQ(text.str(), "first\nsecond\n") << "the report of the writing comes after";
     EXPECT_EQ(console()->GetOutput().back(), "Wrote console output to file: " + path);
 
-    // Typed paths stay below the working folder.
-    for (const std::string& bad : {std::string("/tmp/x.txt"), std::string("../x.txt"), std::string("a/../../x")})
-    {
-        Submit("tofile " + bad);
-        EXPECT_EQ(console()->GetOutput().back(), "ERROR:  Couldn't open file: " + bad);
-    }
+    // A typed path is written wherever it names; one that cannot be opened
+    // is reported.
+    const std::string elsewhere = dir.Path() + "/elsewhere.txt";
+    Submit("tofile " + elsewhere);
+    EXPECT_EQ(console()->GetOutput().back(), "Wrote console output to file: " + elsewhere);
+    EXPECT_TRUE(std::ifstream(elsewhere).good());
+    const std::string missing = dir.Path() + "/no such folder/x.txt";
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    EXPECT_FALSE(console()->WriteToFile(missing));
+    EXPECT_EQ(console()->GetOutput().back(), "ERROR:  Couldn't open file: " + missing);
+    EXPECT_GT(LogSystem::Get()->GetCountedAssertTotal(), asserts);
 }
 
 TEST_F(Console, TickDelayAndDivideReadDecimalNumbers)

@@ -209,13 +209,16 @@ TEST_F(GalaxyMap, HeldMovementKeysSpeedTheCameraUpAndThePanelKeyClosesTheMap)
     Frame();
 
     // Another control pressed on the map does nothing; M closes it and the
-    // ship's controller takes over again.
+    // ship's controller takes over again, the camera back on the ship.
     Press(OIS::KC_SPACE);
     EXPECT_TRUE(UI()->IsScreenActive(UIScreen_GalaxyView));
+    CameraSystem::Get()->SetWatchedMID(0);
     Press(OIS::KC_M);
     EXPECT_FALSE(UI()->IsScreenActive(UIScreen_GalaxyView));
     EXPECT_FALSE(UI()->IsScreenActive(UIScreen_GalaxyViewControls));
     EXPECT_EQ(Input()->GetActiveControllerKind(), InputSystem::ControllerShip);
+    ASSERT_NE(Input()->GetControlledMID(), 0u);
+    EXPECT_TRUE(CameraSystem::Get()->IsWatchingMID(Input()->GetControlledMID()));
 }
 
 TEST_F(ScreenControllers, TheControlEditingScreenBindsTheNextKeyOrButtonToTheWaitingSlot)

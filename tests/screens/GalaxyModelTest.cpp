@@ -323,7 +323,8 @@ TEST(GalaxyModel, AMarkedEnemyGetsNoFriendlyPingAndAClearTakesThePing)
     galaxy.model.MarkEnemyPlanet("Target");
     ASSERT_NE(galaxy.model.GetEnemyPing(), nullptr);
     EXPECT_EQ(galaxy.model.GetEnemyPing()->getParentSceneNode(), target);
-    EXPECT_FLOAT_EQ(galaxy.model.GetEnemyPing()->getDefaultWidth(), 4.0f) << "size 2, squared";
+    EXPECT_FLOAT_EQ(galaxy.model.GetEnemyPing()->getDefaultWidth(), 2.0f) << "size 2 by 2";
+    EXPECT_FLOAT_EQ(galaxy.model.GetEnemyPing()->getDefaultHeight(), 2.0f);
     EXPECT_GT(galaxy.model.GetEnemyPing()->getNumParticles(), 0u) << "formed at once";
     galaxy.model.MarkFriendlyPlanet("Target");
     EXPECT_EQ(galaxy.model.GetFriendlyPing(), nullptr);
@@ -332,8 +333,8 @@ TEST(GalaxyModel, AMarkedEnemyGetsNoFriendlyPingAndAClearTakesThePing)
     galaxy.model.MarkFriendlyPlanet("Base");
     ASSERT_NE(galaxy.model.GetFriendlyPing(), nullptr);
     EXPECT_EQ(galaxy.model.GetFriendlyPing()->getParentSceneNode(), base);
-    galaxy.model.PingStellar("Home");
-    EXPECT_FLOAT_EQ(galaxy.model.GetEnemyPing()->getDefaultWidth(), 3.5f * 3.5f) << "one enemy ping, moved";
+    galaxy.model.MarkEnemyPlanet("Base");
+    EXPECT_EQ(galaxy.model.GetEnemyPing()->getParentSceneNode(), base) << "one enemy ping, moved";
     galaxy.model.ClearEnemyMark();
     EXPECT_EQ(galaxy.model.GetEnemyPing(), nullptr);
     EXPECT_EQ(galaxy.model.GetEnemyMarkedEntity(), nullptr);

@@ -95,6 +95,20 @@ TEST_F(Biography, AtTheLastRankTheMeterIsFullAndNoPrivilegeIsOffered)
     EXPECT_FALSE(UISystem::FindWindow("Bio/NextRankPrivilege")->isVisible());
 }
 
+// A rank the faction has no entry for is reported (by the rank lookup), and
+// the texts stay.
+TEST_F(Biography, ARankWithoutItsEntryIsReportedAndLeavesTheTexts)
+{
+    SetRank(2, RankSystem::Get()->GetRequiredRankPoints(m_player, 2));
+    Open();
+    const std::string rank = Text("Bio/Rank");
+    m_player->GetRankData()->SetRank(12);
+    const int before = m_world.NewAsserts();
+    UISystem::Get()->GetScreen<UIBio>()->Refresh();
+    EXPECT_GT(m_world.NewAsserts(), before);
+    EXPECT_EQ(Text("Bio/Rank"), rank);
+}
+
 // While it is hidden new points leave its windows alone; opening shows them.
 TEST_F(Biography, HiddenItKeepsItsTextsUntilItOpens)
 {

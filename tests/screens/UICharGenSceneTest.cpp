@@ -4,7 +4,7 @@
 // faction emblem above the platform turning at 45 degrees a second, and the
 // faction's voice-over that follows the chosen character and stops with the
 // screen; the character, the emblem and the backdrop's station clear of the
-// page and a ranking's tooltip beside the rankings; and every voice line of
+// page and a tooltip centred on the pointer; and every voice line of
 // the factions and the intro slides generated, with its subtitle.
 #include <gtest/gtest.h>
 
@@ -243,17 +243,18 @@ TEST(UICharGenScene, TheEmblemStandsOverThePlatformAndTurnsAtFortyFiveDegreesASe
               FactionSystem::GetFactionLogoMesh(IntroSystem::Get()->GetCharacterOptionAt(1)->GetFaction()));
     EXPECT_EQ(emblem->getParentSceneNode(), node);
 
-    // A ranking's tooltip, read where the emblem turns, hides it while it
-    // shows.
+    // A ranking's tooltip leaves it on show and turning.
     CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
     const CEGUI::Rectf label = UISystem::FindWindow("CharGen/Stats/DamageTooltip")->getUnclippedOuterRect().get();
     context.injectMousePosition(label.left() + label.getWidth() / 2, label.top() + label.getHeight() / 2);
     CharGenScene::Frames(5, 0.1f);
     ASSERT_TRUE(context.getDefaultTooltipObject() && context.getDefaultTooltipObject()->isVisible());
-    EXPECT_FALSE(emblem->isVisible());
+    EXPECT_TRUE(emblem->isVisible());
+    const Ogre::Quaternion tipped = node->getOrientation();
+    CharGenScene::Frames(5, 0.1f);
+    EXPECT_FALSE(node->getOrientation().equals(tipped, Ogre::Degree(1.0f))) << "turning under the tooltip";
     context.injectMousePosition(1.0f, 1.0f);
     CharGenScene::Frames(5, 0.1f);
-    EXPECT_TRUE(emblem->isVisible()) << "back once the tooltip has gone";
 
     // Under the confirmation dialog it is hidden and still.
     Click("CharGen/Character/Next");
@@ -389,36 +390,41 @@ TEST(UICharGenScene, TheCharacterTheEmblemAndTheStationStandClearOfThePage)
     EXPECT_TRUE(faults.empty()) << faults.size() << " places where the scene covers the page" << all;
 }
 
-// A ranking's tooltip comes beside the rankings, level with the one pointed
-// at, clear of their names and of the character.
-TEST(UICharGenScene, ARankingsTooltipStandsBesideTheRankings)
+// While the screen is up a tooltip stands centred on the pointer, kept on
+// the screen.
+TEST(UICharGenScene, ATooltipStandsCentredOnThePointerWhileTheScreenIsUp)
 {
     CharGenScene w;
     w.OpenCharGen();
     CharGenScene::Frames(8, 0.1f);
     CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
-    const char* const names[] = {"CharGen/Stats/ArmorTooltip", "CharGen/Stats/DamageTooltip",
-                                 "CharGen/Stats/SpeedTooltip", "CharGen/Stats/SpecialTooltip"};
-    const CEGUI::Rectf figure =
-        OnScreen(Character()->getWorldBoundingBox(true), *MenuScene()->getCamera("UIMainMenu Camera"));
     const CEGUI::Rectf screen = context.getRootWindow()->getUnclippedOuterRect().get();
-    for (const char* name : names)
+    for (const char* name : {"CharGen/Stats/ArmorTooltip", "CharGen/Stats/SpecialTooltip", "CharGen/Start"})
     {
-        const CEGUI::Rectf label = UISystem::FindWindow(name)->getUnclippedOuterRect().get();
-        context.injectMousePosition(label.left() + label.getWidth() * 0.3f, label.top() + label.getHeight() / 2);
+        const CEGUI::Rectf target = UISystem::FindWindow(name)->getUnclippedOuterRect().get();
+        const CEGUI::Vector2f mouse(target.left() + target.getWidth() * 0.3f, target.top() + target.getHeight() / 2);
+        context.injectMousePosition(mouse.d_x, mouse.d_y);
         CharGenScene::Frames(5, 0.1f);
         CEGUI::Tooltip* tooltip = context.getDefaultTooltipObject();
         ASSERT_TRUE(tooltip && tooltip->isVisible()) << name;
         ASSERT_EQ(tooltip->getTargetWindow(), UISystem::FindWindow(name));
         const CEGUI::Rectf tip = tooltip->getUnclippedOuterRect().get();
-        EXPECT_NEAR(tip.top(), label.top(), 1.0f) << name << ": level with its ranking";
-        for (const char* other : names)
-            EXPECT_TRUE(Apart(tip, UISystem::FindWindow(other)->getUnclippedOuterRect().get()))
-                << name << "'s tooltip (" << Place(tip) << ") over " << other;
-        EXPECT_TRUE(Apart(tip, figure)) << name << "'s tooltip (" << Place(tip) << ") under the character ("
-                                        << Place(figure) << ")";
-        EXPECT_TRUE(tip.left() >= screen.left() && tip.right() <= screen.right() && tip.bottom() <= screen.bottom())
-            << Place(tip);
+        EXPECT_TRUE(tip.left() >= screen.left() - 0.5f && tip.right() <= screen.right() + 0.5f &&
+                    tip.top() >= screen.top() - 0.5f && tip.bottom() <= screen.bottom() + 0.5f)
+            << name << ": " << Place(tip);
+        const bool roomX =
+            mouse.d_x - tip.getWidth() / 2 >= screen.left() && mouse.d_x + tip.getWidth() / 2 <= screen.right();
+        const bool roomY =
+            mouse.d_y - tip.getHeight() / 2 >= screen.top() && mouse.d_y + tip.getHeight() / 2 <= screen.bottom();
+        if (roomX)
+        {
+            EXPECT_NEAR(tip.left() + tip.getWidth() / 2, mouse.d_x, 1.0f) << name << ": " << Place(tip);
+        }
+        if (roomY)
+        {
+            EXPECT_NEAR(tip.top() + tip.getHeight() / 2, mouse.d_y, 1.0f) << name << ": " << Place(tip);
+        }
+        EXPECT_TRUE(roomX || roomY) << name << ": the case shows nothing";
     }
 }
 

@@ -33,6 +33,7 @@
 #include "support/UITestWorld.h"
 #include "core/UIScreenType.h"
 #include "ui/UISystem.h"
+#include "core/UIText.h"
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"
 
@@ -162,6 +163,18 @@ TEST(UICharGen, ALockedOptionSaysSoAndDoesNotStart)
     // Its data is shown all the same.
     EXPECT_EQ(std::string(UISystem::FindWindow("CharGen/Stats/SpecialMeter")->getProperty("Image").c_str()),
               "TaharezLook/GlowyMeterBarRank4");
+    // Each ranking's tooltip is its text alone, broken at 25 characters.
+    const struct
+    {
+        const char* window;
+        const char* text;
+    } rankings[] = {{"CharGen/Stats/ArmorTooltip", "CHAR_GEN_ARMOR_TOOLTIP"},
+                    {"CharGen/Stats/DamageTooltip", "CHAR_GEN_DAMAGE_TOOLTIP"},
+                    {"CharGen/Stats/SpeedTooltip", "CHAR_GEN_SPEED_TOOLTIP"},
+                    {"CharGen/Stats/SpecialTooltip", "CHAR_GEN_SPECIAL_TOOLTIP"}};
+    for (const auto& r : rankings)
+        EXPECT_EQ(ToUTF8(UISystem::FindWindow(r.window)->getTooltipText()), InsertLineBreaks(Text(r.text), 25))
+            << r.window;
     CharGenClick("CharGen/Start");
     auto* message = w.m_world.UI().GetScreen<UITextMessage>();
     EXPECT_TRUE(message->IsActive());

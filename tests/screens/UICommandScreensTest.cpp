@@ -195,11 +195,8 @@ protected:
         return window ? window->getText().c_str() : "(no window)";
     }
     static std::string Message() { return Get<UITextMessage>()->GetText(); }
-    // An alert's words, then the place they are about.
-    static std::string Warning(const std::string& id, const std::string& place)
-    {
-        return CommandTestWorld::Text(id) + ": " + place;
-    }
+    // An alert's words: the warning alone.
+    static std::string Warning(const std::string& id) { return CommandTestWorld::Text(id); }
     static std::string Cursor()
     {
         const CEGUI::Image* image =
@@ -701,7 +698,7 @@ TEST_F(CommandScreens, TheAlertGradesTheWeakestColonyAndStation)
     for (int row = 3; row < UIAlert::kRows; ++row)
         EXPECT_FALSE(alert->GetRow(row)->isVisible()) << row;
     EXPECT_EQ(alert->GetRow(0)->getProperty("Image"), "galaxymap/colony_icon");
-    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), Warning("ALERT_UNDEFENDED_COLONY_VERY", "Velmora Prime"));
+    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), Warning("ALERT_UNDEFENDED_COLONY_VERY"));
     EXPECT_EQ(alert->GetRow(1)->getProperty("Image"), "galaxymap/station_icon");
     EXPECT_EQ(alert->GetRow(2)->getProperty("Image"), "TaharezLook/Exclamation");
 
@@ -716,8 +713,8 @@ TEST_F(CommandScreens, TheAlertGradesTheWeakestColonyAndStation)
     ASSERT_EQ(UICommandHeader::GetColonyDefenseLevel(colony), 0.5f);
     OptionSystem::Get()->m_displayAssertAlert = false;
     alert->Refresh();
-    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), Warning("ALERT_UNDEFENDED_COLONY_SOMEWHAT", "Velmora Prime"));
-    EXPECT_EQ(alert->GetRow(1)->getTooltipText(), Warning("ALERT_UNDEFENDED_STATION_VERY", GetMobileName(ours)));
+    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), Warning("ALERT_UNDEFENDED_COLONY_SOMEWHAT"));
+    EXPECT_EQ(alert->GetRow(1)->getTooltipText(), Warning("ALERT_UNDEFENDED_STATION_VERY"));
     EXPECT_FALSE(alert->GetRow(2)->isVisible());
 
     // Another galaxy raises none.
@@ -1094,9 +1091,9 @@ TEST_F(CommandScreens, TheFleetPanelTellsEveryRouteStage)
     EXPECT_FALSE(panel->IsActive());
 }
 
-// Of two weak colonies the alert names the weaker by its planet, after the
-// warning's words, and names the weak station as well.
-TEST_F(CommandScreens, TheAlertNamesTheWeakestOfTwoWeakColonies)
+// Of two weak colonies the weaker decides the grade; the tooltip is the
+// warning's words alone, the weak station's as well.
+TEST_F(CommandScreens, TheWeakerOfTwoWeakColoniesGradesTheAlert)
 {
     std::string message;
     ASSERT_TRUE(CommandSystem::Get()->ExecuteCommand(Faction_Ostravine, 0, Command_ColonizePlanet, message, false,
@@ -1119,14 +1116,14 @@ TEST_F(CommandScreens, TheAlertNamesTheWeakestOfTwoWeakColonies)
     MakeCurrent("Velmora");
     alert->Refresh();
     ASSERT_TRUE(alert->IsActive());
-    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), "A colony is very poorly defended: Tarn");
+    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), "A colony is very poorly defended");
 
     // Tarn defended better than Velmora Prime: Velmora Prime is the weaker.
     defend(tarn, 33000, 7);
     ASSERT_LT(UICommandHeader::GetColonyDefenseLevel(home), UICommandHeader::GetColonyDefenseLevel(tarn));
     alert->Refresh();
-    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), "A colony is somewhat poorly defended: Velmora Prime");
-    EXPECT_EQ(alert->GetRow(1)->getTooltipText(), "A station's fleet is very weak: " + GetMobileName(ours));
+    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), "A colony is somewhat poorly defended");
+    EXPECT_EQ(alert->GetRow(1)->getTooltipText(), "A station's fleet is very weak");
     EXPECT_EQ(game.Asserts(), asserts);
     MakeCurrent(nullptr);
 }
@@ -1139,11 +1136,11 @@ TEST_F(CommandScreens, AColonyUnderAlienInvasionIsLeftOutOfTheAlert)
     UIAlert* alert = Get<UIAlert>();
     alert->Refresh();
     ASSERT_TRUE(alert->IsActive());
-    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), Warning("ALERT_UNDEFENDED_COLONY_VERY", "Velmora Prime"));
+    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), Warning("ALERT_UNDEFENDED_COLONY_VERY"));
     AlienInvasionSystem::Get()->BeginPlanetInvasion(kCmdHomePlanet, TimeSystem::Get()->GetGameTime());
     ASSERT_TRUE(AlienInvasionSystem::Get()->IsPlanetInvaded(kCmdHomePlanet));
     alert->Refresh();
-    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), Warning("ALERT_UNDEFENDED_STATION_VERY", GetMobileName(ours)));
+    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), Warning("ALERT_UNDEFENDED_STATION_VERY"));
     EXPECT_FALSE(alert->GetRow(1)->isVisible());
     EXPECT_EQ(game.Asserts(), asserts);
     AlienInvasionSystem::Get()->Reset();
@@ -1163,7 +1160,7 @@ TEST_F(CommandScreens, AColonyWithoutItsPlanetIsToldOnceAndTheAlertGoesOn)
     alert->Refresh();
     EXPECT_EQ(game.Asserts(), before + 1);
     ASSERT_TRUE(alert->IsActive());
-    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), Warning("ALERT_UNDEFENDED_STATION_VERY", GetMobileName(ours)));
+    EXPECT_EQ(alert->GetRow(0)->getTooltipText(), Warning("ALERT_UNDEFENDED_STATION_VERY"));
     EXPECT_FALSE(alert->GetRow(1)->isVisible()) << "no colony warning for the planetless colony";
     // Play goes on: the next refresh tells it again and nothing else.
     alert->Refresh();

@@ -22,6 +22,7 @@
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"
 #include "render/CameraSystem.h"
+#include "core/LogSystem.h"
 #include "missions/Mission.h"
 #include "missions/MissionSystem.h"
 #include "objects/ObjectNames.h"
@@ -334,6 +335,38 @@ TEST(UIGalaxyViewMouse, IconsShowWhatTheyNameAndOnlyAChartedWayOutSwitchesTheGal
     EXPECT_TRUE(screen.map->GetActiveMissionText()->isVisible());
     screen.map->UpdateActiveMission();
     EXPECT_EQ(screen.Arrows(), 0u) << "a refresh in Orion draws none either";
+}
+
+// What the map cannot find is reported: a bounty whose target has gone draws
+// no route and logs why, and a controlled object in no scene hides the
+// player's icon.
+TEST(UIGalaxyViewMouse, ABountyWithoutItsTargetAndAPlayerInNoSceneAreReported)
+{
+    MouseMapWindow screen;
+    screen.Open();
+    Mission* bounty = MissionSystem::Get()->FindPlayerMissionOfType(MissionType_Bounty, true);
+    ASSERT_NE(bounty, nullptr);
+    const size_t arrows = screen.Arrows();
+    bounty->SetTargetShip(0, "");
+    LogSystem* log = LogSystem::Get();
+    int asserts = log->GetCountedAssertTotal();
+    const int errors = log->GetErrorCount();
+    EXPECT_TRUE(screen.map->UpdateActiveMission());
+    EXPECT_GT(log->GetCountedAssertTotal(), asserts);
+    EXPECT_GT(log->GetErrorCount(), errors) << "the route's error line";
+    EXPECT_EQ(screen.Arrows(), arrows);
+
+    CEGUI::Window* icon = UISystem::FindWindow("GalaxyView/PlayerLocationIcon");
+    ASSERT_NE(icon, nullptr);
+    auto* drifter = new Person();
+    drifter->LoadXML(ParseElement("<object><MID>7351</MID><faction>Ostravine</faction></object>"));
+    UniverseSystem::Get()->AddMobile(drifter);
+    InputSystem::Get()->SetControlledMID(drifter->GetMID());
+    icon->setVisible(true);
+    asserts = log->GetCountedAssertTotal();
+    MouseMapWindow::Frames(1);
+    EXPECT_GT(log->GetCountedAssertTotal(), asserts);
+    EXPECT_FALSE(icon->isVisible());
 }
 
 // Entering labels and icons plays the hover sound at most once a quarter

@@ -165,9 +165,9 @@ TEST_F(HangarMouse, ALaunchOfADamagedShipIsWarnedOfAndCancelledByTheMouse)
 }
 
 // A shield at 62.5 % of 100 points: its refill costs 19 credits and a click
-// buys it. A refill of the generator dearer than the credits is refused and
-// changes nothing.
-TEST_F(HangarMouse, TheRepairPanelSellsTheShieldsRefillAndRefusesWhatCostsTooMuch)
+// buys it. A refill of the generator dearer than the credits is sold on
+// credit: the player ends in debt.
+TEST_F(HangarMouse, TheRepairPanelSellsTheShieldsRefillAndARefillDearerThanTheCreditsOnCredit)
 {
     Park();
     m_ship->GetHealthData()->SetHealthFraction(0.625f);
@@ -186,9 +186,9 @@ TEST_F(HangarMouse, TheRepairPanelSellsTheShieldsRefillAndRefusesWhatCostsTooMuc
     ASSERT_GT(price, 1);
     SetCredits(m_pilot, price - 1);
     m_world.Click("ShipRepair/ShieldGenRestore/Button");
-    EXPECT_EQ(Message(), "You do not have enough credits.");
-    EXPECT_EQ(Credits(m_pilot), price - 1);
-    EXPECT_EQ(generator->GetCharges(), 0);
+    EXPECT_EQ(Credits(m_pilot), -1);
+    EXPECT_EQ(generator->GetCharges(), generator->GetMaxCharges());
+    EXPECT_EQ(Text("ShipRepair/Credits"), "Credits: -1");
 }
 
 // Owning a level-2 carbine, the player steps to the level-3 one with Next

@@ -13,6 +13,7 @@
 
 #include "combat/HealthData.h"
 #include "core/EnumMap.h"
+#include "core/LogSystem.h"
 #include "core/TextDirectory.h"
 #include "missions/MissionData.h"
 #include "objects/ComponentFactory.h"
@@ -162,6 +163,71 @@ TEST_F(HangarLanding, ALaunchWithChargesMissingAndTheShieldDamagedWarnsOfTheShie
     m_stationShip->GetDock()->GetDockExitQueue().remove(m_ship->GetMID());
     m_world.Frames(1, 0.05f);
     EXPECT_FALSE(waiting->isVisible()) << "off the queue, the text goes";
+}
+
+// The panel follows the controlled ship whatever the camera watches, as long
+// as it watches something in the hangar.
+TEST_F(HangarLanding, ThePanelComesUpWithTheCameraOnAnotherShipOfTheHangar)
+{
+    Ship* other = m_world.MakeShip("scout", m_station, Ogre::Vector3(40.0f, 0.0f, 0.0f));
+    ASSERT_NE(other, nullptr);
+    CameraSystem::Get()->SetWatchedMID(other->GetMID());
+    WaitForPanel();
+    EXPECT_EQ(std::string(UISystem::FindWindow("Landing/Title")->getText().c_str()), "Velmora Station");
+}
+
+// What the screen cannot find is reported; what it would show is hidden.
+TEST_F(HangarLanding, MissingObjectsAreReportedAndTheirTextsHidden)
+{
+    const auto asserts = [] { return LogSystem::Get()->GetCountedAssertTotal(); };
+    CEGUI::Window* waiting = UISystem::FindWindow("Landing/AwaitingClearanceText");
+    CEGUI::Window* docking = UISystem::FindWindow("Landing/QueuedForDockingText");
+    ASSERT_TRUE(waiting && docking);
+
+    // A hangar whose station ship has gone, under the panel.
+    WaitForPanel();
+    m_stationShip->SetName("Elsewhere");
+    waiting->setVisible(true);
+    int before = asserts();
+    m_world.Frames(1, 0.05f);
+    EXPECT_GT(asserts(), before) << "the station ship";
+    EXPECT_FALSE(waiting->isVisible());
+    m_stationShip->SetName("Velmora Station");
+
+    // A watched ship in no scene.
+    Ship* adrift = m_world.MakeShip("scout", nullptr);
+    ASSERT_NE(adrift, nullptr);
+    CameraSystem::Get()->SetWatchedMID(adrift->GetMID());
+    docking->setVisible(true);
+    before = asserts();
+    m_world.Frames(1, 0.05f);
+    EXPECT_GT(asserts(), before) << "the watched ship's scene";
+    EXPECT_FALSE(docking->isVisible());
+
+    // Shown with nothing watched, the title is left as it was.
+    Screen()->SetActive(false, false);
+    CameraSystem::Get()->SetWatchedMID(0);
+    UISystem::FindWindow("Landing/Title")->setText("before");
+    before = asserts();
+    Screen()->SetActive(true, false);
+    EXPECT_GT(asserts(), before) << "the title's object";
+    EXPECT_EQ(std::string(UISystem::FindWindow("Landing/Title")->getText().c_str()), "before");
+    Screen()->SetActive(false, false);
+}
+
+// The panel never stays up in open space: shown there, it says so and goes.
+TEST(SpaceLanding, ThePanelShownInOpenSpaceIsReportedAndHidden)
+{
+    HudWorld world;
+    Stellar* stellar = world.MakeFlightScene("Velmora");
+    ASSERT_NE(world.FlyPlayersShip(stellar), nullptr);
+    UILanding* screen = world.GetScreen<UILanding>();
+    screen->SetActive(true, false);
+    ASSERT_TRUE(screen->IsActive());
+    const int before = LogSystem::Get()->GetCountedAssertTotal();
+    world.Frames(1, 0.05f);
+    EXPECT_GT(LogSystem::Get()->GetCountedAssertTotal(), before);
+    EXPECT_FALSE(screen->IsActive());
 }
 
 // The back key over the panel gets the pilot out of his ship.

@@ -150,8 +150,8 @@ TEST_F(ShipRepair, EachRowShowsWhatIsMissingAndThePriceOfFillingItUp)
     EXPECT_EQ(m_world.Asserts(), m_asserts);
 }
 
-// A click buys the refill; a full row or a missing part is refused, and so
-// is a refill dearer than the credits.
+// A click buys the refill, even one dearer than the credits; a full row or a
+// missing part is refused.
 TEST_F(ShipRepair, ARestoreClickBuysTheRefillOrSaysWhyNot)
 {
     m_ship->GetHealthData()->SetHealthFraction(0.625f);
@@ -173,16 +173,12 @@ TEST_F(ShipRepair, ARestoreClickBuysTheRefillOrSaysWhyNot)
     ClickRestore("MissileBay");
     EXPECT_EQ(Message(), "Your missile bay is full.");
 
-    // 750 credits with 100 to spend: refused, nothing changes.
+    // 750 credits with 100 to spend: bought all the same, on credit.
     SetCredits(100);
     ClickRestore("ShieldGen");
-    EXPECT_EQ(Message(), "You do not have enough credits.");
-    EXPECT_EQ(Credits(), 100);
-    EXPECT_EQ(Part<ShieldGen>(m_ship, ShipComponent_ShieldGen)->GetCharges(), 4);
-    SetCredits(750);
-    ClickRestore("ShieldGen");
-    EXPECT_EQ(Credits(), 0) << "exactly the price is enough";
+    EXPECT_EQ(Credits(), -650);
     EXPECT_EQ(Part<ShieldGen>(m_ship, ShipComponent_ShieldGen)->GetCharges(), 10);
+    EXPECT_EQ(WindowText("ShipRepair/Credits"), "Credits: -650");
 
     // Without a missile bay the row reads 0 / 0 and the click names it.
     EXPECT_EQ(m_world.Asserts(), m_asserts);

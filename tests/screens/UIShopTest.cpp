@@ -36,7 +36,8 @@ const char* const kShopItems = R"(<items>
   <gun><name>assault carbine</name><description>assault carbine</description><item_type>equipment</item_type>
     <cost>300</cost><tech_level>4</tech_level><weapon_stats><fire_type>Bullet</fire_type><damage>12</damage>
     </weapon_stats></gun>
-  <stim><name>med stim</name><description>med stim</description><item_type>stim</item_type><cost>5</cost></stim>
+  <stim><name>med stim</name><description>med stim</description><item_type>stim</item_type><cost>5</cost>
+    <icon>TaharezLook/MouseArrow</icon></stim>
 </items>)";
 
 class Shop : public ::testing::Test
@@ -149,6 +150,22 @@ TEST_F(Shop, ThePriceLineNamesThePriceAndTheBuyersCredits)
     ClickBuy();
     EXPECT_EQ(Text("Shop/CreditsLabel"), "Credits");
     EXPECT_EQ(Text("Shop/Credits"), "245");
+}
+
+// Each ware shows its own icon; a ware without one leaves the icon empty
+// rather than the last ware's.
+TEST_F(Shop, EachWareShowsItsOwnIcon)
+{
+    MakePeople(Faction_Ostravine);
+    Open();
+    CEGUI::Window* icon = UISystem::FindWindow("Shop/ItemIcon");
+    ASSERT_NE(icon, nullptr);
+    ASSERT_EQ(Text("Shop/ItemName"), "Med Stim");
+    EXPECT_EQ(std::string(icon->getProperty("Image").c_str()), "TaharezLook/MouseArrow");
+    CEGUI::WindowEventArgs args(UISystem::FindWindow("Shop/NextButton"));
+    UISystem::FindWindow("Shop/NextButton")->fireEvent(CEGUI::PushButton::EventClicked, args);
+    ASSERT_EQ(Text("Shop/ItemName"), "heavy carbine");
+    EXPECT_EQ(std::string(icon->getProperty("Image").c_str()), "");
 }
 
 // With every inventory slot taken the gun is refused for want of room;

@@ -25,11 +25,6 @@ namespace
 {
 namespace cameracmd
 {
-Ogre::Vector3 VectorAt(const ConsoleArgs& words, size_t first)
-{
-    return Ogre::Vector3(ConsoleReal(words[first]), ConsoleReal(words[first + 1]), ConsoleReal(words[first + 2]));
-}
-
 void Wormhole(const ConsoleArgs& words)
 {
     if (words.size() != 2)
@@ -157,7 +152,7 @@ void FaceView(const ConsoleArgs& words)
         Print("Failed lookup.  You must select a Person only, or use no selection to target the player Person.");
         return;
     }
-    conversation->SetFaceViewCameraOffset(VectorAt(words, 1));
+    conversation->SetFaceViewCameraOffset(console::VectorAt(words, 1));
     conversation->SetFaceViewRotation(words.size() == 5 ? ConsoleReal(words[4]) : 0.0f);
     if (UIScanDetails* details = UISystem::Get()->GetScreen<UIScanDetails>())
         details->ShowFor(person->GetMID(), false);
@@ -187,7 +182,7 @@ void CameraCommand(const ConsoleArgs& words)
             Print("camera shake <x y z>");
             return;
         }
-        const Ogre::Vector3 offset = VectorAt(words, 2);
+        const Ogre::Vector3 offset = console::VectorAt(words, 2);
         CameraOperator* op = cameras->GetCurrentOperator();
         if (op && op->GetType() == CameraOperator_Person)
             static_cast<PersonCam*>(op)->SetOffsets(offset);

@@ -7,6 +7,7 @@
 #include "combat/WeaponStats.h"
 #include "core/EnumMap.h"
 #include "items/EquipmentSystem.h"
+#include "items/Item.h"
 #include "items/ItemFactory.h"
 #include "items/PossessionData.h"
 #include "missions/RankSystem.h"
@@ -112,12 +113,14 @@ void ItemCommand(const ConsoleArgs& words)
         Print("Bad format.\nitem <template>");
         return;
     }
-    if (!ItemFactory::Get()->FindTemplate(words[1]))
+    const Item* tmpl = ItemFactory::Get()->FindTemplate(words[1]);
+    if (!tmpl)
     {
         Print("That item does not exist.");
         return;
     }
-    if (EquipmentSystem::Get()->AddItemByName(player, words[1], 1))
+    // Quietly: the console's own line says whether there was room.
+    if (EquipmentSystem::Get()->AddItem(1, player, words[1], tmpl->GetItemType(), tmpl->GetEquipmentType(), false))
         Print("Item created.");
     else
         Print("Failed to add the item to inventory.");

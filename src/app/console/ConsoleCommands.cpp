@@ -1,6 +1,7 @@
 #include "app/console/ConsoleCommands.h"
 
 #include "core/EnumMap.h"
+#include "core/LogSystem.h"
 #include "input/InputSystem.h"
 #include "objects/Mobile.h"
 #include "objects/Person.h"
@@ -8,6 +9,8 @@
 #include "render/CameraSystem.h"
 #include "ui/UISelection.h"
 #include "ui/UISystem.h"
+#include "world/Scene.h"
+#include "world/SceneSystem.h"
 #include "world/UniverseSystem.h"
 
 void RegisterConsoleCommands(ConsoleSystem& console)
@@ -38,7 +41,12 @@ MID SelectedMID()
 {
     UISystem* ui = UISystem::Get();
     const UISelection* selection = ui ? ui->GetScreen<UISelection>() : nullptr;
-    return selection ? selection->GetTarget() : 0;
+    if (!selection)
+    {
+        GAME_ASSERT_FAIL();
+        return 0;
+    }
+    return selection->GetTarget();
 }
 
 MID CameraTargetMID()
@@ -78,5 +86,27 @@ Person* PlayerPerson()
 int FactionByName(const std::string& name)
 {
     return name.empty() ? 0 : GetEnum(EnumMap::Faction, name);
+}
+
+const std::string& WordAt(const ConsoleArgs& words, size_t index)
+{
+    static const std::string none;
+    return index < words.size() ? words[index] : none;
+}
+
+Ogre::Vector3 VectorAt(const ConsoleArgs& words, size_t first)
+{
+    return Ogre::Vector3(ConsoleReal(words[first]), ConsoleReal(words[first + 1]), ConsoleReal(words[first + 2]));
+}
+
+Scene* LoadedScene()
+{
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene || !scene->GetSceneManager() || !scene->IsActive())
+    {
+        GAME_ASSERT_FAIL();
+        return nullptr;
+    }
+    return scene;
 }
 }

@@ -2,6 +2,8 @@
 // The developer console's commands, one file per family. They reach every
 // system of the game, so they live at the top and fill the console's table
 // when it initialises.
+#include <OgreVector3.h>
+
 #include <string>
 
 #include "console/ConsoleSystem.h"
@@ -9,6 +11,7 @@
 
 class Mobile;
 class Person;
+class Scene;
 class Ship;
 
 // Fills the table with every command.
@@ -45,4 +48,10 @@ Ship* ControlledShip();
 Person* PlayerPerson();
 // A faction by its name, without case; 0 for a name not in the table.
 int FactionByName(const std::string& name);
+// The word at an index; empty past the last.
+const std::string& WordAt(const ConsoleArgs& words, size_t index);
+// Three words from the first as a vector, each read as a console number.
+Ogre::Vector3 VectorAt(const ConsoleArgs& words, size_t first);
+// The current scene when it is loaded and active; an assertion otherwise.
+Scene* LoadedScene();
 }

@@ -60,14 +60,7 @@ void Clear(const ConsoleArgs&)
 
 void ToFile(const ConsoleArgs& words)
 {
-    const std::string path = words.size() > 1 ? words[1] : "console.txt";
-    // The file goes into the working folder or below it, nowhere else.
-    if (!IsSafeRelativePath(path))
-    {
-        Print("ERROR:  Couldn't open file: " + path);
-        return;
-    }
-    ConsoleSystem::Get()->WriteToFile(path);
+    ConsoleSystem::Get()->WriteToFile(words.size() > 1 ? words[1] : "console.txt");
 }
 
 void Numbers(const ConsoleArgs& words)

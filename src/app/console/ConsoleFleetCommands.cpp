@@ -12,6 +12,7 @@
 #include "core/EnumMap.h"
 #include "core/MathUtil.h"
 #include "core/OptionSystem.h"
+#include "objects/ObjectNames.h"
 #include "core/TextDirectory.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
@@ -46,11 +47,7 @@ std::string FleetName(const Fleet& fleet)
     if (!base)
         return std::string();
     if (MatchesWord("english", OptionSystem::Get()->m_language))
-    {
-        std::string text = TextDirectory::Get()->LookupText("FLEET_NAME");
-        TextDirectory::InsertVar(text, "$HOME_BASE$", base->GetName());
-        return text;
-    }
+        return GetFleetName(fleet);
     return "Fleet " + base->GetName();
 }
 

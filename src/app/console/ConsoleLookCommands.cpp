@@ -35,16 +35,6 @@ namespace
 {
 namespace lookcmd
 {
-Scene* ShownScene()
-{
-    Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    if (!scene || !scene->GetSceneManager() || !scene->IsActive())
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return scene;
-}
 
 const char* const kSkyboxFormat = "Bad format.\nskybox <name>\nskybox [name] [axis: x y z] [deg_rotation]";
 
@@ -192,7 +182,7 @@ void SpaceMist(const ConsoleArgs& words)
 
 void Water(const ConsoleArgs&)
 {
-    Scene* scene = ShownScene();
+    Scene* scene = console::LoadedScene();
     if (!scene)
         return;
     Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
@@ -212,7 +202,7 @@ void Water(const ConsoleArgs&)
 
 void DrawLights(const ConsoleArgs&)
 {
-    Scene* scene = ShownScene();
+    Scene* scene = console::LoadedScene();
     if (!scene)
         return;
     SceneGraph& graph = scene->Graph();

@@ -27,19 +27,6 @@ namespace
 {
 namespace missioncmd
 {
-const std::string& Word(const ConsoleArgs& words, size_t i)
-{
-    static const std::string none;
-    return i < words.size() ? words[i] : none;
-}
-
-Person* ThePlayer()
-{
-    const InputSystem* input = InputSystem::Get();
-    Person* person = input ? input->GetControlledPerson(true) : nullptr;
-    return person ? person : UniverseSystem::Get()->GetPlayerPerson();
-}
-
 void ListMissions()
 {
     std::ostringstream text;
@@ -176,13 +163,13 @@ void StoryFlags(const ConsoleArgs& words, Person* player)
 
 void MissionCommand(const ConsoleArgs& words)
 {
-    const std::string& sub = Word(words, 1);
+    const std::string& sub = console::WordAt(words, 1);
     if (words.size() == 1 || sub == "list")
     {
         ListMissions();
         return;
     }
-    Person* player = ThePlayer();
+    Person* player = console::PlayerPerson();
     if (sub == "solve")
         SolveMission(words, player);
     else if (sub == "assign" || sub == "grant")
@@ -204,7 +191,7 @@ void NewsCommand(const ConsoleArgs&)
 void InvasionCommand(const ConsoleArgs& words)
 {
     AlienInvasionSystem* invasion = AlienInvasionSystem::Get();
-    if (MatchesWord("begin", Word(words, 1)))
+    if (MatchesWord("begin", console::WordAt(words, 1)))
     {
         Print("Alien invasion will now begin.");
         invasion->BeginInvasion();
@@ -224,8 +211,8 @@ void InvasionCommand(const ConsoleArgs& words)
     if (planet)
         text << " " << planet->GetName();
     text << "\n";
-    text << "  m_eInvadedPlanetFaction = " << EnumMap::GetEnumName(EnumMap::Faction, planet ? planet->GetFaction() : 0)
-         << "\n";
+    text << "  m_eInvadedPlanetFaction = "
+         << EnumMap::GetEnumName(EnumMap::Faction, invasion->GetInvadedPlanetFaction()) << "\n";
     text << "  m_tmBeginPlanetInvasion = " << invasion->GetPlanetInvasionBeginTime() << "\n";
     text << "  m_tmEndPlanetInvasion = " << invasion->GetPlanetInvasionEndTime() << "\n";
     text << "  m_tmBeginWave = " << invasion->GetWaveBeginTime() << "\n";

@@ -106,17 +106,6 @@ const char* const kScreenNames[] = {"none",
 // The name of the one test billboard set, empty while there is none.
 std::string s_testBillboard;
 
-Scene* CurrentScene()
-{
-    Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    if (!scene || !scene->GetSceneManager())
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return scene;
-}
-
 bool MaterialExists(const std::string& name)
 {
     return !name.empty() && Ogre::MaterialManager::getSingleton().resourceExists(name);
@@ -162,7 +151,7 @@ void Attach(const ConsoleArgs& words)
         Print("That bone doesn't exist");
         return;
     }
-    Scene* scene = CurrentScene();
+    Scene* scene = console::LoadedScene();
     if (!scene)
         return;
     const int number = ConsoleSystem::Get()->NextCounter("attached mesh", 1);
@@ -263,7 +252,7 @@ void BillboardCommand(const ConsoleArgs& words)
         Print("Failed - there is no controlled mobile!");
         return;
     }
-    Scene* scene = CurrentScene();
+    Scene* scene = console::LoadedScene();
     if (!scene)
         return;
     if (words.size() == 1)

@@ -49,29 +49,12 @@ using console::Print;
 
 namespace
 {
-const std::string& SecondWord(const ConsoleArgs& words)
-{
-    static const std::string none;
-    return words.size() > 1 ? words[1] : none;
-}
-
-// The current scene when it is loaded and active; an assertion otherwise.
-Scene* LoadedScene()
-{
-    Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    if (!scene || !scene->GetSceneManager() || !scene->IsActive())
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return scene;
-}
 
 // The fade's colour on every light of the scene, and on the planets'
 // glow in space.
 bool ApplyFadeColour(const float rgba[4])
 {
-    Scene* scene = LoadedScene();
+    Scene* scene = console::LoadedScene();
     if (!scene)
         return false;
     const Ogre::ColourValue colour(rgba[0], rgba[1], rgba[2], rgba[3]);
@@ -115,7 +98,7 @@ void Attenuation(const ConsoleArgs& words)
         Print("Bad format.\nattenuation <constant> <linear> <quadratic>");
         return;
     }
-    Scene* scene = LoadedScene();
+    Scene* scene = console::LoadedScene();
     if (!scene)
         return;
     for (Ogre::Light* light : scene->GetCreatedLights())
@@ -136,7 +119,7 @@ void SkyPlane(const ConsoleArgs& words)
         Print("That skyplane doesn't exist.");
         return;
     }
-    Scene* scene = LoadedScene();
+    Scene* scene = console::LoadedScene();
     if (!scene)
         return;
     Ogre::SceneManager* manager = scene->GetSceneManager();
@@ -177,7 +160,7 @@ void MarkTerrainLightMapDirty(Scene* scene, const Ogre::Light& sun)
 
 void LightCommand(const ConsoleArgs& words)
 {
-    Scene* scene = LoadedScene();
+    Scene* scene = console::LoadedScene();
     if (!scene)
         return;
     if (words.size() < 2)
@@ -286,7 +269,7 @@ void LightCommand(const ConsoleArgs& words)
 
 void Wireframe(const ConsoleArgs& words)
 {
-    const std::string& word = SecondWord(words);
+    const std::string& word = console::WordAt(words, 1);
     Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
     if (IsOnWord(word) || IsOffWord(word))
     {
@@ -320,7 +303,7 @@ void Fov(const ConsoleArgs& words)
 
 void GpuFlush(const ConsoleArgs& words)
 {
-    const std::string& word = SecondWord(words);
+    const std::string& word = console::WordAt(words, 1);
     GpuCommandBufferFlush& flush = GraphicsSystem::Get()->GetGpuCommandBufferFlush();
     if (words.size() > 1 && (MatchesWord("on", word) || MatchesWord("true", word)))
     {
@@ -338,7 +321,7 @@ void GpuFlush(const ConsoleArgs& words)
 
 void Bloom(const ConsoleArgs& words)
 {
-    if (IsOnWord(SecondWord(words)))
+    if (IsOnWord(console::WordAt(words, 1)))
     {
         GAME_ASSERT_FAIL();
         Print("bloom on.");
@@ -350,7 +333,7 @@ void Bloom(const ConsoleArgs& words)
 void MotionBlur(const ConsoleArgs& words)
 {
     Print("No longer used");
-    const std::string& word = SecondWord(words);
+    const std::string& word = console::WordAt(words, 1);
     if (IsOnWord(word))
     {
         GAME_ASSERT_FAIL();
@@ -414,10 +397,10 @@ void ShowShadowTestPlane(Scene* scene)
 
 void Shadows(const ConsoleArgs& words)
 {
-    Scene* scene = LoadedScene();
+    Scene* scene = console::LoadedScene();
     if (!scene)
         return;
-    const std::string& word = SecondWord(words);
+    const std::string& word = console::WordAt(words, 1);
     if (IsOnWord(word) || IsOffWord(word))
     {
         Print(IsOnWord(word) ? "Shadows on." : "Shadows off.");
@@ -443,7 +426,7 @@ void DrawShip(const ConsoleArgs& words)
         Print("Failed - there is no player ship!");
         return;
     }
-    const std::string& word = SecondWord(words);
+    const std::string& word = console::WordAt(words, 1);
     if (IsOnWord(word) || IsOffWord(word))
     {
         controlled->SetVisible(IsOnWord(word));
@@ -455,10 +438,10 @@ void DrawShip(const ConsoleArgs& words)
 
 void SceneNodes(const ConsoleArgs& words)
 {
-    Scene* scene = LoadedScene();
+    Scene* scene = console::LoadedScene();
     if (!scene)
         return;
-    const std::string& word = SecondWord(words);
+    const std::string& word = console::WordAt(words, 1);
     if (IsOnWord(word) || IsOffWord(word))
     {
         Print(IsOnWord(word) ? "SceneNodes will now be drawn." : "SceneNodes will no longer be drawn.");
@@ -470,14 +453,14 @@ void SceneNodes(const ConsoleArgs& words)
 
 void Node(const ConsoleArgs&)
 {
-    Scene* scene = LoadedScene();
+    Scene* scene = console::LoadedScene();
     if (scene)
         Print(DiagnosticsSystem::GetNodeHierarchyText(scene->GetSceneManager()->getRootSceneNode()));
 }
 
 void PreloadSceneAssets(const ConsoleArgs&)
 {
-    Scene* scene = LoadedScene();
+    Scene* scene = console::LoadedScene();
     if (!scene)
         return;
     scene->Preload().StartPreloadSceneAssets();
@@ -486,7 +469,7 @@ void PreloadSceneAssets(const ConsoleArgs&)
 
 void ExportBlendMap(const ConsoleArgs&)
 {
-    Scene* scene = LoadedScene();
+    Scene* scene = console::LoadedScene();
     if (!scene)
         return;
     if (!scene->IsLandscape())
@@ -534,7 +517,7 @@ void Material(const ConsoleArgs& words)
 
 void Axes(const ConsoleArgs& words)
 {
-    const std::string& word = SecondWord(words);
+    const std::string& word = console::WordAt(words, 1);
     if (IsOnWord(word) || IsOffWord(word))
     {
         OptionSystem::Get()->m_enableDiagnostics = IsOnWord(word);

@@ -53,17 +53,6 @@ int RandomWhole(int low, int high)
     return low + static_cast<int>(Ogre::Math::UnitRandom() * static_cast<float>(high - low + 1)) % (high - low + 1);
 }
 
-Scene* UsableScene()
-{
-    Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    if (!scene || !scene->IsActive())
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return scene;
-}
-
 // Seats a new pilot of the template in the ship.
 Person* SeatPilot(Ship* ship, const std::string& pilotTemplate, const std::string& name)
 {
@@ -81,7 +70,7 @@ Person* SeatPilot(Ship* ship, const std::string& pilotTemplate, const std::strin
 
 Ship* SpawnFighter(const Ogre::Vector3& position, const Ogre::Quaternion& orientation, bool alien)
 {
-    Scene* scene = UsableScene();
+    Scene* scene = console::LoadedScene();
     if (!scene)
         return nullptr;
     const int number = ConsoleSystem::Get()->NextCounter(alien ? "scary alien" : "friendly human", 1);
@@ -167,7 +156,7 @@ void FlierOrPerson(const ConsoleArgs& words, bool flier)
         Print(flier ? "What flier do you want to create?" : "Bad format.\nperson <template> [upgrade level]\n");
         return;
     }
-    Scene* scene = UsableScene();
+    Scene* scene = console::LoadedScene();
     if (!scene)
         return;
     Mobile* made = nullptr;
@@ -316,7 +305,7 @@ void Asteroids(const ConsoleArgs& words)
         Print("Failed - there is no player ship!");
         return;
     }
-    Scene* scene = UsableScene();
+    Scene* scene = console::LoadedScene();
     if (!scene || !scene->GetSceneManager())
         return;
     static const char* const kMeshes[] = {"Asteroid01.mesh", "Asteroid02.mesh", "Asteroid03.mesh",
@@ -641,7 +630,7 @@ Turret* SpawnTurret(const std::string& templateName, const Ogre::Vector3& positi
         Print("That turret doesn't exist");
         return nullptr;
     }
-    Scene* scene = UsableScene();
+    Scene* scene = console::LoadedScene();
     if (!scene)
         return nullptr;
     const std::string name = "Created Turret " + std::to_string(ConsoleSystem::Get()->NextCounter("turret", 0));

@@ -355,10 +355,7 @@ void FactionRelationCommand(const ConsoleArgs& words)
         else if (a != b)
             factions->RemoveAlliance(a, b);
         else
-        {
             GAME_ASSERT_FAIL();
-            return;
-        }
         Print("Faction relation set.");
     }
     else if (MatchesWord("fear", word) || MatchesWord("hostility", word))

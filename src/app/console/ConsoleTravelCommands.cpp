@@ -36,11 +36,6 @@ using console::Print;
 
 namespace
 {
-Ogre::Vector3 ReadVector(const ConsoleArgs& words, size_t first)
-{
-    return Ogre::Vector3(ConsoleReal(words[first]), ConsoleReal(words[first + 1]), ConsoleReal(words[first + 2]));
-}
-
 // The camera watches the object and control passes to it.
 void TakeControl(Mobile* mobile)
 {
@@ -303,7 +298,7 @@ void Position(const ConsoleArgs& words)
     }
     if (words.size() >= 4)
     {
-        const Ogre::Vector3 position = ReadVector(words, 1);
+        const Ogre::Vector3 position = console::VectorAt(words, 1);
         if (controlled->IsMobileType(MobileType_Ship))
         {
             PhysicsSystem::Get()->SetMobilePosition(position, controlled);
@@ -330,7 +325,7 @@ void Move(const ConsoleArgs& words)
         Print(std::string("What mobile do you want to move?\n") + kHelp);
         return;
     }
-    const Ogre::Vector3 position = ReadVector(words, 1);
+    const Ogre::Vector3 position = console::VectorAt(words, 1);
     UniverseSystem* universe = UniverseSystem::Get();
     Mobile* mobile = nullptr;
     if (words.size() == 4)
@@ -404,7 +399,7 @@ void Orient(const ConsoleArgs& words)
     if (words.size() == 5)
     {
         const float degrees = ConsoleReal(words[1]);
-        const Ogre::Vector3 newAxis = ReadVector(words, 2);
+        const Ogre::Vector3 newAxis = console::VectorAt(words, 2);
         if (newAxis.isZeroLength())
         {
             Print(text.str());

@@ -34,11 +34,6 @@ namespace
 {
 namespace tuningcmd
 {
-Ogre::Vector3 VectorFrom(const ConsoleArgs& words, size_t first)
-{
-    return Ogre::Vector3(ConsoleReal(words[first]), ConsoleReal(words[first + 1]), ConsoleReal(words[first + 2]));
-}
-
 // A bullet switch: exactly two words; a word matching "on" clears the
 // developer setting that stops that part.
 void BulletSwitch(const ConsoleArgs& words, bool& stopped, const char* on, const char* off, const char* syntax)
@@ -94,7 +89,7 @@ void BulletOffset(const ConsoleArgs& words)
         Print("offset value is too large");
         return;
     }
-    offsets[static_cast<size_t>(index)] = VectorFrom(words, last - 3);
+    offsets[static_cast<size_t>(index)] = console::VectorAt(words, last - 3);
     Print("New bullet offset value set.");
 }
 
@@ -155,7 +150,7 @@ void BuildingBeams(const ConsoleArgs& words, Building* building)
         Print("Building usage:\n  beam <x> <y> <z>");
         return;
     }
-    const Ogre::Vector3 offset = VectorFrom(words, 1);
+    const Ogre::Vector3 offset = console::VectorAt(words, 1);
     for (BuildingDefenseBeam& beam : building->GetDefenseBeams())
         beam.SetOffset(offset);
     std::ostringstream text;
@@ -218,7 +213,7 @@ void Beam(const ConsoleArgs& words)
         Print("This ship doesn't have that many Beam hooks.");
         return;
     }
-    hull->SetBeamHook(static_cast<size_t>(number - 1), VectorFrom(words, 2));
+    hull->SetBeamHook(static_cast<size_t>(number - 1), console::VectorAt(words, 2));
     Print("Beam hook updated.");
 }
 
@@ -278,7 +273,7 @@ void EngineCommand(const ConsoleArgs& words)
                       : "This ship doesn't have that many secondary engine hooks.");
         return;
     }
-    const Ogre::Vector3 position = VectorFrom(words, 3);
+    const Ogre::Vector3 position = console::VectorAt(words, 3);
     if (primary)
         hull->SetPrimaryEngineHook(static_cast<size_t>(number - 1), position);
     else
@@ -352,7 +347,7 @@ void Thruster(const ConsoleArgs& words)
         return;
     }
     if (words.size() >= 5)
-        hull->SetThruster(direction, VectorFrom(words, 2));
+        hull->SetThruster(direction, console::VectorAt(words, 2));
     Engine* engine = ship->GetEngine();
     if (engine)
         engine->FireThruster(direction);
