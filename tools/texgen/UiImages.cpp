@@ -65,6 +65,10 @@ bool StartsWith(const std::string& name, const char* prefix)
 }
 
 const Colour kGlass = Rgb(0x0b1626, 215);
+// The screens' panels (the biography, the debriefing, the shops...) are drawn
+// over the game: their glass is opaque, so that nothing behind shows through
+// their text.
+const Colour kPanelGlass = Rgb(0x0b1626);
 const Colour kRim = Rgb(0x5a86b4);
 const Colour kIcon = Rgb(0xc8daf0);
 const Colour kLit = Rgb(0xffffff);
@@ -689,7 +693,7 @@ bool DrawUiPicture(Canvas& c, const std::string& name, const std::string& set, i
     // The menus' frames.
     if (name == "MenuButtonBackground" || (set == "main_menu" && name == "background"))
     {
-        GlassPanel(c, x, y, w, h, kGlass, kRim, std::max(1, std::min(w, h) / 24));
+        GlassPanel(c, x, y, w, h, kPanelGlass, kRim, std::max(1, std::min(w, h) / 24));
         return true;
     }
     if (name == "MenuBracket")
