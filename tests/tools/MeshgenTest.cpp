@@ -7,10 +7,15 @@
 #include <OgreMeshManager.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreSkeleton.h>
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
 #include <OgreSubMesh.h>
+#include <OgreTechnique.h>
 #include <OgreTextureManager.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
@@ -49,4 +54,35 @@ TEST(Meshgen, GeneratedModelsLoadWithTheirSkeleton)
     EXPECT_FLOAT_EQ(skeleton->getAnimation("Walk")->getLength(), 1.0f);
     EXPECT_EQ(person->getSubMesh(0)->getBoneAssignments().size(), person->getSubMesh(0)->vertexData->vertexCount);
     EXPECT_GT(skeleton->getBone("Head")->_getDerivedPosition().y, 1.5f);
+}
+
+// The factions' emblems each come in a colour of their own, none of them the
+// hulls' grey.
+TEST(Meshgen, TheFactionEmblemsEachHaveTheirFactionsColour)
+{
+    ScopedLog log;
+    HeadlessRoot root;
+    std::unique_ptr<Ogre::DefaultTextureManager> textureNames;
+    if (!Ogre::TextureManager::getSingletonPtr())
+        textureNames = std::make_unique<Ogre::DefaultTextureManager>();
+    TempDir materials;
+    AddGeneratedModels(materials, {"generated_models.material"}, "Models");
+    std::vector<Ogre::ColourValue> colours;
+    for (const char* name :
+         {"FreeNationsLogo.mesh", "OstravineLogo.mesh", "ZidLogo.mesh", "DroneUnityLogo.mesh", "PirateLogo.mesh"})
+    {
+        SCOPED_TRACE(name);
+        Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load(name, "Models");
+        ASSERT_TRUE(mesh);
+        Ogre::MaterialPtr material =
+            Ogre::MaterialManager::getSingleton().getByName(mesh->getSubMesh(0)->getMaterialName(), "Models");
+        ASSERT_TRUE(material) << mesh->getSubMesh(0)->getMaterialName();
+        material->load();
+        const Ogre::ColourValue diffuse = material->getTechnique(0)->getPass(0)->getDiffuse();
+        const float spread = std::max({diffuse.r, diffuse.g, diffuse.b}) - std::min({diffuse.r, diffuse.g, diffuse.b});
+        EXPECT_GT(spread, 0.3f) << "a colour, not a grey";
+        for (const Ogre::ColourValue& other : colours)
+            EXPECT_NE(diffuse, other);
+        colours.push_back(diffuse);
+    }
 }
