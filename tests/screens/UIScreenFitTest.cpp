@@ -821,7 +821,22 @@ TEST_P(ScreenFit, TheScannersColumnsHoldTheirLongestEntries)
                         types.push_back(type);
                 return types;
             }(),
-            SheetNames("initial_game.xml", "/savegame/*/*/name"),
+            [] {
+                // The objects' names, and the gates' named after where they
+                // lead: a star system, or a planet of the same one.
+                std::vector<std::string> names = SheetNames("initial_game.xml", "/savegame/*/*/name");
+                std::vector<std::string> ends = SheetNames("initial_game.xml", "//stellar/name");
+                for (const std::string& planet : SheetNames("initial_game.xml", "//planet/name"))
+                    ends.push_back(planet);
+                for (const std::string& end : ends)
+                {
+                    std::string gate = TextDirectory::Get()->LookupText("STABLE_WORMHOLE_NAME");
+                    TextDirectory::InsertVar(gate, "$DESTINATION$", end);
+                    names.push_back(gate);
+                }
+                names.push_back(TextDirectory::Get()->LookupText("Unstable Wormhole"));
+                return names;
+            }(),
             IdsStarting("DISTANCE_"),
         };
         const CEGUI::Font& small = CEGUI::FontManager::getSingleton().get("FontSmall");
