@@ -656,6 +656,14 @@ void Weapon(Canvas& c, const std::string& name, int x, int y, int w, int h)
         c.Glow(x + w * 0.72f, y + h * 0.5f, h * 0.35f, Rgb(0x60c0ff));
         return;
     }
+    if (Has(name, "Blade"))
+    {
+        // A long blade with its guard and grip.
+        c.FillTriangle(x + w * 0.3f, y + h * 0.4f, x + w * 0.92f, y + h * 0.5f, x + w * 0.3f, y + h * 0.6f, metal);
+        c.FillRect(int(x + w * 0.27f), int(y + h * 0.22f), std::max(1, int(w * 0.04f)), int(h * 0.56f), metal);
+        c.FillRect(int(x + w * 0.08f), int(y + h * 0.43f), int(w * 0.19f), int(h * 0.14f), Rgb(0x8a6a40));
+        return;
+    }
     if (Has(name, "Stim"))
     {
         // A capsule lying across the tile, its one half in the colour of its
