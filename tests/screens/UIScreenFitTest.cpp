@@ -278,6 +278,36 @@ const std::vector<ShownTexts>& FitShownTexts()
         {"Ship/HealthText", [] { return Filled("SHIP_HEALTH", "$PERCENT$", {"100"}); }},
         {"Ship/Credits", [] { return Filled("EQUIPMENT_UI_CRED", "$CRED$", {"9999999"}); }},
         {"Scanner/SceneName", [] { return StellarNames(); }},
+        // The fleet panel: its target, or that it is destroyed, and what the
+        // fleet does, with the longest gate, ship and star system names.
+        {"Fleet/Target/Faction",
+         [] {
+             std::vector<std::string> texts = FactionTexts();
+             texts.push_back(TextDirectory::Get()->LookupText("UI_FLEET_DESTROYED"));
+             return texts;
+         }},
+        {"Fleet/Target/Name", [] { return SheetNames("initial_game.xml", "//ship/name | //station/name"); }},
+        {"Fleet/Activity",
+         [] {
+             std::vector<std::string> gates;
+             for (const std::string& end : SheetNames("initial_game.xml", "//stellar/name | //planet/name"))
+             {
+                 std::string gate = TextDirectory::Get()->LookupText("STABLE_WORMHOLE_NAME");
+                 TextDirectory::InsertVar(gate, "$DESTINATION$", end);
+                 gates.push_back(gate);
+             }
+             std::vector<std::string> texts = Filled("UI_FLEET_JUMP_TO_WORMHOLE", "$WORMHOLE$", gates);
+             for (const std::string& text : Filled("UI_FLEET_NAVIGATE_WORMHOLE", "$WORMHOLE$", gates))
+                 texts.push_back(text);
+             for (const std::string& text : Filled("UI_FLEET_IN_COMBAT", "$SCENE$", StellarNames()))
+                 texts.push_back(text);
+             for (const std::string& text : Filled("UI_FLEET_JUMP_TO_TARGET", "$TARGET$",
+                                                   SheetNames("initial_game.xml", "//ship/name | //planet/name")))
+                 texts.push_back(text);
+             for (const char* id : {"UI_FLEET_DOCKING_AT_HOME_STATION", "UI_FLEET_LAUNCHING"})
+                 texts.push_back(TextDirectory::Get()->LookupText(id));
+             return texts;
+         }},
         // A parked ship's panel names its station or planet in the title font.
         {"Landing/Title", [] { return SheetNames("initial_game.xml", "//station/name | //planet/name"); }, "FontTitle"},
         {"Hint/Text", [] { return HintTexts(); }},
