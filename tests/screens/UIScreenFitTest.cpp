@@ -1359,6 +1359,9 @@ TEST(ScreenLayers, TheHudLiesUnderTheScreensAndNoticesOverThem)
         for (const char* above : notices)
             EXPECT_TRUE(root->getChild(above)->isInFront(*shown)) << above << " under " << screen;
     }
+    // The fleet panel hides neither the targets' labels nor the notices.
+    for (const char* above : {"NameTag", "Selection", "OffscreenTargetIndicator", "TextMessage", "Message"})
+        EXPECT_TRUE(root->getChild(above)->isInFront(*root->getChild("Fleet"))) << above << " under the fleet panel";
 }
 
 // A page opened from the menu comes over the menu, though a click on the
