@@ -15,7 +15,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
+
+#include <pugixml.hpp>
 
 #include "support/RenderTestFiles.h"
 #include "support/TestSupport.h"
@@ -32,7 +36,7 @@ TEST(Meshgen, GeneratedModelsLoadWithTheirSkeleton)
     TempDir materials;
     AddGeneratedModels(materials, {"generated_models.material"}, "Models");
     for (const char* name : {"MotionCylinder.mesh", "Ship.mesh", "Debris.mesh", "PlanetSphere.mesh",
-                             "PlanetSphereLow.mesh", "Person.mesh"})
+                             "PlanetSphereLow.mesh", "Person.mesh", "PersonAlt.mesh"})
     {
         SCOPED_TRACE(name);
         Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load(name, "Models");
@@ -85,4 +89,32 @@ TEST(Meshgen, TheFactionEmblemsEachHaveTheirFactionsColour)
             EXPECT_NE(diffuse, other);
         colours.push_back(diffuse);
     }
+}
+
+// Each character of the intro's options has faces that differ: the
+// character screen's face arrows step through figures that do not look alike.
+TEST(Meshgen, EachCharactersFacesAreFiguresOfTheirOwn)
+{
+    const std::string sheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+    pugi::xml_document intro, people;
+    ASSERT_TRUE(intro.load_file((sheets + "intro.xml").c_str()));
+    ASSERT_TRUE(people.load_file((sheets + "person.xml").c_str()));
+    int characters = 0;
+    for (const pugi::xpath_node option : intro.select_nodes("//character_option"))
+    {
+        const std::string name = option.node().child_value("person_template");
+        const pugi::xml_node person = people.select_node(("/people/person[template='" + name + "']").c_str()).node();
+        ASSERT_TRUE(person) << name;
+        std::set<std::string> faces;
+        int count = 0;
+        for (const pugi::xml_node face : person.children("alternate_mesh"))
+        {
+            faces.insert(face.child_value());
+            ++count;
+        }
+        EXPECT_GE(count, 2) << name;
+        EXPECT_EQ(faces.size(), size_t(count)) << name << ": two faces are the same figure";
+        ++characters;
+    }
+    EXPECT_EQ(characters, 4);
 }

@@ -877,6 +877,10 @@ std::vector<Ogre::MeshPtr> MakeAll()
     Ogre::MeshPtr person = Build("Person.mesh", "Generated/Person", Person());
     person->_notifySkeleton(skeleton);
     meshes.push_back(person);
+    // The characters' second face: the same figure, darker of skin.
+    Ogre::MeshPtr personAlt = Build("PersonAlt.mesh", "Generated/PersonAlt", Person());
+    personAlt->_notifySkeleton(skeleton);
+    meshes.push_back(personAlt);
 
     Ogre::SkeletonPtr creatureSkeleton = CreatureSkeleton();
     Ogre::MeshPtr creature = Build("Creature.mesh", "Generated/Creature", Creature());
