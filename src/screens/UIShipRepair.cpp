@@ -123,18 +123,24 @@ std::string RepairCostText(int price)
 
 void SetRepairText(const std::string& path, const std::string& text)
 {
-    if (CEGUI::Window* window = UIScreen::LayoutWindow(path))
-        window->setText(ToCEGUIString(text));
+    CEGUI::Window* window = UIScreen::LayoutWindow(path);
+    const CEGUI::String shown = ToCEGUIString(text);
+    if (window && window->getText() != shown)
+        window->setText(shown);
 }
 
 // The row's tooltip goes on its icon's picture and on its button.
 void SetRepairTooltip(const std::string& icon, const std::string& button, const std::string& text)
 {
+    const CEGUI::String tip = ToCEGUIString(text);
+    const auto set = [&tip](CEGUI::Window* window) {
+        if (window && window->getTooltipText() != tip)
+            window->setTooltipText(tip);
+    };
     CEGUI::Window* iconWindow = UIScreen::LayoutWindow(icon);
     if (iconWindow && iconWindow->getChildCount() > 0)
-        iconWindow->getChildAtIdx(0)->setTooltipText(ToCEGUIString(text));
-    if (CEGUI::Window* buttonWindow = UIScreen::LayoutWindow(button))
-        buttonWindow->setTooltipText(ToCEGUIString(text));
+        set(iconWindow->getChildAtIdx(0));
+    set(UIScreen::LayoutWindow(button));
 }
 }
 
@@ -167,6 +173,12 @@ void UIShipRepair::Update(float)
         const bool show =
             UISystem::Get()->IsScreenActive(UIScreen_Landing) && camera->GetWatchedShip() && scene->IsStation();
         SetActive(show, false);
+        // The rows follow the ship while the panel is up: a shield that
+        // recharges in the hangar would otherwise keep its old percent and
+        // price, and a click then refuses the repair the row still offers.
+        const UniverseSystem* universe = UniverseSystem::Get();
+        if (m_active && universe->GetPlayerPerson() && universe->GetPlayerShip())
+            Refresh();
     }
     UpdateSlideIn();
     UpdateSlideOut();

@@ -268,7 +268,11 @@ void UIUsage::Refresh()
     MID target = 0;
     std::string textOverride;
     usages->GetBestUsage(type, target, textOverride);
-    if (m_active && type == m_usageType && target == m_usageTarget)
+    // A news offer whose news has gone (read from the log, or dropped) is
+    // looked at again even while it is up: it would otherwise stay offered
+    // with nothing to read.
+    const bool newsGone = type == UsageType_GalacticNews && !NewsSystem::Get()->GetPendingNewsItem();
+    if (m_active && type == m_usageType && target == m_usageTarget && !newsGone)
         return;
     m_usageType = type;
     m_usageTarget = target;
@@ -340,10 +344,15 @@ void UIUsage::Refresh()
         const NewsItem* news = NewsSystem::Get()->GetPendingNewsItem();
         if (!news)
         {
-            // Nothing to read any more: the offer goes.
+            // Nothing to read any more: the offer goes, and so does the
+            // prompt, which would otherwise keep the text of the use shown
+            // before (the next frame finds no use and changes nothing).
             usages->RemoveUsage(UsageType_GalacticNews, target);
             m_usageType = 0;
             m_usageTarget = 0;
+            if (m_text)
+                m_text->setText("");
+            SetActive(false, false);
             return;
         }
         if (RankSystem::Get()->GetPlayerRank() >= kDetailedNewsRank)

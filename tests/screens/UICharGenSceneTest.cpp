@@ -187,7 +187,7 @@ TEST(UICharGenScene, TheSlotsShowTheWeaponsThenTheSkillsWithTheirTooltips)
         std::string tooltip;
         std::string image;
     } shown[] = {{1, UIEquipment::GetItemTooltip(items->FindGun("marked pistol"), ""), "icon/troop"},
-                 {2, UIEquipment::GetItemTooltip(items->FindWeapon("combat blade"), ""), ""},
+                 {2, UIEquipment::GetItemTooltip(items->FindWeapon("combat blade"), ""), "icon/ItemCombatBlade"},
                  {3, UIEquipment::GetItemTooltip(items->FindKit("Turret Kit"), ""), ""},
                  {4, UIEquipment::GetItemTooltip(items->FindKit("Sentry Kit"), ""), ""},
                  {5, UISkillTree::GetSkillTooltip(skill, ""), "icon/SkillTacticalLink"}};

@@ -5,6 +5,8 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -388,4 +390,62 @@ TEST(UIHelp, ImagesetNamesFromTheDataArePlainNamesOnly)
     EXPECT_NE(world.LogText().find("has no width"), std::string::npos);
     ClickHelp("NextTopic");
     EXPECT_EQ(SelectedTopic(), 0);
+}
+
+// The README's "How to play" names the default keys: each row of its key
+// tables names a control as the controls screens do and the keys the game's
+// default schemes bind to it, those on foot or those of a ship by the
+// table's heading (the screens' table for both), as the help reads them.
+TEST(UIHelp, TheReadmesKeysAreTheDefaultSchemes)
+{
+    UITestWorld world;
+    LoadControlSchemes();
+    InputSystem* input = InputSystem::Get();
+    std::ifstream readme(std::string(TALMIREK_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(readme.good());
+    std::vector<int> schemes;
+    bool howToPlay = false;
+    int rows = 0;
+    std::string line;
+    while (std::getline(readme, line))
+    {
+        if (line.rfind("## ", 0) == 0)
+            howToPlay = line == "## How to play";
+        if (!howToPlay)
+            continue;
+        if (line.rfind("### ", 0) == 0)
+        {
+            schemes.clear();
+            if (line.find("foot") != std::string::npos)
+                schemes.push_back(input->GetPersonSchemeType());
+            if (line.find("flight") != std::string::npos)
+                schemes.push_back(input->GetShipSchemeType());
+            continue;
+        }
+        if (line.rfind("| ", 0) != 0 || line.find("---") != std::string::npos || line.rfind("| Control |", 0) == 0)
+            continue;
+        std::vector<std::string> cells;
+        std::stringstream row(line.substr(2));
+        for (std::string cell; std::getline(row, cell, '|');)
+            cells.push_back(cell.substr(0, cell.find_last_not_of(' ') + 1).substr(cell.find_first_not_of(' ')));
+        ASSERT_GE(cells.size(), 2u) << line;
+        ASSERT_FALSE(schemes.empty()) << "a key table under a heading of neither kind: " << line;
+        // The control the controls screens call so.
+        int control = 0;
+        for (int c = 1; EnumMap::InputControl[c][0] && control == 0; ++c)
+            if (TextDirectory::Get()->LookupText(EnumMap::InputControl[c]) == cells[0])
+                control = c;
+        ASSERT_GT(control, 0) << "not a control's name: " << line;
+        for (int type : schemes)
+        {
+            ControlScheme* scheme = input->GetControlScheme(type);
+            std::string bound = input->GetBindingText(scheme, control, 0);
+            const std::string second = input->GetBindingText(scheme, control, 1);
+            if (!second.empty())
+                bound += " or " + second;
+            EXPECT_EQ(cells[1], bound) << line;
+        }
+        ++rows;
+    }
+    EXPECT_GT(rows, 30) << "the README's key tables";
 }

@@ -102,6 +102,12 @@ TEST_F(Debriefing, AMissionWithoutStatisticsShowsTheFiveEmptyMarkersAndFlatMeter
         EXPECT_FLOAT_EQ(BarFill(bar), 0.0f) << bar;
     EXPECT_NE(Text("MissionSummary/MissionTitle").find("Vask"), std::string::npos);
     EXPECT_EQ(Text("MissionSummary/EnemyTroopsDestroyed/Label"), EnumMap::GetEnumText(EnumMap::Faction, Faction_Zid));
+    // Every number and row is named: the weapons, the stims, the meters and
+    // the two rewards.
+    for (const char* label :
+         {"MissionSummary/FavoredWeaponLabel", "MissionSummary/FavoredStimLabel", "MissionSummary/CombatStatsLabel",
+          "MissionSummary/CredLabel", "MissionSummary/RankPointsLabel"})
+        EXPECT_FALSE(Text(label).empty()) << label;
 }
 
 // Five kinds of enemy destroyed: the four largest counts in slots 1 to 4,

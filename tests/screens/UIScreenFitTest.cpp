@@ -278,6 +278,36 @@ const std::vector<ShownTexts>& FitShownTexts()
         {"Ship/HealthText", [] { return Filled("SHIP_HEALTH", "$PERCENT$", {"100"}); }},
         {"Ship/Credits", [] { return Filled("EQUIPMENT_UI_CRED", "$CRED$", {"9999999"}); }},
         {"Scanner/SceneName", [] { return StellarNames(); }},
+        // The fleet panel: its target, or that it is destroyed, and what the
+        // fleet does, with the longest gate, ship and star system names.
+        {"Fleet/Target/Faction",
+         [] {
+             std::vector<std::string> texts = FactionTexts();
+             texts.push_back(TextDirectory::Get()->LookupText("UI_FLEET_DESTROYED"));
+             return texts;
+         }},
+        {"Fleet/Target/Name", [] { return SheetNames("initial_game.xml", "//ship/name | //station/name"); }},
+        {"Fleet/Activity",
+         [] {
+             std::vector<std::string> gates;
+             for (const std::string& end : SheetNames("initial_game.xml", "//stellar/name | //planet/name"))
+             {
+                 std::string gate = TextDirectory::Get()->LookupText("STABLE_WORMHOLE_NAME");
+                 TextDirectory::InsertVar(gate, "$DESTINATION$", end);
+                 gates.push_back(gate);
+             }
+             std::vector<std::string> texts = Filled("UI_FLEET_JUMP_TO_WORMHOLE", "$WORMHOLE$", gates);
+             for (const std::string& text : Filled("UI_FLEET_NAVIGATE_WORMHOLE", "$WORMHOLE$", gates))
+                 texts.push_back(text);
+             for (const std::string& text : Filled("UI_FLEET_IN_COMBAT", "$SCENE$", StellarNames()))
+                 texts.push_back(text);
+             for (const std::string& text : Filled("UI_FLEET_JUMP_TO_TARGET", "$TARGET$",
+                                                   SheetNames("initial_game.xml", "//ship/name | //planet/name")))
+                 texts.push_back(text);
+             for (const char* id : {"UI_FLEET_DOCKING_AT_HOME_STATION", "UI_FLEET_LAUNCHING"})
+                 texts.push_back(TextDirectory::Get()->LookupText(id));
+             return texts;
+         }},
         // A parked ship's panel names its station or planet in the title font.
         {"Landing/Title", [] { return SheetNames("initial_game.xml", "//station/name | //planet/name"); }, "FontTitle"},
         {"Hint/Text", [] { return HintTexts(); }},
@@ -821,7 +851,22 @@ TEST_P(ScreenFit, TheScannersColumnsHoldTheirLongestEntries)
                         types.push_back(type);
                 return types;
             }(),
-            SheetNames("initial_game.xml", "/savegame/*/*/name"),
+            [] {
+                // The objects' names, and the gates' named after where they
+                // lead: a star system, or a planet of the same one.
+                std::vector<std::string> names = SheetNames("initial_game.xml", "/savegame/*/*/name");
+                std::vector<std::string> ends = SheetNames("initial_game.xml", "//stellar/name");
+                for (const std::string& planet : SheetNames("initial_game.xml", "//planet/name"))
+                    ends.push_back(planet);
+                for (const std::string& end : ends)
+                {
+                    std::string gate = TextDirectory::Get()->LookupText("STABLE_WORMHOLE_NAME");
+                    TextDirectory::InsertVar(gate, "$DESTINATION$", end);
+                    names.push_back(gate);
+                }
+                names.push_back(TextDirectory::Get()->LookupText("Unstable Wormhole"));
+                return names;
+            }(),
             IdsStarting("DISTANCE_"),
         };
         const CEGUI::Font& small = CEGUI::FontManager::getSingleton().get("FontSmall");
@@ -1314,6 +1359,9 @@ TEST(ScreenLayers, TheHudLiesUnderTheScreensAndNoticesOverThem)
         for (const char* above : notices)
             EXPECT_TRUE(root->getChild(above)->isInFront(*shown)) << above << " under " << screen;
     }
+    // The fleet panel hides neither the targets' labels nor the notices.
+    for (const char* above : {"NameTag", "Selection", "OffscreenTargetIndicator", "TextMessage", "Message"})
+        EXPECT_TRUE(root->getChild(above)->isInFront(*root->getChild("Fleet"))) << above << " under the fleet panel";
 }
 
 // A page opened from the menu comes over the menu, though a click on the

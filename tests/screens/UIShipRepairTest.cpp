@@ -9,6 +9,7 @@
 #include <string>
 
 #include "combat/HealthData.h"
+#include "core/UIScreenType.h"
 #include "core/XML.h"
 #include "items/PossessionData.h"
 #include "objects/ComponentFactory.h"
@@ -193,4 +194,28 @@ TEST_F(ShipRepair, ARestoreClickBuysTheRefillOrSaysWhyNot)
     ClickRestore("MissileBay");
     EXPECT_EQ(Message(), "No missile bay installed");
     EXPECT_EQ(m_world.Asserts(), m_asserts);
+}
+
+// Up beside the landing panel, the rows follow the ship: a shield that
+// recharges in the hangar shows its new percent and price, and a full one
+// is offered for nothing, as the click then says.
+TEST_F(ShipRepair, WhileUpTheRowsFollowTheShip)
+{
+    m_ship->GetHealthData()->SetHealthFraction(0.625f);
+    UISystem::Get()->SetScreenActive(UIScreen_Landing, true, false);
+    m_world.Frames(30, 0.05f);
+    ASSERT_TRUE(Screen()->IsActive()) << "the landing panel brings it in";
+    EXPECT_EQ(WindowText("ShipRepair/ShieldCharges"), "63%");
+    m_ship->GetHealthData()->SetHealthFraction(0.9f);
+    m_world.Frames(1, 0.05f);
+    EXPECT_EQ(WindowText("ShipRepair/ShieldCharges"), "90%");
+    EXPECT_EQ(WindowText("ShipRepair/ShieldRestore/Cost"), "6 cr");
+    m_ship->GetHealthData()->SetHealthToMax();
+    m_world.Frames(1, 0.05f);
+    EXPECT_EQ(WindowText("ShipRepair/ShieldCharges"), "100%");
+    EXPECT_EQ(WindowText("ShipRepair/ShieldRestore/Cost"), "0 cr");
+    ClickRestore("Shield");
+    EXPECT_EQ(Message(), "Your shield is at full strength.");
+    EXPECT_EQ(Credits(), 1000);
+    UISystem::Get()->SetScreenActive(UIScreen_Landing, false, false);
 }

@@ -22,6 +22,8 @@
 #include "story/StorySystem.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
+#include "strategy/TimeLine.h"
+#include "strategy/TimeLineEvent.h"
 #include "support/SampleStartUp.h"
 #include "support/UITestWorld.h"
 #include "ui/UIImageName.h"
@@ -182,6 +184,31 @@ TEST_F(TimeLineScreen, PrevAndNextWrapThroughTheShownEvents)
               "TaharezLook/MarkerButtonNormal");
     EXPECT_TRUE(Window("Events/FreeNations3")->isVisible());
     EXPECT_FALSE(Window("Events/FreeNations4")->isVisible()) << "only shown events have markers";
+}
+
+// Clicked with the mouse, the arrows leave the exit in sight and under the
+// pointer: the details panel they sit on does not rise over it.
+TEST_F(TimeLineScreen, SteppingWithTheMouseLeavesTheExitOnTop)
+{
+    Reveal(kDade, 2);
+    OpenToView(kDade);
+    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    const auto centre = [](const std::string& path) {
+        const CEGUI::Rectf area = Window(path)->getUnclippedOuterRect().get();
+        return CEGUI::Vector2f(area.left() + area.getWidth() / 2, area.top() + area.getHeight() / 2);
+    };
+    for (const char* arrow : {"Details/Next", "Details/Prev", "Details/Text"})
+    {
+        const CEGUI::Vector2f at = centre(arrow);
+        context.injectMousePosition(at.d_x, at.d_y);
+        context.injectMouseButtonDown(CEGUI::LeftButton);
+        context.injectMouseButtonUp(CEGUI::LeftButton);
+        const CEGUI::Vector2f exit = centre("Continue");
+        context.injectMousePosition(exit.d_x, exit.d_y);
+        EXPECT_EQ(context.getWindowContainingMouse(), Window("Continue")) << "after a click on " << arrow;
+        EXPECT_TRUE(Window("Details")->isBehind(*Window("Continue"))) << "after a click on " << arrow;
+    }
+    EXPECT_EQ(Screen()->GetShownEvent(), 0) << "one step on and one back";
 }
 
 TEST_F(TimeLineScreen, TheSharedMarkerPlacesGoToTheFactionShownLater)
@@ -388,4 +415,42 @@ TEST_F(TimeLineScreen, TheHudIsOutOfSightWhileTheTimeLineIsUp)
     EXPECT_TRUE(shown(UIScreen_EnergyMeter));
     EXPECT_FALSE(shown(UIScreen_StimBelt)) << "closed meanwhile";
     SceneSystem::Get()->SetCurrentScene(nullptr);
+}
+
+// The sample's chronicles agree with the history row above them: each
+// faction's events come in the order of their years, all before the
+// present, and no fleet crosses the gates before the history opens them.
+TEST(SampleTimeLines, TheChroniclesKeepToTheHistorysYears)
+{
+    UITestWorld world;
+    LoadSampleStartUp("../../media/spreadsheet/");
+    StorySystem::Get()->LoadXML(XML::OpenDocument("../../media/spreadsheet/story.xml", "StorySystem"));
+    const IntroSystem* intro = IntroSystem::Get();
+    ASSERT_GT(intro->GetHistoryEntryCount(), 0);
+    const TextDirectory* texts = TextDirectory::Get();
+    int gateOpens = 0;
+    for (int i = 0; i < intro->GetHistoryEntryCount(); ++i)
+        if (texts->LookupText(intro->GetHistoryEntry(i)->GetTitle()).find("gate") != std::string::npos)
+            gateOpens = std::stoi(texts->LookupText(intro->GetHistoryEntry(i)->GetDate()));
+    ASSERT_GT(gateOpens, 0) << "the history tells when the gate opened";
+    int crossings = 0;
+    for (int faction : {kDade, 2, 3, kZozar, kAlien})
+    {
+        const TimeLine* line = StorySystem::Get()->GetTimeLine(faction);
+        ASSERT_NE(line, nullptr) << faction;
+        int before = 0;
+        for (const TimeLineEvent& event : line->GetEvents())
+        {
+            const std::string details = texts->LookupText(event.GetDetails());
+            EXPECT_GT(event.GetYear(), before) << details;
+            EXPECT_LT(event.GetYear(), 2527) << details;
+            before = event.GetYear();
+            if (details.find("crossed the gates") == std::string::npos)
+                continue;
+            ++crossings;
+            EXPECT_GE(event.GetYear(), gateOpens) << details;
+        }
+    }
+    EXPECT_EQ(crossings, 4) << "each faction's fleets crossed the gates";
+    StorySystem::Get()->Reset();
 }

@@ -4,9 +4,13 @@
 // from templates and saves against the template.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+
+#include <pugixml.hpp>
 
 #include "core/EnumMap.h"
 #include "core/LogSystem.h"
@@ -332,4 +336,51 @@ TEST_F(TalkData, DisablingTalkTakesThePlayersOfferToTalkAwayAtOnce)
     EXPECT_FALSE(player->GetUsageData()->HasUsage(UsageType_Talk, talker->GetMID()));
     IntroSystem::Get()->SetPlayerMIDs(0, 0);
 }
+}
+
+// The people of the sample's stations answer when the player talks to them,
+// and speak: each template placed in a station by the initial game (the crew
+// and the colonists who walk them) names a script of conversation_script.xml, and every
+// line those scripts say (their topics; the player's answers are silent)
+// has a voice in the Standard set that the build has made.
+TEST(SampleTalk, TheStationsPeopleAnswerAndSpeakTheirLines)
+{
+    const std::string sheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+    pugi::xml_document people, scripts, dialogs, game;
+    ASSERT_TRUE(people.load_file((sheets + "person.xml").c_str()));
+    ASSERT_TRUE(scripts.load_file((sheets + "conversation_script.xml").c_str()));
+    ASSERT_TRUE(dialogs.load_file((sheets + "conversation_dialog.xml").c_str()));
+    ASSERT_TRUE(game.load_file((sheets + "initial_game.xml").c_str()));
+    std::map<std::string, std::string> voices;
+    for (const pugi::xml_node set : dialogs.child("dialog_sets").children("dialog_set"))
+        if (std::string(set.child_value("personality")) == "Standard")
+            for (const pugi::xml_node entry : set.children("dialog_entry"))
+                voices[entry.child_value("type")] = entry.child_value("voice_over");
+    std::set<std::string> templates;
+    for (const pugi::xpath_node placed : game.select_nodes("//station//person_instance"))
+        templates.insert(placed.node().child_value());
+    // Colonists come aboard with the ships and walk the stations.
+    templates.insert("colonist");
+    for (const char* crew : {"mission officer", "bounty officer", "combat trainer", "holo simulator", "cartographer",
+                             "communications officer"})
+        EXPECT_TRUE(templates.count(crew)) << crew << " is not in a station of the initial game";
+    for (const std::string& name : templates)
+    {
+        const pugi::xml_node person = people.select_node(("/people/person[template='" + name + "']").c_str()).node();
+        ASSERT_TRUE(person) << name;
+        const std::string script = person.child("conversation_data").child_value("conversation_script");
+        EXPECT_FALSE(script.empty()) << name << " offers to talk but has nothing to say";
+        const pugi::xml_node found =
+            scripts.select_node(("/scripts/conversation_script[script_name='" + script + "']").c_str()).node();
+        EXPECT_TRUE(found || script.empty()) << name << ": no script \"" << script << "\"";
+        for (const pugi::xml_node topic : found.children("topic"))
+        {
+            const std::string line = topic.child_value("dialog");
+            const std::string voice = voices[line];
+            EXPECT_FALSE(voice.empty()) << name << " says " << line << " without a voice";
+            if (!voice.empty())
+                EXPECT_TRUE(std::ifstream(std::string(TALMIREK_STAGE_DIR) + "/media/sound/" + voice).good())
+                    << voice << " was not made";
+        }
+    }
 }

@@ -114,3 +114,32 @@ TEST(IntroPictures, AreBlockCompressedAndServedSmallerAtALowerTextureQuality)
     }
     GraphicsSystem::Destroy();
 }
+
+// The first slide's planet rises in front of the stars: its face, below the
+// bright rim, shows none of them, while the sky above it is starry.
+TEST(IntroPictures, TheFirstSlidesPlanetHidesTheStarsBehindIt)
+{
+    const std::vector<teximages::Image> images = teximages::MakeAll();
+    const teximages::Image& slide = IntroPicture(images, "slide_intro_1.dds");
+    const int size = slide.size;
+    const auto brightest = [&](int x0, int y0, int x1, int y1, int& lit) {
+        int most = 0;
+        lit = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                const uint8_t* pixel = &slide.rgba[(static_cast<size_t>(y) * size + x) * 4];
+                const int value = std::max({pixel[0], pixel[1], pixel[2]});
+                most = std::max(most, value);
+                lit += value > 200 ? 1 : 0;
+            }
+        return most;
+    };
+    int stars = 0;
+    // The lower fifth of the middle half lies well inside the planet's face.
+    const int face = brightest(size / 4, size * 4 / 5, size * 3 / 4, size, stars);
+    EXPECT_EQ(stars, 0) << "stars on the planet's face (its brightest pixel " << face << ")";
+    EXPECT_LT(face, 160);
+    brightest(0, 0, size, size / 4, stars);
+    EXPECT_GT(stars, 20) << "the sky above the planet";
+}

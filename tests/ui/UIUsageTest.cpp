@@ -284,6 +284,29 @@ TEST_F(UsagePrompt, WhileTheNewsIsOfferedNoSecondItemIsOffered)
     IntroSystem::Get()->SetPlayerMIDs(0, 0);
 }
 
+// News offered and then gone (read elsewhere, or dropped) takes its prompt
+// with it: no "Read the galactic news" is left up with nothing to read.
+TEST_F(UsagePrompt, NewsThatIsGoneTakesItsPromptAway)
+{
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+    NewsSystem* news = NewsSystem::Get();
+    news->ResetState();
+    TimeSystem::Get()->SetGameTime(1000.0f);
+    news->AddEnergyFluctuationNews();
+    news->Update();
+    Tick();
+    ASSERT_TRUE(Prompt()->IsActive());
+    ASSERT_EQ(Prompt()->GetUsageType(), UsageType_GalacticNews);
+    news->ResetState();
+    ASSERT_EQ(news->GetPendingNewsItem(), nullptr);
+    Tick();
+    EXPECT_FALSE(Prompt()->IsActive()) << Shown();
+    EXPECT_FALSE(Usages()->HasUsage(UsageType_GalacticNews, m_player->GetMID())) << "the offer is withdrawn";
+    Tick();
+    EXPECT_FALSE(Prompt()->IsActive()) << "and stays down: " << Shown();
+    IntroSystem::Get()->SetPlayerMIDs(0, 0);
+}
+
 TEST_F(UsagePrompt, TheNewsIsOfferedToThePlayerFlyingHisShip)
 {
     // The player aboard his ship, which the camera watches and he steers.

@@ -850,20 +850,22 @@ std::vector<Ogre::MeshPtr> MakeAll()
     // sphere above, drawn with the backdrop's own material).
     meshes.push_back(Build("space-station-01.mesh", "Generated/ShipHull", WithRadius(StationShip(), 1500.0f)));
     // The factions' emblems that turn above the character on the character
-    // creation screen: rings of their own proportions.
+    // creation screen and in the biography: rings of their own proportions,
+    // each in its faction's colour.
     const struct
     {
         const char* mesh;
+        const char* material;
         float ring;
         float tube;
         int sides;
-    } logos[] = {{"FreeNationsLogo.mesh", 1.0f, 0.2f, 6},
-                 {"OstravineLogo.mesh", 0.9f, 0.3f, 4},
-                 {"ZidLogo.mesh", 1.1f, 0.15f, 3},
-                 {"DroneUnityLogo.mesh", 0.8f, 0.35f, 8},
-                 {"PirateLogo.mesh", 1.0f, 0.25f, 5}};
+    } logos[] = {{"FreeNationsLogo.mesh", "Generated/Logo/FreeNations", 1.0f, 0.2f, 6},
+                 {"OstravineLogo.mesh", "Generated/Logo/Ostravine", 0.9f, 0.3f, 4},
+                 {"ZidLogo.mesh", "Generated/Logo/Zid", 1.1f, 0.15f, 3},
+                 {"DroneUnityLogo.mesh", "Generated/Logo/DroneUnity", 0.8f, 0.35f, 8},
+                 {"PirateLogo.mesh", "Generated/Logo/Pirate", 1.0f, 0.25f, 5}};
     for (const auto& logo : logos)
-        meshes.push_back(Build(logo.mesh, "Generated/ShipHull", Torus(logo.ring, logo.tube, logo.sides, 8)));
+        meshes.push_back(Build(logo.mesh, logo.material, Torus(logo.ring, logo.tube, logo.sides, 8)));
     meshes.push_back(Build("EnterShipBeam.mesh", "Generated/EnterShipBeam", BeamTube(24)));
     meshes.push_back(Build("dock_sphere.mesh", "Generated/DockSphere", Sphere(16, 24)));
     meshes.push_back(Build("EnergyShield.mesh", "EnergyShield", Sphere(16, 24)));
@@ -875,6 +877,10 @@ std::vector<Ogre::MeshPtr> MakeAll()
     Ogre::MeshPtr person = Build("Person.mesh", "Generated/Person", Person());
     person->_notifySkeleton(skeleton);
     meshes.push_back(person);
+    // The characters' second face: the same figure, darker of skin.
+    Ogre::MeshPtr personAlt = Build("PersonAlt.mesh", "Generated/PersonAlt", Person());
+    personAlt->_notifySkeleton(skeleton);
+    meshes.push_back(personAlt);
 
     Ogre::SkeletonPtr creatureSkeleton = CreatureSkeleton();
     Ogre::MeshPtr creature = Build("Creature.mesh", "Generated/Creature", Creature());

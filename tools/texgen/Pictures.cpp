@@ -405,6 +405,14 @@ void DrawPicture(Canvas& c, const std::string& name, int x, int y, int w, int h,
         c.FillTriangle(cx, cy - r * 0.55f, cx + r * 0.45f, cy, cx - r * 0.45f, cy, faction);
         c.FillTriangle(cx, cy + r * 0.55f, cx - r * 0.45f, cy, cx + r * 0.45f, cy, faction);
     }
+    else if (Has(name, "null_circle"))
+    {
+        // "None": a ring struck through, grey, so that it reads on the dark
+        // panels and on the light tooltips alike.
+        const Colour grey = Rgb(0x8a94a8);
+        c.Ring(cx, cy, r * 0.8f, std::max(1.0f, r * 0.16f), grey);
+        c.Line(cx - r * 0.62f, cy + r * 0.62f, cx + r * 0.62f, cy - r * 0.62f, std::max(1.0f, r * 0.16f), grey);
+    }
     else if (Has(name, "circle"))
         c.Ring(cx, cy, r * 0.9f, std::max(1.0f, r * 0.15f), Rgb(0xffffff));
     else if (Has(name, "shipcomponent"))
@@ -417,6 +425,33 @@ void DrawPicture(Canvas& c, const std::string& name, int x, int y, int w, int h,
             c.Ring(cx, cy, r * 0.6f, r * 0.12f, Rgb(0x80e0ff));
         else if (Has(name, "shield"))
             c.FillCircle(cx, cy, r * 0.55f, Rgb(0x60a0ff, 180));
+        else if (Has(name, "reactor"))
+        {
+            // A glowing core with its rods round it.
+            for (int i = 0; i < 6; ++i)
+            {
+                const float a = float(i) * 1.0471976f;
+                c.Line(cx + std::cos(a) * r * 0.35f, cy + std::sin(a) * r * 0.35f, cx + std::cos(a) * r * 0.7f,
+                       cy + std::sin(a) * r * 0.7f, std::max(1.0f, r * 0.1f), Rgb(0xffb040));
+            }
+            c.FillCircle(cx, cy, r * 0.28f, Rgb(0xfff0a0));
+        }
+        else if (Has(name, "teleport"))
+        {
+            // Two rings, one left and one right, with an arrow between them.
+            c.Ring(x + w * 0.28f, cy, r * 0.28f, std::max(1.0f, r * 0.08f), Rgb(0x80ffd0));
+            c.Ring(x + w * 0.72f, cy, r * 0.28f, std::max(1.0f, r * 0.08f), Rgb(0x80ffd0));
+            c.Line(x + w * 0.4f, cy, x + w * 0.6f, cy, std::max(1.0f, r * 0.1f), Rgb(0xffffff));
+            c.FillTriangle(x + w * 0.62f, cy, x + w * 0.54f, cy - r * 0.14f, x + w * 0.54f, cy + r * 0.14f,
+                           Rgb(0xffffff));
+        }
+        else if (Has(name, "beam"))
+        {
+            // An emitter firing its beam across the tile.
+            c.FillRect(int(x + w * 0.12f), int(cy - h * 0.12f), int(w * 0.2f), int(h * 0.24f), Rgb(0xc0c8d8));
+            c.Line(x + w * 0.32f, cy, x + w * 0.9f, cy, std::max(1.0f, r * 0.14f), Rgb(0xff60c0));
+            c.Glow(x + w * 0.88f, cy, r * 0.25f, Rgb(0xffa0e0));
+        }
         else
             for (int i = 1; i <= 3; ++i)
                 c.Ring(cx, cy, r * 0.22f * i, r * 0.07f, Rgb(0xd080ff));

@@ -217,10 +217,11 @@ void SlidePlanetRise(float u, float v, float* out)
 {
     const int px = static_cast<int>((u + 1.0f) * 128.0f);
     const int py = static_cast<int>((v + 1.0f) * 128.0f);
-    const float star = Hash(px, py, 41) > 0.995f ? 0.9f : 0.0f;
     const float dy = v - 2.1f;
     const float r = std::sqrt(u * u + dy * dy);
     const float planet = r < 1.75f ? 1.0f : 0.0f;
+    // The planet stands in front of the stars: they shine only beside it.
+    const float star = planet == 0.0f && Hash(px, py, 41) > 0.995f ? 0.9f : 0.0f;
     const float rim = std::max(0.0f, 1.0f - std::fabs(r - 1.75f) * 12.0f);
     out[0] = std::min(1.0f, star + planet * (0.10f + 0.15f * (1.0f - r / 1.75f)) + rim * 0.5f);
     out[1] = std::min(1.0f, star + planet * (0.18f + 0.25f * (1.0f - r / 1.75f)) + rim * 0.7f);

@@ -65,6 +65,10 @@ bool StartsWith(const std::string& name, const char* prefix)
 }
 
 const Colour kGlass = Rgb(0x0b1626, 215);
+// The screens' panels (the biography, the debriefing, the shops...) are drawn
+// over the game: their glass is opaque, so that nothing behind shows through
+// their text.
+const Colour kPanelGlass = Rgb(0x0b1626);
 const Colour kRim = Rgb(0x5a86b4);
 const Colour kIcon = Rgb(0xc8daf0);
 const Colour kLit = Rgb(0xffffff);
@@ -652,6 +656,38 @@ void Weapon(Canvas& c, const std::string& name, int x, int y, int w, int h)
         c.Glow(x + w * 0.72f, y + h * 0.5f, h * 0.35f, Rgb(0x60c0ff));
         return;
     }
+    if (Has(name, "Blade"))
+    {
+        // A long blade with its guard and grip.
+        c.FillTriangle(x + w * 0.3f, y + h * 0.4f, x + w * 0.92f, y + h * 0.5f, x + w * 0.3f, y + h * 0.6f, metal);
+        c.FillRect(int(x + w * 0.27f), int(y + h * 0.22f), std::max(1, int(w * 0.04f)), int(h * 0.56f), metal);
+        c.FillRect(int(x + w * 0.08f), int(y + h * 0.43f), int(w * 0.19f), int(h * 0.14f), Rgb(0x8a6a40));
+        return;
+    }
+    if (Has(name, "Stim"))
+    {
+        // A capsule lying across the tile, its one half in the colour of its
+        // effect: red with a white cross for healing, green for the
+        // nano-surgery, yellow for speed, violet for focus.
+        const Colour effect = Has(name, "Nano")    ? Rgb(0x40d070)
+                              : Has(name, "Speed") ? Rgb(0xf0c830)
+                              : Has(name, "Focus") ? Rgb(0xb070f0)
+                                                   : Rgb(0xe04040);
+        const float cy = y + h * 0.5f;
+        const float radius = h * 0.22f;
+        c.Line(x + w * 0.3f, cy, x + w * 0.5f, cy, radius * 2.0f, metal);
+        c.FillCircle(x + w * 0.3f, cy, radius, metal);
+        c.Line(x + w * 0.5f, cy, x + w * 0.7f, cy, radius * 2.0f, effect);
+        c.FillCircle(x + w * 0.7f, cy, radius, effect);
+        if (!Has(name, "Nano") && !Has(name, "Speed") && !Has(name, "Focus"))
+        {
+            c.FillRect(int(x + w * 0.6f - radius * 0.15f), int(cy - radius * 0.7f), std::max(1, int(radius * 0.3f)),
+                       int(radius * 1.4f), kLit);
+            c.FillRect(int(x + w * 0.6f - radius * 0.7f), int(cy - radius * 0.15f), int(radius * 1.4f),
+                       std::max(1, int(radius * 0.3f)), kLit);
+        }
+        return;
+    }
     c.Line(x + w * 0.08f, y + h * 0.45f, x + w * 0.92f, y + h * 0.45f, t, metal);
     c.FillRect(int(x + w * 0.2f), int(y + h * 0.45f), int(w * 0.1f), int(h * 0.42f), metal);
     c.FillRect(int(x + w * 0.45f), int(y + h * 0.5f), int(w * 0.08f), int(h * 0.25f), metal);
@@ -689,7 +725,7 @@ bool DrawUiPicture(Canvas& c, const std::string& name, const std::string& set, i
     // The menus' frames.
     if (name == "MenuButtonBackground" || (set == "main_menu" && name == "background"))
     {
-        GlassPanel(c, x, y, w, h, kGlass, kRim, std::max(1, std::min(w, h) / 24));
+        GlassPanel(c, x, y, w, h, kPanelGlass, kRim, std::max(1, std::min(w, h) / 24));
         return true;
     }
     if (name == "MenuBracket")
