@@ -481,7 +481,7 @@ const ShipHullDesc kShipHulls[] = {
 };
 
 const char* const kPersonBones[] = {"Root",     "Pelvis",    "Spine",   "Head",     "LeftArm", "RightArm",
-                                    "LeftHand", "RightHand", "LeftLeg", "RightLeg", nullptr};
+                                    "LeftHand", "RightHand", "LeftLeg", "RightLeg", "Bone09",  nullptr};
 
 namespace
 {
@@ -503,6 +503,8 @@ const BoneDesc kBones[] = {
     {"RightHand", 5, {0, -0.6f, 0}},
     {"LeftLeg", 1, {0.12f, -0.05f, 0}},
     {"RightLeg", 1, {-0.12f, -0.05f, 0}},
+    // The ground under the feet, where a kick cracks the earth.
+    {"Bone09", 1, {0, -1.0f, 0}},
 };
 
 void Key(Ogre::NodeAnimationTrack* track, float time, const Ogre::Quaternion& rotation,

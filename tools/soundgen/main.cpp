@@ -437,6 +437,9 @@ int main(int argc, char** argv)
     emit("ship/AlienMotherShipActivate.ogg", Hum(55.0, 4.0, 3.0));
     emit("ship/AlienMotherShipFire.ogg", ShapedNoise(0.6, 0.7, 17, [](double x) { return std::exp(-6.0 * x); }));
     emit("artifact/HitMetal 8006_83_1.ogg", Blip(1400.0, 0.6, 6.0));
+    // A summoned creature's arrival: a metal swell that rises and rings out.
+    emit("artifact/CrescendoMetal DSL02_17_1.ogg",
+         ShapedNoise(2.5, 0.3, 41, [](double x) { return x < 0.7 ? x / 0.7 : std::exp(-8.0 * (x - 0.7)); }));
     // Hulls striking each other: the collision handler takes the two by turns.
     emit("explosion/HitMetal 8009_65_2_stereo.ogg",
          ShapedNoise(0.35, 0.8, 9, [](double x) { return std::exp(-10.0 * x); }));
@@ -560,6 +563,15 @@ int main(int argc, char** argv)
     // defeat's, with a faint throb, looped while the player stands there.
     emit("soundtrack/DroneDark TBD01_39.mp3",
          Chords({{32.7, 49.0, 65.4}, {30.9, 46.2, 61.7}, {34.6, 51.9, 69.3}, {32.7, 49.0, 65.4}}, 5.0, 0.15));
+    // Peace between two factions: a broad, rising orchestral cadence under
+    // the dialog, played once.
+    emit(
+        "ui/MusicOrchestra DSL03_64.ogg",
+        Chords({{196.0, 246.9, 293.7}, {220.0, 277.2, 329.6}, {246.9, 293.7, 370.0}, {261.6, 329.6, 392.0}}, 1.5, 0.0));
+    // The nightmare on Vevudav: a creature's lair at night, a low, uneasy
+    // drone with a slow pulse, looped.
+    emit("soundtrack/19 Creature - Lair - Nocturnal.ogg",
+         Chords({{46.2, 65.4, 97.9}, {43.7, 61.7, 92.5}, {49.0, 69.3, 103.8}, {46.2, 65.4, 92.5}}, 3.5, 0.35));
     // The close of a fight: two falling chords, played once.
     emit("fmod/music/end_of_combat.ogg", Chords({{220.0, 277.2, 329.6}, {164.8, 207.7, 246.9}}, 1.0, 0.0));
     // A signal beacon's hum.
