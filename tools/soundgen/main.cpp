@@ -416,6 +416,9 @@ int main(int argc, char** argv)
                     std::string("footstep_") + ground + "_" + side + "_" + std::to_string(step) + ".wav";
                 emit(name, ShapedNoise(0.15, 0.6, Hash(name), [](double x) { return std::exp(-12.0 * x); }));
             }
+    // A deck plate clanking under a boot now and then, in the stations.
+    emit("person/DeckPlateClank1.ogg", Blip(640.0, 0.25, 18.0));
+    emit("person/DeckPlateClank2.ogg", Blip(560.0, 0.3, 16.0));
     for (const char* name : {"person/punch_1.ogg", "person/punch_2.ogg", "person/hurt.ogg", "person/die.ogg"})
         emit(name, ShapedNoise(0.35, 0.4, Hash(name), [](double x) { return std::exp(-6.0 * x); }));
     // Shots: a missile's engine roar, fly-by whooshes in space and on the
@@ -572,8 +575,17 @@ int main(int argc, char** argv)
     // drone with a slow pulse, looped.
     emit("soundtrack/19 Creature - Lair - Nocturnal.ogg",
          Chords({{46.2, 65.4, 97.9}, {43.7, 61.7, 92.5}, {49.0, 69.3, 103.8}, {46.2, 65.4, 92.5}}, 3.5, 0.35));
+    // Virgo's music: a drifting ambience of open fifths, and a driving,
+    // pulsing track for its fights, both looped.
+    emit("soundtrack/VirgoDrift.ogg",
+         Chords({{130.8, 196.0, 293.7}, {146.8, 220.0, 329.6}, {123.5, 185.0, 277.2}, {130.8, 196.0, 261.6}}, 3.0, 0.0));
+    emit("soundtrack/VirgoCombat.ogg",
+         Chords({{98.0, 146.8, 196.0}, {103.8, 155.6, 207.7}, {92.5, 138.6, 185.0}, {98.0, 146.8, 220.0}}, 1.0, 6.0));
     // The close of a fight: two falling chords, played once.
     emit("fmod/music/end_of_combat.ogg", Chords({{220.0, 277.2, 329.6}, {164.8, 207.7, 246.9}}, 1.0, 0.0));
+    // The floaty lights' soft, shimmering hum, looped.
+    emit("decor/FloatyLightsHum.ogg",
+         ShapedNoise(3.0, 0.06, 47, [](double x) { return 0.5 + 0.5 * std::sin(2 * kPi * 5 * x); }));
     // A signal beacon's hum.
     emit("decor/beacon_hum.ogg",
          ShapedNoise(2.0, 0.1, 3, [](double x) { return 0.6 + 0.4 * std::sin(2 * kPi * 2 * x); }));
