@@ -3,6 +3,8 @@
 // one on the starboard side. The gun array of the armed battleship stands its
 // turrets on the pads' outer faces: (0, 34, -150), (0, -34, 100) upside down,
 // and (44, 0, -60) facing starboard.
+// The pulse rifle held in a person's right hand, given from the hand bone:
+// its body and stock behind the grip, its barrel reaching forward (-Z).
 #include "MeshShapes.h"
 
 namespace meshshapes
@@ -19,5 +21,10 @@ void AddCombatMeshes(std::vector<Ogre::MeshPtr>& meshes)
         {V(40, -8, -68), V(44, 8, -52)},                                         // starboard pad
     };
     meshes.push_back(BuildBoxes("ShipBattleshipArmed.mesh", "Generated/ShipHull", boxes));
+    meshes.push_back(BuildBoxes("PulseRifle.mesh", "Generated/Debris",
+                                {{V(-0.04f, -0.05f, -0.12f), V(0.04f, 0.04f, 0.3f)},      // body and stock
+                                 {V(-0.02f, -0.02f, -0.6f), V(0.02f, 0.02f, -0.12f)},     // barrel
+                                 {V(-0.025f, -0.16f, 0.02f), V(0.025f, -0.05f, 0.09f)},   // grip
+                                 {V(-0.015f, 0.04f, -0.05f), V(0.015f, 0.08f, 0.1f)}}));  // sight
 }
 }

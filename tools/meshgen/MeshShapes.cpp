@@ -888,6 +888,14 @@ std::vector<Ogre::MeshPtr> MakeAll()
                                 {{Ogre::Vector3(-0.04f, 0.2f, -0.25f), Ogre::Vector3(0.04f, 0.35f, -0.15f)},
                                  {Ogre::Vector3(-0.04f, 0.2f, -0.05f), Ogre::Vector3(0.04f, 0.4f, 0.05f)},
                                  {Ogre::Vector3(-0.04f, 0.2f, 0.15f), Ogre::Vector3(0.04f, 0.32f, 0.25f)}}));
+    // An entombed soul's stone hand: a palm with four fingers, given from
+    // the statue's wrist.
+    meshes.push_back(BuildBoxes("StatueHand.mesh", "Generated/Cube",
+                                {{Ogre::Vector3(-0.08f, -0.12f, -0.03f), Ogre::Vector3(0.08f, 0.0f, 0.03f)},
+                                 {Ogre::Vector3(-0.08f, -0.24f, -0.02f), Ogre::Vector3(-0.05f, -0.12f, 0.02f)},
+                                 {Ogre::Vector3(-0.035f, -0.26f, -0.02f), Ogre::Vector3(-0.005f, -0.12f, 0.02f)},
+                                 {Ogre::Vector3(0.005f, -0.26f, -0.02f), Ogre::Vector3(0.035f, -0.12f, 0.02f)},
+                                 {Ogre::Vector3(0.05f, -0.23f, -0.02f), Ogre::Vector3(0.08f, -0.12f, 0.02f)}}));
     AddStationMeshes(meshes);
     AddCombatMeshes(meshes);
     return meshes;
