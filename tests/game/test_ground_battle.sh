@@ -76,11 +76,11 @@ done
 # camera's view (45 degrees to either side) and 130 units (they run about,
 # and some behind her, as the fight goes on).
 in_view=0
-for mid in 1020 1021 1022 1030 1031 1032 1033 1034; do
+for mid in 1020 1021 1022 1030 1031 1032 1033; do
   read -r right _ distance <<<"$(python3 "$TESTS_DIR/player_record.py" off_bow "$SAVES/fight.xml" 1004 "$mid")"
   [ -n "${distance:-}" ] && [ "${right#-}" -le 45 ] && [ "$distance" -le 130 ] && in_view=$((in_view + 1))
 done
-[ "$in_view" -ge 3 ] || fail "the fight is out of the watcher's view: $in_view of 8 fighters ahead of her"
+[ "$in_view" -ge 3 ] || fail "the fight is out of the watcher's view: $in_view of 7 fighters ahead of her"
 echo "troopers in cover: $covered"
 tactics fight >"$WORK/saved.txt"
 [ -s "$WORK/saved.txt" ] || fail "the save mid-fight holds no running tactic"

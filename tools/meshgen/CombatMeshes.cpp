@@ -21,10 +21,12 @@ void AddCombatMeshes(std::vector<Ogre::MeshPtr>& meshes)
         {V(40, -8, -68), V(44, 8, -52)},                                         // starboard pad
     };
     meshes.push_back(BuildBoxes("ShipBattleshipArmed.mesh", "Generated/ShipHull", boxes));
-    meshes.push_back(BuildBoxes("PulseRifle.mesh", "Generated/Debris",
-                                {{V(-0.04f, -0.05f, -0.12f), V(0.04f, 0.04f, 0.3f)},      // body and stock
-                                 {V(-0.02f, -0.02f, -0.6f), V(0.02f, 0.02f, -0.12f)},     // barrel
-                                 {V(-0.025f, -0.16f, 0.02f), V(0.025f, -0.05f, 0.09f)},   // grip
-                                 {V(-0.015f, 0.04f, -0.05f), V(0.015f, 0.08f, 0.1f)}}));  // sight
+    // Short enough that a person showing it off keeps it close to the body.
+    meshes.push_back(
+        BuildBoxes("PulseRifle.mesh", "Generated/Debris",
+                   {{V(-0.025f, -0.035f, -0.06f), V(0.025f, 0.025f, 0.1f)},    // body and stock
+                    {V(-0.012f, -0.012f, -0.2f), V(0.012f, 0.012f, -0.06f)},   // barrel
+                    {V(-0.018f, -0.1f, 0.0f), V(0.018f, -0.035f, 0.04f)},      // grip
+                    {V(-0.008f, 0.025f, -0.03f), V(0.008f, 0.05f, 0.05f)}}));  // sight    // sight  // sight
 }
 }

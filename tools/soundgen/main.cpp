@@ -586,6 +586,8 @@ int main(int argc, char** argv)
     // The floaty lights' soft, shimmering hum, looped.
     emit("decor/FloatyLightsHum.ogg",
          ShapedNoise(3.0, 0.06, 47, [](double x) { return 0.5 + 0.5 * std::sin(2 * kPi * 5 * x); }));
+    // A kit's turret locking together: a clank and a rising whine.
+    emit("device/TurretAssembled.ogg", Blip(880.0, 0.8, 5.0));
     // A signal beacon's hum.
     emit("decor/beacon_hum.ogg",
          ShapedNoise(2.0, 0.1, 3, [](double x) { return 0.6 + 0.4 * std::sin(2 * kPi * 2 * x); }));
