@@ -529,6 +529,11 @@ int main(int argc, char** argv)
         else
             std::fprintf(stderr, "soundgen: no conversation lines in %s\n", spreadsheets.c_str());
     }
+    // The station crew, hit by a friend's shot; a marine over a fallen foe.
+    emit("voice/crew/WatchYourFire.ogg", Speak("Watch your fire, pilot!", scratch));
+    emit("voice/crew/HoldYourFire.ogg", Speak("Hold your fire!", scratch));
+    emit("voice/taunt/OneLess.ogg", Speak("One less.", scratch));
+    emit("voice/taunt/StayDown.ogg", Speak("Stay down.", scratch));
     emit("voice/talk/greeting_comms_1.ogg", Speak("Communications.", scratch));
     emit("voice/talk/greeting_comms_2.ogg", Speak("Yes, pilot?", scratch));
     emit("voice/talk/greeting_comms_3.ogg", Speak("Channels are open.", scratch));
@@ -577,8 +582,9 @@ int main(int argc, char** argv)
          Chords({{46.2, 65.4, 97.9}, {43.7, 61.7, 92.5}, {49.0, 69.3, 103.8}, {46.2, 65.4, 92.5}}, 3.5, 0.35));
     // Virgo's music: a drifting ambience of open fifths, and a driving,
     // pulsing track for its fights, both looped.
-    emit("soundtrack/VirgoDrift.ogg",
-         Chords({{130.8, 196.0, 293.7}, {146.8, 220.0, 329.6}, {123.5, 185.0, 277.2}, {130.8, 196.0, 261.6}}, 3.0, 0.0));
+    emit(
+        "soundtrack/VirgoDrift.ogg",
+        Chords({{130.8, 196.0, 293.7}, {146.8, 220.0, 329.6}, {123.5, 185.0, 277.2}, {130.8, 196.0, 261.6}}, 3.0, 0.0));
     emit("soundtrack/VirgoCombat.ogg",
          Chords({{98.0, 146.8, 196.0}, {103.8, 155.6, 207.7}, {92.5, 138.6, 185.0}, {98.0, 146.8, 220.0}}, 1.0, 6.0));
     // The close of a fight: two falling chords, played once.
