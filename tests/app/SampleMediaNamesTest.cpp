@@ -181,9 +181,10 @@ protected:
                 visit(where, (*at)[1].str());
     }
 
+    // Whether the skeleton holds a bone or an animation of the name.
     static bool SkeletonHasBone(const std::string& skeleton, const std::string& bone)
     {
-        // The binary skeleton stores each bone's name followed by a newline.
+        // The binary skeleton stores each name followed by a newline.
         return MediaNamesRead(kMediaNamesStaged / "models" / skeleton).find(bone + "\n") != std::string::npos;
     }
 
@@ -323,4 +324,25 @@ TEST_F(SampleMediaNames, TheBonesTheCodeAndTheDataAttachToAreOnTheSkeletons)
             found = found || SkeletonHasBone(skeleton, value);
         EXPECT_TRUE(found) << where << ":" << key << " " << value;
     });
+}
+
+TEST_F(SampleMediaNames, TheAnimationsTheCameraSequencesPlayOnTheirCharactersAreOnThePersonSkeleton)
+{
+    pugi::xml_document sequences;
+    ASSERT_TRUE(sequences.load_file((kMediaNamesSource / "spreadsheet/camera_sequence.xml").c_str()));
+    int characters = 0;
+    for (pugi::xml_node sequence : sequences.document_element().children("camera_sequence"))
+        for (pugi::xml_node character : sequence.children("character"))
+        {
+            ++characters;
+            const std::string name = sequence.child_value("name");
+            EXPECT_TRUE(character.child("movement")) << name << ": a character with nothing to do";
+            if (const pugi::xml_node idle = character.child("idle_animation"))
+                EXPECT_TRUE(SkeletonHasBone("Person.skeleton", idle.child_value())) << name;
+            for (pugi::xml_node movement : character.children("movement"))
+                if (const pugi::xml_node animation = movement.child("animation"))
+                    EXPECT_TRUE(SkeletonHasBone("Person.skeleton", animation.child_value()))
+                        << name << ": " << animation.child_value();
+        }
+    EXPECT_GT(characters, 0);
 }
