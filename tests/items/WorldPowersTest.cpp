@@ -18,6 +18,10 @@
 #include "core/TextDirectory.h"
 #include "items/EffectSystem.h"
 #include "items/EnergyDrainEffect.h"
+#include "core/TimeSystem.h"
+#include "objects/ActionDirectory.h"
+#include "missions/SkillDirectory.h"
+#include "story/IntroSystem.h"
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
 #include "items/ItemFactory.h"
@@ -311,4 +315,75 @@ TEST(Runes, EitherRuneUsedBeforeItsBattleSaysItIsNotYetTimeAndStillCounts)
         EXPECT_EQ(TextDirectory::Get()->LookupText("USE_RUNE_NOT_YET_TIME"), message->GetText());
         EXPECT_EQ(rune, player->GetEquipmentData()->GetItem(slot)) << "the rune is kept";
     }
+}
+
+// The game's own Rune of Summoning, used from the belt on a planet, calls
+// the game's own cheyenosaur: the creature of the sample's person sheet,
+// half as strong again and on the player's side; the rune answers once on
+// each planet.
+TEST_F(WorldPowers, TheSamplesRuneOfSummoningCallsTheSamplesCheyenosaur)
+{
+    const std::string spreadsheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+    m_world.LoadGameTemplates();
+    ActionDirectory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "action.xml", "action_maps"));
+    EffectSystem::Get()->LoadTemplates(spreadsheets + "effect.xml");
+    const Person* creatureTemplate = PersonFactory::Get()->FindTemplate("cheyenosaur");
+    ASSERT_NE(nullptr, creatureTemplate);
+    EquipmentSystem& equipment = *EquipmentSystem::Get();
+    Item* rune = equipment.CreateItemInSlot(m_player, "Rune of Summoning", ItemType_Rune, EquipmentType_None,
+                                            EquipmentSlot_Inventory1, 1, false);
+    ASSERT_NE(nullptr, rune);
+
+    EXPECT_TRUE(equipment.UseItem(m_player, rune));
+    const std::vector<Person*> creatures = Creatures();
+    ASSERT_EQ(1u, creatures.size());
+    EXPECT_EQ(m_player->GetFaction(), creatures.front()->GetFaction());
+    EXPECT_FLOAT_EQ(1.5f * creatureTemplate->GetHealthData()->m_maxHealth,
+                    creatures.front()->GetHealthData()->m_maxHealth);
+
+    // Once on each planet: a second call here is refused.
+    UITextMessage::Show("", 0.0f);
+    EXPECT_FALSE(equipment.UseItem(m_player, rune));
+    EXPECT_EQ(1u, Creatures().size());
+    EXPECT_NE(std::string::npos, Message().find("can be activated only once on each planet")) << Message();
+}
+
+// The sample's Battle Trance, used from the belt, sends its user berserk;
+// a rune's invoking gesture no longer does.
+TEST(Runes, TheSamplesBattleTranceSendsItsUserBerserkAndARuneDoesNot)
+{
+    PersonHudWorld world(Scene::KindLandscape);
+    const std::string spreadsheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+    world.LoadGameTemplates();
+    ActionDirectory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "action.xml", "action_maps"));
+    EffectSystem::Get()->LoadTemplates(spreadsheets + "effect.xml");
+    SkillDirectory::Get()->LoadXML(XML::OpenDocument(spreadsheets + "skill.xml", "skills"));
+    Person* player = world.AddPerson(*PersonFactory::Get()->FindTemplate("ostravine pilot"), Ogre::Vector3::ZERO);
+    ASSERT_NE(nullptr, player);
+    IntroSystem::Get()->SetPlayerMIDs(player->GetMID(), 0);
+    world.Watch(player);
+    world.Control(player);
+    EquipmentSystem& equipment = *EquipmentSystem::Get();
+    ASSERT_NE(nullptr, equipment.CreateItemInSlot(player, "pulse rifle", ItemType_Equipment, EquipmentType_Gun,
+                                                  EquipmentSlot_Weapon1, 1, false));
+
+    Item* rune = equipment.CreateItemInSlot(player, "Rune of the Continuum", ItemType_Rune, EquipmentType_None,
+                                            EquipmentSlot_Inventory1, 1, false);
+    ASSERT_NE(nullptr, rune);
+    ASSERT_TRUE(equipment.UseItem(player, rune));
+    // The gesture plays out.
+    for (int i = 0; i < 40; ++i)
+    {
+        TimeSystem::Get()->AddGameTime(0.05f);
+        player->Update(0.05f);
+    }
+    EXPECT_FALSE(EffectSystem::Get()->HasEffect(player, EffectType_Berserk)) << "a rune's gesture";
+
+    Item* trance = equipment.CreateItemInSlot(player, "Battle Trance SkillItem", ItemType_Skill, EquipmentType_None,
+                                              EquipmentSlot_Inventory12, 1, false);
+    ASSERT_NE(nullptr, trance);
+    const int asserts = world.Asserts();
+    EXPECT_TRUE(equipment.UseItem(player, trance));
+    EXPECT_TRUE(EffectSystem::Get()->HasEffect(player, EffectType_Berserk));
+    EXPECT_EQ(world.Asserts(), asserts) << world.LogText();
 }

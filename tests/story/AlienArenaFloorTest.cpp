@@ -30,6 +30,7 @@
 #include "story/StoryCamSystem.h"
 #include "support/LandscapeTestTerrain.h"
 #include "support/PersonHudWorld.h"
+#include "support/RenderTestFiles.h"
 #include "support/SceneSupport.h"
 #include "world/Landscape.h"
 #include "world/TriggerDesc.h"
@@ -90,6 +91,8 @@ protected:
         ActionDirectory::Get()->LoadXML(
             XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/action.xml", "action_maps"));
         m_world.LoadGameTemplates();
+        // The dust its file has every walker's feet raise.
+        AddGeneratedModels(m_sceneEffects, {"scene_effects.particle"}, "ArenaEffects");
         // The home world's own file: its name, story script and triggers.
         m_world.GetScene().Scene::LoadXML(XML::OpenDocument(kArenaStage + "cinder_hollow.xml", "landscape"));
         m_world.GetSceneManager()->getRootSceneNode()->createChildSceneNode("SkyBoxNode");
@@ -118,6 +121,7 @@ protected:
     }
     void Run(float seconds) const { m_world.Run(seconds, kArenaFrame); }
 
+    TempDir m_sceneEffects;
     PersonHudWorld m_world{Scene::KindLandscape};
     LandscapeTestTerrain m_terrain;
     physics::Actor* m_ground = nullptr;

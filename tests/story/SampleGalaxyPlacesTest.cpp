@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <OgreMaterialManager.h>
+#include <OgreParticleSystemManager.h>
 #include <OgrePass.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreTechnique.h>
@@ -53,6 +54,7 @@
 #include "story/IntroSystem.h"
 #include "story/StoryCamSystem.h"
 #include "story/StorySystem.h"
+#include "strategy/Faction.h"
 #include "support/SampleStartUp.h"
 #include "support/TestSupport.h"
 #include "world/Landscape.h"
@@ -454,4 +456,47 @@ TEST_F(SampleGalaxyPlaces, TheMotherShipsShieldStandsUntilItsLastArmFallsAndASav
     EXPECT_FLOAT_EQ(ShieldGlow("AlienStationWormhole"), 1.0f);
     cams->ResetState();
     groups.destroyResourceGroup("AlienStationLooks");
+}
+
+// Pyroclast's lava fields hold two ember crawlers, the fire creatures that
+// lay lines and rings of fire and spit their ray; they roam well away from
+// the altar and the way in, hostile to every side.
+TEST_F(SampleGalaxyPlaces, PyroclastsLavaFieldsHoldTwoFireLayingEmberCrawlersAwayFromTheAltar)
+{
+    const Landscape* pyroclast = UniverseSystem::Get()->GetLandscape("Pyroclast", false);
+    ASSERT_NE(pyroclast, nullptr);
+    const auto objects = Objects(pyroclast);
+    ASSERT_EQ(objects.count("Ember Crawler"), 2u);
+    ASSERT_EQ(objects.count("Altar of Sun and Void"), 1u);
+    const Ogre::Vector3 altar = objects.find("Altar of Sun and Void")->second->GetPosition();
+    const auto crawlers = objects.equal_range("Ember Crawler");
+    for (auto it = crawlers.first; it != crawlers.second; ++it)
+    {
+        const Person* crawler = it->second->AsPerson();
+        ASSERT_NE(crawler, nullptr);
+        EXPECT_EQ(crawler->GetFaction(), Faction_Wild);
+        EXPECT_GT(crawler->GetPosition().distance(altar), 200.0f);
+        EXPECT_GT(crawler->GetPosition().distance(pyroclast->GetEntrancePosition()), 200.0f);
+    }
+}
+
+// The places' own looks and sounds: the alien home's dust and its dim red
+// player light, the station's light and deck-plate clanks, the shot sparks
+// of Velmora Prime, each naming what the staged media holds.
+TEST_F(SampleGalaxyPlaces, TheAlienHomeTheStationAndVelmoraPrimeCarryTheirOwnLightsDustSparksAndSteps)
+{
+    const Landscape* home = UniverseSystem::Get()->GetLandscape("Alien Homeworld", false);
+    const Station* station = UniverseSystem::Get()->GetStation("Velmora Station", false);
+    const Landscape* velmora = UniverseSystem::Get()->GetLandscape("Velmora Prime", false);
+    ASSERT_TRUE(home && station && velmora);
+    Ogre::ParticleSystemManager& particles = Ogre::ParticleSystemManager::getSingleton();
+    EXPECT_GT(home->GetCameraSettings().player_light_range, 0.0f);
+    EXPECT_GT(station->GetCameraSettings().player_light_range, 0.0f);
+    ASSERT_FALSE(home->GetDustParticles().empty());
+    ASSERT_FALSE(velmora->GetBulletImpactParticles().empty());
+    EXPECT_NE(particles.getTemplate(home->GetDustParticles()), nullptr) << home->GetDustParticles();
+    EXPECT_NE(particles.getTemplate(velmora->GetBulletImpactParticles()), nullptr);
+    ASSERT_EQ(station->GetAdditiveFootstepSounds().size(), 2u);
+    for (const std::string& clank : station->GetAdditiveFootstepSounds())
+        EXPECT_EQ(access(("../../media/sound/" + clank).c_str(), R_OK), 0) << clank;
 }

@@ -8,12 +8,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/GameJumpWorld.h"
 #include "app/LoadSaveSystem.h"
+#include "core/EnumMap.h"
 #include "core/OptionSystem.h"
+#include "core/TechType.h"
+#include "missions/MissionData.h"
 #include "core/TimeSystem.h"
 #include "fleets/Fleet.h"
 #include "fleets/FleetSystem.h"
@@ -265,4 +269,30 @@ TEST_F(SampleGalaxyStrategy, AStationOfEachMainFactionMakesItsWholeFleetOfScouts
         EXPECT_EQ(scouts, 20);
         EXPECT_TRUE(fleet->GetReserves().IsEmpty());
     }
+}
+
+// Every technology of the game comes to the factions through the new
+// game's own events, each with a step of the player's career; the end of
+// the combat tutorial brings the colonies' defense beams with a word from
+// the engineers.
+TEST_F(SampleGalaxyStrategy, EveryTechnologyComesWithTheCareerTheCombatTutorialsEndBringingTheDefenseBeam)
+{
+    std::set<std::string> unlocked;
+    const XmlElement events = EventSystem::Get()->SaveState();
+    for (const XmlElement event : events.Children("event"))
+        if (std::string(event.GetChild("type").Text()) == "NewTech")
+            unlocked.insert(event.GetChild("new_tech").Text());
+    for (int tech = TechType_None + 1; tech <= TechType_GiantMech; ++tech)
+        EXPECT_EQ(unlocked.count(TechTypeNames[tech]), 1u) << TechTypeNames[tech];
+
+    ASSERT_TRUE(IntroSystem::Get()->CreatePlayerAndShip(0, 0));
+    Person* player = UniverseSystem::Get()->GetPlayerPerson();
+    ASSERT_NE(player, nullptr);
+    EventSystem::Get()->CheckEvents();
+    EXPECT_FALSE(CommandSystem::Get()->IsTechUnlocked(TechType_BuildingDefenseBeam));
+    player->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "Tutorial_CombatTutorialComplete"));
+    TimeSystem::Get()->AddGameTime(EventSystem::kCheckPeriod + 0.1f);
+    EventSystem::Get()->CheckEvents();
+    EXPECT_TRUE(CommandSystem::Get()->IsTechUnlocked(TechType_BuildingDefenseBeam));
+    EXPECT_FALSE(CommandSystem::Get()->IsTechUnlocked(TechType_GiantMech)) << "only with the last promotions";
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include <OgreEntity.h>
+#include <OgreLight.h>
 #include <OgreMaterialManager.h>
 #include <OgreMesh.h>
 #include <OgrePass.h>
@@ -22,6 +23,7 @@
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
 #include "world/Landscape.h"
+#include "core/XML.h"
 #include "world/SceneCameraWorld.h"
 
 namespace
@@ -274,4 +276,37 @@ TEST_F(LandscapeSky, ASkyBoxSetInPlayHidesTheDomeAndTurnsAboutItsAxis)
         groups.destroyResourceGroup("Sky");
     else
         Ogre::MaterialManager::getSingleton().remove("Test/LandscapeBox", "Sky");
+}
+
+// The sample's own skies: Gema's high table lies under a dome of six star
+// faces, Selvane's dry lake under a pale sphere with a haze of dust round
+// the onlooker and no sun shadows.
+TEST_F(LandscapeSky, TheSamplesGemaHasAStarDomeAndSelvaneASkySphereAndDustHazeWithoutShadows)
+{
+    const std::string folder = std::string(TALMIREK_SOURCE_DIR) + "/media/landscape/";
+    landscape->LoadXML(XML::OpenDocument(folder + "gema.xml", "landscape"));
+    const int before = world.Asserts();
+    landscape->CreateSkyDome();
+    ASSERT_TRUE(manager->hasEntity("skydome"));
+    const Ogre::Entity* dome = manager->getEntity("skydome");
+    ASSERT_EQ(dome->getNumSubEntities(), 6u);
+    EXPECT_EQ(
+        dome->getSubEntity(0)->getMaterial()->getTechnique(0)->getPass(0)->getTextureUnitState(0)->getTextureName(),
+        "sky_stars_up.dds");
+    EXPECT_EQ(world.Asserts(), before);
+}
+
+TEST_F(LandscapeSky, TheSamplesSelvaneHasASkySphereDustHazeAndNoSunShadows)
+{
+    const std::string folder = std::string(TALMIREK_SOURCE_DIR) + "/media/landscape/";
+    landscape->LoadXML(XML::OpenDocument(folder + "selvane.xml", "landscape"));
+    const int before = world.Asserts();
+    landscape->CreateSkySphere();
+    landscape->CreateMist();
+    landscape->CreateSunLight();
+    EXPECT_TRUE(manager->hasEntity("SkySphere"));
+    EXPECT_TRUE(manager->hasEntity("MistCylinder"));
+    ASSERT_TRUE(manager->hasLight("Selvane (sun light)"));
+    EXPECT_FALSE(manager->getLight("Selvane (sun light)")->getCastShadows());
+    EXPECT_EQ(world.Asserts(), before);
 }

@@ -481,7 +481,7 @@ const ShipHullDesc kShipHulls[] = {
 };
 
 const char* const kPersonBones[] = {"Root",     "Pelvis",    "Spine",   "Head",     "LeftArm", "RightArm",
-                                    "LeftHand", "RightHand", "LeftLeg", "RightLeg", nullptr};
+                                    "LeftHand", "RightHand", "LeftLeg", "RightLeg", "Bone09",  nullptr};
 
 namespace
 {
@@ -503,6 +503,8 @@ const BoneDesc kBones[] = {
     {"RightHand", 5, {0, -0.6f, 0}},
     {"LeftLeg", 1, {0.12f, -0.05f, 0}},
     {"RightLeg", 1, {-0.12f, -0.05f, 0}},
+    // The ground under the feet, where a kick cracks the earth.
+    {"Bone09", 1, {0, -1.0f, 0}},
 };
 
 void Key(Ogre::NodeAnimationTrack* track, float time, const Ogre::Quaternion& rotation,
@@ -892,6 +894,14 @@ std::vector<Ogre::MeshPtr> MakeAll()
                                 {{Ogre::Vector3(-0.04f, 0.2f, -0.25f), Ogre::Vector3(0.04f, 0.35f, -0.15f)},
                                  {Ogre::Vector3(-0.04f, 0.2f, -0.05f), Ogre::Vector3(0.04f, 0.4f, 0.05f)},
                                  {Ogre::Vector3(-0.04f, 0.2f, 0.15f), Ogre::Vector3(0.04f, 0.32f, 0.25f)}}));
+    // An entombed soul's stone hand: a palm with four fingers, given from
+    // the statue's wrist.
+    meshes.push_back(BuildBoxes("StatueHand.mesh", "Generated/Cube",
+                                {{Ogre::Vector3(-0.08f, -0.12f, -0.03f), Ogre::Vector3(0.08f, 0.0f, 0.03f)},
+                                 {Ogre::Vector3(-0.08f, -0.24f, -0.02f), Ogre::Vector3(-0.05f, -0.12f, 0.02f)},
+                                 {Ogre::Vector3(-0.035f, -0.26f, -0.02f), Ogre::Vector3(-0.005f, -0.12f, 0.02f)},
+                                 {Ogre::Vector3(0.005f, -0.26f, -0.02f), Ogre::Vector3(0.035f, -0.12f, 0.02f)},
+                                 {Ogre::Vector3(0.05f, -0.23f, -0.02f), Ogre::Vector3(0.08f, -0.12f, 0.02f)}}));
     AddStationMeshes(meshes);
     AddCombatMeshes(meshes);
     return meshes;

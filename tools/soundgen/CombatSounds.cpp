@@ -1,8 +1,9 @@
 // The sounds the ship weapons and shields name themselves: the beam's
 // charge-up and bolt, the EMP pulse, the shield generator, the missile load;
 // the persons' bomb throw and blast and the ion torch's roar; the ray's
-// start, buzz and hits, the tendril gun's hum and drain, and the shield
-// gun's rise and fall; the fire line's crawl.
+// start, buzz and hits, the tendril gun's hum and drain, the energy drain's
+// heal and its lightning, and the shield gun's rise and fall; the fire
+// line's crawl; a colony building's defence beam.
 #include <string>
 #include <vector>
 
@@ -27,9 +28,12 @@ const std::vector<std::string>& CombatSoundNames()
         "weapon/tendril/TendrilActivate.ogg",
         "weapon/tendril/TendrilLoop.ogg",
         "weapon/tendril/TendrilDrain.ogg",
+        "weapon/tendril/EnergyField MET01_99.ogg",
+        "weapon/tendril/WeatherLightnin SFSE02_02_2.ogg",
         "weapon/shield/ShieldStart.ogg",
         "weapon/shield/ShieldStop.ogg",
         "weapon/special/FireLineMove.ogg",
+        "building/defense_beam.ogg",
     };
     return names;
 }

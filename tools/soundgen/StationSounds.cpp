@@ -1,5 +1,6 @@
 // The sounds of station interiors: the doors sliding open and shut, the
-// hangar gate moving, the medical scanner eye's motor and its halt; the holo
+// hangar gate moving, the medical scanner eye's motor and its halt, the
+// alarm that loops while the player's station is under attack; the holo
 // room's teleporter hum, transporter, target chimes and target arrivals and
 // its race music.
 #include <string>
@@ -13,6 +14,7 @@ const std::vector<std::string>& StationSoundNames()
         "station/HangarGate.ogg",
         "station/OscillationMotor MET02_83_2.ogg",
         "station/MachineShutdown MET02_75_3b.ogg",
+        "station/Alarm 8001_03_2.ogg",
         "tutorial/TimeWarp 8007_83_1.ogg",
         "tutorial/Transporter 8007_86_2.ogg",
         "tutorial/HitElectronic 8006_80_1_rev.ogg",

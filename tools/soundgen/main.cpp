@@ -416,6 +416,9 @@ int main(int argc, char** argv)
                     std::string("footstep_") + ground + "_" + side + "_" + std::to_string(step) + ".wav";
                 emit(name, ShapedNoise(0.15, 0.6, Hash(name), [](double x) { return std::exp(-12.0 * x); }));
             }
+    // A deck plate clanking under a boot now and then, in the stations.
+    emit("person/DeckPlateClank1.ogg", Blip(640.0, 0.25, 18.0));
+    emit("person/DeckPlateClank2.ogg", Blip(560.0, 0.3, 16.0));
     for (const char* name : {"person/punch_1.ogg", "person/punch_2.ogg", "person/hurt.ogg", "person/die.ogg"})
         emit(name, ShapedNoise(0.35, 0.4, Hash(name), [](double x) { return std::exp(-6.0 * x); }));
     // Shots: a missile's engine roar, fly-by whooshes in space and on the
@@ -437,6 +440,9 @@ int main(int argc, char** argv)
     emit("ship/AlienMotherShipActivate.ogg", Hum(55.0, 4.0, 3.0));
     emit("ship/AlienMotherShipFire.ogg", ShapedNoise(0.6, 0.7, 17, [](double x) { return std::exp(-6.0 * x); }));
     emit("artifact/HitMetal 8006_83_1.ogg", Blip(1400.0, 0.6, 6.0));
+    // A summoned creature's arrival: a metal swell that rises and rings out.
+    emit("artifact/CrescendoMetal DSL02_17_1.ogg",
+         ShapedNoise(2.5, 0.3, 41, [](double x) { return x < 0.7 ? x / 0.7 : std::exp(-8.0 * (x - 0.7)); }));
     // Hulls striking each other: the collision handler takes the two by turns.
     emit("explosion/HitMetal 8009_65_2_stereo.ogg",
          ShapedNoise(0.35, 0.8, 9, [](double x) { return std::exp(-10.0 * x); }));
@@ -523,6 +529,11 @@ int main(int argc, char** argv)
         else
             std::fprintf(stderr, "soundgen: no conversation lines in %s\n", spreadsheets.c_str());
     }
+    // The station crew, hit by a friend's shot; a marine over a fallen foe.
+    emit("voice/crew/WatchYourFire.ogg", Speak("Watch your fire, pilot!", scratch));
+    emit("voice/crew/HoldYourFire.ogg", Speak("Hold your fire!", scratch));
+    emit("voice/taunt/OneLess.ogg", Speak("One less.", scratch));
+    emit("voice/taunt/StayDown.ogg", Speak("Stay down.", scratch));
     emit("voice/talk/greeting_comms_1.ogg", Speak("Communications.", scratch));
     emit("voice/talk/greeting_comms_2.ogg", Speak("Yes, pilot?", scratch));
     emit("voice/talk/greeting_comms_3.ogg", Speak("Channels are open.", scratch));
@@ -560,8 +571,29 @@ int main(int argc, char** argv)
     // defeat's, with a faint throb, looped while the player stands there.
     emit("soundtrack/DroneDark TBD01_39.mp3",
          Chords({{32.7, 49.0, 65.4}, {30.9, 46.2, 61.7}, {34.6, 51.9, 69.3}, {32.7, 49.0, 65.4}}, 5.0, 0.15));
+    // Peace between two factions: a broad, rising orchestral cadence under
+    // the dialog, played once.
+    emit(
+        "ui/MusicOrchestra DSL03_64.ogg",
+        Chords({{196.0, 246.9, 293.7}, {220.0, 277.2, 329.6}, {246.9, 293.7, 370.0}, {261.6, 329.6, 392.0}}, 1.5, 0.0));
+    // The nightmare on Vevudav: a creature's lair at night, a low, uneasy
+    // drone with a slow pulse, looped.
+    emit("soundtrack/19 Creature - Lair - Nocturnal.ogg",
+         Chords({{46.2, 65.4, 97.9}, {43.7, 61.7, 92.5}, {49.0, 69.3, 103.8}, {46.2, 65.4, 92.5}}, 3.5, 0.35));
+    // Virgo's music: a drifting ambience of open fifths, and a driving,
+    // pulsing track for its fights, both looped.
+    emit(
+        "soundtrack/VirgoDrift.ogg",
+        Chords({{130.8, 196.0, 293.7}, {146.8, 220.0, 329.6}, {123.5, 185.0, 277.2}, {130.8, 196.0, 261.6}}, 3.0, 0.0));
+    emit("soundtrack/VirgoCombat.ogg",
+         Chords({{98.0, 146.8, 196.0}, {103.8, 155.6, 207.7}, {92.5, 138.6, 185.0}, {98.0, 146.8, 220.0}}, 1.0, 6.0));
     // The close of a fight: two falling chords, played once.
     emit("fmod/music/end_of_combat.ogg", Chords({{220.0, 277.2, 329.6}, {164.8, 207.7, 246.9}}, 1.0, 0.0));
+    // The floaty lights' soft, shimmering hum, looped.
+    emit("decor/FloatyLightsHum.ogg",
+         ShapedNoise(3.0, 0.06, 47, [](double x) { return 0.5 + 0.5 * std::sin(2 * kPi * 5 * x); }));
+    // A kit's turret locking together: a clank and a rising whine.
+    emit("device/TurretAssembled.ogg", Blip(880.0, 0.8, 5.0));
     // A signal beacon's hum.
     emit("decor/beacon_hum.ogg",
          ShapedNoise(2.0, 0.1, 3, [](double x) { return 0.6 + 0.4 * std::sin(2 * kPi * 2 * x); }));

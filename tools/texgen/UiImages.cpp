@@ -426,6 +426,24 @@ bool CareerIcon(Canvas& c, const std::string& name, float x, float y, float s)
         c.FillCircle(x + s * 0.5f, y + s * 0.64f, s * 0.3f, metal);
         c.Ring(x + s * 0.5f, y + s * 0.64f, s * 0.22f, std::max(1.0f, s * 0.05f), Darker(metal, 0.3f));
     }
+    else if (StartsWith(name, "Rune"))
+    {
+        // A rune stone of the belt: a dark tablet glowing in the rune's own
+        // colour, with its sign cut across it.
+        const Colour glow = Has(name, "Sun")         ? Rgb(0xffc040)
+                            : Has(name, "Void")      ? Rgb(0xa060ff)
+                            : Has(name, "Continuum") ? Rgb(0x60ff90)
+                            : Has(name, "Summoning") ? Rgb(0xff6040)
+                            : Has(name, "Ghost")     ? Rgb(0xd0e8ff)
+                                                     : Rgb(0x60a0ff);
+        const float t = std::max(1.5f, s * 0.08f);
+        c.Glow(x + s * 0.5f, y + s * 0.5f, s * 0.5f, Darker(glow, 0.4f));
+        c.FillCircle(x + s * 0.5f, y + s * 0.5f, s * 0.34f, Rgb(0x303038));
+        c.Ring(x + s * 0.5f, y + s * 0.5f, s * 0.34f, t, glow);
+        const float turn = static_cast<float>(name.size() % 5) * 0.07f;
+        c.Line(x + s * 0.5f, y + s * (0.25f + turn), x + s * 0.5f, y + s * 0.75f, t, glow);
+        c.Line(x + s * 0.32f, y + s * 0.4f, x + s * 0.68f, y + s * (0.6f - turn), t, glow);
+    }
     else if (name == "artifact_rune_no_background")
     {
         // A rune: a glowing stroke sign.
