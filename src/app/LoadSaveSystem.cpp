@@ -36,7 +36,7 @@ bool Fail(const char* file, int line, const char* operation, const std::exceptio
 [[noreturn]] void MissingFolder(const char* text)
 {
     os::ShowFatalMessage(kGameTitle, text);
-    std::abort();
+    os::Abort();
 }
 
 // A save is written as "NAME.xml.tmp" and renamed when it is whole; such a

@@ -791,6 +791,7 @@ TEST(XmlDocument, WrongRootIsFatalWithCode255)
 {
     TempDir dir;
     const std::string path = dir.Write("dev_settings.xml", "<?xml version=\"1.0\"?>\n<settings/>\n");
+    ScopedEnv noDisplay("DISPLAY", nullptr);
     EXPECT_EXIT(XML::OpenDocument(path, "dev_settings"), testing::ExitedWithCode(255),
                 "XML Parsing error inside file '" + EscapeRegex(path) +
                     "'\\.\nError: First Tag not found\nAt line 0, column 0\\.\nFirst Tag should be 'dev_settings'\\.");
@@ -800,6 +801,7 @@ TEST(XmlDocument, MalformedDocumentIsFatalWithCode255)
 {
     TempDir dir;
     const std::string path = dir.Write("broken.xml", "<dev_settings>\n  <a>1</b>\n</dev_settings>\n");
+    ScopedEnv noDisplay("DISPLAY", nullptr);
     EXPECT_EXIT(XML::OpenDocument(path, "dev_settings"), testing::ExitedWithCode(255),
                 "XML Parsing error inside file '" + EscapeRegex(path) +
                     "'\\.\nError: Unmatched end tag\nAt line 2, column [0-9]+\\.\n");
@@ -809,6 +811,7 @@ TEST(XmlDocument, MissingDocumentIsFatalWithCode255)
 {
     TempDir dir;
     const std::string path = dir.Path() + "/absent.xml";
+    ScopedEnv noDisplay("DISPLAY", nullptr);
     EXPECT_EXIT(XML::OpenDocument(path, "universe"), testing::ExitedWithCode(255),
                 "XML Parsing error inside file '" + EscapeRegex(path) + "'\\.\nError: File not found\n");
 }
