@@ -122,6 +122,13 @@ void UniverseSystem::RemoveMobile(Mobile* mobile)
     ++s_registryVersion;
 }
 
+void UniverseSystem::DropRegistration(MID mid)
+{
+    m_mapMobileUniversal.erase(mid);
+    m_mobileByMID.erase(mid);
+    ++s_registryVersion;
+}
+
 Mobile* UniverseSystem::GetMobile(MID mid) const
 {
     auto found = m_mobileByMID.find(mid);
