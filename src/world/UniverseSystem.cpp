@@ -65,7 +65,7 @@ UniverseSystem::~UniverseSystem()
         std::string ids;
         for (const auto& entry : m_mapMobileUniversal)
             ids += " " + std::to_string(entry.first);
-        LogErr("Non-empty m_mapMobileUniversal, MIDs:" + ids, 2);
+        LogErr("Non-empty m_mapMobileUniversal, MIDs: " + ids, 2);
     }
 }
 
@@ -332,6 +332,8 @@ Station* UniverseSystem::GetShipStation(MID ship, bool quiet) const
             GAME_ASSERT_FAIL();
         return nullptr;
     }
+    if (!mobile->IsMobileType(MobileType_Ship))
+        GAME_ASSERT_FAIL();
     return GetStation(mobile->GetName(), quiet);
 }
 
@@ -428,21 +430,36 @@ Planet* UniverseSystem::GetNearestPlanetOfMobile(MID mid) const
 {
     Mobile* mobile = GetMobile(mid);
     if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
         return nullptr;
-    if (Planet* planet = mobile->AsPlanet())
-        return planet;
-    Scene* scene = mobile->GetScene();
+    }
+    if (mobile->IsMobileType(MobileType_Planet))
+        return static_cast<Planet*>(mobile);
+    // A station ship stands for its interior: the planet that interior orbits.
+    if (mobile->IsMobileType(MobileType_Ship) && static_cast<const Ship*>(mobile)->IsStation())
+    {
+        const Station* station = GetShipStation(mid, false);
+        return station ? GetPlanet(station->GetOrbitPlanet()) : nullptr;
+    }
+    // A passenger is where its outermost container is.
+    Mobile* outermost = SceneSystem::Get()->GetRootMobile(mobile);
+    Scene* scene = outermost ? outermost->GetScene() : nullptr;
     if (!scene)
+    {
+        GAME_ASSERT_FAIL();
         return nullptr;
+    }
     switch (scene->GetKind())
     {
     case Scene::KindStellar:
-        return scene->AsStellar()->GetNearestPlanet(mobile->GetPosition());
+        return GetNearestPlanet(scene->AsStellar(), outermost->GetPosition());
     case Scene::KindLandscape:
         return scene->AsLandscape()->GetPlanet();
     case Scene::KindStation:
         return GetPlanet(scene->AsStation()->GetOrbitPlanet());
     default:
+        GAME_ASSERT_FAIL();
         return nullptr;
     }
 }
@@ -454,7 +471,23 @@ Planet* UniverseSystem::GetNearestPlanet(Stellar* stellar, const Ogre::Vector3& 
         GAME_ASSERT_FAIL();
         return nullptr;
     }
-    return stellar->GetNearestPlanet(position);
+    // Every planet counts here, moons too; on equal distances the lower MID
+    // (the first in the scene's ordered map) wins.
+    Planet* nearest = nullptr;
+    float best = 0.0f;
+    for (const auto& entry : stellar->GetMobiles())
+    {
+        if (!entry.second->IsMobileType(MobileType_Planet))
+            continue;
+        Planet* planet = static_cast<Planet*>(entry.second);
+        const float distance = planet->GetPosition().squaredDistance(position);
+        if (!nearest || distance < best)
+        {
+            nearest = planet;
+            best = distance;
+        }
+    }
+    return nearest;
 }
 
 bool UniverseSystem::FindWormholeRoute(Stellar* from, Stellar* to, std::vector<MID>& route) const
