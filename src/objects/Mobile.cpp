@@ -713,13 +713,10 @@ float Mobile::TakeDamage(float amount, int sourceA, MID damagerMID, int sourceB)
 void Mobile::OnKilled(int sourceA, MID killerMID, int sourceB)
 {
     LogMsg(m_name + " was killed by MID:" + std::to_string(static_cast<uint32_t>(killerMID)), 2);
+    MissionSystem::Get()->RecordDestroyed(this, killerMID);
     if (m_customScript)
         m_customScript->OnKilled(sourceA, killerMID, sourceB);
-    MissionSystem::Get()->RecordDestroyed(this, killerMID);
-    // Only the current scene's story hears of a death.
-    if (GetScene() && GetScene() == SceneSystem::Get()->GetCurrentScene())
-        if (SceneScript* script = SceneScript::Of(GetScene()))
-            script->OnMobileKilled(this, sourceA, killerMID, sourceB);
+    // Only the current scene shows the death effect and tells its story.
     if (GetScene() && GetScene() == SceneSystem::Get()->GetCurrentScene())
     {
         // The materials start their death effect.
@@ -728,6 +725,8 @@ void Mobile::OnKilled(int sourceA, MID killerMID, int sourceB)
         for (const auto& bone : m_sceneParts->m_contents.Get().boneEntities)
             if (bone.second->getMovableType() == Ogre::EntityFactory::FACTORY_TYPE_NAME)
                 HealthData::StampShaderTime(static_cast<Ogre::Entity*>(bone.second));
+        if (SceneScript* script = SceneScript::Of(GetScene()))
+            script->OnMobileKilled(this, sourceA, killerMID, sourceB);
     }
     // Persons play their own death.
     if (!IsMobileType(MobileType_Person))
@@ -1239,7 +1238,9 @@ void Mobile::UpdateRenderDistance()
     m_nextRenderDistanceCheck = now + MathUtil::RangeRandom(0.9f, 1.1f);
     if (m_maxRenderDistance < 0.0f)
         return;
-    Ogre::SceneNode* node = GetSceneNode();
+    // The node the entity hangs on: a person's slope-alignment node hangs
+    // under the person's own node and so is left alone here.
+    Ogre::SceneNode* node = m_entity ? m_entity->getParentSceneNode() : nullptr;
     if (!node)
     {
         GAME_ASSERT_FAIL();

@@ -1262,12 +1262,10 @@ physics::Actor* PhysicsFactory::CreateBulletActor(Bullet* bullet, Scene* scene)
     desc.type = ActorType::Dynamic;
     desc.pose = physics::Pose(PhysicsSystem::ToPhysics(bullet->GetPosition()), physics::Quat());
     desc.linearVelocity = PhysicsSystem::ToPhysics(bullet->m_velocity);
-    // In the group that the hit rays of other shots meet (so rocket meets
-    // rocket) and that touches nothing but other such shots: the ray of its
-    // path after each step finds what it passes through; the touch of
-    // another shot comes to the bullet hit handlers through the contacts.
-    desc.shapes.push_back(
-        MakeSphere(std::max(bullet->m_weapon->m_bulletRadius, kLeastRadius), CollisionGroup_ExtendedBulletPhysics));
+    // In the bullet group: shots never touch each other, and what they
+    // touch (terrain, ships, props) comes to the bullet hit handlers
+    // through the contacts.
+    desc.shapes.push_back(MakeSphere(std::max(bullet->m_weapon->m_bulletRadius, kLeastRadius), CollisionGroup_Bullet));
     desc.contactReportFlags = physics::ContactEvent::StartTouch;
     bullet->m_physicsObject = CreateActor(world, desc, new ActorUserData(bullet));
     return bullet->m_physicsObject;
