@@ -36,6 +36,7 @@
 #include "story/TutorialSystem.h"
 #include "travel/WormholeSystem.h"
 #include "core/UIScreenType.h"
+#include "world/Decor.h"
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
 
@@ -604,7 +605,6 @@ void PhysicsSystem::MovePersonController(Person* person, float t)
             if (h1 < level && !uphill)
             {
                 data.UpdateDust();
-                data.AlignToSlope(t);
                 return;
             }
             if (uphill && h0 < level + kWaterMargin && !IsFalling(person))
@@ -618,10 +618,9 @@ void PhysicsSystem::MovePersonController(Person* person, float t)
         Land(person);
     else if (d.y <= 0.0f && !jumping)
         StartFalling(person);
+    // The body leans with the ground once a frame, in the person's own
+    // update, not here in every sub-step.
     data.UpdateDust();
-    // The body leans with the ground it now stands on; the controller and the
-    // person's node stay upright.
-    data.AlignToSlope(t);
 }
 
 void PhysicsSystem::ApplySlopeSlide(Person* person, Ogre::Vector3& d, float t)
@@ -1022,6 +1021,17 @@ void PhysicsSystem::EnableMobileCollision(Mobile* mobile, bool enable)
 {
     physics::Actor* actor = RequireActor(mobile);
     if (!actor)
+        return;
+    if (enable)
+        actor->ClearFlags(physics::ActorFlag::DisableCollision);
+    else
+        actor->RaiseFlags(physics::ActorFlag::DisableCollision);
+}
+
+void PhysicsSystem::EnableDecorCollision(Decor* decor, bool enable)
+{
+    physics::Actor* actor = decor ? decor->GetActor() : nullptr;
+    if (!RequireActorArg(actor))
         return;
     if (enable)
         actor->ClearFlags(physics::ActorFlag::DisableCollision);

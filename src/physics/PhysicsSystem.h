@@ -21,6 +21,7 @@ class World;
 }
 class CollisionHandler;
 class Debris;
+class Decor;
 class Mobile;
 class Person;
 class Scene;
@@ -170,6 +171,9 @@ public:
     // Collision switches, groups and masks.
     void DisableMobileCollision(Mobile* mobile);
     void EnableMobileCollision(Mobile* mobile, bool enable);
+    // Clears (true) or raises (false) the disable-collision flag of a
+    // decor's actor; a decor without an actor asserts.
+    static void EnableDecorCollision(Decor* decor, bool enable);
     bool IsMobileCollisionEnabled(const Mobile* mobile) const;
     static bool IsActorCollisionEnabled(const physics::Actor* actor);
     void SetMobileCollisionGroup(Mobile* mobile, uint32_t group);
