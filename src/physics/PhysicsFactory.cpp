@@ -1231,11 +1231,6 @@ physics::Actor* PhysicsFactory::CreateEntityBoxActor(Mobile* mobile, Scene* scen
     return actor;
 }
 
-physics::Actor* PhysicsFactory::CreateMobileBoxActor(Mobile* mobile, Scene* scene)
-{
-    return CreateEntityBoxActor(mobile, scene, CollisionGroup_None, 0);
-}
-
 physics::Actor* PhysicsFactory::CreateFlierActor(Scene* scene, Mobile* flier)
 {
     physics::Actor* actor =
@@ -1331,24 +1326,6 @@ physics::Actor* PhysicsFactory::CreateBoxTrigger(const Ogre::Vector3& position, 
                          new ActorUserData(trigger));
     trigger->SetActor(actor);
     return actor;
-}
-
-physics::Joint* PhysicsFactory::CreateFixedJoint(physics::Actor* first, physics::Actor* second, Scene* scene)
-{
-    physics::World* world = SceneWorld(scene);
-    if (!world || !first || !second || !first->IsDynamic() || !second->IsDynamic())
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    std::string error;
-    physics::Joint* joint = world->CreateFixedJoint(*first, *second, second->Position(), &error);
-    if (!joint)
-    {
-        GAME_ASSERT_FAIL();
-        LogErr("PhysicsFactory::CreateFixedJoint: " + error, 2);
-    }
-    return joint;
 }
 
 void PhysicsFactory::ReleaseMobileActor(Mobile* mobile)

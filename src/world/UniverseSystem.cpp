@@ -581,11 +581,6 @@ struct DynamicStationList
                 io.Field("station_descriptor", descriptors[i]);
             }
         }
-        else if constexpr (Io::kReading)
-        {
-            io.List("station_name", names);
-            io.List("station_descriptor", descriptors);
-        }
     }
 };
 }
@@ -608,10 +603,12 @@ void UniverseSystem::LoadDynamicStations(const XmlElement& root)
     const XmlElement e = root.GetChild("dynamic_stations");
     if (!e)
         return;
-    DynamicStationList stations;
-    FieldReader::Load(stations, e);
-    const std::vector<std::string>& names = stations.names;
-    const std::vector<std::string>& descriptors = stations.descriptors;
+    std::list<std::string> nameList;
+    std::list<std::string> descriptorList;
+    XML::ReadStringList(e, "station_name", nameList);
+    XML::ReadStringList(e, "station_descriptor", descriptorList);
+    const std::vector<std::string> names(nameList.begin(), nameList.end());
+    const std::vector<std::string> descriptors(descriptorList.begin(), descriptorList.end());
     if (names.size() != descriptors.size())
     {
         GAME_ASSERT_FAIL();

@@ -26,6 +26,7 @@
 #include "travel/WormholeSystem.h"
 #include "world/Landscape.h"
 #include "world/Station.h"
+#include "support/PhysicsProbe.h"
 
 namespace
 {
@@ -170,7 +171,7 @@ TEST_F(BulletSystemTest, AFastRocketPassesAHangingGravityShot)
     Bullet* hanging = BulletSystem::Get()->FireBullet(left, Ogre::Vector3(-5, 0, 0), Ogre::Vector3::UNIT_X, nullptr,
                                                       slow, 1.0f, false, true);
     ASSERT_TRUE(hanging && hanging->m_physicsObject);
-    EXPECT_EQ(PhysicsSystem::GetActorCollisionGroup(hanging->m_physicsObject), CollisionGroup_Bullet);
+    EXPECT_EQ(physicsprobe::CollisionGroup(hanging->m_physicsObject), CollisionGroup_Bullet);
     PhysicsSystem::SetActorLinearVelocity(hanging->m_physicsObject, Ogre::Vector3::ZERO);
     ASSERT_TRUE(BulletSystem::Get()->FireBullet(right, Ogre::Vector3(300, 0, 0), Ogre::Vector3::NEGATIVE_UNIT_X,
                                                 nullptr, fast, 1.0f, false, true));

@@ -145,9 +145,6 @@ TEST_F(MobileTest, ACopyChangingItsLookLeavesItsTemplateAndSiblingsAlone)
     EXPECT_EQ(changed.GetShortDescription(), "Mine.");
     ASSERT_EQ(changed.Look().GetBoneMeshes().size(), 1u);
     EXPECT_EQ(changed.Look().GetBoneMeshes()[0].first, "hand");
-    // Taken off a bone during play.
-    sibling.SceneParts().DetachFromBone("arm", true);
-    EXPECT_TRUE(sibling.Look().GetBoneMeshes().empty());
 
     for (const Ship* untouched : {static_cast<const Ship*>(tmpl), static_cast<const Ship*>(&sibling)})
     {

@@ -27,6 +27,7 @@
 #include "physics/PhysicsSystem.h"
 #include "world/Decor.h"
 #include "world/StationRooms.h"
+#include "support/PhysicsProbe.h"
 
 using scenetest::kHallwayPiece;
 using scenetest::Light;
@@ -190,12 +191,12 @@ TEST(RoomSystemTest, PropsStopCollidingOnlyWhileTheRoomsAreSearched)
             (entry.second->GetMesh() == "StationHallway.mesh" ? pieces : props).push_back(entry.second->GetActor());
     ASSERT_EQ(props.size(), 1u);
     ASSERT_EQ(pieces.size(), 1u);
-    EXPECT_TRUE(PhysicsSystem::IsActorCollisionEnabled(props[0]));
+    EXPECT_TRUE(physicsprobe::CollisionEnabled(props[0]));
     station.m_rooms->SetDecorPhysicsEnabled(false);
-    EXPECT_FALSE(PhysicsSystem::IsActorCollisionEnabled(props[0]));
-    EXPECT_TRUE(PhysicsSystem::IsActorCollisionEnabled(pieces[0]));
+    EXPECT_FALSE(physicsprobe::CollisionEnabled(props[0]));
+    EXPECT_TRUE(physicsprobe::CollisionEnabled(pieces[0]));
     station.m_rooms->SetDecorPhysicsEnabled(true);
-    EXPECT_TRUE(PhysicsSystem::IsActorCollisionEnabled(props[0]));
+    EXPECT_TRUE(physicsprobe::CollisionEnabled(props[0]));
 }
 
 TEST(RoomSystemTest, TheCameraRoomShowsItsRoomsLightsAndObjects)
