@@ -56,6 +56,7 @@ void DemoSystem::SetDemoMode(bool on)
         // The cycle plays with the AI on, also after a demo save that was
         // loaded with it held for a return to the start.
         ActivitySystem::Get()->SetAIDisabled(false);
+        m_currentIndex = 0;
         LoadDemo(0);
         return;
     }

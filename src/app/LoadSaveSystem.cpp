@@ -36,7 +36,7 @@ bool Fail(const char* file, int line, const char* operation, const std::exceptio
 [[noreturn]] void MissingFolder(const char* text)
 {
     os::ShowFatalMessage(kGameTitle, text);
-    std::abort();
+    os::Abort();
 }
 
 // A save is written as "NAME.xml.tmp" and renamed when it is whole; such a
@@ -256,26 +256,6 @@ bool SyncFolderOf(const std::string& path)
     return SyncFile(slash == std::string::npos ? "." : path.substr(0, slash + 1), O_RDONLY | O_DIRECTORY);
 }
 
-// Makes `previous` hold what `path` holds now, replacing it in one step: a
-// hard link (or, where links are not supported, a synced copy) under a
-// temporary name renamed over it.
-bool KeepAsPrevious(const std::string& path, const std::string& previous)
-{
-    const std::string temporary = previous + ".tmp";
-    std::remove(temporary.c_str());
-    if (::link(path.c_str(), temporary.c_str()) != 0 &&
-        (!LoadSaveSystem::FileCopy(path, temporary, true) || !SyncFile(temporary)))
-    {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), previous.c_str()) != 0)
-    {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
 }
 
 bool LoadSaveSystem::ResolveSavePath(const std::string& name, std::string& path) const
@@ -355,12 +335,21 @@ int LoadSaveSystem::WriteXMLToFile(const XmlElement& root, const std::string& na
     int code = xmlp::WriteDocument(root, temporary);
     if (code == 0 && !SyncFile(temporary))
         code = 17;
-    // Only now that the new file is whole does the old one move aside, so
-    // that a crash at any moment leaves a loadable file under the name.
-    if (code == 0 && !previous.empty() && FileExists(path) && !KeepAsPrevious(path, previous))
+    // The autosave rotation: the previous file goes, the current one takes
+    // its name. Only now that the new file is whole does the old one move
+    // aside, so that a write that fails keeps both earlier autosaves.
+    if (code == 0 && !previous.empty() && FileExists(path))
     {
-        GAME_ASSERT_FAIL();
-        LogErr("Error renaming " + Narrow(name) + " to " + Narrow(previousName), 3);
+        if (FileExists(previous) && !DeleteFile(previous))
+        {
+            GAME_ASSERT_FAIL();
+            LogErr("Error deleting autosave_previous.xml", 3);
+        }
+        if (!RenameFile(path, previous))
+        {
+            GAME_ASSERT_FAIL();
+            LogErr("Error renaming autosave.xml to autosave_previous.xml", 3);
+        }
     }
     if (code == 0 && std::rename(temporary.c_str(), path.c_str()) != 0)
         code = 17;
@@ -456,7 +445,7 @@ void LoadSaveSystem::OnSceneChange()
 void LoadSaveSystem::OnSpaceMissionComplete()
 {
     Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    if (!scene)
+    if (!scene || !scene->GetSceneManager() || !scene->IsActive())
     {
         GAME_ASSERT_FAIL();
         return;
@@ -571,8 +560,9 @@ bool LoadSaveSystem::LoadGameImpl(const std::string& name)
         LoadSystems(root);
     }
     m_loadingSaveGame = false;
-    if (IsLoadingInitialGame() && !OptionSystem::Get()->m_skipCharGen)
-        SetUpNewGame();
+    // A new game without its player is reported and goes no further.
+    if (IsLoadingInitialGame() && !OptionSystem::Get()->m_skipCharGen && !SetUpNewGame())
+        return true;
     ActivitySystem::Get()->SetAIDisabled(m_pendingDisableAI);
     m_pendingDisableAI = false;
     DemoSystem::Get()->OnGameLoaded();
@@ -601,7 +591,7 @@ void LoadSaveSystem::StartNewGame()
     LoadInitialGame();
 }
 
-void LoadSaveSystem::SetUpNewGame()
+bool LoadSaveSystem::SetUpNewGame()
 {
     StrategySystem::Get()->RebuildAllGoals();
     // The player picked an option and a face on the character-creation
@@ -613,12 +603,13 @@ void LoadSaveSystem::SetUpNewGame()
     if (!player)
     {
         GAME_ASSERT_FAIL();
-        return;
+        return false;
     }
     const int faction = player->GetFaction();
     intro->SetUpColonies(faction);
     intro->SetUpStations(faction);
     intro->CreateOtherCharacters(faction);
+    return true;
 }
 
 bool LoadSaveSystem::LoadMostRecentGame()
@@ -668,12 +659,15 @@ void LoadSaveSystem::DeleteAllMobiles()
             ids += std::to_string(entry.first) + " ";
         LogMsg("LoadSaveSystem::DeleteAllMobiles:  undeleted mobile MIDs: " + ids, 2);
         // Whole parent chains go at once: a parent deletes its passengers.
+        // An entry that its object's deletion leaves behind is dropped, so
+        // that the load starts with an empty registry.
         while (!universe->GetMobiles().empty())
         {
-            Mobile* first = universe->GetMobiles().begin()->second;
-            delete sceneSystem->GetRootMobile(first);
-            if (!universe->GetMobiles().empty() && universe->GetMobiles().begin()->second == first)
-                break;
+            const auto first = *universe->GetMobiles().begin();
+            delete sceneSystem->GetRootMobile(first.second);
+            const auto& left = universe->GetMobiles();
+            if (!left.empty() && left.begin()->first == first.first && left.begin()->second == first.second)
+                universe->DropRegistration(first.first);
         }
     }
     LogMsg("LoadSaveSystem::DeleteAllMobiles:  end", 2);

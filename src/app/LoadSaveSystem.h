@@ -112,7 +112,7 @@ private:
     void SaveSystems(XmlElement& root);
     void FinishPendingLoad();
     // Makes a freshly loaded initial game into the player's new game.
-    void SetUpNewGame();
+    bool SetUpNewGame();
 
     std::string m_pendingLoad;
     bool m_pendingDisableAI = false;

@@ -16,7 +16,11 @@ public:
     {
         m_entry.name = name;
         m_entry.create = [] { T::Create(); };
-        m_entry.destroy = [] { T::Destroy(); };
+        // Shutdown deletes a singleton only while it exists.
+        m_entry.destroy = [] {
+            if (T::Get())
+                T::Destroy();
+        };
         m_entry.exists = [] { return T::Get() != nullptr; };
     }
 

@@ -1,6 +1,5 @@
 #include "core/XML.h"
 
-#include <CEGUI/String.h>
 #include <OgreStringConverter.h>
 
 #include <algorithm>
@@ -371,16 +370,6 @@ bool XML::ReadStdString(const XmlElement& e, std::string_view child, std::string
     return true;
 }
 
-bool XML::ReadString(const XmlElement& e, std::string_view child, CEGUI::String& value, bool required)
-{
-    const char* text = FindText(e, child, true);
-    if (!text)
-        return Missing(e, child, required);
-    // The interface library trusts its UTF-8 input to be whole.
-    value = CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(ValidUtf8(text).c_str()));
-    return true;
-}
-
 bool XML::ReadEnum(const XmlElement& e, std::string_view child, int& value, EnumTable table, bool required)
 {
     const char* text = FindText(e, child);
@@ -483,11 +472,6 @@ void XML::WriteStdString(XmlElement& parent, const std::string& child, const std
     AddValue(parent, child, value.c_str());
 }
 
-void XML::WriteString(XmlElement& parent, const std::string& child, const CEGUI::String& value)
-{
-    AddValue(parent, child, value.c_str());
-}
-
 void XML::WriteEnum(XmlElement& parent, const std::string& child, int value, EnumTable table)
 {
     AddValue(parent, child, EnumMap::GetEnumName(table, value));
@@ -516,21 +500,6 @@ void XML::WriteColourValue(XmlElement& parent, const std::string& child, const O
 
 // A repeated child without text appends the element type's default value
 // (our choice for such children).
-void XML::ReadIntList(const XmlElement& e, const std::string& child, std::list<uint32_t>& values)
-{
-    ReadEach(e, child, values, [](const XmlElement& node, std::list<uint32_t>& out) {
-        MID value = 0;
-        ReadMID(node, "", value, false);
-        out.push_back(static_cast<uint32_t>(value));
-    });
-}
-
-void XML::WriteIntList(XmlElement& parent, const std::string& child, const std::list<uint32_t>& values)
-{
-    for (uint32_t value : values)
-        WriteMID(parent, child, static_cast<MID>(value));
-}
-
 void XML::ReadIntVector(const XmlElement& e, const std::string& child, std::vector<int>& values, bool required)
 {
     ReadEach(e, child, values, [required](const XmlElement& node, std::vector<int>& out) {

@@ -14,11 +14,6 @@
 #include "core/Numbers.h"
 #include "platform/xml/XmlDocument.h"
 
-namespace CEGUI
-{
-class String;
-}
-
 using XmlElement = xmlp::Element;
 // The object id. Stored as a signed 32-bit value (-1 for templates) and
 // written and read as the unsigned decimal of its 32 bits: -1 is written
@@ -58,7 +53,6 @@ public:
     static bool ReadMID(const XmlElement& e, std::string_view child, MID& value, bool required);
     static bool ReadFloat(const XmlElement& e, std::string_view child, float& value, bool required);
     static bool ReadStdString(const XmlElement& e, std::string_view child, std::string& value, bool required);
-    static bool ReadString(const XmlElement& e, std::string_view child, CEGUI::String& value, bool required);
     static bool ReadEnum(const XmlElement& e, std::string_view child, int& value, EnumTable table, bool required);
     static bool ReadVector2(const XmlElement& e, std::string_view child, Ogre::Vector2& value, bool required);
     static bool ReadVector3(const XmlElement& e, std::string_view child, Ogre::Vector3& value, bool required);
@@ -71,7 +65,6 @@ public:
     static void WriteMID(XmlElement& parent, const std::string& child, MID value);
     static void WriteFloat(XmlElement& parent, const std::string& child, float value);
     static void WriteStdString(XmlElement& parent, const std::string& child, const std::string& value);
-    static void WriteString(XmlElement& parent, const std::string& child, const CEGUI::String& value);
     static void WriteEnum(XmlElement& parent, const std::string& child, int value, EnumTable table);
     static void WriteVector3(XmlElement& parent, const std::string& child, const Ogre::Vector3& value);
     static void WriteQuaternion(XmlElement& parent, const std::string& child, const Ogre::Quaternion& value);
@@ -81,8 +74,6 @@ public:
     // Each child is read in its own-text form; a child without text adds the
     // element type's default (0, 0.0, empty string, enum value 0, zero
     // vector), after the reader's assertion when the read is required.
-    static void ReadIntList(const XmlElement& e, const std::string& child, std::list<uint32_t>& values);
-    static void WriteIntList(XmlElement& parent, const std::string& child, const std::list<uint32_t>& values);
     static void ReadIntVector(const XmlElement& e, const std::string& child, std::vector<int>& values, bool required);
     static void ReadMIDVector(const XmlElement& e, const std::string& child, std::vector<MID>& values, bool required);
     static void WriteMIDVector(XmlElement& parent, const std::string& child, const std::vector<MID>& values);

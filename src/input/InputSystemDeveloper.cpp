@@ -189,17 +189,15 @@ void InputSystem::ToggleCameraDetached()
     {
         if (type == CameraOperator_Ship)
         {
+            // Attached again at the standard distance, the zoom then goes
+            // back to where the player had it before the detach.
             auto* ship = static_cast<ShipCam*>(op);
-            ship->AttachTo(watched, ship->GetOffset());
-            // Back to where the player had it before the detach.
             const Ogre::Vector3 stored = ship->GetStoredOffset();
+            ship->SetTarget(watched);
             ship->SetTargetOffset(stored.x, stored.y, stored.z);
         }
         else
-        {
-            auto* person = static_cast<PersonCam*>(op);
-            person->AttachTo(watched, person->GetOffset());
-        }
+            op->SetTarget(watched);
         ShowMessage("REATTACHING_CAMERA");
         return;
     }

@@ -113,8 +113,26 @@ Mobile::Mobile(const Mobile& tmpl)
     : XML(), m_mobileType(tmpl.m_mobileType), m_body(*this), m_sceneParts(std::make_unique<MobileSceneParts>(*this)),
       m_canTakeDamage(tmpl.m_canTakeDamage)
 {
-    GAME_ASSERT(!tmpl.m_parent && tmpl.GetPassengers().empty());
+    GAME_ASSERT(!tmpl.m_entity && !tmpl.m_parent && tmpl.GetPassengers().empty());
     CopyTemplate(tmpl);
+    // An instance starts without descriptions of its own (they fall back to
+    // the template's), without alternate meshes, without a berth and with
+    // nobody having left it yet.
+    const MobileLook& shared = *m_look;
+    if (!shared.m_shortDescription.empty() || !shared.m_longDescription.empty() || !shared.m_alternateMesh.empty())
+    {
+        MobileLook& look = EditLook();
+        look.m_shortDescription.clear();
+        look.m_longDescription.clear();
+        look.m_alternateMesh.clear();
+    }
+    if (m_berth.Find())
+    {
+        m_berth.Edit().dockSpot.clear();
+        m_berth.Edit().dockStation.clear();
+        m_berth.ReleaseIfEmpty();
+    }
+    m_timeLastDisembark = -1.0f;
     // Besides the fields: the template's scene, an id and a health of its own,
     // and its script.
     m_scene = tmpl.m_scene;
@@ -132,8 +150,28 @@ Mobile& Mobile::operator=(const Mobile& tmpl)
         GAME_ASSERT_FAIL();
         return *this;
     }
-    GAME_ASSERT(!tmpl.m_parent && tmpl.GetPassengers().empty());
+    GAME_ASSERT(!tmpl.m_entity && !tmpl.m_parent && tmpl.GetPassengers().empty());
+    // The object keeps its own descriptions, alternate meshes and berth.
+    const std::string shortDescription = m_look->m_shortDescription;
+    const std::string longDescription = m_look->m_longDescription;
+    const std::vector<std::string> alternateMeshes = m_look->m_alternateMesh;
+    const std::string dockSpot = m_berth.Get().dockSpot;
+    const std::string dockStation = m_berth.Get().dockStation;
     CopyTemplate(tmpl);
+    if (m_look->m_shortDescription != shortDescription || m_look->m_longDescription != longDescription ||
+        m_look->m_alternateMesh != alternateMeshes)
+    {
+        MobileLook& look = EditLook();
+        look.m_shortDescription = shortDescription;
+        look.m_longDescription = longDescription;
+        look.m_alternateMesh = alternateMeshes;
+    }
+    if (m_berth.Get().dockSpot != dockSpot || m_berth.Get().dockStation != dockStation)
+    {
+        m_berth.Edit().dockSpot = dockSpot;
+        m_berth.Edit().dockStation = dockStation;
+        m_berth.ReleaseIfEmpty();
+    }
     // A new object stays unnamed; one given a template takes its name too.
     m_name = tmpl.m_name;
     // The object keeps its id, scene and script; its health becomes the
@@ -675,13 +713,10 @@ float Mobile::TakeDamage(float amount, int sourceA, MID damagerMID, int sourceB)
 void Mobile::OnKilled(int sourceA, MID killerMID, int sourceB)
 {
     LogMsg(m_name + " was killed by MID:" + std::to_string(static_cast<uint32_t>(killerMID)), 2);
+    MissionSystem::Get()->RecordDestroyed(this, killerMID);
     if (m_customScript)
         m_customScript->OnKilled(sourceA, killerMID, sourceB);
-    MissionSystem::Get()->RecordDestroyed(this, killerMID);
-    // Only the current scene's story hears of a death.
-    if (GetScene() && GetScene() == SceneSystem::Get()->GetCurrentScene())
-        if (SceneScript* script = SceneScript::Of(GetScene()))
-            script->OnMobileKilled(this, sourceA, killerMID, sourceB);
+    // Only the current scene shows the death effect and tells its story.
     if (GetScene() && GetScene() == SceneSystem::Get()->GetCurrentScene())
     {
         // The materials start their death effect.
@@ -690,6 +725,8 @@ void Mobile::OnKilled(int sourceA, MID killerMID, int sourceB)
         for (const auto& bone : m_sceneParts->m_contents.Get().boneEntities)
             if (bone.second->getMovableType() == Ogre::EntityFactory::FACTORY_TYPE_NAME)
                 HealthData::StampShaderTime(static_cast<Ogre::Entity*>(bone.second));
+        if (SceneScript* script = SceneScript::Of(GetScene()))
+            script->OnMobileKilled(this, sourceA, killerMID, sourceB);
     }
     // Persons play their own death.
     if (!IsMobileType(MobileType_Person))
@@ -1201,7 +1238,9 @@ void Mobile::UpdateRenderDistance()
     m_nextRenderDistanceCheck = now + MathUtil::RangeRandom(0.9f, 1.1f);
     if (m_maxRenderDistance < 0.0f)
         return;
-    Ogre::SceneNode* node = GetSceneNode();
+    // The node the entity hangs on: a person's slope-alignment node hangs
+    // under the person's own node and so is left alone here.
+    Ogre::SceneNode* node = m_entity ? m_entity->getParentSceneNode() : nullptr;
     if (!node)
     {
         GAME_ASSERT_FAIL();

@@ -2,6 +2,7 @@
 
 #include "objects/Mobile.h"
 #include "physics/PhysicsFactory.h"
+#include "world/SceneSystem.h"
 
 MobileBody::MobileBody(Mobile& owner) : m_owner(owner) {}
 
@@ -18,7 +19,12 @@ void MobileBody::CreateTriggerVolume(Scene* scene)
 void MobileBody::ReleaseActors()
 {
     PhysicsFactory* factory = PhysicsFactory::Get();
-    if (m_actor)
+    // A flier in the current scene always has its actor: its release reports
+    // one that is missing.
+    if (m_owner.IsMobileType(MobileType_Flier) &&
+        (m_actor || (m_owner.GetScene() && SceneSystem::Get()->IsCurrentScene(m_owner.GetScene()))))
+        factory->ReleaseFlierActor(&m_owner);
+    else if (m_actor)
         factory->ReleaseMobileActor(&m_owner);
     if (m_secondActor)
         factory->ReleaseMobileSecondActor(&m_owner);

@@ -39,9 +39,6 @@ public:
 
     bool AttachBoneEntities(Scene* scene);
     void DestroyBoneEntities();
-    void AttachMeshToBone(const std::string& mesh, const std::string& bone);
-    void DetachFromBone(const std::string& bone, bool destroy);
-    bool HasBoneAttachment(const std::string& bone) const;
     float GetAttachedEntityRenderDistance() const;
     const std::vector<std::pair<std::string, Ogre::MovableObject*>>& GetBoneEntities() const;
 

@@ -1231,11 +1231,6 @@ physics::Actor* PhysicsFactory::CreateEntityBoxActor(Mobile* mobile, Scene* scen
     return actor;
 }
 
-physics::Actor* PhysicsFactory::CreateMobileBoxActor(Mobile* mobile, Scene* scene)
-{
-    return CreateEntityBoxActor(mobile, scene, CollisionGroup_None, 0);
-}
-
 physics::Actor* PhysicsFactory::CreateFlierActor(Scene* scene, Mobile* flier)
 {
     physics::Actor* actor =
@@ -1262,12 +1257,10 @@ physics::Actor* PhysicsFactory::CreateBulletActor(Bullet* bullet, Scene* scene)
     desc.type = ActorType::Dynamic;
     desc.pose = physics::Pose(PhysicsSystem::ToPhysics(bullet->GetPosition()), physics::Quat());
     desc.linearVelocity = PhysicsSystem::ToPhysics(bullet->m_velocity);
-    // In the group that the hit rays of other shots meet (so rocket meets
-    // rocket) and that touches nothing but other such shots: the ray of its
-    // path after each step finds what it passes through; the touch of
-    // another shot comes to the bullet hit handlers through the contacts.
-    desc.shapes.push_back(
-        MakeSphere(std::max(bullet->m_weapon->m_bulletRadius, kLeastRadius), CollisionGroup_ExtendedBulletPhysics));
+    // In the bullet group: shots never touch each other, and what they
+    // touch (terrain, ships, props) comes to the bullet hit handlers
+    // through the contacts.
+    desc.shapes.push_back(MakeSphere(std::max(bullet->m_weapon->m_bulletRadius, kLeastRadius), CollisionGroup_Bullet));
     desc.contactReportFlags = physics::ContactEvent::StartTouch;
     bullet->m_physicsObject = CreateActor(world, desc, new ActorUserData(bullet));
     return bullet->m_physicsObject;
@@ -1333,24 +1326,6 @@ physics::Actor* PhysicsFactory::CreateBoxTrigger(const Ogre::Vector3& position, 
                          new ActorUserData(trigger));
     trigger->SetActor(actor);
     return actor;
-}
-
-physics::Joint* PhysicsFactory::CreateFixedJoint(physics::Actor* first, physics::Actor* second, Scene* scene)
-{
-    physics::World* world = SceneWorld(scene);
-    if (!world || !first || !second || !first->IsDynamic() || !second->IsDynamic())
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    std::string error;
-    physics::Joint* joint = world->CreateFixedJoint(*first, *second, second->Position(), &error);
-    if (!joint)
-    {
-        GAME_ASSERT_FAIL();
-        LogErr("PhysicsFactory::CreateFixedJoint: " + error, 2);
-    }
-    return joint;
 }
 
 void PhysicsFactory::ReleaseMobileActor(Mobile* mobile)

@@ -102,8 +102,6 @@ public:
     physics::Actor* CreateExtendedPhysics(const Ogre::Vector3& position, Mobile* mobile, float radius);
     // The kinematic shield box of an object; the caller keeps it.
     physics::Actor* CreateShieldActor(Mobile* mobile, Scene* scene);
-    // A dynamic box sized from the object's entity, in group 0.
-    physics::Actor* CreateMobileBoxActor(Mobile* mobile, Scene* scene);
     // A static box in the environment group at the object's stored pose, its
     // middle at the point of the object's frame, recorded as the object's
     // entity (an obstacle like a prop); the caller keeps it.
@@ -140,8 +138,6 @@ public:
     // entity and obstacle flag.
     physics::Actor* CreateDecorActor(Decor* decor, Scene* scene);
     void ReleaseDecorActor(Decor* decor);
-    // Joins two dynamic actors at the second one's position.
-    physics::Joint* CreateFixedJoint(physics::Actor* first, physics::Actor* second, Scene* scene);
 
     // Releases: delete the record, queue the actor and clear the owner's
     // pointer. Nothing happens for an object or its second actor without one;

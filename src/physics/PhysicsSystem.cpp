@@ -36,6 +36,7 @@
 #include "story/TutorialSystem.h"
 #include "travel/WormholeSystem.h"
 #include "core/UIScreenType.h"
+#include "world/Decor.h"
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
 
@@ -228,6 +229,7 @@ physics::World* PhysicsSystem::GetPhysicsScene()
 
 void PhysicsSystem::SetDebrisAngularVelocity(Debris* debris, const Ogre::Vector3& velocity)
 {
+    GAME_ASSERT(!IsSimulating());
     if (!debris || !debris->GetActor())
     {
         GAME_ASSERT_FAIL();
@@ -604,7 +606,6 @@ void PhysicsSystem::MovePersonController(Person* person, float t)
             if (h1 < level && !uphill)
             {
                 data.UpdateDust();
-                data.AlignToSlope(t);
                 return;
             }
             if (uphill && h0 < level + kWaterMargin && !IsFalling(person))
@@ -618,10 +619,9 @@ void PhysicsSystem::MovePersonController(Person* person, float t)
         Land(person);
     else if (d.y <= 0.0f && !jumping)
         StartFalling(person);
+    // The body leans with the ground once a frame, in the person's own
+    // update, not here in every sub-step.
     data.UpdateDust();
-    // The body leans with the ground it now stands on; the controller and the
-    // person's node stay upright.
-    data.AlignToSlope(t);
 }
 
 void PhysicsSystem::ApplySlopeSlide(Person* person, Ogre::Vector3& d, float t)
@@ -867,16 +867,6 @@ void PhysicsSystem::SetMobilePositionAndOrientation(Mobile* mobile, const Ogre::
     SetMobileOrientation(mobile, orientation);
 }
 
-void PhysicsSystem::ApplyStoredPose(Mobile* mobile)
-{
-    if (!mobile)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    SetMobilePositionAndOrientation(mobile, mobile->GetStoredPosition(), mobile->GetRotation());
-}
-
 void PhysicsSystem::RotateMobile(Mobile* mobile, const Ogre::Quaternion& q)
 {
     if (!RequireActor(mobile))
@@ -1029,14 +1019,15 @@ void PhysicsSystem::EnableMobileCollision(Mobile* mobile, bool enable)
         actor->RaiseFlags(physics::ActorFlag::DisableCollision);
 }
 
-bool PhysicsSystem::IsMobileCollisionEnabled(const Mobile* mobile) const
+void PhysicsSystem::EnableDecorCollision(Decor* decor, bool enable)
 {
-    return IsActorCollisionEnabled(RequireActor(mobile));
-}
-
-bool PhysicsSystem::IsActorCollisionEnabled(const physics::Actor* actor)
-{
-    return RequireActorArg(actor) && !actor->HasFlag(physics::ActorFlag::DisableCollision);
+    physics::Actor* actor = decor ? decor->GetActor() : nullptr;
+    if (!RequireActorArg(actor))
+        return;
+    if (enable)
+        actor->ClearFlags(physics::ActorFlag::DisableCollision);
+    else
+        actor->RaiseFlags(physics::ActorFlag::DisableCollision);
 }
 
 void PhysicsSystem::SetMobileCollisionGroup(Mobile* mobile, uint32_t group)
@@ -1054,18 +1045,6 @@ void PhysicsSystem::SetActorEnvironmentGroup(physics::Actor* actor)
         return;
     for (physics::Shape* shape : actor->Shapes())
         shape->SetGroup(CollisionGroup_CollidableEnvironment);
-}
-
-uint32_t PhysicsSystem::GetMobileCollisionGroup(const Mobile* mobile) const
-{
-    return GetActorCollisionGroup(RequireActor(mobile));
-}
-
-uint32_t PhysicsSystem::GetActorCollisionGroup(const physics::Actor* actor)
-{
-    if (!RequireActorArg(actor) || actor->Shapes().empty())
-        return 0;
-    return actor->Shapes().front()->Group();
 }
 
 void PhysicsSystem::SetMobileGroupsMask(Mobile* mobile, bool normal)
@@ -1096,35 +1075,11 @@ Ogre::Vector3 PhysicsSystem::GetActorPosition(const physics::Actor* actor)
     return RequireActorArg(actor) ? PhysicsSystem::ToOgre(actor->Position()) : Ogre::Vector3::ZERO;
 }
 
-Ogre::Quaternion PhysicsSystem::GetActorOrientation(const physics::Actor* actor)
-{
-    return RequireActorArg(actor) ? PhysicsSystem::ToOgre(actor->Orientation()) : Ogre::Quaternion::IDENTITY;
-}
-
 void PhysicsSystem::SetActorPosition(physics::Actor* actor, const Ogre::Vector3& position)
 {
     ++gPhysicsPlacementCount;
     if (RequireActorArg(actor))
         actor->SetPosition(PhysicsSystem::ToPhysics(position));
-}
-
-void PhysicsSystem::SetActorOrientation(physics::Actor* actor, const Ogre::Quaternion& orientation)
-{
-    if (RequireActorArg(actor))
-        actor->SetOrientation(PhysicsSystem::ToPhysics(orientation));
-}
-
-void PhysicsSystem::MoveActorPosition(physics::Actor* actor, const Ogre::Vector3& position)
-{
-    ++gPhysicsPlacementCount;
-    if (RequireActorArg(actor) && !actor->MovePosition(PhysicsSystem::ToPhysics(position)))
-        GAME_ASSERT_FAIL();
-}
-
-void PhysicsSystem::MoveActorOrientation(physics::Actor* actor, const Ogre::Quaternion& orientation)
-{
-    if (RequireActorArg(actor) && !actor->MoveOrientation(PhysicsSystem::ToPhysics(orientation)))
-        GAME_ASSERT_FAIL();
 }
 
 Ogre::Vector3 PhysicsSystem::GetActorLinearVelocity(const physics::Actor* actor)
@@ -1149,76 +1104,9 @@ void PhysicsSystem::SetActorAngularVelocity(physics::Actor* actor, const Ogre::V
         actor->SetAngularVelocity(PhysicsSystem::ToPhysics(velocity));
 }
 
-physics::Bounds PhysicsSystem::GetActorWorldBounds(const physics::Actor* actor)
-{
-    if (!RequireShapes(actor))
-        return physics::Bounds();
-    return actor->WorldBounds();
-}
-
-bool PhysicsSystem::ActorOverlapsBox(const physics::Actor* actor, const physics::Bounds& box)
-{
-    if (!RequireShapes(actor))
-        return false;
-    return actor->OverlapsBox((box.min + box.max) * 0.5f, (box.max - box.min) * 0.5f);
-}
-
 bool PhysicsSystem::ActorOverlapsSphere(const Ogre::Vector3& centre, const physics::Actor* actor, float radius)
 {
     if (!RequireShapes(actor))
         return false;
     return actor->OverlapsSphere(PhysicsSystem::ToPhysics(centre), radius);
-}
-
-namespace
-{
-// Width (horizontal diagonal) and height of an object's physics.
-bool MobilePhysicsSize(const Mobile* mobile, float& width, float& height)
-{
-    width = 0.0f;
-    height = 0.0f;
-    if (!mobile || !SceneSystem::Get()->IsCurrentScene(mobile->GetScene()))
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    const Person* person = PersonOf(mobile);
-    const physics::CharacterController* controller = person ? person->GetMovementData()->GetController() : nullptr;
-    if (controller && controller->Kind() == physics::ControllerShape::Capsule)
-    {
-        width = 2.0f * controller->Radius();
-        height = 2.0f * controller->Radius() + controller->Height();
-        return true;
-    }
-    const physics::Actor* actor = mobile->Body().GetActor();
-    if (!actor)
-    {
-        LogErr(mobile->GetName() + " has no physics actor.", 2);
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    const physics::Bounds bounds = PhysicsSystem::GetActorWorldBounds(actor);
-    if (bounds.IsEmpty())
-        return false;
-    const physics::Vec3 size = bounds.max - bounds.min;
-    width = std::sqrt(size.x * size.x + size.z * size.z);
-    height = size.y;
-    return true;
-}
-}
-
-float PhysicsSystem::GetMobileWidth(const Mobile* mobile) const
-{
-    float width = 0.0f;
-    float height = 0.0f;
-    MobilePhysicsSize(mobile, width, height);
-    return width;
-}
-
-float PhysicsSystem::GetMobileHeight(const Mobile* mobile) const
-{
-    float width = 0.0f;
-    float height = 0.0f;
-    MobilePhysicsSize(mobile, width, height);
-    return height;
 }

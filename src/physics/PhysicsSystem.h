@@ -21,6 +21,7 @@ class World;
 }
 class CollisionHandler;
 class Debris;
+class Decor;
 class Mobile;
 class Person;
 class Scene;
@@ -146,7 +147,6 @@ public:
     void SetMobileOrientation(Mobile* mobile, const Ogre::Quaternion& orientation);
     void SetMobilePositionAndOrientation(Mobile* mobile, const Ogre::Vector3& position,
                                          const Ogre::Quaternion& orientation);
-    void ApplyStoredPose(Mobile* mobile);
     void RotateMobile(Mobile* mobile, const Ogre::Quaternion& q);
     void TurnMobileTowards(const Ogre::Quaternion& target, Mobile* mobile, float fraction);
     void SyncControlledMobileActor();
@@ -170,12 +170,11 @@ public:
     // Collision switches, groups and masks.
     void DisableMobileCollision(Mobile* mobile);
     void EnableMobileCollision(Mobile* mobile, bool enable);
-    bool IsMobileCollisionEnabled(const Mobile* mobile) const;
-    static bool IsActorCollisionEnabled(const physics::Actor* actor);
+    // Clears (true) or raises (false) the disable-collision flag of a
+    // decor's actor; a decor without an actor asserts.
+    static void EnableDecorCollision(Decor* decor, bool enable);
     void SetMobileCollisionGroup(Mobile* mobile, uint32_t group);
     static void SetActorEnvironmentGroup(physics::Actor* actor);
-    uint32_t GetMobileCollisionGroup(const Mobile* mobile) const;
-    static uint32_t GetActorCollisionGroup(const physics::Actor* actor);
     // Normal mask (true) or the excluded mask (false) on every shape of the
     // object's actor and, for a person, of its extended bullet box.
     void SetMobileGroupsMask(Mobile* mobile, bool normal);
@@ -183,20 +182,12 @@ public:
 
     // Actor questions.
     static Ogre::Vector3 GetActorPosition(const physics::Actor* actor);
-    static Ogre::Quaternion GetActorOrientation(const physics::Actor* actor);
     static void SetActorPosition(physics::Actor* actor, const Ogre::Vector3& position);
-    static void SetActorOrientation(physics::Actor* actor, const Ogre::Quaternion& orientation);
-    static void MoveActorPosition(physics::Actor* actor, const Ogre::Vector3& position);
-    static void MoveActorOrientation(physics::Actor* actor, const Ogre::Quaternion& orientation);
     static Ogre::Vector3 GetActorLinearVelocity(const physics::Actor* actor);
     static Ogre::Vector3 GetActorAngularVelocity(const physics::Actor* actor);
     static void SetActorLinearVelocity(physics::Actor* actor, const Ogre::Vector3& velocity);
     static void SetActorAngularVelocity(physics::Actor* actor, const Ogre::Vector3& velocity);
-    static physics::Bounds GetActorWorldBounds(const physics::Actor* actor);
-    static bool ActorOverlapsBox(const physics::Actor* actor, const physics::Bounds& box);
     static bool ActorOverlapsSphere(const Ogre::Vector3& centre, const physics::Actor* actor, float radius);
-    float GetMobileWidth(const Mobile* mobile) const;
-    float GetMobileHeight(const Mobile* mobile) const;
 
     // Poses pass between the physics and Ogre as plain values.
     static Ogre::Vector3 ToOgre(const physics::Vec3& v) { return Ogre::Vector3(v.x, v.y, v.z); }

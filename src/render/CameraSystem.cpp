@@ -120,9 +120,11 @@ CameraSystem::~CameraSystem()
     m_effectTest.reset();
     // A game scene may be gone already: operators must not reach it now.
     m_world = nullptr;
+    // The operators go first: a watch camera still playing a sequence lets
+    // go of that sequence's characters as it goes.
+    m_operators.clear();
     for (WatchCamSequence* sequence : m_cameraSequences)
         delete sequence;
-    m_operators.clear();
     if (m_gaussianBlurLogic)
     {
         if (Ogre::CompositorManager* compositors = Compositors())
@@ -513,13 +515,6 @@ CameraOperator* CameraSystem::GetOperator(int type, CameraWorld* scene)
     return result;
 }
 
-MID CameraSystem::GetOperatorTarget() const
-{
-    const MID mid = m_currentOperator ? m_currentOperator->GetAttachedMID() : 0;
-    CameraTarget target;
-    return mid != 0 && m_world && m_world->IsActive() && m_world->FindObject(mid, target) ? mid : 0;
-}
-
 bool CameraSystem::IsPersonCamIntroPlaying() const
 {
     return m_currentOperator && m_currentOperator->GetType() == CameraOperator_Person &&
@@ -681,22 +676,6 @@ void CameraSystem::SetWireframe(bool wireframe)
         return;
     }
     m_camera->setPolygonMode(wireframe ? Ogre::PM_WIREFRAME : Ogre::PM_SOLID);
-}
-
-void CameraSystem::ToggleWireframe()
-{
-    if (!m_camera)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    const Ogre::PolygonMode mode = m_camera->getPolygonMode();
-    if (mode == Ogre::PM_WIREFRAME)
-        m_camera->setPolygonMode(Ogre::PM_SOLID);
-    else if (mode == Ogre::PM_SOLID)
-        m_camera->setPolygonMode(Ogre::PM_WIREFRAME);
-    else
-        GAME_ASSERT_FAIL();
 }
 
 // --- Player and selection lights ---------------------------------------------
@@ -882,11 +861,6 @@ const Ogre::LightList* CameraSystem::objectQueryLights(const Ogre::MovableObject
 void CameraSystem::StartCameraShake(float degrees, float shakesPerSecond, float seconds)
 {
     m_shake.Start(degrees, shakesPerSecond, seconds, TimeSystem::Get()->GetGameTime());
-}
-
-void CameraSystem::StopCameraShake()
-{
-    m_shake.Stop();
 }
 
 void CameraSystem::UpdateCameraShake()

@@ -101,7 +101,6 @@ public:
     CameraOperator* GetOperator(int type, CameraWorld* scene);
     CameraOperator* GetCurrentOperator() const { return m_currentOperator; }
     // The object of the current scene the current operator follows; 0 when none.
-    MID GetOperatorTarget() const;
     bool IsPersonCamIntroPlaying() const;
     void SetResetShipView(bool reset) override { m_resetShipViewOnAttach = reset; }
     bool GetResetShipView() const override { return m_resetShipViewOnAttach; }
@@ -125,11 +124,9 @@ public:
     bool IsPointInView(const Ogre::Vector3& point) const;
     bool IsMobileInView(MID mid) const;
     void SetWireframe(bool wireframe);
-    void ToggleWireframe();
 
     // Shake.
     void StartCameraShake(float degrees, float shakesPerSecond, float seconds);
-    void StopCameraShake();
     const CameraShake& GetShake() const { return m_shake; }
 
     // The player light and the selection light: point lights on nodes that

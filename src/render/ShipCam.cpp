@@ -237,6 +237,7 @@ void ShipCam::DetachMode(MID lookAtMID)
     m_attachedMID = 0;
     MoveCameraToFreeNode(kShipCamFreeNode);
     FreeLookStep();
+    Hud::Get()->SetShipHUDVisible(false);
 }
 
 void ShipCam::ResetView()
@@ -264,6 +265,11 @@ void ShipCam::AddZoomVelocity(float velocity)
 
 void ShipCam::ZoomStep(float amount)
 {
+    if (!GetWorld() || !GetWorld()->IsActive())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
     CameraTarget target;
     if (!FindObject(m_attachedMID, target))
         return;
@@ -284,29 +290,6 @@ void ShipCam::SetTargetOffset(float x, float y, float z)
     m_offsetMoving = true;
 }
 
-void ShipCam::SetAutoTurn(float heading, float pitch)
-{
-    m_autoTurn = true;
-    m_autoTurnHeading = heading;
-    m_autoTurnPitch = pitch;
-}
-
-void ShipCam::CentreHeading()
-{
-    m_autoTurn = false;
-    m_centring = true;
-}
-
-bool ShipCam::IsAutoTurnDone() const
-{
-    if (!m_autoTurn)
-    {
-        GAME_ASSERT_FAIL();
-        return true;
-    }
-    return m_autoTurnHeading == m_heading;
-}
-
 void ShipCam::Tick(float dt)
 {
     if (dt == 0.0f)
@@ -315,37 +298,6 @@ void ShipCam::Tick(float dt)
         ChaseTick(dt);
     else
         FreeLookStep();
-}
-
-void ShipCam::AutoTurnStep(float dt)
-{
-    if (m_centring)
-    {
-        if (m_heading == 0.0f)
-            m_centring = false;
-        return;
-    }
-    if (!m_autoTurn)
-        return;
-    const float amount = dt * UnfadedShare();
-    const auto turn = [&](float& angle, float target, int lower, int higher) {
-        if (target < 0.0f)
-        {
-            if (target > angle)
-                angle = target;
-            else if (target < angle)
-                Move(lower, amount, 120.0f);
-        }
-        else
-        {
-            if (target < angle)
-                angle = target;
-            else if (target > angle)
-                Move(higher, amount, 120.0f);
-        }
-    };
-    turn(m_heading, m_autoTurnHeading, CameraMove_Right, CameraMove_Left);
-    turn(m_pitch, m_autoTurnPitch, CameraMove_Down, CameraMove_Up);
 }
 
 void ShipCam::OffsetStep(float dt)
@@ -387,7 +339,6 @@ void ShipCam::ChaseTick(float dt)
     m_zoomVelocity -= step;
     ZoomStep(step);
 
-    AutoTurnStep(dt);
     OffsetStep(dt);
 
     // Work in the ship's own frame while placing the camera.

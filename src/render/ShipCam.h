@@ -30,10 +30,6 @@ public:
     void AddZoomVelocity(float velocity);
     void ZoomStep(float amount);
     void SetTargetOffset(float x, float y, float z);
-    void SetAutoTurn(float heading, float pitch);
-    void StopAutoTurn() { m_autoTurn = false; }
-    void CentreHeading();
-    bool IsAutoTurnDone() const;
     void DetachMode(MID lookAtMID);
     void ResetView();
 
@@ -59,7 +55,6 @@ public:
 
 private:
     void ChaseTick(float dt);
-    void AutoTurnStep(float dt);
     void OffsetStep(float dt);
     void PlaceCamera(float dt, const CameraShipMotion& motion);
     void PlaceTwinklyStars();
@@ -72,10 +67,6 @@ private:
     Ogre::Vector3 m_shipPosition = Ogre::Vector3::ZERO;
     float m_heading = 0.0f;
     float m_pitch = 0.0f;
-    bool m_autoTurn = false;
-    bool m_centring = false;
-    float m_autoTurnHeading = 0.0f;
-    float m_autoTurnPitch = 0.0f;
     Ogre::Vector3 m_offset = Ogre::Vector3(0.0f, 20.0f, 97.0f);
     bool m_offsetMoving = false;
     Ogre::Vector3 m_targetOffset = Ogre::Vector3(0.0f, 20.0f, 97.0f);

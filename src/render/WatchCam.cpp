@@ -17,6 +17,7 @@
 #include "core/MathUtil.h"
 #include "core/OptionSystem.h"
 #include "core/SceneType.h"
+#include "render/CameraSystem.h"
 #include "render/DeathCam.h"
 #include "render/WatchCamSequence.h"
 
@@ -366,7 +367,11 @@ void WatchCam::ForgetCharacters(bool restoreAnimations)
     for (WatchCamCharacter& character : m_sequence->character)
     {
         CameraTarget target;
-        if (restoreAnimations && FindCharacter(character, target) && target.entity && character.HasKeptAnimationState())
+        const bool found = restoreAnimations && FindCharacter(character, target);
+        // At the end of a sequence every character's person is still there.
+        if (restoreAnimations && !found)
+            GAME_ASSERT_FAIL();
+        if (found && target.entity && character.HasKeptAnimationState())
             character.RestoreAnimationState(target.entity);
         // While the game runs the path goes with its scene objects; at
         // shutdown the scene is already gone.
@@ -382,6 +387,9 @@ void WatchCam::EndSequence()
     m_sequence = nullptr;
     m_sequenceTime = 0.0f;
     m_transitionIndex = 0;
+    // Without a camera the orientation kept is the identity, reported.
+    if (!CameraSystem::Get() || !CameraSystem::Get()->GetCamera())
+        GAME_ASSERT_FAIL();
     m_orientation = CameraOperator::GetCameraLocalOrientation();
 }
 
@@ -607,7 +615,10 @@ void WatchCam::CharacterStep(WatchCamCharacter& character, float dt)
     }
     CameraWorld* world = GetWorld();
     IdleStep(character, target.entity, dt);
-    const WatchCamCharacterMovement& move = character.movement[character.m_movementIndex];
+    const WatchCamCharacterMovement* current = character.GetMovement(character.m_movementIndex);
+    if (!current)
+        return;
+    const WatchCamCharacterMovement& move = *current;
     if (move.time_begin > m_sequenceTime)
         return;
     const float elapsed = m_sequenceTime - move.time_begin;

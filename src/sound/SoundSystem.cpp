@@ -143,6 +143,9 @@ void SoundSystem::Init(const audio::DeviceConfig& config)
         return;
 
     LogMsg("SoundSystem::CreateFMODSystem", 3);
+    // The event system stands on the device: making the device is its
+    // creation and its start, the device its low-level system.
+    LogMsg("SoundSystem:  EventSystem_Create", 3);
     LogMsg("SoundSystem:  m_pFMODEventSystem->init", 3);
     m_device = std::make_unique<audio::Device>(config);
     if (!m_device->IsActive())
@@ -151,7 +154,7 @@ void SoundSystem::Init(const audio::DeviceConfig& config)
         m_device.reset();
         return;
     }
-    LogMsg("SoundSystem:  EventSystem_Create", 3);
+    LogMsg("SoundSystem:  m_pFMODEventSystem->getSystemObject", 3);
     m_eventSystem = std::make_unique<audio::SoundEventSystem>(*m_device);
     LogMsg("SoundSystem:  m_pFMODEventSystem->setMediaPath", 3);
     m_eventSystem->SetMediaPath(kEventMediaFolder);
@@ -442,6 +445,8 @@ void SoundSystem::PauseChannelGroup(int group, bool pause)
 
 bool SoundSystem::IsChannelGroupPaused(int group) const
 {
+    if (SoundIsDisabled())
+        return false;
     return m_pausedGroups.count(group) != 0;
 }
 
@@ -467,6 +472,8 @@ bool SoundSystem::PauseEventCategory(const std::string& category, bool pause)
 
 bool SoundSystem::IsEventCategoryPaused(const std::string& category) const
 {
+    if (SoundIsDisabled())
+        return false;
     return m_pausedCategories.count(ToLower(category)) != 0;
 }
 
@@ -1258,23 +1265,6 @@ bool SoundSystem::GetEventState(const std::string& name)
 {
     const audio::Event event = GetEvent(name, false);
     return event && event.IsPlaying();
-}
-
-bool SoundSystem::MuteEventCategory(const std::string& category, bool mute)
-{
-    if (!IsActive())
-        return false;
-    audio::ChannelGroup found = m_eventSystem->GetCategory(category);
-    if (!found)
-        return false;
-    found.SetMuted(mute);
-    return true;
-}
-
-void SoundSystem::SetEventCategoryVolume(const std::string& category, float volume)
-{
-    if (IsActive())
-        m_eventSystem->GetCategory(category).SetVolume(volume);
 }
 
 void SoundSystem::ReleaseAllEvents()

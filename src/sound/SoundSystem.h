@@ -175,8 +175,6 @@ public:
     bool SetEventVolume(const std::string& name, float volume);
     bool SetEventParameter(const std::string& parameter, const std::string& event, float value);
     bool GetEventState(const std::string& name);
-    bool MuteEventCategory(const std::string& category, bool mute);
-    void SetEventCategoryVolume(const std::string& category, float volume);
     void ReleaseAllEvents();
     std::string GetEventReport() const;
 

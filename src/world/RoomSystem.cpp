@@ -226,7 +226,12 @@ void RoomSystem::SetDecorPhysicsEnabled(bool enable)
     {
         Decor* decor = entry.second;
         if ((!m_roomSet || !m_roomSet->FindRoomPiece(decor->GetMesh())) && decor->GetActor())
+        {
+            PhysicsSystem::EnableDecorCollision(decor, enable);
+            // Our physics layer's queries still meet an actor whose collision
+            // is off; the visibility rays are to pass the props all the same.
             PhysicsSystem::EnableActorSceneQueries(decor->GetActor(), enable);
+        }
     }
 }
 

@@ -65,7 +65,7 @@ UniverseSystem::~UniverseSystem()
         std::string ids;
         for (const auto& entry : m_mapMobileUniversal)
             ids += " " + std::to_string(entry.first);
-        LogErr("Non-empty m_mapMobileUniversal, MIDs:" + ids, 2);
+        LogErr("Non-empty m_mapMobileUniversal, MIDs: " + ids, 2);
     }
 }
 
@@ -119,6 +119,13 @@ void UniverseSystem::RemoveMobile(Mobile* mobile)
     }
     m_mapMobileUniversal.erase(found);
     m_mobileByMID.erase(mobile->GetMID());
+    ++s_registryVersion;
+}
+
+void UniverseSystem::DropRegistration(MID mid)
+{
+    m_mapMobileUniversal.erase(mid);
+    m_mobileByMID.erase(mid);
     ++s_registryVersion;
 }
 
@@ -325,6 +332,8 @@ Station* UniverseSystem::GetShipStation(MID ship, bool quiet) const
             GAME_ASSERT_FAIL();
         return nullptr;
     }
+    if (!mobile->IsMobileType(MobileType_Ship))
+        GAME_ASSERT_FAIL();
     return GetStation(mobile->GetName(), quiet);
 }
 
@@ -421,21 +430,36 @@ Planet* UniverseSystem::GetNearestPlanetOfMobile(MID mid) const
 {
     Mobile* mobile = GetMobile(mid);
     if (!mobile)
+    {
+        GAME_ASSERT_FAIL();
         return nullptr;
-    if (Planet* planet = mobile->AsPlanet())
-        return planet;
-    Scene* scene = mobile->GetScene();
+    }
+    if (mobile->IsMobileType(MobileType_Planet))
+        return static_cast<Planet*>(mobile);
+    // A station ship stands for its interior: the planet that interior orbits.
+    if (mobile->IsMobileType(MobileType_Ship) && static_cast<const Ship*>(mobile)->IsStation())
+    {
+        const Station* station = GetShipStation(mid, false);
+        return station ? GetPlanet(station->GetOrbitPlanet()) : nullptr;
+    }
+    // A passenger is where its outermost container is.
+    Mobile* outermost = SceneSystem::Get()->GetRootMobile(mobile);
+    Scene* scene = outermost ? outermost->GetScene() : nullptr;
     if (!scene)
+    {
+        GAME_ASSERT_FAIL();
         return nullptr;
+    }
     switch (scene->GetKind())
     {
     case Scene::KindStellar:
-        return scene->AsStellar()->GetNearestPlanet(mobile->GetPosition());
+        return GetNearestPlanet(scene->AsStellar(), outermost->GetPosition());
     case Scene::KindLandscape:
         return scene->AsLandscape()->GetPlanet();
     case Scene::KindStation:
         return GetPlanet(scene->AsStation()->GetOrbitPlanet());
     default:
+        GAME_ASSERT_FAIL();
         return nullptr;
     }
 }
@@ -447,7 +471,23 @@ Planet* UniverseSystem::GetNearestPlanet(Stellar* stellar, const Ogre::Vector3& 
         GAME_ASSERT_FAIL();
         return nullptr;
     }
-    return stellar->GetNearestPlanet(position);
+    // Every planet counts here, moons too; on equal distances the lower MID
+    // (the first in the scene's ordered map) wins.
+    Planet* nearest = nullptr;
+    float best = 0.0f;
+    for (const auto& entry : stellar->GetMobiles())
+    {
+        if (!entry.second->IsMobileType(MobileType_Planet))
+            continue;
+        Planet* planet = static_cast<Planet*>(entry.second);
+        const float distance = planet->GetPosition().squaredDistance(position);
+        if (!nearest || distance < best)
+        {
+            nearest = planet;
+            best = distance;
+        }
+    }
+    return nearest;
 }
 
 bool UniverseSystem::FindWormholeRoute(Stellar* from, Stellar* to, std::vector<MID>& route) const
@@ -541,11 +581,6 @@ struct DynamicStationList
                 io.Field("station_descriptor", descriptors[i]);
             }
         }
-        else if constexpr (Io::kReading)
-        {
-            io.List("station_name", names);
-            io.List("station_descriptor", descriptors);
-        }
     }
 };
 }
@@ -568,10 +603,12 @@ void UniverseSystem::LoadDynamicStations(const XmlElement& root)
     const XmlElement e = root.GetChild("dynamic_stations");
     if (!e)
         return;
-    DynamicStationList stations;
-    FieldReader::Load(stations, e);
-    const std::vector<std::string>& names = stations.names;
-    const std::vector<std::string>& descriptors = stations.descriptors;
+    std::list<std::string> nameList;
+    std::list<std::string> descriptorList;
+    XML::ReadStringList(e, "station_name", nameList);
+    XML::ReadStringList(e, "station_descriptor", descriptorList);
+    const std::vector<std::string> names(nameList.begin(), nameList.end());
+    const std::vector<std::string> descriptors(descriptorList.begin(), descriptorList.end());
     if (names.size() != descriptors.size())
     {
         GAME_ASSERT_FAIL();

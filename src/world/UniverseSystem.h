@@ -41,6 +41,9 @@ public:
     // Removes the entry of this object; an entry that a newer object with the
     // same MID took over stays.
     void RemoveMobile(Mobile* mobile);
+    // Drops the entry under this MID without touching its object (an entry
+    // whose object could not take it away).
+    void DropRegistration(MID mid);
     Mobile* GetMobile(MID mid) const;
     Person* GetPerson(MID mid) const;
     Planet* GetPlanet(MID mid) const;

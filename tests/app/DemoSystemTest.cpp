@@ -49,6 +49,27 @@ TEST_F(DemoSystemTest, SavesCycleInOrderAndWrap)
     EXPECT_EQ(Loads("d0.xml"), 2);
 }
 
+// Switching the mode off and on again starts the cycle from the first save,
+// timed by its own duration.
+TEST_F(DemoSystemTest, SwitchingOnAgainRestartsFromTheFirstSave)
+{
+    demo().SetDemoMode(true);
+    CameraSystem::Get()->SetWatchedMID(1);
+    demo().NextDemo();  // d1, duration 0
+    demo().SetDemoMode(false);
+    demo().SetDemoMode(true);
+    EXPECT_EQ(demo().GetCurrentIndex(), 0);
+    EXPECT_EQ(Loads("d0.xml"), 2);
+    CameraSystem::Get()->SetWatchedMID(1);
+    InputSystem::Get()->SetControlledMID(0);
+    demo().Tick();  // d0 lasts 10 s: no switch yet
+    EXPECT_EQ(demo().GetCurrentIndex(), 0);
+    TimeSystem::Get()->AddGameTime(10.0f);
+    demo().Tick();
+    EXPECT_EQ(demo().GetCurrentIndex(), 1);
+    EXPECT_EQ(Loads("d1.xml"), 2);
+}
+
 TEST_F(DemoSystemTest, AZeroDurationMovesOnAtTheFirstTickAndControlHoldsIt)
 {
     demo().SetDemoMode(true);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/DemoSystem.h"
 #include "console/DiagnosticsSystem.h"
 #include "app/GameSystem.h"
 #include "app/LoadSaveSystem.h"
@@ -409,6 +410,8 @@ TEST_F(GameSystemTest, ShutdownDeactivatesTheSceneAndDeletesEverySystem)
     SceneSystem::Get()->SetCurrentScene(&scene);
     game().RequestShutdown();
     EXPECT_TRUE(game().ShouldQuit());
+    // A singleton already gone is passed over without a report.
+    DemoSystem::Destroy();
 
     game().Shutdown();
     EXPECT_TRUE(deactivated);
@@ -419,6 +422,7 @@ TEST_F(GameSystemTest, ShutdownDeactivatesTheSceneAndDeletesEverySystem)
     const std::string log = LogText();
     EXPECT_NE(log.find("GameSystem::RequestShutdown"), std::string::npos);
     EXPECT_NE(log.find("GameSystem::Shutdown"), std::string::npos);
+    EXPECT_EQ(log.find("Singleton.h"), std::string::npos);
     GameSystem::Destroy();
 }
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <set>
 
 #include "support/ObjectWorld.h"
@@ -180,6 +181,47 @@ TEST_F(SaveLoadTest, ALoadSetsTheAISwitchFromItsRequestAndTheNextLoadClearsIt)
     EXPECT_FALSE(ActivitySystem::Get()->IsAIDisabled());
 }
 
+// A new game that ends without a player is reported, and the load's last
+// steps (the AI switch, the demo's step, the sound, the time line) do not run.
+TEST_F(SaveLoadTest, ANewGameWithoutItsPlayerStopsAfterTheSetUp)
+{
+    world.Write("media/initial_game.xml", "<savegame><file_version>102</file_version>"
+                                          "<TimeSystem><game_time>5</game_time></TimeSystem></savegame>");
+    OptionSystem::Get()->m_skipCharGen = false;
+    ActivitySystem::Get()->SetAIDisabled(true);
+    const int before = world.Asserts();
+    saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+    EXPECT_EQ(UniverseSystem::Get()->GetPlayerPerson(), nullptr);
+    EXPECT_GT(world.Asserts(), before);
+    EXPECT_TRUE(ActivitySystem::Get()->IsAIDisabled());
+    EXPECT_EQ(world.LogText().find("New game time is"), std::string::npos);
+}
+
+// Objects whose deletion leaves their entry behind are dropped from the
+// registry all the same, and every other leftover object is deleted.
+TEST_F(SaveLoadTest, DeletingAllObjectsAlwaysEmptiesTheRegistry)
+{
+    struct Stubborn : public Mobile
+    {
+        Stubborn(MID mid) : Mobile(MobileType_Asteroid, false)
+        {
+            m_MID = mid;
+            UniverseSystem::Get()->AddMobile(this);
+        }
+        // Forgets its id before the base can take the entry away.
+        ~Stubborn() override { m_MID = 0; }
+    };
+    new Stubborn(1500);
+    new Stubborn(1501);
+    const int before = world.Asserts();
+    saves().DeleteAllMobiles();
+    EXPECT_GT(world.Asserts(), before);
+    EXPECT_TRUE(UniverseSystem::Get()->GetMobiles().empty());
+    EXPECT_EQ(UniverseSystem::Get()->GetMobile(1501), nullptr);
+    EXPECT_NE(world.LogText().find("LoadSaveSystem::DeleteAllMobiles:  undeleted mobile MIDs: 1500 1501 "),
+              std::string::npos);
+}
+
 // The pause menu pauses the game's sound groups; loading from it must bring
 // the sound back.
 TEST_F(SaveLoadTest, ALoadMadeWhilePausedPlaysSoundAgain)
@@ -205,19 +247,26 @@ TEST_F(SaveLoadTest, ALoadMadeWhilePausedPlaysSoundAgain)
     }
 }
 
-// A scene change autosaves only in a scene that is loaded (has its scene
-// manager) and active.
-TEST_F(SaveLoadTest, SceneChangesAutosaveOnlyInALoadedActiveScene)
+// A scene change and a completed space mission autosave only in a scene
+// that is loaded (has its scene manager) and active; elsewhere they assert.
+TEST_F(SaveLoadTest, AutosavesHappenOnlyInALoadedActiveScene)
 {
     saves().LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+    OptionSystem::Get()->m_autoSaveOnSpaceMissionComplete = true;
     Stellar* velmora = UniverseSystem::Get()->GetStellar("Velmora", false);
     SceneSystem::Get()->SetCurrentScene(velmora);
     velmora->SetActive(true);
     saves().OnSceneChange();  // the change the load made: not saved
-    const int before = world.Asserts();
-    saves().OnSceneChange();
-    EXPECT_EQ(world.Asserts(), before + 1);
-    EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave.xml")));
+    for (const bool active : {true, false})
+    {
+        SCOPED_TRACE(active ? "active, not loaded" : "neither loaded nor active");
+        velmora->SetActive(active);
+        const int before = world.Asserts();
+        saves().OnSceneChange();
+        saves().OnSpaceMissionComplete();
+        EXPECT_EQ(world.Asserts(), before + 2);
+        EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave.xml")));
+    }
     velmora->SetActive(false);
     SceneSystem::Get()->SetCurrentScene(nullptr);
 }
@@ -262,6 +311,27 @@ TEST_F(SaveLoadTest, AnAutosaveThatFailsToWriteKeepsBothEarlierAutosaves)
     EXPECT_NE(Saved("autosave.xml").find("<game_time>3</game_time>"), std::string::npos);
     EXPECT_EQ(Saved("autosave_previous.xml"), current);
     EXPECT_FALSE(LoadSaveSystem::FileExists(SavePath("autosave_previous.xml.tmp")));
+}
+
+// A rotation that cannot move the earlier autosaves aside logs its errors and
+// still writes the new autosave.
+TEST_F(SaveLoadTest, AFailedRotationIsLoggedAndTheAutosaveStillWritten)
+{
+    TimeSystem::Get()->SetGameTime(1.0f);
+    saves().AutoSave();
+    // A folder with a file in it cannot be deleted, nor renamed over.
+    ASSERT_EQ(mkdir(SavePath("autosave_previous.xml").c_str(), 0755), 0);
+    std::ofstream(SavePath("autosave_previous.xml") + "/keep") << "x";
+    TimeSystem::Get()->SetGameTime(2.0f);
+    const int before = world.Asserts();
+    saves().AutoSave();
+    EXPECT_GE(world.Asserts(), before + 2);
+    const std::string log = world.LogText();
+    EXPECT_NE(log.find("[GAME_ERROR]: Error deleting autosave_previous.xml\n"), std::string::npos);
+    EXPECT_NE(log.find("[GAME_ERROR]: Error renaming autosave.xml to autosave_previous.xml\n"), std::string::npos);
+    EXPECT_NE(Saved("autosave.xml").find("<game_time>2</game_time>"), std::string::npos);
+    std::remove((SavePath("autosave_previous.xml") + "/keep").c_str());
+    rmdir(SavePath("autosave_previous.xml").c_str());
 }
 
 TEST_F(SaveLoadTest, ALoadDuringPlayWaitsForTheSceneToBeLeft)

@@ -26,6 +26,7 @@
 #include "travel/WormholeSystem.h"
 #include "world/Landscape.h"
 #include "world/Station.h"
+#include "support/PhysicsProbe.h"
 
 namespace
 {
@@ -156,38 +157,33 @@ TEST_F(BulletSystemTest, ATurretsShotPassesTheDevicesOfItsOwnSide)
     }
 }
 
-TEST_F(BulletSystemTest, RocketMeetsRocketAndBothGoOffAndEnd)
+// Shots never meet each other: a fast rocket passes a falling one (which has
+// an actor) hanging in its path and goes on to the ship beyond.
+TEST_F(BulletSystemTest, AFastRocketPassesAHangingGravityShot)
 {
-    // A slow falling rocket (it has an actor) hangs in the path of a fast
-    // one; the ship between them takes both blasts.
     Ship* left = world.EnterShip("scout", m_scene, Ogre::Vector3(-400, 0, 0));
     Ship* right = world.EnterShip("scout", m_scene, Ogre::Vector3(400, 0, 0));
-    Ship* witness = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 30, -30));
-    witness->SetFaction(FactionSystem::kFactionAlien);
-    const std::string blast = "<explosion_radius>200</explosion_radius><explosion_damage>20</explosion_damage>";
-    const WeaponStats slow = MakeWeapon(blast + "<affected_by_gravity>true</affected_by_gravity>");
-    const WeaponStats fast = MakeWeapon(blast);
-    const float before = Health(witness);
+    left->SetFaction(FactionSystem::kFactionAlien);
+    const WeaponStats slow = MakeWeapon("<affected_by_gravity>true</affected_by_gravity>");
+    const WeaponStats fast = MakeWeapon();
+    const float before = Health(left);
 
     Bullet* hanging = BulletSystem::Get()->FireBullet(left, Ogre::Vector3(-5, 0, 0), Ogre::Vector3::UNIT_X, nullptr,
                                                       slow, 1.0f, false, true);
     ASSERT_TRUE(hanging && hanging->m_physicsObject);
+    EXPECT_EQ(physicsprobe::CollisionGroup(hanging->m_physicsObject), CollisionGroup_Bullet);
     PhysicsSystem::SetActorLinearVelocity(hanging->m_physicsObject, Ogre::Vector3::ZERO);
     ASSERT_TRUE(BulletSystem::Get()->FireBullet(right, Ogre::Vector3(300, 0, 0), Ogre::Vector3::NEGATIVE_UNIT_X,
                                                 nullptr, fast, 1.0f, false, true));
-    RunFrames(90);
+    RunFrames(150);  // 700 at 300 a second
 
-    EXPECT_TRUE(BulletSystem::Get()->GetBullets().empty());
-    // Each blast does at most 20 at the centre and at least 20 x (1 - 60 /
-    // 200) = 14 this near; one blast alone would stay below 20.
-    const float taken = before - Health(witness);
-    EXPECT_GT(taken, 2 * 14.0f * 0.7f);
-    EXPECT_LE(taken, 2 * 20.0f * 1.5f);
+    const std::vector<Bullet*> bullets = BulletSystem::Get()->GetBullets();
+    EXPECT_NE(std::find(bullets.begin(), bullets.end(), hanging), bullets.end()) << "the hanging shot was hit";
+    EXPECT_LT(Health(left), before) << "the fast shot stopped short of the ship";
 }
 
-// Not yet passing: the falling shot crosses the ground, yet the ray of its
-// path after the physics step meets nothing there, while the same ray cast
-// from the test meets the ground. Kept to show the fault until it is found.
+// A falling shot strikes the ground it falls onto, landscape triangles or a
+// box, and ends there.
 TEST_F(BulletSystemTest, AGravityShotFallsAndStrikesTheGround)
 {
     // The ground at y = 0 under a world with gravity: a landscape's triangles,

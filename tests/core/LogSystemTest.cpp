@@ -343,6 +343,7 @@ TEST(LogRotation, RotationIsOffWhenTheOptionIsOff)
 TEST(LogSystem, FatalErrorLogsShowsTheMessageAndExitsWithOne)
 {
     TempDir dir;
+    ScopedEnv noDisplay("DISPLAY", nullptr);
     EXPECT_EXIT(
         {
             LogSystem::Create();
@@ -551,6 +552,7 @@ TEST(LogSystem, ACrashWritesOutTheWaitingLines)
 
 TEST(LogSystem, FatalErrorBeforeTheLogStillExits)
 {
+    ScopedEnv noDisplay("DISPLAY", nullptr);
     EXPECT_EXIT(
         {
             LogSystem::Create();

@@ -254,6 +254,7 @@ TEST_F(OptionSystem, LoadOptionsStringWithoutFile)
 TEST_F(OptionSystem, MissingOptionsFileExitsWithCodeOne)
 {
     // A fatal error must not report success; the message is the usual one.
+    ScopedEnv noDisplay("DISPLAY", nullptr);
     EXPECT_EXIT(m_options->LoadOptions(), testing::ExitedWithCode(1), "Ostravine Talmirek: Missing options.cfg file");
 }
 
@@ -340,11 +341,13 @@ TEST_F(OptionSystem, MissingRequiredDevSettingsAssert)
 TEST_F(OptionSystem, DevSettingsWithWrongRootAreFatal)
 {
     m_dir.Write("dev_settings.xml", "<?xml version=\"1.0\"?>\n<settings/>\n");
+    ScopedEnv noDisplay("DISPLAY", nullptr);
     EXPECT_EXIT(m_options->LoadDevSettings(), testing::ExitedWithCode(255), "First Tag should be 'dev_settings'");
 }
 
 TEST_F(OptionSystem, MissingDevSettingsAreFatal)
 {
+    ScopedEnv noDisplay("DISPLAY", nullptr);
     EXPECT_EXIT(m_options->LoadDevSettings(), testing::ExitedWithCode(255), "Error: File not found");
 }
 

@@ -2,7 +2,6 @@
 // readers, and the fatal document open.
 #include <gtest/gtest.h>
 
-#include <CEGUI/String.h>
 #include <OgreStringConverter.h>
 
 #include <cmath>
@@ -185,9 +184,9 @@ TEST(XmlReaders, StringOfPresentElementWithoutTextIsEmpty)
     XmlElement e = Parse("<r><name/><title></title></r>");
     std::string name = "old";
     std::string absent = "kept";
-    CEGUI::String title = "old title";
+    std::string title = "old title";
     EXPECT_TRUE(XML::ReadStdString(e, "name", name, true));
-    EXPECT_TRUE(XML::ReadString(e, "title", title, true));
+    EXPECT_TRUE(XML::ReadStdString(e, "title", title, true));
     EXPECT_FALSE(XML::ReadStdString(e, "missing", absent, false));
     EXPECT_EQ(name, "");
     EXPECT_TRUE(title.empty());
@@ -197,31 +196,12 @@ TEST(XmlReaders, StringOfPresentElementWithoutTextIsEmpty)
     EXPECT_EQ(Asserts(), 1);
 }
 
-TEST(XmlReaders, StringIsTakenUnchangedAndCeguiStringAsUtf8)
+TEST(XmlReaders, StringIsTakenUnchanged)
 {
-    XmlElement e = Parse("<r><s>  two  blanks </s><u>caf\xC3\xA9</u></r>");
+    XmlElement e = Parse("<r><s>  two  blanks </s></r>");
     std::string s;
-    CEGUI::String u;
     XML::ReadStdString(e, "s", s, true);
-    XML::ReadString(e, "u", u, true);
     EXPECT_EQ(s, "  two  blanks ");
-    EXPECT_EQ(u.length(), 4u);
-    EXPECT_EQ(u[3], 0xE9u);
-}
-
-TEST(XmlReaders, CeguiStringOfBrokenUtf8GetsAReplacementCharacter)
-{
-    // Text that ends in the lead byte of a four-byte sequence.
-    XmlElement e = Parse("<r><u>ab\xF0</u><v>\xE2\x82</v></r>");
-    CEGUI::String u;
-    CEGUI::String v;
-    XML::ReadString(e, "u", u, true);
-    XML::ReadString(e, "v", v, true);
-    ASSERT_EQ(u.length(), 3u);
-    EXPECT_EQ(u[0], CEGUI::utf32('a'));
-    EXPECT_EQ(u[2], 0xFFFDu);
-    ASSERT_EQ(v.length(), 1u);
-    EXPECT_EQ(v[0], 0xFFFDu);
 }
 
 TEST(XmlReaders, UnsignedAndMidReadUnsignedDecimal)
@@ -360,23 +340,23 @@ TEST(XmlReaders, EnumByNameWithoutRegardToCase)
 TEST(XmlReaders, ListWithoutChildOfTheNameKeepsItsEntries)
 {
     XmlElement e = Parse("<r><other>1</other></r>");
-    std::list<uint32_t> ids = {4, 5, 6};
+    std::list<std::string> ids = {"4", "5", "6"};
     std::vector<std::string> names = {"a"};
     std::vector<int> counts = {1, 2};
-    XML::ReadIntList(e, "id", ids);
+    XML::ReadStringList(e, "id", ids);
     XML::ReadStringVector(e, "name", names, false);
     XML::ReadIntVector(e, "count", counts, false);
-    EXPECT_EQ(ids, (std::list<uint32_t>{4, 5, 6}));
+    EXPECT_EQ(ids, (std::list<std::string>{"4", "5", "6"}));
     EXPECT_EQ(names, (std::vector<std::string>{"a"}));
     EXPECT_EQ(counts, (std::vector<int>{1, 2}));
 }
 
 TEST(XmlReaders, ListWithChildrenIsReplacedByExactlyThoseValues)
 {
-    XmlElement e = Parse("<r><id>10</id><x/><ID>4294967295</ID></r>");
-    std::list<uint32_t> ids = {4, 5, 6};
-    XML::ReadIntList(e, "id", ids);
-    EXPECT_EQ(ids, (std::list<uint32_t>{10, 4294967295u}));
+    XmlElement e = Parse("<r><id>10</id><x/><ID>-3</ID></r>");
+    std::vector<int> ids = {4, 5, 6};
+    XML::ReadIntVector(e, "id", ids, false);
+    EXPECT_EQ(ids, (std::vector<int>{10, -3}));
 
     XmlElement s = Parse("<r><name>b</name><name>a</name></r>");
     std::vector<std::string> names = {"old"};
@@ -523,7 +503,6 @@ TEST(XmlWriters, ScalarsAndTextForms)
     XML::WriteInt(e, "i", -42);
     XML::WriteUInt(e, "u", 4294967295u);
     XML::WriteStdString(e, "s", " as is ");
-    XML::WriteString(e, "c", CEGUI::String(reinterpret_cast<const CEGUI::utf8*>("caf\xC3\xA9")));
     XML::WriteEnum(e, "k", 3, EnumMap::SceneKind);
     XML::WriteVector3(e, "v", Ogre::Vector3(1, 2.5f, -3));
     XML::WriteQuaternion(e, "q", Ogre::Quaternion::IDENTITY);
@@ -533,7 +512,6 @@ TEST(XmlWriters, ScalarsAndTextForms)
     EXPECT_EQ(TextOf(e, "i"), "-42");
     EXPECT_EQ(TextOf(e, "u"), "4294967295");
     EXPECT_EQ(TextOf(e, "s"), " as is ");
-    EXPECT_EQ(TextOf(e, "c"), "caf\xC3\xA9");
     EXPECT_EQ(TextOf(e, "k"), "station");
     EXPECT_EQ(TextOf(e, "v"), "1 2.5 -3");
     EXPECT_EQ(TextOf(e, "q"), "1 0 0 0");
@@ -575,18 +553,10 @@ TEST(XmlWriters, MidIsWrittenUnsignedAndReadsBackUnchanged)
 TEST(XmlWriters, CollectionsOneChildPerEntryInOrder)
 {
     XmlElement e = XmlElement::Create("r");
-    XML::WriteIntList(e, "l", {7, 4294967295u, 1});
     XML::WriteMIDVector(e, "v", {-1, 3});
-    ASSERT_EQ(e.CountChildren("l"), 3);
-    EXPECT_EQ(TextOf(e, "l", 0), "7");
-    EXPECT_EQ(TextOf(e, "l", 1), "4294967295");
-    EXPECT_EQ(TextOf(e, "l", 2), "1");
+    ASSERT_EQ(e.CountChildren("v"), 2);
     EXPECT_EQ(TextOf(e, "v", 0), "4294967295");
     EXPECT_EQ(TextOf(e, "v", 1), "3");
-
-    std::list<uint32_t> back;
-    XML::ReadIntList(e, "l", back);
-    EXPECT_EQ(back, (std::list<uint32_t>{7, 4294967295u, 1}));
 }
 
 TEST(XmlWriters, NumbersReadBackExactlyFromASavedDocument)
@@ -791,6 +761,7 @@ TEST(XmlDocument, WrongRootIsFatalWithCode255)
 {
     TempDir dir;
     const std::string path = dir.Write("dev_settings.xml", "<?xml version=\"1.0\"?>\n<settings/>\n");
+    ScopedEnv noDisplay("DISPLAY", nullptr);
     EXPECT_EXIT(XML::OpenDocument(path, "dev_settings"), testing::ExitedWithCode(255),
                 "XML Parsing error inside file '" + EscapeRegex(path) +
                     "'\\.\nError: First Tag not found\nAt line 0, column 0\\.\nFirst Tag should be 'dev_settings'\\.");
@@ -800,6 +771,7 @@ TEST(XmlDocument, MalformedDocumentIsFatalWithCode255)
 {
     TempDir dir;
     const std::string path = dir.Write("broken.xml", "<dev_settings>\n  <a>1</b>\n</dev_settings>\n");
+    ScopedEnv noDisplay("DISPLAY", nullptr);
     EXPECT_EXIT(XML::OpenDocument(path, "dev_settings"), testing::ExitedWithCode(255),
                 "XML Parsing error inside file '" + EscapeRegex(path) +
                     "'\\.\nError: Unmatched end tag\nAt line 2, column [0-9]+\\.\n");
@@ -809,6 +781,7 @@ TEST(XmlDocument, MissingDocumentIsFatalWithCode255)
 {
     TempDir dir;
     const std::string path = dir.Path() + "/absent.xml";
+    ScopedEnv noDisplay("DISPLAY", nullptr);
     EXPECT_EXIT(XML::OpenDocument(path, "universe"), testing::ExitedWithCode(255),
                 "XML Parsing error inside file '" + EscapeRegex(path) + "'\\.\nError: File not found\n");
 }

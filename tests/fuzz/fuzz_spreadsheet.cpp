@@ -41,7 +41,6 @@ void ReadValues(const XmlElement& e, int& budget)
     MID mid = 0;
     float real = 0.0f;
     std::string text;
-    CEGUI::String interfaceText;
     Ogre::Vector2 vector2;
     Ogre::Vector3 vector3;
     Ogre::Quaternion rotation;
@@ -52,7 +51,6 @@ void ReadValues(const XmlElement& e, int& budget)
     XML::ReadMID(e, "", mid, false);
     XML::ReadFloat(e, "", real, false);
     XML::ReadStdString(e, "", text, false);
-    XML::ReadString(e, "", interfaceText, false);
     for (EnumTable table : {EnumMap::Faction, EnumMap::SceneKind, EnumMap::CollisionGroup, EnumMap::SoundType})
         XML::ReadEnum(e, "", number, table, false);
     XML::ReadVector2(e, "", vector2, false);
@@ -66,7 +64,6 @@ void ReadValues(const XmlElement& e, int& budget)
     if (count == 0)
         return;
     const std::string child = (*e.Children().begin()).GetName();
-    std::list<uint32_t> unsignedList;
     std::vector<int> numbers;
     std::vector<MID> mids;
     std::vector<float> reals;
@@ -75,7 +72,6 @@ void ReadValues(const XmlElement& e, int& budget)
     std::set<MID> midSet;
     std::vector<int> enums;
     std::vector<Ogre::Vector3> vectors;
-    XML::ReadIntList(e, child, unsignedList);
     XML::ReadIntVector(e, child, numbers, false);
     XML::ReadMIDVector(e, child, mids, false);
     XML::ReadFloatVector(e, child, reals, false);

@@ -301,5 +301,6 @@ TEST_F(UserControls, AFailedWriteIsLoggedAndChangesNothing)
 TEST_F(UserControls, WithoutAWindowForTheInputLibraryTheGameEnds)
 {
     TestSystems window({"GraphicsSystem"});
+    ScopedEnv noDisplay("DISPLAY", nullptr);
     EXPECT_EXIT(Input()->Init(), testing::ExitedWithCode(1), "Failed to initialize OIS\\.");
 }

@@ -29,6 +29,7 @@
 #include "support/PersonHudWorld.h"
 #include "support/TestItems.h"
 #include "ui/UISystem.h"
+#include "support/PhysicsProbe.h"
 
 namespace
 {
@@ -334,7 +335,7 @@ TEST_F(EffectKindsTest, AFireRingBurnsHostilePersonsNearbyFromOneAndAHalfSeconds
 TEST_F(EffectKindsTest, AGhostMovesThePersonsShapesToTheGhostGroupAndBack)
 {
     PhysicsSystem& physics = *PhysicsSystem::Get();
-    ASSERT_EQ(uint32_t(CollisionGroup_CollidablePerson), physics.GetMobileCollisionGroup(m_player));
+    ASSERT_EQ(uint32_t(CollisionGroup_CollidablePerson), physicsprobe::CollisionGroup(m_player));
     ASSERT_TRUE(Apply("ghost", m_player));
     for (physics::Shape* shape : m_player->Body().GetActor()->Shapes())
         EXPECT_EQ(uint32_t(CollisionGroup_CollidableGhost), shape->Group());

@@ -216,6 +216,24 @@ protected:
 };
 }
 
+// A flier's body goes through the flier release, which reports a flier of
+// the current scene that has lost its actor.
+TEST_F(FlierWorld, ReleasingAFlierWithoutItsActorIsReported)
+{
+    Flier* flier = Launch(Ogre::Vector3(200.0f, 40.0f, 200.0f));
+    ASSERT_NE(nullptr, flier->Body().GetActor());
+    int asserts = world.Asserts();
+    flier->Body().ReleaseActors();
+    EXPECT_EQ(nullptr, flier->Body().GetActor());
+    EXPECT_EQ(asserts, world.Asserts());
+    flier->Body().ReleaseActors();
+    EXPECT_EQ(asserts + 1, world.Asserts());
+    asserts = world.Asserts();
+    m_fliers.erase(std::remove(m_fliers.begin(), m_fliers.end(), flier), m_fliers.end());
+    TakeFromScene(world.GetScene(), flier);
+    delete flier;
+}
+
 TEST_F(FlierWorld, TheTurnRateGrowsWithTheAngleToTheWaypointUpToNinety)
 {
     const Ogre::Vector3 waypoint = PlanRouteAhead();

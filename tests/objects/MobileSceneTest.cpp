@@ -174,7 +174,7 @@ TEST_F(MobileSceneTest, AnObjectBuildsAndTakesDownEveryNamedOgreObject)
     // Bone attachments sit on the skeleton's bones.
     ASSERT_EQ(probe->SceneParts().GetBoneEntities().size(), 1u);
     EXPECT_TRUE(probe->SceneParts().GetBoneEntities()[0].second->isAttached());
-    EXPECT_TRUE(probe->SceneParts().HasBoneAttachment("RightHand"));
+    EXPECT_EQ(probe->SceneParts().GetBoneEntities()[0].first, "RightHand");
     EXPECT_EQ(Asserts(), 0);
 
     // Leaving the current scene takes every one of them down again.
@@ -583,35 +583,6 @@ TEST_F(MobileSceneTest, StationObjectsAreNeverHiddenByDistance)
     EXPECT_FALSE(far->IsSceneNodeDetached());
     SceneSystem::Get()->DeactivateCurrentScene();
     station.Clear();
-}
-
-TEST_F(MobileSceneTest, BoneAttachmentsDuringPlay)
-{
-    Person* walker =
-        Make<Person>("person", "<template>w</template><MID>1100</MID><name>W</name><mesh>Person.mesh</"
-                               "mesh><max_render_distance>500</max_render_distance>"
-                               "<attached_entity_max_render_dist>0</attached_entity_max_render_dist>"
-                               "<attach_mesh>Debris.mesh</attach_mesh><attach_to_bone>LeftHand</attach_to_bone>");
-    Ogre::SceneManager* manager = Manager();
-    EXPECT_EQ(walker->SceneParts().GetBoneEntities()[0].second->getRenderingDistance(), 500.0f);
-
-    walker->SceneParts().AttachMeshToBone("Beacon.mesh", "Head");
-    EXPECT_TRUE(manager->hasEntity("W (MID:1100):Beacon.mesh:Head"));
-    EXPECT_TRUE(walker->SceneParts().HasBoneAttachment("Head"));
-    const int before = Asserts();
-    walker->SceneParts().AttachMeshToBone("Beacon.mesh", "Tail");
-    EXPECT_EQ(Asserts() - before, 1);
-    EXPECT_FALSE(walker->SceneParts().HasBoneAttachment("Tail"));
-
-    // Detached without destroying: off the bone, still in the scene manager.
-    Ogre::MovableObject* head = manager->getEntity("W (MID:1100):Beacon.mesh:Head");
-    walker->SceneParts().DetachFromBone("Head", false);
-    EXPECT_FALSE(walker->SceneParts().HasBoneAttachment("Head"));
-    EXPECT_FALSE(head->isAttached());
-    EXPECT_TRUE(manager->hasEntity("W (MID:1100):Beacon.mesh:Head"));
-    walker->SceneParts().DetachFromBone("LeftHand", true);
-    EXPECT_FALSE(manager->hasEntity("W (MID:1100):Debris.mesh:LeftHand:1"));
-    EXPECT_TRUE(walker->SceneParts().GetBoneEntities().empty());
 }
 
 // The swamp lizards of the game's person sheet carry a crest on the head

@@ -145,9 +145,6 @@ TEST_F(MobileTest, ACopyChangingItsLookLeavesItsTemplateAndSiblingsAlone)
     EXPECT_EQ(changed.GetShortDescription(), "Mine.");
     ASSERT_EQ(changed.Look().GetBoneMeshes().size(), 1u);
     EXPECT_EQ(changed.Look().GetBoneMeshes()[0].first, "hand");
-    // Taken off a bone during play.
-    sibling.SceneParts().DetachFromBone("arm", true);
-    EXPECT_TRUE(sibling.Look().GetBoneMeshes().empty());
 
     for (const Ship* untouched : {static_cast<const Ship*>(tmpl), static_cast<const Ship*>(&sibling)})
     {
@@ -165,6 +162,66 @@ TEST_F(MobileTest, ACopyChangingItsLookLeavesItsTemplateAndSiblingsAlone)
     EXPECT_EQ(later.GetShortDescription(), "Fast.");
     ASSERT_EQ(later.Look().GetBoneMeshes().size(), 1u);
     EXPECT_EQ(later.Look().GetBoneMeshes()[0], gunOnArm);
+}
+
+// A copy starts without descriptions, alternate meshes or a berth of its own
+// and with nobody having left it; an assignment keeps the object's own.
+TEST_F(MobileTest, ACopyStartsFreshAndAnAssignmentKeepsTheObjectsOwnTextsMeshesAndBerth)
+{
+    Ship* tmpl = MakeTemplate("<ship><short_description>Fast.</short_description>"
+                              "<long_description>Very fast.</long_description><alternate_mesh>b.mesh</alternate_mesh>"
+                              "<home_base_planet_name>Velmora Prime</home_base_planet_name>"
+                              "<dock_spot>pad 1</dock_spot><dock_station>Keep</dock_station>"
+                              "<time_last_disembark>12</time_last_disembark></ship>");
+    TemplatedShip copy(tmpl);
+    EXPECT_EQ(copy.GetShortDescription(), "Fast.");  // falls back to the template
+    EXPECT_EQ(copy.GetLongDescription(), "Very fast.");
+    EXPECT_TRUE(copy.Look().GetAlternateMeshes().empty());
+    EXPECT_FALSE(copy.HasDockSpot());
+    EXPECT_EQ(copy.GetHomeBasePlanetName(), "Velmora Prime");
+    EXPECT_EQ(copy.GetTimeLastDisembark(), -1.0f);
+    ASSERT_EQ(tmpl->Look().GetAlternateMeshes().size(), 1u);  // the template keeps its own
+    EXPECT_TRUE(tmpl->HasDockSpot());
+
+    Ship own;
+    own.LoadXML(ParseElement("<ship><MID>1700</MID><short_description>Mine.</short_description>"
+                             "<long_description>All mine.</long_description>"
+                             "<alternate_mesh>mine.mesh</alternate_mesh></ship>"));
+    own.SetDockSpot("pad 9", "Home");
+    own = *tmpl;
+    EXPECT_EQ(own.GetShortDescription(), "Mine.");
+    EXPECT_EQ(own.GetLongDescription(), "All mine.");
+    EXPECT_EQ(own.Look().GetAlternateMeshes(), std::vector<std::string>{"mine.mesh"});
+    EXPECT_EQ(own.GetDockSpotName(), "pad 9");
+    EXPECT_EQ(own.GetHomeBasePlanetName(), "Velmora Prime");
+    EXPECT_EQ(own.GetTimeLastDisembark(), 12.0f);
+}
+
+// Copying or assigning from a template that has an entity of its own is
+// reported.
+TEST_F(MobileTest, ATemplateWithAnEntityIsReportedWhenCopiedOrAssigned)
+{
+    struct Shown : Ship
+    {
+        void Pretend(Ogre::Entity* entity) { m_entity = entity; }
+    };
+    Shown tmpl;
+    tmpl.LoadXML(ParseElement("<ship><MID>-1</MID></ship>"));
+    tmpl.SetTemplate(true);
+    // Never drawn: only its presence is looked at.
+    tmpl.Pretend(reinterpret_cast<Ogre::Entity*>(&tmpl));
+    Shown assigned;
+    int before = world.Asserts();
+    assigned = tmpl;
+    EXPECT_GE(world.Asserts(), before + 1);
+    assigned.Pretend(nullptr);
+    before = world.Asserts();
+    {
+        Shown copy(tmpl);
+        EXPECT_GE(world.Asserts(), before + 1);
+        copy.Pretend(nullptr);
+    }
+    tmpl.Pretend(nullptr);
 }
 
 TEST_F(MobileTest, TheDockSpotAndHomePlanetAreSavedAndReadBack)

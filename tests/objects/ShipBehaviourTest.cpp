@@ -28,6 +28,7 @@
 #include "objects/Reactor.h"
 #include "objects/Shield.h"
 #include "support/ShipWorld.h"
+#include "support/PhysicsProbe.h"
 
 using shiptest::ShipWorld;
 
@@ -272,7 +273,7 @@ TEST(ShipBehaviour, ExplodingTwiceWrecksTheShipOnceAndDeletesItAfterTheExplosion
                                "<explosion>Blast</explosion></ship>"));
     SceneSystem::Get()->EnterScene(ship, stellar, Ogre::Vector3::ZERO);
     ASSERT_TRUE(ship->GetEngine()->HasEngineParticles());
-    ASSERT_TRUE(PhysicsSystem::Get()->IsMobileCollisionEnabled(ship));
+    ASSERT_TRUE(physicsprobe::CollisionEnabled(ship));
     const MID mid = ship->GetMID();
 
     ship->Explode();
@@ -280,7 +281,7 @@ TEST(ShipBehaviour, ExplodingTwiceWrecksTheShipOnceAndDeletesItAfterTheExplosion
     EXPECT_EQ(world.Asserts(), 0) << "the ship is queued for deletion once";
     EXPECT_TRUE(ship->IsDestroyed());
     EXPECT_TRUE(ship->IsDeleteQueued());
-    EXPECT_FALSE(PhysicsSystem::Get()->IsMobileCollisionEnabled(ship)) << "wreckage does not collide";
+    EXPECT_FALSE(physicsprobe::CollisionEnabled(ship)) << "wreckage does not collide";
     for (const auto& exhaust : ship->GetEngine()->GetEngineParticles())
         EXPECT_FALSE(exhaust.first->isVisible()) << "the exhaust is out";
 

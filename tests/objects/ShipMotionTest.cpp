@@ -18,6 +18,7 @@
 #include "support/PersonTestWorld.h"
 #include "support/SceneSupport.h"
 #include "support/ShipWorld.h"
+#include "support/PhysicsProbe.h"
 
 using shiptest::ShipWorld;
 
@@ -348,15 +349,15 @@ TEST(ShipSceneEntry, TunnelSpaceAndJumpSpaceSetTheBodysCollision)
 
     Ship* cruising = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
     ASSERT_TRUE(cruising && cruising->Body().GetActor());
-    EXPECT_TRUE(physics->IsMobileCollisionEnabled(cruising));
-    EXPECT_NE(physics->GetMobileCollisionGroup(cruising), static_cast<uint32_t>(CollisionGroup_JumpSpace));
+    EXPECT_TRUE(physicsprobe::CollisionEnabled(cruising));
+    EXPECT_NE(physicsprobe::CollisionGroup(cruising), static_cast<uint32_t>(CollisionGroup_JumpSpace));
 
     Ship* jumping = ShipFactory::Get()->Instantiate("scout");
     ASSERT_NE(jumping, nullptr);
     jumping->SetTimeJumpEngage(TimeSystem::Get()->GetGameTime());
     SceneSystem::Get()->EnterScene(jumping, stellar, Ogre::Vector3(0.0f, 0.0f, 500.0f));
     ASSERT_NE(jumping->Body().GetActor(), nullptr);
-    EXPECT_EQ(physics->GetMobileCollisionGroup(jumping), static_cast<uint32_t>(CollisionGroup_JumpSpace));
+    EXPECT_EQ(physicsprobe::CollisionGroup(jumping), static_cast<uint32_t>(CollisionGroup_JumpSpace));
 
     stellar->LoadXML(ParseElement("<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy><skybox></skybox>"
                                   "<stable_point>0 0 0</stable_point><stable_point>0 0 -5000</stable_point>"
@@ -364,7 +365,7 @@ TEST(ShipSceneEntry, TunnelSpaceAndJumpSpaceSetTheBodysCollision)
     ASSERT_TRUE(stellar->HasStablePoints());
     Ship* passing = world.EnterShip("scout", stellar, Ogre::Vector3(0.0f, 0.0f, -1000.0f));
     ASSERT_TRUE(passing && passing->Body().GetActor());
-    EXPECT_FALSE(physics->IsMobileCollisionEnabled(passing));
-    EXPECT_TRUE(physics->IsMobileCollisionEnabled(cruising)) << "ships already there keep theirs";
+    EXPECT_FALSE(physicsprobe::CollisionEnabled(passing));
+    EXPECT_TRUE(physicsprobe::CollisionEnabled(cruising)) << "ships already there keep theirs";
     EXPECT_EQ(world.Asserts(), 0);
 }

@@ -186,11 +186,6 @@ TEST(MobileActors, StaticSphereShieldExtendedSphereAndBoxKeepTheirRules)
     factory->ReleaseShieldActor(shield);
     EXPECT_EQ(nullptr, shield);
 
-    physics::Actor* box = factory->CreateMobileBoxActor(ship.get(), &world.GetScene());
-    ASSERT_NE(nullptr, box);
-    EXPECT_EQ(CollisionGroup_None, box->Shapes()[0]->Group());
-    EXPECT_TRUE(box->IsDynamic());
-
     // The extended sphere never moves its object.
     physics::Actor* extended = factory->CreateExtendedPhysics(Ogre::Vector3(0.0f, 500.0f, 0.0f), ship.get(), 25.0f);
     ASSERT_NE(nullptr, extended);
@@ -223,28 +218,6 @@ TEST(MobileActors, FlierDriftsWithoutGravityOrDampingUnderGravity)
     factory->ReleaseFlierActor(flier.get());
     EXPECT_EQ(1, world.Asserts());
     world.Forget(flier.get());
-}
-
-TEST(MobileActors, FixedJointNeedsTwoDynamicActors)
-{
-    GameObjectWorld world(-9.81f);
-    auto a = world.Make<Asteroid>(Ogre::Vector3(0.0f, 0.0f, 0.0f));
-    auto b = world.Make<Asteroid>(Ogre::Vector3(0.0f, 150.0f, 0.0f));
-    auto c = world.Make<Asteroid>(Ogre::Vector3(300.0f, 0.0f, 0.0f));
-    PhysicsFactory* factory = PhysicsFactory::Get();
-    factory->CreateMobilePhysics(a.get(), &world.GetScene(), false);
-    factory->CreateMobilePhysics(b.get(), &world.GetScene(), false);
-    factory->CreateMobilePhysics(c.get(), &world.GetScene(), true);
-
-    EXPECT_NE(nullptr, factory->CreateFixedJoint(a->Body().GetActor(), b->Body().GetActor(), &world.GetScene()));
-    EXPECT_EQ(nullptr, factory->CreateFixedJoint(a->Body().GetActor(), c->Body().GetActor(), &world.GetScene()));
-    EXPECT_EQ(1, world.Asserts());
-    // Joined, the two fall together and keep their distance.
-    world.Run(10);
-    EXPECT_NEAR(150.0f, b->GetPosition().y - a->GetPosition().y, 0.5f);
-    EXPECT_LT(a->GetPosition().y, -1.0f);
-    for (Mobile* m : {a.get(), b.get(), c.get()})
-        world.Forget(m);
 }
 
 TEST(MobileActors, SecondActorFollowsTheObjectsActorInTheSameFrame)

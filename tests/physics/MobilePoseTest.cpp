@@ -11,6 +11,7 @@
 #include "console/DiagnosticsSystem.h"
 #include "core/OptionSystem.h"
 #include "story/TutorialSystem.h"
+#include "support/PhysicsProbe.h"
 
 namespace
 {
@@ -284,15 +285,15 @@ TEST(MobileCollision, SwitchesGroupsAndMasks)
     physics.SetMobileGroupsMask(person, true);
     EXPECT_TRUE(rayHits());
 
-    EXPECT_TRUE(physics.IsMobileCollisionEnabled(person));
+    EXPECT_TRUE(physicsprobe::CollisionEnabled(person));
     physics.DisableMobileCollision(person);
-    EXPECT_FALSE(physics.IsMobileCollisionEnabled(person));
+    EXPECT_FALSE(physicsprobe::CollisionEnabled(person));
     physics.EnableMobileCollision(person, true);
-    EXPECT_TRUE(physics.IsMobileCollisionEnabled(person));
+    EXPECT_TRUE(physicsprobe::CollisionEnabled(person));
 
-    EXPECT_EQ(uint32_t(CollisionGroup_CollidablePerson), physics.GetMobileCollisionGroup(person));
+    EXPECT_EQ(uint32_t(CollisionGroup_CollidablePerson), physicsprobe::CollisionGroup(person));
     physics.SetMobileCollisionGroup(person, CollisionGroup_CollidableGhost);
-    EXPECT_EQ(uint32_t(CollisionGroup_CollidableGhost), physics.GetMobileCollisionGroup(person));
+    EXPECT_EQ(uint32_t(CollisionGroup_CollidableGhost), physicsprobe::CollisionGroup(person));
 
     physics::Actor* capsule = person->Body().GetActor();
     PhysicsSystem::EnableActorSceneQueries(capsule, false);
@@ -300,35 +301,6 @@ TEST(MobileCollision, SwitchesGroupsAndMasks)
     EXPECT_FALSE(rayHits());
     PhysicsSystem::EnableActorSceneQueries(capsule, true);
     EXPECT_TRUE(rayHits());
-
-    const int asserts = world.Asserts();
-    EXPECT_EQ(0u, PhysicsSystem::GetActorCollisionGroup(nullptr));
-    EXPECT_EQ(asserts + 1, world.Asserts());
 }
 
-TEST(MobileSize, WidthAndHeightOfPersonsAndOtherObjects)
-{
-    PersonTestWorld world;
-    auto tmpl = PersonTestWorld::CapsuleTemplate(0.5f, 1.0f);
-    Person* person = world.AddPerson(*tmpl, Ogre::Vector3(0, 2, 0));
-    EXPECT_FLOAT_EQ(1.0f, world.Physics().GetMobileWidth(person));
-    EXPECT_FLOAT_EQ(2.0f, world.Physics().GetMobileHeight(person));
-
-    Ship ship;
-    PutInScene(world, ship);
-    physics::Actor* actor = GiveActor(world, &ship, Ogre::Vector3(10, 0, 0), Ogre::Vector3(3, 1, 4));
-    EXPECT_NEAR(10.0f, world.Physics().GetMobileWidth(&ship), 0.1f);
-    EXPECT_NEAR(2.0f, world.Physics().GetMobileHeight(&ship), 0.1f);
-
-    Ship bare;
-    bare.SetName("Bare hull");
-    PutInScene(world.GetScene(), &bare);
-    const int asserts = world.Asserts();
-    EXPECT_EQ(0.0f, world.Physics().GetMobileWidth(&bare));
-    EXPECT_EQ(asserts + 1, world.Asserts());
-    TakeFromScene(world.GetScene(), &bare);
-    PhysicsFactory::Get()->ReleaseActor(actor);
-    ship.Body().SetActor(nullptr);
-    TakeFromScene(world.GetScene(), &ship);
-}
 }

@@ -72,16 +72,45 @@ TEST_F(PersonSlopeTiltTest, TheMeshHangsOnItsOwnNodeBelowThePersonsNode)
     person->AddToScene(&m_world.GetScene());
 }
 
-TEST_F(PersonSlopeTiltTest, WalkingStepsLeanTheBodyAtMostEightyDegreesPerSecondAndBack)
+// The render-distance check leaves alone a person whose body hangs on its
+// slope node: that node's parent is the person's own, not the root.
+TEST_F(PersonSlopeTiltTest, AFarSlopeAlignedPersonStaysInTheSceneGraph)
+{
+    struct Far : Person
+    {
+        void SetMaxRenderDistance(float d) { m_maxRenderDistance = d; }
+    };
+    Person* person = m_world.AddPerson(*m_tmpl, Ogre::Vector3(64, Height(30) + 1.5f, 30));
+    ASSERT_NE(person->GetEntity()->getParentSceneNode(), person->GetSceneNode());
+    static_cast<Far*>(person)->SetMaxRenderDistance(1.0f);  // far nearer than the camera
+    person->UpdateRenderDistance();
+    EXPECT_FALSE(person->IsSceneNodeDetached());
+    EXPECT_EQ(person->GetSceneNode()->getParentSceneNode(), m_world.GetSceneManager()->getRootSceneNode());
+}
+
+// The body leans once a frame, in the person's update, whatever number of
+// physics sub-steps the frame takes.
+TEST_F(PersonSlopeTiltTest, TheBodyLeansAtMostEightyDegreesPerSecondAndBack)
 {
     Person* person = m_world.AddPerson(*m_tmpl, Ogre::Vector3(64, Height(30) + 1.5f, 30));
     Ogre::SceneNode* body = person->GetMovementData()->GetEntityNode();
     ASSERT_NE(nullptr, body);
+    // Frames as the game runs them: the physics step (four sub-steps of a
+    // tenth of a second), then the person's own update.
+    const auto frames = [&](float seconds) {
+        const float dt = 0.1f;
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / dt)); ++i)
+        {
+            TimeSystem::Get()->AddGameTime(dt);
+            PhysicsSystem::Get()->Tick(dt);
+            person->Update(dt);
+        }
+    };
 
     float previous = 0.0f;
     for (int i = 0; i < 12; ++i)
     {
-        m_world.Run(0.1f);
+        frames(0.1f);
         const float tilt = TiltDegrees(body->_getDerivedOrientation());
         EXPECT_LE(tilt - previous, 8.0f + 0.05f) << "step " << i;
         EXPECT_NEAR(0.0f, TiltDegrees(person->GetSceneNode()->_getDerivedOrientation()), 1e-3f);
@@ -95,7 +124,7 @@ TEST_F(PersonSlopeTiltTest, WalkingStepsLeanTheBodyAtMostEightyDegreesPerSecondA
     m_world.Physics().SetMobilePosition(Ogre::Vector3(64, 1.5f, 100), person);
     for (int i = 0; i < 12; ++i)
     {
-        m_world.Run(0.1f);
+        frames(0.1f);
         const float tilt = TiltDegrees(body->_getDerivedOrientation());
         EXPECT_GE(tilt, previous - 8.0f - 0.05f) << "step " << i;
         previous = tilt;

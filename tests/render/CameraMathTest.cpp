@@ -135,6 +135,13 @@ protected:
     }
 
     static CameraSystem* Cameras() { return CameraSystem::Get(); }
+    // The object the current operator follows while it is there; 0 for none.
+    MID OperatorTarget() const
+    {
+        const CameraOperator* op = CameraSystem::Get()->GetCurrentOperator();
+        const MID mid = op ? op->GetAttachedMID() : 0;
+        return mid != 0 && m_world->objects.count(mid) ? mid : 0;
+    }
 
     ScopedLog m_log;
     HeadlessRoot m_root;
@@ -236,22 +243,14 @@ TEST_F(CameraFixture, AttachingTheCameraTellsTheSceneAlsoWhenNothingIsWatched)
     }
 }
 
-TEST_F(CameraFixture, WireframeTogglesBackAndForth)
+TEST_F(CameraFixture, WireframeGoesOnAndOff)
 {
     Cameras()->CreateCamera(CameraSystem::CameraType_Basic);
     Ogre::Camera* camera = Cameras()->GetCamera();
     Cameras()->SetWireframe(true);
     EXPECT_EQ(camera->getPolygonMode(), Ogre::PM_WIREFRAME);
-    Cameras()->ToggleWireframe();
+    Cameras()->SetWireframe(false);
     EXPECT_EQ(camera->getPolygonMode(), Ogre::PM_SOLID);
-    Cameras()->ToggleWireframe();
-    EXPECT_EQ(camera->getPolygonMode(), Ogre::PM_WIREFRAME);
-    // Points are neither: toggling refuses them.
-    camera->setPolygonMode(Ogre::PM_POINTS);
-    const int assertsBefore = LogSystem::Get()->GetCountedAssertTotal();
-    Cameras()->ToggleWireframe();
-    EXPECT_EQ(camera->getPolygonMode(), Ogre::PM_POINTS);
-    EXPECT_GT(LogSystem::Get()->GetCountedAssertTotal(), assertsBefore);
 }
 
 TEST_F(CameraFixture, BasicCameraStaysAtTheOriginAndRefusesTargets)
@@ -346,42 +345,6 @@ TEST_F(CameraFixture, ShipCameraWritesItsTiltIntoTheDiagnosisWhileDiagnosticsAre
     options->m_enableDiagnostics = false;
 }
 
-// An automatic turn runs at 120 degrees a second toward its heading and
-// pitch; a step that would pass the target lands beyond it and the next one
-// snaps back onto it. Centring waits for the heading to reach 0 without
-// turning it.
-TEST_F(CameraFixture, ShipCameraAutoTurnsAt120DegreesASecondAndSnapsOntoItsTarget)
-{
-    m_world->settings.motion_cylinder_material.clear();
-    m_world->Add(7, CameraObject_Ship, 10.0f);
-    ShipCam* ship = static_cast<ShipCam*>(Cameras()->CreateCamera(CameraSystem::CameraType_Ship));
-    ship->SetTarget(7);
-    ship->SetAutoTurn(30.0f, -20.0f);
-    const struct
-    {
-        float heading, pitch;
-        bool done;
-    } ticks[] = {{12.0f, -12.0f, false},
-                 {24.0f, -24.0f, false},
-                 {36.0f, -20.0f, false},
-                 {30.0f, -20.0f, true},
-                 {30.0f, -20.0f, true}};
-    for (const auto& tick : ticks)
-    {
-        ship->Tick(0.1f);
-        EXPECT_NEAR(ship->GetHeading(), tick.heading, 1e-4f);
-        EXPECT_NEAR(ship->GetPitch(), tick.pitch, 1e-4f);
-        EXPECT_EQ(ship->IsAutoTurnDone(), tick.done);
-    }
-    // Centring ends the automatic turn and leaves the heading to the player.
-    ship->CentreHeading();
-    ship->Tick(0.1f);
-    EXPECT_NEAR(ship->GetHeading(), 30.0f, 1e-4f);
-    const int assertsBefore = LogSystem::Get()->GetCountedAssertTotal();
-    EXPECT_TRUE(ship->IsAutoTurnDone());
-    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), assertsBefore + 1);
-}
-
 TEST_F(CameraFixture, ShipCameraScrollsTheMotionCylinderWithSpeedAndTurns)
 {
     TempDir scripts;
@@ -428,9 +391,9 @@ TEST_F(CameraFixture, ShipCameraScrollsTheMotionCylinderWithSpeedAndTurns)
     EXPECT_TRUE(cam->GetCylinderNode()->getPosition().positionEquals(Cameras()->GetCameraPosition(), 1e-3f));
     EXPECT_NEAR(cam->GetCylinderNode()->getOrientation().Dot(ship.node->getOrientation()), 1.0f, 1e-5f);
 
-    EXPECT_EQ(Cameras()->GetOperatorTarget(), 1);
+    EXPECT_EQ(OperatorTarget(), 1);
     m_world->objects.erase(1);
-    EXPECT_EQ(Cameras()->GetOperatorTarget(), 0);
+    EXPECT_EQ(OperatorTarget(), 0);
 
     // Leaving the camera takes the cylinder away.
     Cameras()->DestroyCamera();

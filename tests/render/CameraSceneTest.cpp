@@ -137,6 +137,12 @@ protected:
     }
 
     static CameraSystem* Cameras() { return CameraSystem::Get(); }
+    // The object the current operator follows; 0 for none.
+    static MID OperatorTarget()
+    {
+        const CameraOperator* op = CameraSystem::Get()->GetCurrentOperator();
+        return op ? op->GetAttachedMID() : 0;
+    }
 
     ScopedLog m_log;
     HeadlessRoot m_root;
@@ -237,7 +243,7 @@ TEST_F(CameraSceneFixture, WatchingAnObjectElsewhereSwitchesScenesThenAttaches)
     SceneSystem::Get()->SetCurrentScene(away.get());
     SceneCameraWorld::OnSceneActivated(away.get());
     ASSERT_EQ(Cameras()->GetCurrentOperator()->GetType(), CameraOperator_Person);
-    EXPECT_EQ(Cameras()->GetOperatorTarget(), 7005);
+    EXPECT_EQ(OperatorTarget(), 7005);
 
     SceneCameraWorld::OnSceneDeactivated();
     SceneSystem::Get()->SetCurrentScene(nullptr);
@@ -494,12 +500,12 @@ TEST_F(CameraSceneFixture, DeletingTheWatchedObjectClearsTheTargetAndThePlayersD
                                    : static_cast<Mobile*>(AddObject<Ship>(7101, kStanding));
         IntroSystem::Get()->SetPlayerMIDs(c.player && c.person ? 7101 : 0, c.player && !c.person ? 7101 : 0);
         Cameras()->Watch(7101);
-        ASSERT_EQ(Cameras()->GetOperatorTarget(), 7101) << c.what;
+        ASSERT_EQ(OperatorTarget(), 7101) << c.what;
         const int followingType = Cameras()->GetCurrentOperator()->GetType();
 
         delete watched;
         EXPECT_EQ(Cameras()->GetWatchedMID(), 0) << c.what;
-        EXPECT_EQ(Cameras()->GetOperatorTarget(), 0) << c.what;
+        EXPECT_EQ(OperatorTarget(), 0) << c.what;
         EXPECT_EQ(Cameras()->GetCurrentOperator()->GetType(), c.player ? int(CameraOperator_Death) : followingType)
             << c.what;
         IntroSystem::Get()->SetPlayerMIDs(0, 0);
@@ -526,14 +532,14 @@ TEST_F(CameraSceneFixture, DeletingTheWatchedShipOrPersonBetweenScenesOnlyClears
             watched = AddObject<Ship>(7101, kStanding);
         }
         Cameras()->Watch(7101);
-        ASSERT_EQ(Cameras()->GetOperatorTarget(), 7101);
+        ASSERT_EQ(OperatorTarget(), 7101);
         const int followingType = Cameras()->GetCurrentOperator()->GetType();
         SceneCameraWorld::OnSceneDeactivated();
         const size_t logged = m_log.Text().size();
 
         delete watched;
         EXPECT_EQ(Cameras()->GetWatchedMID(), 0);
-        EXPECT_EQ(Cameras()->GetOperatorTarget(), 0);
+        EXPECT_EQ(OperatorTarget(), 0);
         EXPECT_EQ(Cameras()->GetCurrentOperator()->GetType(), followingType);
         EXPECT_EQ(m_log.Text().find("src/render/", logged), std::string::npos) << "the cameras complained";
     }

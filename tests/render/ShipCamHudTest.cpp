@@ -47,6 +47,25 @@ TEST(ShipCamHud, AttachingToTheShipClosesTheConversationUnlessTheFlightInstructo
     tutorial->SetInstructorShipMID(0);
 }
 
+// The free look of the developer's detach takes the ship's HUD down; the
+// camera's reattachment brings it back.
+TEST(ShipCamHud, TheFreeLookHidesTheShipsHud)
+{
+    HudWorld world;
+    Stellar* stellar = world.MakeFlightScene("Velmora");
+    Ship* ship = world.FlyPlayersShip(stellar);
+    ASSERT_TRUE(ship);
+    UISystem* ui = UISystem::Get();
+    CameraSystem::Get()->AttachCameraToWatched();
+    auto* cam = static_cast<ShipCam*>(CameraSystem::Get()->GetCurrentOperator());
+    ASSERT_EQ(cam->GetType(), CameraOperator_Ship);
+    ASSERT_TRUE(ui->IsScreenActive(UIScreen_SpeedMeter));
+    cam->DetachMode(ship->GetMID());
+    EXPECT_FALSE(ui->IsScreenActive(UIScreen_SpeedMeter));
+    cam->SetTarget(ship->GetMID());
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_SpeedMeter));
+}
+
 // The player's turns and the camera's own turns slow down as the screen
 // fades and stop once it is black.
 TEST(ShipCamHud, TheFadeWindowSlowsTheCamerasTurns)
@@ -72,14 +91,6 @@ TEST(ShipCamHud, TheFadeWindowSlowsTheCamerasTurns)
         cam->AddRotation(-cam->GetHeading(), 0.0f);
         cam->Move(CameraMove_Left, 1.0f, 10.0f);
         EXPECT_NEAR(cam->GetHeading(), c.turned, 1e-4f);
-        // An automatic turn toward 90 degrees for 0.1 s: 120 degrees a
-        // second, slowed both as a turn and as a move.
-        cam->AddRotation(-cam->GetHeading(), 0.0f);
-        cam->SetAutoTurn(90.0f, 0.0f);
-        cam->Tick(0.1f);
-        const float share = c.turned / 10.0f;
-        EXPECT_NEAR(cam->GetHeading(), 12.0f * share * share, 1e-3f);
-        cam->StopAutoTurn();
     }
     fade->setVisible(false);
 }

@@ -140,11 +140,6 @@ TEST(SoundEvents, CategoriesPauseMuteAndReleaseForgetsEveryEvent)
     const double heard = world.Layers().first;
     EXPECT_GT(heard, 0.05);
 
-    EXPECT_TRUE(sound->MuteEventCategory("soundtrack", true));
-    EXPECT_LT(world.Layers().first, 0.05 * heard);
-    EXPECT_TRUE(sound->MuteEventCategory("soundtrack", false));
-    EXPECT_FALSE(sound->MuteEventCategory("nothing", true));
-    sound->SetEventCategoryVolume("Soundtrack", 0.5f);
     EXPECT_TRUE(sound->PauseEventCategory("soundtrack", true));
     EXPECT_LT(world.Layers().first, 0.05 * heard);
     sound->PauseEventCategory("soundtrack", false);
@@ -179,7 +174,6 @@ TEST(SoundEvents, WithSoundDisabledEveryNewOperationAnswersItsNeutralValue)
     EXPECT_FALSE(sound->SetEventParameter("combat", kTheme, 1.0f));
     EXPECT_FLOAT_EQ(sound->GetEventVolume(kTheme), 1.0f);
     EXPECT_TRUE(sound->SetEventVolume(kTheme, 0.5f));
-    EXPECT_FALSE(sound->MuteEventCategory("soundtrack", true));
     EXPECT_FALSE(sound->PauseEventCategory("soundtrack", true));
 
     EXPECT_EQ(sound->PlaySound3DAt("tone.wav", Ogre::Vector3::ZERO, 1, 1, 1, true, -1, -1), 0);

@@ -183,6 +183,11 @@ TEST(SoundSystem, WithSoundDisabledEveryCallAnswersItsNeutralValue)
     sound->PlayUISound(kUIOpen, false);
     sound->SaveSettings();
     EXPECT_FALSE(LoadSaveSystem::FileExists(sound->GetSettingsPath()));
+    // Pausing is asked of nothing: nothing reads as paused.
+    sound->PauseChannelGroup(SoundSystem::GroupUI, true);
+    EXPECT_FALSE(sound->IsChannelGroupPaused(SoundSystem::GroupUI));
+    sound->PauseEventCategory("soundtrack", true);
+    EXPECT_FALSE(sound->IsEventCategoryPaused("soundtrack"));
     sound->Tick(0.1f);
 }
 
@@ -273,4 +278,21 @@ TEST(SoundSystem, TheArchiveSettingDropsTheFolderPart)
     EXPECT_EQ(world.Sound()->GetSoundFilePath("ui/open.ogg"), "../../media/sound/ui/open.ogg");
     OptionSystem::Get()->m_useOtarArchive = true;
     EXPECT_EQ(world.Sound()->GetSoundFilePath("ui/open.ogg"), "open.ogg");
+}
+
+// The start-up writes its steps to the log in order.
+TEST(SoundSystem, TheStartUpLogsItsStepsInOrder)
+{
+    SoundWorld world;
+    const std::string log = world.LogText();
+    size_t at = 0;
+    for (const char* line :
+         {"SoundSystem::CreateFMODSystem", "SoundSystem:  EventSystem_Create", "SoundSystem:  m_pFMODEventSystem->init",
+          "SoundSystem:  m_pFMODEventSystem->getSystemObject", "SoundSystem:  m_pFMODEventSystem->setMediaPath"})
+    {
+        const size_t next = log.find(line, at);
+        EXPECT_NE(next, std::string::npos) << line;
+        if (next != std::string::npos)
+            at = next;
+    }
 }

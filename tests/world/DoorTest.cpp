@@ -22,6 +22,7 @@
 #include "world/DecorMovable.h"
 #include "world/Door.h"
 #include "world/StationRooms.h"
+#include "support/PhysicsProbe.h"
 
 using scenetest::kHallwayPiece;
 using scenetest::Prop;
@@ -78,7 +79,7 @@ public:
             door->Update(dt);
     }
     float AnimationTime() const { return door->GetEntity()->getAnimationState("open")->getTimePosition(); }
-    bool Blocks() const { return PhysicsSystem::IsActorCollisionEnabled(door->GetActor()); }
+    bool Blocks() const { return physicsprobe::CollisionEnabled(door->GetActor()); }
     int Material() const { return door->GetActor()->Shapes().at(0)->MaterialIndex(); }
 
     StationRooms rooms;

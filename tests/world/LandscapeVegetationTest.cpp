@@ -33,6 +33,7 @@
 #include "world/SceneCameraWorld.h"
 #include "world/TreeLoader2DWithPhysics.h"
 #include "world/TreeLoader3DWithPhysics.h"
+#include "support/PhysicsProbe.h"
 
 namespace
 {
@@ -151,8 +152,8 @@ TEST_F(LandscapeVegetationTest, ListedTreesStandAsTheFileSaysAndTheirActorsFollo
     ASSERT_EQ(landscape->GetVegetationActors().size(), 1u);
     physics::Actor* actor = landscape->GetVegetationActors()[0];
     EXPECT_TRUE(PhysicsSystem::GetActorPosition(actor).positionEquals(Ogre::Vector3(20, 25, 20), 1e-3f));
-    EXPECT_TRUE(PhysicsSystem::GetActorOrientation(actor).equals(
-        Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y), Ogre::Degree(0.1f)));
+    EXPECT_TRUE(physicsprobe::Orientation(actor).equals(Ogre::Quaternion(Ogre::Degree(90), Ogre::Vector3::UNIT_Y),
+                                                        Ogre::Degree(0.1f)));
     // Queries are off until a batch page holds the tree.
     EXPECT_FALSE(Queried(actor));
 

@@ -24,7 +24,10 @@
 #include "world/RoomSystem.h"
 #include "world/SceneWorld.h"
 #include "world/Station.h"
+#include "physics/PhysicsSystem.h"
+#include "world/Decor.h"
 #include "world/StationRooms.h"
+#include "support/PhysicsProbe.h"
 
 using scenetest::kHallwayPiece;
 using scenetest::Light;
@@ -170,6 +173,30 @@ TEST(RoomSystemTest, RoomsSeeEachOtherByTouchOrByAFreeRay)
         EXPECT_EQ(station.Seen(3), c.fromD);
         EXPECT_EQ(station.m_rooms->GetRoomPieces()[1].GetLinks(), (std::set<int>{0, 2}));
     }
+}
+
+// While the rooms are searched for what they see, the props outside the
+// room pieces collide with nothing; afterwards they do again.
+TEST(RoomSystemTest, PropsStopCollidingOnlyWhileTheRoomsAreSearched)
+{
+    StationRooms station;
+    const std::string decors =
+        Prop("StationHallway.mesh", Ogre::Vector3::ZERO) + Prop("Cube100x100x100.mesh", Ogre::Vector3(2, 1, 0));
+    Station* scene =
+        station.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>", decors);
+    ASSERT_NE(scene, nullptr);
+    std::vector<physics::Actor*> props, pieces;
+    for (const auto& entry : scene->GetDecors())
+        if (entry.second->GetActor())
+            (entry.second->GetMesh() == "StationHallway.mesh" ? pieces : props).push_back(entry.second->GetActor());
+    ASSERT_EQ(props.size(), 1u);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_TRUE(physicsprobe::CollisionEnabled(props[0]));
+    station.m_rooms->SetDecorPhysicsEnabled(false);
+    EXPECT_FALSE(physicsprobe::CollisionEnabled(props[0]));
+    EXPECT_TRUE(physicsprobe::CollisionEnabled(pieces[0]));
+    station.m_rooms->SetDecorPhysicsEnabled(true);
+    EXPECT_TRUE(physicsprobe::CollisionEnabled(props[0]));
 }
 
 TEST(RoomSystemTest, TheCameraRoomShowsItsRoomsLightsAndObjects)

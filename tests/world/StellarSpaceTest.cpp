@@ -18,6 +18,7 @@
 #include "support/ShipWorld.h"
 #include "world/AsteroidField.h"
 #include "world/Stellar.h"
+#include "support/PhysicsProbe.h"
 
 using shiptest::ShipWorld;
 
@@ -314,7 +315,7 @@ TEST_F(StellarSpace, AsteroidsComeFromTheTemplatesInTurnAndFillTheSphere)
         EXPECT_LE(distance, radius + 0.5f);
         EXPECT_TRUE(rock->IsSpawned());
         EXPECT_TRUE(rock->IsVisible());
-        EXPECT_TRUE(PhysicsSystem::Get()->IsMobileCollisionEnabled(rock));
+        EXPECT_TRUE(physicsprobe::CollisionEnabled(rock));
         EXPECT_NE(rock->GetShaderTime(), -1.0f);
     }
 
@@ -347,7 +348,7 @@ TEST_F(StellarSpace, AsteroidsBeyondOnePointTwoRadiiArePooledAndPlacedAgain)
     EXPECT_EQ(field.GetActiveAsteroids(), std::list<Asteroid*>{kept});
     EXPECT_EQ(field.GetAsteroidPool(), std::list<Asteroid*>{far});
     EXPECT_FALSE(far->IsVisible());
-    EXPECT_FALSE(PhysicsSystem::Get()->IsMobileCollisionEnabled(far));
+    EXPECT_FALSE(physicsprobe::CollisionEnabled(far));
 
     // With room again the pooled rock is placed before a new one is made.
     field.GetSettings().m_asteroidCount = 2;

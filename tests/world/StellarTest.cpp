@@ -23,6 +23,7 @@
 #include "world/Landscape.h"
 #include "world/SceneWorld.h"
 #include "world/ScenePreload.h"
+#include "world/Station.h"
 #include "world/Stellar.h"
 
 using scenetest::MakeObject;
@@ -463,7 +464,59 @@ TEST_F(StellarTest, PlanetsAreOrderedByDistanceFromTheFirstSunAndMoonsAreNeverNe
         const Planet* nearest = stellar->GetNearestPlanet(Ogre::Vector3(0, 0, 490));
         ASSERT_NE(nearest, nullptr);
         EXPECT_EQ(nearest->GetName(), "Near");
+        // The registry's question counts every planet, moons too.
+        const Planet* any = UniverseSystem::Get()->GetNearestPlanet(stellar, Ogre::Vector3(0, 0, 490));
+        ASSERT_NE(any, nullptr);
+        EXPECT_EQ(any->GetName(), "Moonlet");
     }
+}
+
+// The planet an object is at: a passenger goes by its outermost container's
+// place, a station ship by the planet its interior orbits; an object that is
+// missing or in no scene is reported.
+TEST_F(StellarTest, TheNearestPlanetOfAnObject)
+{
+    world.LoadUniverse("<universe><stellar><name>Orrery</name>" + kStellarRequired + "</stellar></universe>");
+    Stellar* stellar = Find("Orrery");
+    ASSERT_NE(stellar, nullptr);
+    UniverseSystem* universe = UniverseSystem::Get();
+    SceneSystem::Get()->EnterScene(MakeObject<Planet>("<MID>3101</MID><name>Near</name>").release(), stellar,
+                                   Ogre::Vector3(0, 0, 100));
+    SceneSystem::Get()->EnterScene(MakeObject<Planet>("<MID>3102</MID><name>Far</name>").release(), stellar,
+                                   Ogre::Vector3(0, 0, 9000));
+    Ship* carrier = MakeObject<Ship>("<MID>3110</MID><name>Carrier</name>").release();
+    SceneSystem::Get()->EnterScene(carrier, stellar, Ogre::Vector3(0, 0, 8900));
+    // The passenger's own pose is the one it had when it boarded, by Near.
+    Ship* passenger = MakeObject<Ship>("<MID>3111</MID><name>Rider</name>").release();
+    passenger->SetPosition(Ogre::Vector3(0, 0, 100));
+    passenger->SetParent(carrier);
+    carrier->AddPassenger(passenger);
+    EXPECT_EQ(universe->GetNearestPlanetOfMobile(3111), universe->GetPlanet(3102));
+
+    // The station ship stands by Far; its interior orbits Near.
+    Ship* stationShip = MakeObject<Ship>("<MID>3120</MID><name>Keep</name><is_station>true</is_station>").release();
+    SceneSystem::Get()->EnterScene(stationShip, stellar, Ogre::Vector3(0, 0, 9000));
+    ASSERT_TRUE(stationShip->IsStation());
+    Station interior;
+    interior.SetName("Keep");
+    interior.SetStationDescriptor("station");
+    interior.SetOrbitPlanet(3101);
+    universe->AddDynamicStation(&interior);
+    EXPECT_EQ(universe->GetNearestPlanetOfMobile(3120), universe->GetPlanet(3101));
+
+    int before = world.Asserts();
+    EXPECT_EQ(universe->GetNearestPlanetOfMobile(4999), nullptr);
+    EXPECT_EQ(world.Asserts(), before + 1) << "a missing object";
+    Ship* adrift = MakeObject<Ship>("<MID>3130</MID><name>Adrift</name>").release();
+    before = world.Asserts();
+    EXPECT_EQ(universe->GetNearestPlanetOfMobile(3130), nullptr);
+    EXPECT_EQ(world.Asserts(), before + 1) << "an object in no scene";
+    // The station of an object that is no ship is looked up, and reported.
+    before = world.Asserts();
+    universe->GetShipStation(3101, true);
+    EXPECT_EQ(world.Asserts(), before + 1) << "a planet asked for its station";
+    delete adrift;
+    universe->RemoveDynamicStation(&interior);
 }
 
 TEST_F(StellarTest, TheWormholesAreListedInMIDOrder)

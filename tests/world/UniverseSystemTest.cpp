@@ -39,6 +39,28 @@ TEST_F(UniverseSystemTest, ADuplicateMIDKeepsTheNewerObjectEvenWhenTheOlderGoes)
     EXPECT_EQ(UniverseSystem::Get()->GetMobile(1500), &newer);
 }
 
+// Objects still registered when the registry goes are reported, each id
+// after a blank.
+TEST_F(UniverseSystemTest, ObjectsLeftAtShutdownAreReportedByTheirIds)
+{
+    struct Left : Mobile
+    {
+        explicit Left(MID mid) : Mobile(MobileType_Asteroid, false)
+        {
+            m_MID = mid;
+            UniverseSystem::Get()->AddMobile(this);
+        }
+        ~Left() override { m_MID = 0; }  // the registry is gone by then
+    };
+    Left first(1701);
+    Left second(1702);
+    const int before = world.Asserts();
+    UniverseSystem::Destroy();
+    UniverseSystem::Create();
+    EXPECT_EQ(world.Asserts(), before + 1);
+    EXPECT_NE(world.LogText().find("Non-empty m_mapMobileUniversal, MIDs:  1701 1702\n"), std::string::npos);
+}
+
 TEST_F(UniverseSystemTest, TypedLookupsCheckTheKind)
 {
     Person person;

@@ -270,13 +270,9 @@ void LightCommand(const ConsoleArgs& words)
 void Wireframe(const ConsoleArgs& words)
 {
     const std::string& word = console::WordAt(words, 1);
-    Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
     if (IsOnWord(word) || IsOffWord(word))
     {
-        if (camera)
-            camera->setPolygonMode(IsOnWord(word) ? Ogre::PM_WIREFRAME : Ogre::PM_SOLID);
-        else
-            GAME_ASSERT_FAIL();
+        CameraSystem::Get()->SetWireframe(IsOnWord(word));
         Print(IsOnWord(word) ? "Wireframe on." : "Wireframe off.");
     }
     else

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -127,17 +128,20 @@ std::string GetDocumentsFolder()
     return home.empty() ? std::string() : home + "/Documents";
 }
 
-void ShowFatalMessage(const std::string& caption, const std::string& text)
-{
-    std::cerr << caption << ": " << text << std::endl;
-}
-
 void ExitProcess(int code)
 {
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
     std::_Exit(code);
+}
+
+void Abort()
+{
+    std::cout.flush();
+    std::cerr.flush();
+    std::signal(SIGABRT, SIG_DFL);
+    std::abort();
 }
 
 void SleepMilliseconds(unsigned milliseconds)

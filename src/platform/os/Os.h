@@ -15,12 +15,19 @@ std::string GetLocalDataFolder();
 // empty when no home folder can be found.
 std::string GetDocumentsFolder();
 
-// Shows a fatal message to the player. Never blocks: the caption and the text
-// go to stderr as one line.
+// Shows a fatal message to the player: the caption and the text go to stderr
+// as one line, then, when a display can be opened, a message box captioned
+// CAPTION with an error sign, the text and an OK button stays above every
+// other window until the player dismisses it (OK, Enter, Escape, Space or its
+// close button). Without a display it returns after the stderr line.
 void ShowFatalMessage(const std::string& caption, const std::string& text);
 // Flushes the standard streams and ends the process at once with the code
 // (no static destructors run).
 [[noreturn]] void ExitProcess(int code);
+
+// Aborts the process (SIGABRT) as a deliberate end, not a crash: the crash
+// handler writes no report for it.
+[[noreturn]] void Abort();
 
 void SleepMilliseconds(unsigned milliseconds);
 

@@ -16,6 +16,13 @@
 #include <cstdlib>
 #include <string>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <vector>
+
 #include "platform/os/DesktopSize.h"
 #include "platform/os/Os.h"
 #include "support/TestSupport.h"
@@ -135,12 +142,194 @@ TEST(OsLayer, TheDocumentsFolderHonoursUserDirs)
     EXPECT_EQ(found, dir.Path() + "/Dokumente");
 }
 
-TEST(OsLayer, ShowFatalMessageWritesOneLineToStderr)
+TEST(OsLayer, ShowFatalMessageWithoutADisplayWritesOneLineToStderr)
 {
+    ScopedEnv noDisplay("DISPLAY", nullptr);
     ::testing::internal::CaptureStderr();
     os::ShowFatalMessage("Ostravine Talmirek", "Cannot find Documents folder.  Exiting.");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Ostravine Talmirek: Cannot find Documents folder.  Exiting.\n");
+}
+
+namespace
+{
+// The top-level window whose title is CAPTION, once it is shown; 0 when none
+// shows within the deadline.
+Window WaitForShownWindow(Display* display, const std::string& caption)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        {
+            for (unsigned i = 0; i < count && !found; ++i)
+            {
+                char* name = nullptr;
+                XWindowAttributes attributes;
+                if (XFetchName(display, children[i], &name) && name)
+                {
+                    if (caption == name && XGetWindowAttributes(display, children[i], &attributes) &&
+                        attributes.map_state == IsViewable)
+                        found = children[i];
+                    XFree(name);
+                }
+            }
+            if (children)
+                XFree(children);
+        }
+        if (found)
+            return found;
+        os::SleepMilliseconds(20);
+    }
+    return 0;
+}
+
+std::vector<std::string> AtomListProperty(Display* display, Window window, const char* property)
+{
+    std::vector<std::string> names;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success &&
+        data)
+    {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+        {
+            char* name = XGetAtomName(display, atoms[i]);
+            names.emplace_back(name ? name : "");
+            XFree(name);
+        }
+        XFree(data);
+    }
+    return names;
+}
+
+enum class Dismissal
+{
+    EnterKey,
+    OkButton,
+    CloseButton
+};
+
+void Dismiss(Display* display, Window window, Dismissal how)
+{
+    XEvent event{};
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, window, &attributes);
+    switch (how)
+    {
+    case Dismissal::EnterKey:
+        event.type = KeyPress;
+        event.xkey.window = window;
+        event.xkey.display = display;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.keycode = XKeysymToKeycode(display, XK_Return);
+        event.xkey.same_screen = True;
+        XSendEvent(display, window, False, KeyPressMask, &event);
+        break;
+    case Dismissal::OkButton:
+        // The OK button sits in the middle of the box's bottom edge.
+        event.type = ButtonPress;
+        event.xbutton.window = window;
+        event.xbutton.display = display;
+        event.xbutton.root = DefaultRootWindow(display);
+        event.xbutton.button = Button1;
+        event.xbutton.x = attributes.width / 2;
+        event.xbutton.y = attributes.height - 16 - 13;
+        event.xbutton.same_screen = True;
+        XSendEvent(display, window, False, ButtonPressMask, &event);
+        break;
+    case Dismissal::CloseButton:
+        event.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        XSendEvent(display, window, False, NoEventMask, &event);
+        break;
+    }
+    XFlush(display);
+}
+}
+
+// On a display the fatal message is a box above every window that waits for
+// the player; each way of dismissing it lets the game go on to its exit.
+TEST(OsLayer, ShowFatalMessageOnADisplayShowsATopMostBoxUntilDismissed)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        GTEST_SKIP() << "the display cannot be opened";
+    TempDir dir;
+    const struct
+    {
+        Dismissal how;
+        const char* caption;
+    } cases[] = {
+        {Dismissal::EnterKey, "Ostravine Talmirek"},
+        {Dismissal::OkButton, "XML Parsing error"},
+        {Dismissal::CloseButton, "Ostravine Talmirek box"},
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.caption);
+        const std::string stderrPath = dir.Path() + "/stderr.txt";
+        fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            const int fd = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0)
+                dup2(fd, STDERR_FILENO);
+            os::ShowFatalMessage(row.caption, "Cannot find Documents folder.  Exiting.\nSecond line.");
+            _exit(7);
+        }
+        ASSERT_GT(child, 0);
+        const Window box = WaitForShownWindow(display, row.caption);
+        EXPECT_NE(box, 0u) << "no box was shown";
+        if (box)
+        {
+            const auto state = AtomListProperty(display, box, "_NET_WM_STATE");
+            EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE"), state.end());
+            EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_MODAL"), state.end());
+            // The box waits for the player.
+            int status = 0;
+            os::SleepMilliseconds(50);
+            EXPECT_EQ(waitpid(child, &status, WNOHANG), 0);
+            Dismiss(display, box, row.how);
+        }
+        else
+            kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 7);
+        EXPECT_EQ(ReadTextFile(stderrPath),
+                  std::string(row.caption) + ": Cannot find Documents folder.  Exiting.\nSecond line.\n");
+    }
+    XCloseDisplay(display);
+}
+
+// A deliberate abort (a missing user folder) is no crash: the process dies
+// of SIGABRT and no crash report is written.
+TEST(OsLayer, AbortWritesNoCrashReport)
+{
+    TempDir dir;
+    const ChildResult result = RunChild(dir.Path() + "/stderr.txt", [&] {
+        os::InstallCrashHandler(dir.Path());
+        os::Abort();
+    });
+    EXPECT_FALSE(result.exited);
+    EXPECT_EQ(result.signal, SIGABRT);
+    EXPECT_FALSE(fs::exists(dir.Path() + "/crash_report.txt"));
+    EXPECT_EQ(ReadTextFile(dir.Path() + "/stderr.txt").find("The game crashed"), std::string::npos);
 }
 
 TEST(OsLayer, ExitProcessEndsWithTheCodeAndFlushes)
