@@ -112,7 +112,10 @@ for _ in $(seq 1 $((40 * TALMIREK_TEST_SLOWNESS))); do
   grep -q "EnterShip: .* to Drift Lattice in Velmora Prime" "$LOG" && { boarded=1; break; }
 done
 xdotool keyup w
-[ -n "$boarded" ] || stop "he did not board his ship on the surface"
+if [ -z "$boarded" ]; then
+  save_game unboarded
+  stop "he did not board his ship on the surface: he stands at $($RECORD person "$SAVES/unboarded.xml" position)"
+fi
 wait_for_log "UIScreen: Landing slid in" 30 || stop "no landing panel aboard his ship"
 sleep 1
 keep_screen surface_start_aboard
