@@ -558,6 +558,10 @@ TEST_F(FleetSpace, TheFleetThePlayerFliesWithWaitsForHisShipPastFiveMinutes)
     EXPECT_TRUE(fleets->IsWaitingForFleetLaunch(pilot)) << "the fleet went on without the player";
     world.SetGameTime(2000.0f);
     EXPECT_TRUE(fleets->IsWaitingForFleetLaunch(pilot));
+    // Turned home, the fleet keeps its five minutes.
+    fleet->SetActivity(FleetActivity_ReturnToHomeBase);
+    EXPECT_FALSE(fleets->IsWaitingForFleetLaunch(pilot));
+    fleet->SetActivity(FleetActivity_DestroyStation);
 
     // Out with them, the gathering ends at its next check.
     SceneSystem::Get()->EnterScene(player, velmora, Ogre::Vector3(0, 0, 5100));

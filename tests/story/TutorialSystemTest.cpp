@@ -299,7 +299,7 @@ TEST_F(TutorialOnStation, HintChecksRunAtMostEveryOneAndASeventhSeconds)
     Person* trainer = m_world.Add(Faction_Ostravine, Ogre::Vector3(2.0f, 0.0f, 0.0f));
     Tutorial()->Tick(0.0f);
     EXPECT_TRUE(Tutorial()->HasShownApproachTrainerHint()) << "the first check runs at once";
-    EXPECT_NE(HintBoxText().find("in flight as on foot"), std::string::npos) << HintBoxText();
+    EXPECT_NE(HintBoxText().find("in flight the mouse steers"), std::string::npos) << HintBoxText();
     // The player may talk now; the next check sees it only 1.17 s on.
     MissionWorld::Get()->AddUsage(m_player->GetMID(), 3, trainer->GetMID(), -1.0f);
     TimeSystem::Get()->AddGameTime(1.0f);
