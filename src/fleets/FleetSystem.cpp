@@ -1179,7 +1179,18 @@ bool FleetSystem::IsWaitingForFleetLaunch(Mobile* pilot) const
         return false;
     }
     const Fleet* fleet = FindFleet(ship->GetFleetId());
-    return fleet && fleet->GetProgressionStellarName() == scene->GetName() && Now() <= fleet->GetProgressionTimeout();
+    if (!fleet || fleet->GetProgressionStellarName() != scene->GetName())
+        return false;
+    if (Now() <= fleet->GetProgressionTimeout())
+        return true;
+    // The fleet the player flies with to its target waits for him past the
+    // time-out while his ship has not come out to it: the mission it flies
+    // for him has no time limit, and going on without him would destroy his
+    // target while he is on his way and call his mission off. On the way
+    // home the time-out holds.
+    const Ship* player = UniverseSystem::Get()->GetPlayerShip();
+    return fleet->GetActivity() == FleetActivity_DestroyStation && player && player != ship &&
+           IsShipInFleet(fleet->GetId(), player) && player->GetOwnScene() != scene;
 }
 
 void FleetSystem::ReturnToHomeBase(unsigned fleetId)

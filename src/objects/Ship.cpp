@@ -1070,7 +1070,11 @@ void Ship::UpdateEnterShipMarker()
     const bool owner = possessions && possessions->GetShipMID() == m_MID;
     if (owner && !HasPassenger(person))
     {
-        if (!m_boardingMarker.GetTrigger())
+        // A ship coming down to a planet without him aboard (a new game's
+        // on a surface start) gets its marker once it has landed: the beam's
+        // trigger stays where it is made, and made on the way down it would
+        // hang in the air over the place where the ship comes to rest.
+        if (!m_boardingMarker.GetTrigger() && !IsLanding())
             CreateEnterShipMarker();
     }
     else if (m_boardingMarker.GetTrigger())

@@ -359,13 +359,15 @@ void IntroSystem::PlacePlayer(const CharacterOption& option, Person* person, Shi
     if (kind != Scene::KindStation)
     {
         // A ship in no place would not be saved, and the first save would
-        // lose it: on a surface start it waits in the planet's star system,
-        // where a stellar start puts it.
+        // lose it; left alone in the planet's star system, off-screen
+        // battles there could take it before the player ever boards it. On
+        // a surface start it comes down at the planet's landing place, by
+        // his start place, where a landed ship waits for him.
         Scene* scene = person->GetOwnScene();
-        Stellar* stellar = scene && scene->IsLandscape() ? scene->AsLandscape()->GetPlanetStellar() : nullptr;
-        GAME_ASSERT(stellar);
-        if (stellar)
-            scenes->EnterScene(ship, stellar, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
+        Landscape* landscape = scene && scene->IsLandscape() ? scene->AsLandscape() : nullptr;
+        GAME_ASSERT(landscape);
+        if (landscape)
+            scenes->EnterScene(ship, landscape, landscape->GetLandingPosition(), landscape->GetLandingOrientation());
         return;
     }
     // The ship waits in the hangar, at the first berth kept for the player.

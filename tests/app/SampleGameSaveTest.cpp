@@ -15,6 +15,9 @@
 #include "core/OptionSystem.h"
 #include "world/UniverseSystem.h"
 #include "items/ItemFactory.h"
+#include "core/EnumMap.h"
+#include "missions/ShopSystem.h"
+#include "objects/Person.h"
 #include "objects/ComponentFactory.h"
 #include "objects/ActionDirectory.h"
 #include "objects/AsteroidFactory.h"
@@ -24,6 +27,7 @@
 #include "objects/WormholeFactory.h"
 #include "screens/GalaxyModel.h"
 #include "support/TestSupport.h"
+#include "world/Station.h"
 
 namespace
 {
@@ -72,6 +76,19 @@ TEST(SampleGameSave, SavingTheLoadedSampleGameWritesTheKnownDocument)
     // the first mission's portal waits.
     EXPECT_EQ(GalaxyModel::FindPath("Velmora Prime", "Selvane"),
               (std::list<std::string>{"Velmora Prime", "Tessun", "Selvane"}));
+    // The start station's armory and medical room each have a vendor
+    // with wares to sell.
+    const Station* start = UniverseSystem::Get()->GetStation("Velmora Station", false);
+    ASSERT_NE(start, nullptr);
+    for (const Occupation occupation : {Occupation_Armory, Occupation_Medic})
+    {
+        int vendors = 0;
+        for (const auto& [mid, mobile] : start->GetMobiles())
+            if (mobile->IsMobileType(MobileType_Person) && mobile->AsPerson()->GetOccupation() == occupation &&
+                ShopSystem::Get()->HasItemsForSale(mobile->AsPerson()->GetShopData()))
+                ++vendors;
+        EXPECT_EQ(vendors, 1) << "vendors of occupation " << occupation << " in Velmora Station";
+    }
     ASSERT_EQ(saves->SaveGame("sample"), 0);
     const std::string saved = ReadTextFile(saves->MakeSavePath("sample"));
     const std::string expected = ReadTextFile(kExpected);

@@ -549,6 +549,40 @@ TEST_F(FleetSpace, AFleetLaunchedAtATargetInItsOwnStarSystemGathersThereAndWaits
     EXPECT_FALSE(fleet->HasProgressionStellar());
 }
 
+// The player's mission has no time limit: the fleet he flies with waits for
+// his ship past the five minutes, until it has come out to them.
+TEST_F(FleetSpace, TheFleetThePlayerFliesWithWaitsForHisShipPastFiveMinutes)
+{
+    FleetSystem* fleets = FleetSystem::Get();
+    Ship* a = Member(1210);
+    Ship* player = Player(1300, 1);
+    Ship* target = InSpace(1400, "Raider", Ogre::Vector3(0, 0, -8000));
+    target->SetFaction(Faction_Zid);
+    world.SetGameTime(10.0f);
+    ASSERT_TRUE(fleets->LaunchFleetToAttackTarget(home, target->GetMID()));
+    fleets->BindToFleet(fleet, player);
+    // His ship still waits in the station's hangar; the fleet's ship is out.
+    Station* station = UniverseSystem::Get()->GetStation("Velmora Station", false);
+    SceneSystem::Get()->EnterScene(player, station, Ogre::Vector3::ZERO);
+    SceneSystem::Get()->EnterScene(a, velmora, Ogre::Vector3(100, 0, 5000));
+    Mobile* pilot = UniverseSystem::Get()->GetMobile(a->GetPilotMID());
+    world.SetGameTime(310.5f);
+    EXPECT_TRUE(fleets->IsWaitingForFleetLaunch(pilot)) << "the fleet went on without the player";
+    world.SetGameTime(2000.0f);
+    EXPECT_TRUE(fleets->IsWaitingForFleetLaunch(pilot));
+    // Turned home, the fleet keeps its five minutes.
+    fleet->SetActivity(FleetActivity_ReturnToHomeBase);
+    EXPECT_FALSE(fleets->IsWaitingForFleetLaunch(pilot));
+    fleet->SetActivity(FleetActivity_DestroyStation);
+
+    // Out with them, the gathering ends at its next check.
+    SceneSystem::Get()->EnterScene(player, velmora, Ogre::Vector3(0, 0, 5100));
+    EXPECT_FALSE(fleets->IsWaitingForFleetLaunch(pilot));
+    fleets->UpdateFleetProgression(fleet);
+    EXPECT_TRUE(fleet->ShipsNotPresent().empty());
+    EXPECT_FALSE(fleet->HasProgressionStellar());
+}
+
 namespace
 {
 // Velmora Station on screen with that many free berths, its ship out in

@@ -5,8 +5,8 @@
 # Velmora Prime's ground at his start place: the screen shows the planet's
 # blue sky above lit ground with the HUD over it, the save has him on the
 # surface at the height of the ground there (intro.xml gives him none), his
-# ship waiting in the planet's star system, and W held for two seconds walks
-# him forward.
+# ship landed at the planet's landing place beside him, and W held for two
+# seconds walks him forward. Steps on take him to his ship and aboard it.
 set -uo pipefail
 source "$(dirname "$0")/game_env.sh"
 game_setup "$1"
@@ -69,9 +69,11 @@ person_mid="$(grep -o '<player_mid>[0-9]*' "$SAVES/landed.xml" | cut -d'>' -f2)"
 ship_mid="$(grep -o '<player_ship_mid>[0-9]*' "$SAVES/landed.xml" | cut -d'>' -f2)"
 [ "$($RECORD place "$SAVES/landed.xml" "$person_mid")" = "landscape Velmora Prime" ] ||
   stop "the player is not on Velmora Prime"
-# The ship was made and saved: it waits in the planet's star system.
+# The ship was made and saved: it came down at the planet's landing place,
+# by his start place (left in the star system, an off-screen battle with
+# the station's fleet there took it before he ever met it).
 ship_place="$($RECORD place "$SAVES/landed.xml" "$ship_mid")"
-[ "$ship_place" = "stellar Velmora" ] || stop "the ship $ship_mid is in '$ship_place', not in Velmora"
+[ "$ship_place" = "landscape Velmora Prime" ] || stop "the ship $ship_mid is in '$ship_place', not on Velmora Prime"
 # He stands by the colony site, whose ground lies within a few units of the
 # height the landscape gives its centre: not 60 units under it, where the
 # start position's own height would put him, nor falling from high above.
@@ -88,6 +90,35 @@ grep -q "Fall thru terrain" "$LOG" && stop "the player fell through the ground"
 facing="$($RECORD person "$SAVES/landed.xml" rotation)"
 walked="$(walk_forward "$stood" "$facing" 0.5)" || stop "the walk on foot failed"
 echo "stood at $stood, walked to $walked"
+
+# His ship has come down ahead of him: walking on with the use key takes him
+# aboard, and the landing panel offers the launch. A picture of the ship
+# over the ground comes first.
+wait_for_log "Ship::UpdateLanding: Drift Lattice has landed on Velmora Prime" 60 ||
+  stop "his ship did not come down on Velmora Prime"
+keep_screen surface_start_ship
+ship_at="$($RECORD position "$SAVES/walked.xml" "$ship_mid")"
+awk -v a="$walked" -v b="$ship_at" 'BEGIN { split(a, p); split(b, q)
+  exit !(sqrt((p[1] - q[1]) ^ 2 + (p[3] - q[3]) ^ 2) < 80) }' ||
+  stop "his ship ($ship_at) is not beside him ($walked)"
+# He faces it: W held, with the use key pressed on the way, walks him into
+# its boarding beam and aboard.
+boarded=""
+focus_game
+xdotool keydown w
+for _ in $(seq 1 $((40 * TALMIREK_TEST_SLOWNESS))); do
+  press e
+  sleep 0.25
+  grep -q "EnterShip: .* to Drift Lattice in Velmora Prime" "$LOG" && { boarded=1; break; }
+done
+xdotool keyup w
+if [ -z "$boarded" ]; then
+  save_game unboarded
+  stop "he did not board his ship on the surface: he stands at $($RECORD person "$SAVES/unboarded.xml" position)"
+fi
+wait_for_log "UIScreen: Landing slid in" 30 || stop "no landing panel aboard his ship"
+sleep 1
+keep_screen surface_start_aboard
 
 close_game "$GAME_PID"
 grep "GAME_ASSERT.*src/story/IntroSystem" "$LOG" && fail "the new game reported an assertion"

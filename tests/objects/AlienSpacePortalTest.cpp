@@ -299,6 +299,21 @@ TEST_F(AlienSpace, ItsPilotsGoHomeWhenThePortalIsDestroyedButNotWhenASaveIsLoade
     EXPECT_TRUE(AlienInvasionSystem::Get()->GetAlienFleet(reopened, true));
 }
 
+// The new game's portal waits in Virgo before the invasion has given it a
+// fleet: it launches nobody, and destroying it is no fault.
+TEST_F(AlienSpace, APortalWithoutAFleetLaunchesNobodyAndGoesWithoutAFault)
+{
+    Ship* portal = ShipFactory::Get()->Instantiate("AlienSpacePortal");
+    ASSERT_TRUE(portal);
+    SceneSystem::Get()->EnterScene(portal, System("Ashkar"), kSpacePortalAt);
+    const size_t before = System("Ashkar")->GetMobiles().size();
+    const int asserts = world.Asserts();
+    Run(portal, AlienSpacePortalCustomScript::kWaveDelay + 10.0f);
+    EXPECT_EQ(System("Ashkar")->GetMobiles().size(), before);
+    Delete(portal);
+    EXPECT_EQ(world.Asserts(), asserts);
+}
+
 TEST_F(AlienSpace, TheMotherShipsDeathBringsDownItsFirstThreeArms)
 {
     struct Case

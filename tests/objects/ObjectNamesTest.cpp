@@ -1,7 +1,10 @@
 // The names the player reads for objects, fleets, places and wormholes, in
 // the current language, and what each shows when something is missing.
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "fleets/Fleet.h"
@@ -151,4 +154,31 @@ TEST_F(ObjectNamesTest, AStableWormholeNamesItsDestination)
     auto* rift = Add<Wormhole>("wormhole", "<MID>1407</MID><stability>Fluctuating</stability>", Place("Velmora"));
     EXPECT_EQ(GetWormholeName(rift), "a restless rift");
     EXPECT_EQ(GetWormholeName(nullptr), "INVALID");
+}
+
+// Every planet the sample galaxy places has a name to show: the arrival
+// caption and the save name read "Planet" and its text.
+TEST(SampleObjectNames, EveryPlanetOfTheSampleGalaxyHasItsText)
+{
+    const std::filesystem::path sheets = std::filesystem::path(TALMIREK_SOURCE_DIR) / "media" / "spreadsheet";
+    pugi::xml_document texts;
+    ASSERT_TRUE(texts.load_file((sheets / "english_loc.xml").c_str()));
+    std::set<std::string> ids;
+    for (const pugi::xml_node id : texts.child("text").children("ID"))
+        ids.insert(id.text().get());
+
+    int planets = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(sheets))
+    {
+        pugi::xml_document sheet;
+        if (entry.path().extension() != ".xml" || !sheet.load_file(entry.path().c_str()))
+            continue;
+        for (const pugi::xpath_node planet : sheet.select_nodes("//planet/name"))
+        {
+            ++planets;
+            const std::string name = planet.node().text().get();
+            EXPECT_TRUE(ids.count(name)) << entry.path().filename() << ": the planet " << name << " has no text";
+        }
+    }
+    EXPECT_GT(planets, 10);
 }

@@ -241,7 +241,7 @@ TEST_F(NewGame, LoadingOverAGameInPlayIsNoDeathOfThePlayer)
     EXPECT_NE(CameraSystem::Get()->GetCurrentOperator()->GetType(), CameraOperator_Death);
 }
 
-TEST_F(NewGame, ALandscapeStartControlsThePersonAndTheShipWaitsInThePlanetsStarSystem)
+TEST_F(NewGame, ALandscapeStartControlsThePersonAndTheShipWaitsLandedOnThePlanet)
 {
     ASSERT_TRUE(Intro()->CreatePlayerAndShip(1, 0));
     Person* player = Player();
@@ -251,12 +251,13 @@ TEST_F(NewGame, ALandscapeStartControlsThePersonAndTheShipWaitsInThePlanetsStarS
     EXPECT_EQ(player->GetPosition(), Ogre::Vector3(3, 2, 1));
     EXPECT_EQ(InputSystem::Get()->GetControlledMID(), player->GetMID());
     EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), player->GetMID());
-    // A ship in no place would not be saved: it waits where a stellar start
-    // puts it, and a save keeps it.
+    // A ship in no place would not be saved, and one left in the star
+    // system could be lost in a battle there: it comes down at the planet's
+    // landing place, beside the player, and a save keeps it.
     const Landscape* prime = UniverseSystem::Get()->GetLandscape("Prime", false);
-    ASSERT_NE(prime->GetPlanetStellar(), nullptr);
-    EXPECT_EQ(ship->GetOwnScene(), prime->GetPlanetStellar());
-    EXPECT_EQ(ship->GetPosition(), Ogre::Vector3::ZERO);
+    EXPECT_EQ(ship->GetOwnScene(), prime);
+    EXPECT_EQ(ship->GetPosition(), prime->GetLandingPosition());
+    EXPECT_TRUE(ship->IsLanding());
     EXPECT_EQ(ship->GetParent(), nullptr);
     const MID shipMID = ship->GetMID();
     ASSERT_EQ(LoadSaveSystem::Get()->SaveGame("on the surface"), 0);
@@ -369,7 +370,7 @@ TEST_F(NewGame, ADeveloperStartReplacesTheOptionsPlaceBeforeTheGameIsInitialised
     ASSERT_TRUE(Intro()->CreatePlayerAndShip(0, 0));
     EXPECT_EQ(Player()->GetOwnScene(), UniverseSystem::Get()->GetLandscape("Moon", false));
     EXPECT_EQ(Player()->GetPosition(), Ogre::Vector3(7, 8, 9));
-    EXPECT_EQ(PlayerShip()->GetOwnScene(), UniverseSystem::Get()->GetLandscape("Moon", false)->GetPlanetStellar());
+    EXPECT_EQ(PlayerShip()->GetOwnScene(), UniverseSystem::Get()->GetLandscape("Moon", false));
 }
 
 // Once start-up has finished, a new game starts where its option says: the

@@ -299,7 +299,7 @@ TEST_F(TutorialOnStation, HintChecksRunAtMostEveryOneAndASeventhSeconds)
     Person* trainer = m_world.Add(Faction_Ostravine, Ogre::Vector3(2.0f, 0.0f, 0.0f));
     Tutorial()->Tick(0.0f);
     EXPECT_TRUE(Tutorial()->HasShownApproachTrainerHint()) << "the first check runs at once";
-    EXPECT_EQ(Text("APPROACH_TRAINER_HINT").substr(0, 10), HintBoxText().substr(0, 10));
+    EXPECT_NE(HintBoxText().find("in flight the mouse steers"), std::string::npos) << HintBoxText();
     // The player may talk now; the next check sees it only 1.17 s on.
     MissionWorld::Get()->AddUsage(m_player->GetMID(), 3, trainer->GetMID(), -1.0f);
     TimeSystem::Get()->AddGameTime(1.0f);
@@ -1070,6 +1070,22 @@ TEST_F(TutorialOnStation, AQueuedFlightInstructionBeginsFiveSecondsIntoTheStartS
     IntroSystem::Get()->SetStartStationMID(0);
 }
 
+// The lead's call to jump is followed by the jump hint, which also says what
+// to do where Jump answers that the target is too close.
+TEST_F(TutorialOnStation, TheJumpHintSaysWhatToDoWhenTooCloseToJump)
+{
+    auto* ship = new Ship();
+    ship->LoadXML(ParseElement("<ship><MID>7703</MID><name>Player Ship</name><mesh>ShipFighter.mesh</mesh>"
+                               "<faction>Ostravine</faction></ship>"));
+    SceneSystem::Get()->EnterScene(ship, &m_world.GetScene(), Ogre::Vector3(40.0f, 0.0f, 0.0f));
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), ship->GetMID());
+    Tutorial()->ShowEngageJumpHint();
+    m_world.UI().Step(0.05f);
+    EXPECT_EQ(Text("ENGAGE_JUMP_HINT"), HintBoxText());
+    EXPECT_NE(HintBoxText().find("too close to jump, fly there"), std::string::npos) << HintBoxText();
+    IntroSystem::Get()->SetPlayerMIDs(m_player->GetMID(), 0);
+}
+
 // Asked for once the player's ship is near a station, the docking hint
 // shows for a ship that neither docks nor waits to, and never again.
 TEST_F(TutorialOnStation, TheDockingHintShowsOnceForAShipThatDoesNotDockYet)
@@ -1082,6 +1098,9 @@ TEST_F(TutorialOnStation, TheDockingHintShowsOnceForAShipThatDoesNotDockYet)
     Tutorial()->ShowDockHint();
     m_world.UI().Step(0.05f);
     EXPECT_EQ(Text("DOCK_HINT"), HintBoxText());
+    // It says how: the scanner's Hail on the station.
+    EXPECT_NE(HintBoxText().find("scanner"), std::string::npos);
+    EXPECT_NE(HintBoxText().find("Hail"), std::string::npos);
     EXPECT_TRUE(Tutorial()->SaveState().GetChild("m_bShowedDockHint"));
     // Another hint in the box; a second request does not take it over.
     UISystem::Get()->GetScreen<UIHint>()->ShowHint(0, Text("LAND_ON_PLANET_HINT"), 10.0f);

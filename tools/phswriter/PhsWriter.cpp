@@ -227,12 +227,14 @@ File OneActorFile(const Actor& actor)
 
 File BoardingBeam()
 {
-    // 3 units across and 8 high, hanging below the ship's origin.
+    // 3 units across and 120 high, hanging below the ship's origin: a ship
+    // landed on a planet hovers twice its bounding radius over the ground,
+    // and whoever stands in the beam's foot there is in the beam.
     Shape beam;
     beam.type = 5;
     beam.name = "BeamCylinder";
-    beam.position = Vec{0.0f, -4.0f, 0.0f};
-    beam.size = Vec{3.0f, 5.0f, 3.0f};
+    beam.position = Vec{0.0f, -59.0f, 0.0f};
+    beam.size = Vec{3.0f, 117.0f, 3.0f};
     beam.triggerOnEnter = true;
     beam.triggerOnLeave = true;
     beam.group = 13;
