@@ -184,3 +184,17 @@ TEST_F(StationVoiceTest, AHitOnAnObjectWithoutDamageSoundsStillHoldsBackTheNextD
     Shoot(loud);
     EXPECT_GT(Level(kHitHz), 0.01) << "after the delay";
 }
+
+// A friend's line said in the place left does not hold back the first line
+// of the next, nor of a game loaded at an earlier time.
+TEST_F(StationVoiceTest, LeavingThePlaceLetsTheNextFriendlyFireLineBeHeardAtOnce)
+{
+    Person* friendly = Add(*m_speaker, Ogre::Vector3(3.0f, 0.0f, 0.0f));
+    Shoot(friendly);
+    ASSERT_GT(Level(kLineHz), 0.01) << "the friend's line";
+    Quiet();
+    DamageSystem::Get()->OnSceneDeactivated();
+    TimeSystem::Get()->SetGameTime(20.0f);
+    Shoot(friendly);
+    EXPECT_GT(Level(kLineHz), 0.01) << "held back by the line of the place left";
+}
