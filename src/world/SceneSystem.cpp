@@ -865,16 +865,6 @@ bool SceneSystem::IsInsideShip(const Mobile* mobile) const
     return mobile->GetParent() && mobile->GetParent()->IsMobileType(MobileType_Ship);
 }
 
-bool SceneSystem::IsInsideDropShip(const Mobile* mobile) const
-{
-    if (!mobile)
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    return mobile->GetParent() && mobile->GetParent()->IsMobileType(MobileType_DropShip);
-}
-
 // --- Vehicles ------------------------------------------------------------------------------
 
 void SceneSystem::EnterShip(Mobile* person, MID shipMID)
