@@ -82,7 +82,7 @@ CommandWorld::StationPlan GameCommandWorld::FindStationPlan(const std::string& d
     StationPlan plan;
     if (const StationDesc* desc = StationFactory::Get()->FindStationDesc(descriptor))
     {
-        plan.shipTemplate = desc->m_shipTemplate;
+        plan.shipTemplate = StationFactory::Get()->GetShipTemplate(descriptor);
         plan.faction = desc->m_faction;
     }
     return plan;

@@ -170,6 +170,15 @@ void GameStoryWorld::SetBulletsVisible(bool visible)
     BulletSystem::Get()->SetBulletsVisible(visible);
 }
 
+void GameStoryWorld::FollowCameraWithSky(Scene* scene)
+{
+    Landscape* landscape = scene && scene->IsLandscape() ? scene->AsLandscape() : nullptr;
+    if (!landscape)
+        return;
+    landscape->UpdateSkyDomePosition();
+    landscape->UpdateMistPosition();
+}
+
 void GameStoryWorld::SetAsteroidFieldsHidden(Scene* scene, bool hidden)
 {
     Stellar* stellar = scene && scene->IsStellar() ? scene->AsStellar() : nullptr;

@@ -24,6 +24,7 @@ public:
     bool IsSceneSwitchUnderway() const override;
     void SetBulletsVisible(bool visible) override;
     void SetAsteroidFieldsHidden(Scene* scene, bool hidden) override;
+    void FollowCameraWithSky(Scene* scene) override;
     void ClearEffectAreas(Scene* scene) override;
     bool IsWatchable(MID mid) const override;
     MID GetPlayerPersonMID() const override;

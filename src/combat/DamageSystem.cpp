@@ -278,6 +278,12 @@ void DamageSystem::OnKilled(Mobile* target, Mobile* killer, MID attackerMID)
     }
 }
 
+void DamageSystem::OnSceneDeactivated()
+{
+    m_lastDamageSoundTime = -1.0f;
+    m_lastPlayerDamageSoundTime = -1.0f;
+}
+
 bool DamageSystem::IsPlayer(MID mid) const
 {
     const IntroSystem* intro = IntroSystem::Get();

@@ -98,6 +98,10 @@ public:
     // Whether a person's raised shield faces the blast point (under 90°).
     static bool IsBlastBlockedByShield(const Mobile* candidate, const Ogre::Vector3& hitPosition);
 
+    // Leaving a scene: the damage sounds and friendly-fire lines of the next
+    // start unthrottled.
+    void OnSceneDeactivated();
+
 private:
     bool IsPlayer(MID mid) const;
     // The station friendly-fire refusal; true when the hit was refused.

@@ -612,7 +612,8 @@ void AnimationSystem::FireParticles(Person* person, const AnimHook& hook, bool& 
             carryOn = false;
             return;
         }
-        effect->AttachToBone(entity, bone);
+        // The effect turns with its bone and the body, as a muzzle flash must.
+        effect->AttachToBone(entity, bone, true);
         if (hook.GetParticlesMaxRenderDist() > 0.0f)
             effect->SetRenderingDistance(hook.GetParticlesMaxRenderDist());
         effect->SetRenderQueueGroup(kHookParticleRenderQueue);

@@ -35,18 +35,6 @@ void EnergyBank::SetEnergy(float energy)
     m_energy = energy;
 }
 
-void EnergyBank::SetMaxEnergy(int maxEnergy)
-{
-    if (maxEnergy <= 0)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    m_maxEnergy = maxEnergy;
-    if (m_energy > static_cast<float>(maxEnergy))
-        m_energy = static_cast<float>(maxEnergy);
-}
-
 bool EnergyBank::IsFull() const
 {
     return Ogre::Math::RealEqual(m_energy, static_cast<float>(m_maxEnergy), 1.1920929e-7f);

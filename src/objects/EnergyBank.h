@@ -27,9 +27,6 @@ public:
     // Takes the amount without any check: the bank can go below 0.
     void UseEnergy(float amount) { m_energy -= amount; }
     bool HasEnergy(float amount) const { return amount <= m_energy; }
-    // 0 or less asserts and changes nothing; a lower maximum lowers the
-    // energy with it.
-    void SetMaxEnergy(int maxEnergy);
     bool IsFull() const;
     void Refill() { m_energy = static_cast<float>(m_maxEnergy); }
     // energy / max_energy; 0 without a maximum.

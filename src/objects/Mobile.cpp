@@ -1039,6 +1039,18 @@ void Mobile::StopSoundsOnNodeTree(Ogre::SceneNode* node)
         StopSoundsOnNodeTree(static_cast<Ogre::SceneNode*>(child));
 }
 
+void Mobile::DetachSoundsFromNode(Ogre::SceneNode* node)
+{
+    if (!node)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    SoundSystem::Get()->DetachSoundsFromNode(node);
+    for (Ogre::Node* child : node->getChildren())
+        DetachSoundsFromNode(static_cast<Ogre::SceneNode*>(child));
+}
+
 std::string Mobile::GetEntityName() const
 {
     return m_entity ? m_entity->getName() : "unknown";

@@ -134,6 +134,9 @@ public:
     void DestroyEntity();
     void DestroySceneNode();
     void StopSoundsOnNodeTree(Ogre::SceneNode* node);
+    // The sounds on the node and its children let go of them and play out
+    // where they were.
+    void DetachSoundsFromNode(Ogre::SceneNode* node);
     void ApplyMaterials(Scene* scene);
     std::string GetEntityName() const;
     bool IsVisible() const;

@@ -414,9 +414,7 @@ bool Person::AddToScene(Scene* scene)
 void Person::OnSceneActivated(Scene* scene)
 {
     Mobile::OnSceneActivated(scene);
-    // A person aboard a ship or vehicle is not talked to.
-    if (!GetParent())
-        CreateTalkTrigger();
+    CreateTalkTrigger();
     if (!IsGameLoading())
         EffectSystem::Get()->ClearStoredEffect(this);
     EquipmentSystem::Get()->UpdateWeaponAttachments(this);
@@ -439,8 +437,9 @@ void Person::RemoveFromScene()
         return;
     }
     PhysicsFactory::Get()->ReleasePersonController(this);
+    // What the person was saying or doing plays out where he stood.
     if (Ogre::SceneNode* node = GetSceneNode())
-        StopSoundsOnNodeTree(node);
+        DetachSoundsFromNode(node);
     for (int i = 0; i < kPartCount; ++i)
         GetPart(i)->OnRemoveFromScene();
     Mobile::RemoveFromScene();

@@ -93,16 +93,16 @@ bool IsCurrentLoadedActive(const Scene* scene)
 }
 
 // Moves v toward zero by step; a vector shorter than the step becomes zero.
-void Decay(Ogre::Vector3& v, float step)
+// False when there was nothing to decay.
+bool Decay(Ogre::Vector3& v, float step)
 {
     if (v == Ogre::Vector3::ZERO)
-        return;
+        return false;
     if (v.squaredLength() < step * step)
-    {
         v = Ogre::Vector3::ZERO;
-        return;
-    }
-    v -= v.normalisedCopy() * step;
+    else
+        v -= v.normalisedCopy() * step;
+    return true;
 }
 
 bool IsWatched(const Mobile* mobile)
@@ -217,12 +217,16 @@ void Ship::LoadXML(const XmlElement& e)
 XmlElement Ship::SaveXML(const std::string& name)
 {
     XmlElement e = Mobile::SaveXML(name);
-    // A ship is saved as its differences from its template only.
-    if (const Ship* t = GetTemplate())
+    // A ship is saved as its differences from its template only; without
+    // one only the object keys are written.
+    const Ship* t = GetTemplate();
+    if (!t)
     {
-        FieldWriter<Ship> io(e, t);
-        Fields(io);
+        GAME_ASSERT_FAIL();
+        return e;
     }
+    FieldWriter<Ship> io(e, t);
+    Fields(io);
     return e;
 }
 
@@ -434,10 +438,6 @@ Reactor* Ship::GetReactor() const
 {
     return GetTyped<Reactor>(ShipComponent_Reactor);
 }
-Transceiver* Ship::GetTransceiver() const
-{
-    return GetTyped<Transceiver>(ShipComponent_Transceiver);
-}
 MountedGunArray* Ship::GetMountedGunArray() const
 {
     return GetTyped<MountedGunArray>(ShipComponent_MountedGunArray);
@@ -614,7 +614,7 @@ void Ship::Reset(int value)
 Mobile* Ship::GetDescriptor() const
 {
     // Without templates loaded (tools) a ship has no descriptor, nor has a
-    // ship that never named a template (it is saved in full).
+    // ship that never named a template.
     const ShipFactory* factory = ShipFactory::Get();
     if (m_templateName == kNoTemplate)
         return nullptr;
@@ -723,16 +723,18 @@ void Ship::CheckHostiles()
 
 void Ship::DecayRebound(float dt)
 {
-    Decay(m_reboundLinear, 150.0f * dt);
-    Decay(m_reboundAngular, 2.0f * dt);
+    const bool linear = Decay(m_reboundLinear, 150.0f * dt);
+    const bool angular = Decay(m_reboundAngular, 2.0f * dt);
     const OptionSystem* options = OptionSystem::Get();
     DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
     if (!options->m_enableDiagnostics || diagnostics->GetDiagnosedMID() != m_MID)
         return;
     std::ostringstream text;
     text.precision(0);
-    text << std::fixed << "Rebound linear=" << m_reboundLinear.length() << "\n";
-    text << "Rebound angular=" << m_reboundAngular.length() << "\n";
+    if (linear)
+        text << "Rebound linear=" << m_reboundLinear.length() << "\n";
+    if (angular)
+        text << "Rebound angular=" << m_reboundAngular.length() << "\n";
     diagnostics->AppendText(text.str());
 }
 
@@ -1079,7 +1081,6 @@ void Ship::UpdateEnterShipMarker()
     }
     else if (m_boardingMarker.GetTrigger())
         RemoveEnterShipMarker();
-    m_boardingMarker.FadeNearCamera();
 }
 
 void Ship::CreateEnterShipMarker()

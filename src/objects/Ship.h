@@ -114,7 +114,6 @@ public:
     // Full shield generator, missile bay and EMP charges, and full health.
     void RestoreChargesAndHealth();
     Reactor* GetReactor() const;
-    Transceiver* GetTransceiver() const;
     MountedGunArray* GetMountedGunArray() const;
     TeleportationDrive* GetTeleportationDrive() const;
     Dock* GetDock() const;

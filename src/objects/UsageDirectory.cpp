@@ -1,6 +1,5 @@
 #include "objects/UsageDirectory.h"
 
-#include <set>
 #include <vector>
 
 #include "core/LogSystem.h"
@@ -28,13 +27,12 @@ void UsageDirectory::LoadXML(const XmlElement& e)
         read.push_back(std::make_unique<UsageSequence>());
         read.back()->LoadXML(sequence);
     }
-    // A type listed twice in one file is a data fault; a later file simply
-    // replaces what an earlier one defined.
-    std::set<int> seen;
+    // A type defined once already, in this file or an earlier one, is a
+    // data fault; the later definition replaces it.
     for (auto& sequence : read)
     {
         const int type = sequence->GetType();
-        if (!seen.insert(type).second)
+        if (m_sequences.count(type) != 0)
             GAME_BAD_DATA(std::string("usage \"") + UsageTypeName[type] + "\" is defined twice; the later one is kept");
         m_sequences[type] = std::move(sequence);
     }

@@ -16,8 +16,8 @@ public:
 
     // Reads "../../media/spreadsheet/usage.xml".
     void Load();
-    // Reads the "usage_sequence" children; a kind given twice is reported
-    // and the later one kept.
+    // Reads the "usage_sequence" children; a kind defined already, here or
+    // by an earlier read, is reported and the later one kept.
     void LoadXML(const XmlElement& element) override;
     // The rules of the kind; null, with an assertion, for a kind without.
     const UsageSequence* GetUsageSequence(int type) const;

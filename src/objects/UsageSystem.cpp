@@ -265,14 +265,15 @@ void UsageSystem::Dispatch(Mobile* user, int type, MID target)
             return;
         }
         // The rune takes effect in the alien home once its battle master is
-        // beaten; before that, or anywhere else, the player is told so and
-        // the rune stays for a later try.
+        // beaten; a use before that, or anywhere else, is reported, the
+        // player is told so and the rune stays for a later try.
         SceneScript* script = SceneScript::Of(scene);
         if (script && script->OnBattleMasterDefeated())
         {
             RemoveUsage(user, type, target);
             break;
         }
+        GAME_ASSERT_FAIL();
         ShowMessage("USE_RUNE_NOT_YET_TIME");
         SoundSystem::Get()->PlaySound2D("artifact/HitMetal 8006_83_1.ogg", kSoundGroupGame, 1.0f, 0.7f, 0.0f, true);
         break;

@@ -15,7 +15,7 @@ void CameraSceneSettings::Fields(Io& io)
     io.Field("weather_effect_compositor", weather_effect_compositor);
     io.Field("water_plane_enabled", water_plane_enabled);
     io.Field("water_plane_height", water_plane_height);
-    io.Field("drop_ship_landing_sequence", drop_ship_landing_sequence);
+    io.Field("dropship_cam_sequence", drop_ship_landing_sequence);
     io.Field("twinkly_stars", twinkly_stars);
     io.Field("motion_cylinder_material", motion_cylinder_material);
 }

@@ -792,6 +792,19 @@ void SoundSystem::StopSoundsOnNode(Ogre::SceneNode* node)
     DropPending([node](const Sound3DInstance& record) { return record.node == node; });
 }
 
+void SoundSystem::DetachSoundsFromNode(Ogre::SceneNode* node)
+{
+    if (!IsActive() || !node)
+        return;
+    for (auto& [id, record] : m_sounds3D)
+        if (record.node == node)
+        {
+            record.offset = record.GetWorldPosition();
+            record.node = nullptr;
+        }
+    DropPending([node](const Sound3DInstance& record) { return record.node == node; });
+}
+
 void SoundSystem::StopAll3DSounds()
 {
     if (!IsActive())
@@ -838,7 +851,6 @@ void SoundSystem::Update3DSounds()
         Sound3DInstance& record = it->second;
         if (record.channel.IsPlaying())
         {
-            record.Update3DAttributes();
             ++it;
             continue;
         }

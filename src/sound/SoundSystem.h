@@ -135,6 +135,10 @@ public:
     // Fades out every sound on the node over a second and forgets the ones
     // waiting to repeat on it, so that nothing uses the node once it is gone.
     void StopSoundsOnNode(Ogre::SceneNode* node);
+    // The sounds playing on the node let go of it and play out where it
+    // was; the ones waiting to repeat on it are forgotten, so that nothing
+    // uses the node once it is gone.
+    void DetachSoundsFromNode(Ogre::SceneNode* node);
     void StopAll3DSounds();
     const Sound3DInstance* Get3DSound(int id) const;
     bool IsSound3DPending(int id) const;

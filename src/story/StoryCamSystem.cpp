@@ -170,6 +170,10 @@ bool StoryCamSystem::HasPlayerChosenSun() const
 void StoryCamSystem::Tick(float dt)
 {
     BeginQueuedSequence();
+    // The place's own update, which keeps its sky round the camera, waits
+    // while a sequence moves the camera.
+    if (IsSequenceRunning())
+        StoryWorld::Get()->FollowCameraWithSky(StoryWorld::Get()->GetCurrentScene());
     UpdateSequence(dt);
 }
 

@@ -76,6 +76,9 @@ public:
     virtual void SetBulletsVisible(bool visible) = 0;
     // A star system's asteroid fields are hidden or shown; other scenes have none.
     virtual void SetAsteroidFieldsHidden(Scene* scene, bool hidden) = 0;
+    // A planet surface's sky dome or sphere and its mist are brought to the
+    // camera; other scenes have none.
+    virtual void FollowCameraWithSky(Scene* scene) = 0;
     // The scene's areas of effect (fire on the ground and the like) go, with
     // their particles.
     virtual void ClearEffectAreas(Scene* scene) = 0;

@@ -67,7 +67,6 @@ void Landscape::Fields(Io& io)
     io.Records("drop_spot", m_dropSpots);
     const FieldFlags resource = m_resourcePlanet ? kRequired : FieldFlags{};
     io.Field("depart_height_to_exit", m_departHeightToExit, resource);
-    io.Field("dropship_cam_sequence", m_dropshipCamSequence);
     io.Field("colony_center", m_colonyCenter, resource);
     io.Field("max_height_diff_to_build", m_maxHeightDiffToBuild, resource);
     if (m_resourcePlanet)
@@ -77,8 +76,8 @@ void Landscape::Fields(Io& io)
         io.List("troop_spot", m_troopSpots, kRequired);
         io.Field("mech_spot", m_mechSpot, kRequired);
     }
-    io.Field("weather_effect", m_weatherEffect);
-    io.Field("weather_effect_compositor", m_weatherEffectCompositor);
+    // "weather_effect" and "weather_effect_compositor" are read with the
+    // camera's settings of the scene (CameraSceneSettings).
     io.Field("sun_light_colour", m_sunLightColour);
     if (!io.Field("sun_light_specular", m_sunLightSpecular))
         m_sunLightSpecular = m_sunLightColour;
@@ -310,12 +309,6 @@ bool Landscape::IsDropSpotTaken(int index) const
     return true;
 }
 
-MID Landscape::GetDropSpotOwner(int index) const
-{
-    auto found = m_dropSpotOwners.find(index);
-    return found == m_dropSpotOwners.end() ? 0 : found->second;
-}
-
 bool Landscape::ClaimDropSpot(Mobile* mobile, int index)
 {
     if (!mobile || index < 0 || index >= int(m_dropSpots.size()))
@@ -416,19 +409,6 @@ Ogre::Vector3 Landscape::GetBuildingSpotOf(MID owner) const
         return Ogre::Vector3::ZERO;
     }
     return m_buildingSpots[size_t(index)];
-}
-
-Ogre::Vector3 Landscape::GetBuildingSpotCentre() const
-{
-    if (m_buildingSpots.empty())
-    {
-        GAME_ASSERT_FAIL();
-        return Ogre::Vector3::ZERO;
-    }
-    Ogre::Vector3 sum = Ogre::Vector3::ZERO;
-    for (const Ogre::Vector3& spot : m_buildingSpots)
-        sum += spot;
-    return sum / float(m_buildingSpots.size());
 }
 
 void Landscape::ClaimBuildingSpotAt(const Ogre::Vector3& position, MID owner)

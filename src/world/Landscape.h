@@ -96,12 +96,9 @@ public:
     bool IsResourcePlanet() const { return m_resourcePlanet; }
     bool IsNotResourcePlanet() const { return !m_resourcePlanet; }
     float GetDepartHeightToExit() const { return m_departHeightToExit; }
-    const std::string& GetDropshipCamSequence() const { return m_dropshipCamSequence; }
     const Ogre::Vector3& GetColonyCenter() const { return m_colonyCenter; }
     float GetMaxHeightDiffToBuild() const { return m_maxHeightDiffToBuild; }
     const Ogre::Vector3& GetMechSpot() const { return m_mechSpot; }
-    const std::string& GetWeatherEffect() const { return m_weatherEffect; }
-    const std::string& GetWeatherEffectCompositor() const { return m_weatherEffectCompositor; }
     // The damage multiplier of a faction's attacks here; 1 for the others.
     float GetDamageMultiplier(int faction) const;
     bool IsCoverMesh(const std::string& mesh) const { return m_coverMeshes.count(mesh) != 0; }
@@ -121,7 +118,6 @@ public:
     DropSpot* GetDropSpotOfDropShip(const Mobile* dropShip);
     const DropSpot* GetDropSpotOfDropShip(const Mobile* dropShip) const;
     bool IsDropSpotTaken(int index) const;
-    MID GetDropSpotOwner(int index) const;
     bool ClaimDropSpot(Mobile* mobile, int index);
     void ReleaseDropSpot(int index);
 
@@ -129,7 +125,6 @@ public:
     // Building types 1 to 7 use spots 0 to 6.
     const Ogre::Vector3& GetBuildingSpot(int buildingType) const;
     Ogre::Vector3 GetBuildingSpotOf(MID owner) const;
-    Ogre::Vector3 GetBuildingSpotCentre() const;
     void ClaimBuildingSpotAt(const Ogre::Vector3& position, MID owner);
     void ReleaseBuildingSpotOf(MID owner);
     Ogre::Vector3 GetFreeTurretSpot() const;
@@ -334,7 +329,6 @@ private:
     Ogre::Quaternion m_landingOrientation = Ogre::Quaternion::IDENTITY;
     bool m_resourcePlanet = false;
     float m_departHeightToExit = 1000.0f;
-    std::string m_dropshipCamSequence = "DropShip-Landing-Default";
 
     // Drop spots and colony layout, with their owners by spot index.
     std::vector<DropSpot> m_dropSpots;
@@ -356,9 +350,6 @@ private:
     float m_tmStationDestroyed = -1.0f;
     int m_eStationDestroyedBy = 0;
     int m_eDestroyedStationOwnedBy = 0;
-
-    std::string m_weatherEffect;
-    std::string m_weatherEffectCompositor;
 
     // Sun.
     Ogre::ColourValue m_sunLightColour = Ogre::ColourValue::Black;

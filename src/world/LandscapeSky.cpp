@@ -121,7 +121,9 @@ void Landscape::CreateSkybox()
                     pass->getFragmentProgramParameters()->setNamedConstant("fogColour", m_fog);
     }
     const Ogre::Quaternion orientation(Ogre::Degree(m_skyboxRotateDegrees), m_skyboxRotateAxis);
-    m_sceneManager->setSkyBox(true, m_skybox, kSkyboxDistance, true, orientation, "Sky");
+    // The box is set whether or not the material was found; one the engine
+    // cannot make a sky of is reported, and the place goes on without it.
+    Graph().SetSkyBox(m_skybox, kSkyboxDistance, orientation, "Sky");
 }
 
 void Landscape::SetSkyboxRotation(float degrees)

@@ -370,16 +370,13 @@ Ogre::Vector3 Landscape::GetTerrainNormal(float x, float z) const
     }
     Ogre::Vector3 local;
     terrain->getTerrainPosition(Ogre::Vector3(x, 0.0f, z), &local);
-    // Beyond the edges there is no triangle: no normal, so that callers
-    // averaging normals leave such points out.
-    if (local.x < 0.0f || local.x > 1.0f || local.y < 0.0f || local.y > 1.0f)
-        return Ogre::Vector3::ZERO;
     const long n = long(terrain->getSize());
     const float f = float(n - 1);
     const float step = 1.0f / f;
-    // A point on the far edges takes the last cell, whose triangles reach it.
-    const long sx = std::min(long(local.x * f), n - 2);
-    const long sy = std::min(long(local.y * f), n - 2);
+    // No bounds check: indices past an edge go to the terrain's point look-up
+    // as they are, which holds them to its last sample.
+    const long sx = long(local.x * f);
+    const long sy = long(local.y * f);
     const long ex = std::min(sx + 1, n - 1);
     const long ey = std::min(sy + 1, n - 1);
     const float sxs = float(sx) * step;

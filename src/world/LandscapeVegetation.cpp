@@ -121,10 +121,12 @@ void Landscape::UpdateVegetation(float dt)
     DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
     diagnostics->StartTimer("(paged geom)");
     // The camera system may have made a new camera since the last frame.
-    CameraSystem* cameras = CameraSystem::Get();
-    SetPagedGeometryCamera(cameras->GetCamera());
+    Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
+    SetPagedGeometryCamera(camera);
     for (auto& [geometry, name] : m_pagedGeometries)
         geometry->Update(dt);
+    // The layers page and face the camera; a frame without one is a fault.
+    GAME_ASSERT(camera);
     diagnostics->StopTimer("(paged geom)");
 }
 

@@ -385,28 +385,12 @@ void RoomSystem::BuildPieceGrid() const
     m_pieceGrid = std::move(grid);
 }
 
-RoomPiece* RoomSystem::FindRoomPieceOfType(int type)
-{
-    const int index = FindRoomPieceIndexOfType(type);
-    return index >= 0 ? &m_placedPieces[index] : nullptr;
-}
-
 int RoomSystem::FindRoomPieceIndexOfType(int type) const
 {
     for (size_t i = 0; i < m_placedPieces.size(); ++i)
         if (m_placedPieces[i].GetRoomType() == type)
             return static_cast<int>(i);
     return -1;
-}
-
-RoomPiece* RoomSystem::GetRoomPiece(int index)
-{
-    if (index < 0 || index >= static_cast<int>(m_placedPieces.size()))
-    {
-        GAME_ASSERT_FAIL();
-        return nullptr;
-    }
-    return &m_placedPieces[index];
 }
 
 const std::vector<RoomPiece>& RoomSystem::GetRoomPieces() const

@@ -51,9 +51,7 @@ public:
     bool HasRoomPiece(const std::string& mesh) const;
     RoomPiece* FindRoomPiece(const Ogre::Vector3& position);
     int FindRoomPieceIndex(const Ogre::Vector3& position) const;
-    RoomPiece* FindRoomPieceOfType(int type);
     int FindRoomPieceIndexOfType(int type) const;
-    RoomPiece* GetRoomPiece(int index);
     const std::vector<RoomPiece>& GetRoomPieces() const;
     RoomPiece* GetCurrentRoomPiece() const { return m_currentPiece; }
     const RoomSet* GetRoomSet() const { return m_roomSet; }

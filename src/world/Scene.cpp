@@ -147,14 +147,9 @@ void Scene::Fields(Io& io)
         if (!decorFile.empty())
             LoadDecorFile(decorFile);
     }
-    CameraSceneSettings& camera = m_cameraSettings;
-    io.Field("player_light_colour", camera.player_light_colour);
-    io.Field("player_light_colour_specular", camera.player_light_colour_specular);
-    io.Field("player_light_offset", camera.player_light_offset);
-    io.Field("player_light_range", camera.player_light_range);
-    io.Field("selection_light_colour", camera.selection_light_colour);
+    // The player light, selection light and compositors are read with the
+    // camera's settings (LoadXML).
     io.Field("person_brightness_mult", m_personBrightnessMult);
-    io.List("compositor", camera.compositor);
     io.List("additive_footstep_sound", m_additiveFootstepSound);
     io.Field("min_dist_respawn", m_minDistRespawn);
     io.Field("allow_respawn", m_allowRespawn);
@@ -542,10 +537,6 @@ Mobile* Scene::GetBuilding(MID mid) const
 Mobile* Scene::GetDevice(MID mid) const
 {
     return OfType(GetMobile(mid), MobileType_Device);
-}
-Mobile* Scene::GetDropShip(MID mid) const
-{
-    return OfType(GetMobile(mid), MobileType_DropShip);
 }
 Mobile* Scene::GetPerson(MID mid) const
 {

@@ -135,7 +135,6 @@ public:
     bool HasMobile(MID mid) const { return GetMobile(mid) != nullptr; }
     Mobile* GetBuilding(MID mid) const;
     Mobile* GetDevice(MID mid) const;
-    Mobile* GetDropShip(MID mid) const;
     Mobile* GetPerson(MID mid) const;
     Mobile* GetShip(MID mid) const;
     Mobile* GetWormhole(MID mid) const;

@@ -57,6 +57,25 @@ void DestroyOgreObject(Ogre::SceneManager* manager, Object* object, Destroy dest
 }
 }
 
+void SceneGraph::SetSkyBox(const std::string& material, float distance, const Ogre::Quaternion& rotation,
+                           const std::string& group)
+{
+    Ogre::SceneManager* manager = Manager();
+    if (!manager)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    try
+    {
+        manager->setSkyBox(true, material, distance, true, rotation, group);
+    }
+    catch (const Ogre::Exception& e)
+    {
+        LogErr("Scene " + m_scene.GetName() + ": no sky box \"" + material + "\": " + e.getDescription(), 2);
+    }
+}
+
 namespace
 {
 void ApplyAttenuation(Ogre::Light* light, const Ogre::Vector4& attenuation)
@@ -176,17 +195,6 @@ void SceneGraph::DestroyEntityAndItsNode(Ogre::Entity* entity)
     DestroyEntity(entity);
     if (node && node->getParentSceneNode())
         node->getParentSceneNode()->removeAndDestroyChild(node);
-}
-
-void SceneGraph::DestroyEntityByName(const std::string& name)
-{
-    if (!Manager())
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    if (Manager()->hasEntity(name))
-        Manager()->destroyEntity(name);
 }
 
 Ogre::Vector4 SceneGraph::GetPointLightAttenuation(float range) const
@@ -321,12 +329,6 @@ void SceneGraph::DestroyOgreParticleSystem(Ogre::ParticleSystem* system)
     DestroyOgreObject(Manager(), system, [](Ogre::SceneManager& manager, Ogre::ParticleSystem* object) {
         manager.destroyParticleSystem(object);
     });
-}
-
-void SceneGraph::DestroyOgreParticleSystemByName(const std::string& name)
-{
-    if (HasOgreParticleSystem(name))
-        Manager()->destroyParticleSystem(name);
 }
 
 bool SceneGraph::HasOgreParticleSystem(const std::string& name) const

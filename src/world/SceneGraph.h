@@ -51,7 +51,6 @@ public:
     void DestroyEntity(Ogre::Entity* entity);
     // The entity, then the node it hung on, taken from its parent.
     void DestroyEntityAndItsNode(Ogre::Entity* entity);
-    void DestroyEntityByName(const std::string& name);
 
     // Lights: diffuse and specular alike; point lights reach their range
     // with the game's attenuation (GetPointLightAttenuation).
@@ -75,7 +74,6 @@ public:
     Ogre::ParticleSystem* CreateOgreParticleSystem(Ogre::SceneNode* node, const std::string& name,
                                                    const std::string& templateName);
     void DestroyOgreParticleSystem(Ogre::ParticleSystem* system);
-    void DestroyOgreParticleSystemByName(const std::string& name);
     bool HasOgreParticleSystem(const std::string& name) const;
     Ogre::ParticleSystem* GetOgreParticleSystem(const std::string& name) const;
     // Particle effects of the game's particle layer. With start the effect
@@ -90,6 +88,12 @@ public:
     void UpdateTimedParticleSystems();
     // On deactivation, when the scene manager takes every effect with it.
     void ForgetTimedParticleSystems();
+
+    // The sky box of the material at the distance, its faces turned by the
+    // rotation, from the resource group. A material the engine cannot make
+    // a sky of is logged and the sky stays as it was: the place goes on.
+    void SetSkyBox(const std::string& material, float distance, const Ogre::Quaternion& rotation,
+                   const std::string& group);
 
     // Billboard sets.
     Ogre::BillboardSet* CreateBillboardSet(const std::string& name, unsigned poolSize, const std::string& material);

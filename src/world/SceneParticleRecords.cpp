@@ -123,20 +123,6 @@ unsigned SceneParticleRecords::SpawnSceneParticles(const Ogre::Vector3& position
     return AddSceneParticles(record);
 }
 
-void SceneParticleRecords::SetSceneParticlesSound(SceneParticles* record, const std::string& sound, float volume,
-                                                  float distFullVol)
-{
-    if (!record || record->m_sceneNode)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    record->m_sound = sound;
-    record->m_soundLoop = true;
-    record->m_soundVol = volume;
-    record->m_soundDistFullVol = distFullVol;
-}
-
 unsigned SceneParticleRecords::AddSceneParticles(const SceneParticles& record)
 {
     GAME_ASSERT(record.m_soundId == 0 && !record.m_particleSystem && record.m_id == 0);

@@ -69,7 +69,6 @@ public:
 
     unsigned SpawnSceneParticles(const Ogre::Vector3& position, const Ogre::Quaternion& orientation,
                                  const std::string& templateName, float expiryTime);
-    void SetSceneParticlesSound(SceneParticles* record, const std::string& sound, float volume, float distFullVol);
     unsigned AddSceneParticles(const SceneParticles& record);
     bool RemoveSceneParticles(unsigned id);
     bool RemoveSceneParticlesByTemplate(const std::string& templateName);

@@ -111,13 +111,13 @@ bool ScenePreload::PreloadSceneAssets()
         }
         return true;
     }
-    // The camera turns by the step each frame, so that its heading (then
-    // its pitch) is the counter's value.
+    // Each frame the counter grows by the step and the camera turns by the
+    // counter's value, so that the sweep looks all round in ever wider turns.
     if (m_preloadHeading < kPreloadSweepEnd)
     {
         m_preloadHeading += kPreloadStep;
         if (cameraNode)
-            cameraNode->yaw(Ogre::Degree(kPreloadStep));
+            cameraNode->yaw(Ogre::Degree(m_preloadHeading));
         diagnostics->AppendText("PreloadSceneAssets camera circle:  heading=" +
                                 Ogre::StringConverter::toString(m_preloadHeading) + " pitch=0\n");
         return true;
@@ -126,7 +126,7 @@ bool ScenePreload::PreloadSceneAssets()
     {
         m_preloadPitch += kPreloadStep;
         if (cameraNode)
-            cameraNode->pitch(Ogre::Degree(kPreloadStep));
+            cameraNode->pitch(Ogre::Degree(m_preloadPitch));
         diagnostics->AppendText("PreloadSceneAssets camera circle:  heading=0 pitch=" +
                                 Ogre::StringConverter::toString(m_preloadPitch) + "\n");
         return true;

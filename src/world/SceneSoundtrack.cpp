@@ -21,7 +21,7 @@ constexpr float kSoundtrackFade = 3.0f;
 bool StoryCameraRuns()
 {
     const StoryCamSystem* story = StoryCamSystem::Get();
-    return story->GetCurrentSequence() != 0;
+    return story->GetCurrentSequence() != 0 || story->HasQueuedSequence();
 }
 }
 

@@ -11,6 +11,7 @@
 #include "combat/HealthData.h"
 #include "combat/BulletSystem.h"
 #include "combat/CombatSystem.h"
+#include "combat/DamageSystem.h"
 #include "combat/ExplosionSystem.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
@@ -254,7 +255,6 @@ void SceneSystem::ActivateScene(Scene* scene)
     GameScreens* screens = GameScreens::Get();
     screens->AttachToSceneManager(scene->GetSceneManager());
     screens->StartFadeIn(kFadeInSeconds, Ogre::ColourValue::Black);
-    screens->RefreshRenderingSurfaces();
     SceneCameraWorld::OnSceneActivated(scene);
     ShowCaptions(scene);
     TutorialSystem::Get()->OnSceneActivated();
@@ -370,12 +370,13 @@ void SceneSystem::DeactivateCurrentScene()
     BattleSimSystem::Get()->StopStationAlarm();
     // What the player did there is counted on Steam before he moves on.
     if (SteamworksSystem* steam = SteamworksSystem::Get())
-        steam->Store();
+        steam->StoreIfChanged();
     screens->DetachFromSceneManager(scene->GetSceneManager());
     // Messages about the scene left behind are no longer news.
     if (screens->HasScreens())
         Hud::Get()->RemoveSceneBoundMessages();
     CombatSystem::Get()->OnSceneDeactivated();
+    DamageSystem::Get()->OnSceneDeactivated();
     // Live explosions go before the scene's objects.
     ExplosionSystem::Get()->OnSceneDeactivated();
     // The shots and their scene objects go with the scene.
@@ -387,6 +388,7 @@ void SceneSystem::DeactivateCurrentScene()
             if (groups->resourceGroupExists(group))
                 groups->unloadResourceGroup(group, true);
     sound->ReleaseSoundSamples();
+    screens->RefreshRenderingSurfaces();
     SaveGames::Get()->RunPendingLoad();
 }
 
@@ -483,6 +485,10 @@ void SceneSystem::AddSceneToDeleteList(Scene* scene)
         GAME_ASSERT_FAIL();
         return;
     }
+    // Two paths may report the same station gone (its ship deleted, the
+    // station discarded); it is queued, and so deleted, once.
+    if (IsScenePendingDelete(scene))
+        return;
     m_scenesToDelete.push_back(scene);
 }
 
@@ -857,16 +863,6 @@ bool SceneSystem::IsInsideShip(const Mobile* mobile) const
         return false;
     }
     return mobile->GetParent() && mobile->GetParent()->IsMobileType(MobileType_Ship);
-}
-
-bool SceneSystem::IsInsideDropShip(const Mobile* mobile) const
-{
-    if (!mobile)
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    return mobile->GetParent() && mobile->GetParent()->IsMobileType(MobileType_DropShip);
 }
 
 // --- Vehicles ------------------------------------------------------------------------------

@@ -95,7 +95,6 @@ public:
     Mobile* GetParentMobile(const Mobile* mobile) const;
     Mobile* GetRootMobile(Mobile* mobile) const;
     bool IsInsideShip(const Mobile* mobile) const;
-    bool IsInsideDropShip(const Mobile* mobile) const;
     // Vehicles.
     void EnterShip(Mobile* person, MID ship);
     void ExitShip(Mobile* person);

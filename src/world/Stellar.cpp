@@ -104,9 +104,8 @@ void Stellar::Fields(Io& io)
     io.Field("space_mist_dimensions", m_spaceMistDimensions);
     io.Field("space_mist_density", m_spaceMistDensity, Within({0, AsteroidField::kMaxMistCount}));
     io.Field("space_mist_bounds", m_spaceMistBounds);
-    io.Field("twinkly_stars", m_twinklyStars);
-    io.Field("jump_cylinder_material", m_jumpCylinderMaterial);
-    io.Field("motion_cylinder_material", m_motionCylinderMaterial);
+    // "twinkly_stars" and "motion_cylinder_material" are the camera's
+    // (CameraSceneSettings); the jump tunnel keeps its own materials.
     io.List("stable_point", m_stablePoints);
     io.Field("wormhole_exit", m_wormholeExit);
     io.Enum("wormhole_stability", m_wormholeStability, EnumMap::WormholeStability);
@@ -232,15 +231,8 @@ void Stellar::CreateSkybox()
     if (axis.isZeroLength())
         axis = Ogre::Vector3::UNIT_Y;
     const Ogre::Quaternion rotation(Ogre::Degree(m_skyboxRotateDegrees), axis.normalisedCopy());
-    try
-    {
-        m_sceneManager->setSkyBox(true, m_skybox, kSkyboxDistance, true, rotation, kSkyGroup);
-    }
-    catch (const Ogre::Exception& e)
-    {
-        // A sky the media lacks leaves space black; the scene goes on.
-        LogErr("Stellar " + m_name + ": no sky box \"" + m_skybox + "\": " + e.getDescription(), 2);
-    }
+    // A sky the media lacks leaves space black; the scene goes on.
+    Graph().SetSkyBox(m_skybox, kSkyboxDistance, rotation, kSkyGroup);
 }
 
 std::string Stellar::GetSunName(int index) const

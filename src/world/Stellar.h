@@ -78,10 +78,6 @@ public:
     const std::vector<Ogre::Vector3>& GetSunPositions() const { return m_sunPositions; }
     const std::vector<std::string>& GetSunTemplates() const { return m_sunTemplates; }
     const std::string& GetSkybox() const { return m_skybox; }
-    const std::string& GetTwinklyStars() const { return m_twinklyStars; }
-    bool HasTwinklyStars() const { return !m_twinklyStars.empty(); }
-    const std::string& GetMotionCylinderMaterial() const { return m_motionCylinderMaterial; }
-    const std::string& GetJumpCylinderMaterial() const { return m_jumpCylinderMaterial; }
     const std::vector<std::string>& GetAsteroidTemplates() const { return m_asteroidTemplates; }
     const std::vector<std::string>& GetSmallAsteroidTemplates() const { return m_smallAsteroidTemplates; }
     const Ogre::Vector3& GetWormholeExit() const { return m_wormholeExit; }
@@ -182,9 +178,6 @@ private:
     int m_spaceMistDensity = 0;
     float m_spaceMistBounds = 1.0f;
 
-    std::string m_twinklyStars;
-    std::string m_motionCylinderMaterial = "MotionCylinderGreen";
-    std::string m_jumpCylinderMaterial = "JumpCylinder";
     std::vector<Ogre::Vector3> m_stablePoints;
     Ogre::Vector3 m_wormholeExit = Ogre::Vector3::ZERO;
     int m_wormholeStability = 0;

@@ -11,6 +11,7 @@
 #include "combat/DamageRecord.h"
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
+#include "sound/Sound3DInstance.h"
 #include "core/TimeSystem.h"
 #include "platform/audio/AudioTestSupport.h"
 #include "render/CameraSystem.h"
@@ -183,4 +184,44 @@ TEST_F(StationVoiceTest, AHitOnAnObjectWithoutDamageSoundsStillHoldsBackTheNextD
     TimeSystem::Get()->SetGameTime(55.4f);
     Shoot(loud);
     EXPECT_GT(Level(kHitHz), 0.01) << "after the delay";
+}
+
+// A friend's line said in the place left does not hold back the first line
+// of the next, nor of a game loaded at an earlier time.
+TEST_F(StationVoiceTest, LeavingThePlaceLetsTheNextFriendlyFireLineBeHeardAtOnce)
+{
+    Person* friendly = Add(*m_speaker, Ogre::Vector3(3.0f, 0.0f, 0.0f));
+    Shoot(friendly);
+    ASSERT_GT(Level(kLineHz), 0.01) << "the friend's line";
+    Quiet();
+    DamageSystem::Get()->OnSceneDeactivated();
+    TimeSystem::Get()->SetGameTime(20.0f);
+    Shoot(friendly);
+    EXPECT_GT(Level(kLineHz), 0.01) << "held back by the line of the place left";
+}
+
+// A friend who leaves the place while saying his line lets it play out
+// where he stood.
+TEST_F(StationVoiceTest, ALineSaidByAFriendWhoLeavesThePlacePlaysOutWhereHeStood)
+{
+    Person* friendly = Add(*m_speaker, Ogre::Vector3(3.0f, 0.0f, 0.0f));
+    Shoot(friendly);
+    ASSERT_GT(Level(kLineHz), 0.01) << "the friend's line";
+    const auto playing = [] {
+        SoundSystem* sound = SoundSystem::Get();
+        for (int id = 1; id < 2000; ++id)
+            if (const Sound3DInstance* record = sound->Get3DSound(id))
+                if (record->sound == sound->GetSoundSample3D("voice/sorry.wav"))
+                    return record;
+        return static_cast<const Sound3DInstance*>(nullptr);
+    };
+    ASSERT_NE(playing(), nullptr);
+    const Ogre::Vector3 stood = friendly->GetSceneNode()->_getDerivedPosition();
+    friendly->RemoveFromScene();
+    const Sound3DInstance* line = playing();
+    ASSERT_NE(line, nullptr) << "the line was cut off";
+    EXPECT_EQ(line->node, nullptr);
+    EXPECT_TRUE(line->GetWorldPosition().positionEquals(stood, 1e-3f));
+    EXPECT_GT(Level(kLineHz), 0.01) << "the line plays on";
+    friendly->AddToScene(&world.GetScene());
 }

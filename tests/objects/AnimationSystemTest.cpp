@@ -267,6 +267,30 @@ TEST_F(AnimationTest, EndHooksFireOnceAtTheEndOfAnAnimationThatStops)
     EXPECT_EQ(1, Marks());
 }
 
+// A hook's effect hangs on its bone and turns with it and with the body: a
+// muzzle flash sprays the way the shooter faces.
+TEST_F(AnimationTest, AHooksEffectTurnsWithItsBoneAndTheBody)
+{
+    const Ogre::Quaternion facing(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
+    SceneSystem::PlaceMobile(m_person, Ogre::Vector3(0, 1, 0), facing);
+    Data().RequestAction(ActionType_FastAttack);
+    Step(0.1f);
+    Data().CancelRequest(ActionType_FastAttack);
+    Run(0.55f, 0.05f);
+    Ogre::MovableObject* mark = nullptr;
+    for (Ogre::MovableObject* object : m_person->GetEntity()->getAttachedObjects())
+        if (object->getName().find("Test/Spark TriggeredParticles") == 0)
+            mark = object;
+    ASSERT_NE(mark, nullptr);
+    Ogre::Node* tag = mark->getParentNode();
+    ASSERT_NE(tag, nullptr);
+    ASSERT_NE(tag->getParent(), nullptr);
+    const Ogre::Quaternion bone = tag->getParent()->_getDerivedOrientation();
+    const Ogre::Quaternion expected = m_person->GetSceneNode()->_getDerivedOrientation() * bone;
+    EXPECT_TRUE(tag->_getDerivedOrientation().equals(expected, Ogre::Degree(0.5f)))
+        << tag->_getDerivedOrientation() << " against " << expected;
+}
+
 TEST_F(AnimationTest, AnActionHeldAtItsEndFiresItsEndHooksEveryFrame)
 {
     Data().RequestAction(ActionType_Die);

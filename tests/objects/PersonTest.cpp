@@ -291,6 +291,16 @@ TEST_F(PersonTest, ATalkTriggerOffersTalkToThoseWhoComeNear)
     EXPECT_EQ(nullptr, officer->GetTalkTrigger());
     EXPECT_FALSE(visitor->GetUsageData()->HasUsage(UsageType_Talk, officer->GetMID())) << "gone with the trigger";
     officer->AddToScene(&m_world.GetScene());
+
+    // A crewman aboard a ship gets his trigger as well.
+    Ship ship;
+    PutInScene(m_world.GetScene(), &ship);
+    Person* aboard = m_world.Spawn("crew", Ogre::Vector3(6, 1, 0));
+    aboard->SetParent(&ship);
+    aboard->OnSceneActivated(&m_world.GetScene());
+    EXPECT_NE(nullptr, aboard->GetTalkTrigger());
+    aboard->SetParent(nullptr);
+    TakeFromScene(m_world.GetScene(), &ship);
 }
 
 TEST_F(PersonTest, APersonWithoutItsOwnPresenceGetsNoControllerAndOneOutsideALoadedSceneKeepsItsOwn)

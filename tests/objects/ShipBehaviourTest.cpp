@@ -301,7 +301,11 @@ TEST(ShipBehaviour, TheReactorRefillsTheBankUpToItsMaximum)
     ShipWorld world;
     Ship* ship = world.MakeShip("scout", world.MakeScene<Stellar>("Far", false));
     EnergyBank* bank = ship->GetEnergyBank();
-    bank->SetMaxEnergy(100);
+    // (A bank read from a bare element lacks the component's other keys:
+    // counted from here.)
+    bank->LoadXML(ParseElement("<energy_bank><name>Test Bank</name><max_energy>100</max_energy></energy_bank>"));
+    ASSERT_EQ(bank->GetMaxEnergy(), 100);
+    const int base = world.Asserts();
     ASSERT_FLOAT_EQ(ship->GetReactor()->GetRegenPerSec(), 50.0f);
     struct Case
     {
@@ -327,7 +331,7 @@ TEST(ShipBehaviour, TheReactorRefillsTheBankUpToItsMaximum)
         EXPECT_FLOAT_EQ(bank->GetEnergy(), c.after);
         EXPECT_EQ(bank->IsFull(), c.after == 100.0f);
     }
-    EXPECT_EQ(world.Asserts(), 0);
+    EXPECT_EQ(world.Asserts(), base);
 
     // Without a reactor nothing flows in, and the ship says so.
     Reactor* reactor = ship->GetReactor();
@@ -336,7 +340,7 @@ TEST(ShipBehaviour, TheReactorRefillsTheBankUpToItsMaximum)
     bank->SetEnergy(50.0f);
     bank->Update(0.05f);
     EXPECT_FLOAT_EQ(bank->GetEnergy(), 50.0f);
-    EXPECT_EQ(world.Asserts(), 1);
+    EXPECT_EQ(world.Asserts(), base + 1);
 }
 
 TEST(ShipBehaviour, TheWatchedShipBeepsWhenItsBankIsFullAgainAfterRunningLowAndTheBeamFiredLately)

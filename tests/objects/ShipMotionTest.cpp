@@ -8,6 +8,8 @@
 #include <OgreParticleSystem.h>
 #include <OgreSceneNode.h>
 
+#include "console/DiagnosticsSystem.h"
+#include "core/OptionSystem.h"
 #include "core/TextDirectory.h"
 #include "objects/Dock.h"
 #include "objects/TeleportationDrive.h"
@@ -142,6 +144,38 @@ TEST(ShipChaseCamera, TheCameraOutlivesTheWatchedShipLeavingTheScene)
     EXPECT_NO_THROW(SceneCameraWorld::OnSceneDeactivated());
     EXPECT_EQ(cameras->GetCamera(), nullptr);
     EXPECT_EQ(world.Asserts(), 0);
+}
+
+// Under diagnosis a ship writes the length of each rebound that is still
+// fading, as a whole number at the stream's precision 0; a settled ship
+// writes nothing.
+TEST(ShipRebound, TheDiagnosisNamesEachFadingReboundByItsLength)
+{
+    ShipWorld world;
+    Stellar* stellar = world.MakeFlightScene("Velmora");
+    Ship* ship = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
+    DiagnosticsSystem* diagnostics = DiagnosticsSystem::Get();
+    OptionSystem::Get()->m_enableDiagnostics = true;
+    diagnostics->SetDiagnosedMID(ship->GetMID());
+    const struct
+    {
+        Ogre::Vector3 linear;
+        Ogre::Vector3 angular;
+        const char* text;
+    } cases[] = {{Ogre::Vector3(0, 0, 198.4f), Ogre::Vector3::ZERO, "Rebound linear=1e+02\n"},
+                 {Ogre::Vector3::ZERO, Ogre::Vector3(0, 0, 5.0f), "Rebound angular=4\n"},
+                 {Ogre::Vector3::ZERO, Ogre::Vector3::ZERO, ""}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        ship->SetReboundVelocity(c.linear);
+        ship->SetReboundSpin(c.angular);
+        diagnostics->ClearDiagnosis();
+        ship->DecayRebound(0.5f);
+        EXPECT_EQ(diagnostics->GetDiagnosis(), c.text);
+    }
+    diagnostics->SetDiagnosedMID(0);
+    OptionSystem::Get()->m_enableDiagnostics = false;
 }
 
 TEST(ShipRebound, ABounceDriftsTheShipAndFadesAway)

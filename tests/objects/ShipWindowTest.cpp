@@ -5,6 +5,9 @@
 // The exhaust burns far larger at full speed than at rest.
 #include <gtest/gtest.h>
 
+#include <OgreParticle.h>
+#include <OgreParticleSystem.h>
+
 #include <OgreCamera.h>
 #include <OgreDataStream.h>
 #include <OgreScriptCompiler.h>
@@ -150,7 +153,19 @@ TEST(ShipWindow, TheBoardingMarkerGlowsUnderThePlayersShipOnlyForThePlayer)
         TimeSystem::Get()->AddGameTime(kShipWindowDt);
         ship->Update(kShipWindowDt);
         if (c.marker && ship->GetEnterShipMarker())
+        {
             ship->GetEnterShipMarker()->FastForward(1.0f);
+            // The marker's sparks look as their template makes them: the
+            // ship's frame leaves their colours alone.
+            Ogre::ParticleSystem* sparks = ship->GetEnterShipMarker()->GetSystem();
+            ASSERT_GT(sparks->getNumParticles(), 0u);
+            std::vector<Ogre::ColourValue> made;
+            for (size_t i = 0; i < sparks->getNumParticles(); ++i)
+                made.push_back(sparks->getParticle(i)->mColour);
+            ship->Update(kShipWindowDt);
+            for (size_t i = 0; i < made.size(); ++i)
+                EXPECT_EQ(sparks->getParticle(i)->mColour, made[i]) << "spark " << i;
+        }
         const Shot shot = world.Window()->Shoot(camera);
         const int w = shot.width, h = shot.height;
         // The ship is drawn a fifth of the height above the middle, the

@@ -367,9 +367,10 @@ TEST_F(UsageTest, WhatEachKindOfUseDoes)
         UsageSystem::Get()->RemoveUsage(m_user, c.type, 0);
     }
     NewsSystem::Get()->ResetState();
-    EXPECT_EQ(7, NewAsserts()) << "a drop ship boarded outside a station, "
-                                  "unleashing with no stored effect, and the pictures an engine without a window "
-                                  "cannot draw: the scan's of the object (3) and the news report's two emblems";
+    EXPECT_EQ(8, NewAsserts()) << "a drop ship boarded outside a station, "
+                                  "unleashing with no stored effect, a rune used before its time, and the pictures "
+                                  "an engine without a window cannot draw: the scan's of the object (3) and the news "
+                                  "report's two emblems";
     ownShip.RemovePassenger(m_user);
     m_user->SetParent(nullptr);
     TakeFromScene(system, m_user);
@@ -458,6 +459,14 @@ TEST(UsageFile, BadEntriesAreReportedWithTheFileAndTheRestLoads)
     const UsageSequence* scan = usages.GetUsageSequence(UsageType_Scan);
     ASSERT_NE(scan, nullptr);
     EXPECT_EQ(scan->GetNotifyMessage(), "SCAN_AGAIN");
+
+    // A later file that defines a usage again is reported the same way and
+    // replaces it.
+    const int before = world.Asserts();
+    usages.LoadXML(ParseXml("<usage><usage_sequence><type>Scan</type><notify_message>SCAN_LATER</notify_message>"
+                            "<priority>3</priority></usage_sequence></usage>"));
+    EXPECT_EQ(world.Asserts(), before + 1);
+    EXPECT_EQ(usages.GetUsageSequence(UsageType_Scan)->GetNotifyMessage(), "SCAN_LATER");
 }
 
 // In a ship's beam the use key boards it, also while an officer's call waits

@@ -9,12 +9,15 @@
 #include <string>
 
 #include "ai/ActivitySystem.h"
+#include "core/FieldReader.h"
 #include "render/CameraSystem.h"
 #include "core/UIScreenType.h"
 #include "story/StoryCamSystem.h"
 #include "support/PersonHudWorld.h"
 #include "ui/UISystem.h"
 #include "world/EffectArea.h"
+#include "world/Scene.h"
+#include "world/SceneSoundtrack.h"
 #include "world/SceneCameraWorld.h"
 
 namespace
@@ -172,4 +175,36 @@ TEST_F(StoryCam, ASequenceDueDuringATalkBeginsOnceTheWindowHasSlidAway)
     ASSERT_FALSE(ui->IsScreenSlidingOut(UIScreen_Communicate));
     Cams()->BeginQueuedSequence();
     EXPECT_EQ(Cams()->GetCurrentSequence(), StoryCamSequence_AlienMotherShipWormhole);
+}
+
+// The place's event soundtrack holds still while a sequence runs and while
+// one waits in the queue; it starts once neither is so.
+TEST_F(StoryCam, ThePlacesMusicHoldsWhileASequenceRunsOrWaits)
+{
+    xmlp::ParseError error;
+    const XmlElement keys = xmlp::ParseDocument("<stellar><soundtrack_fev_file>music.fev</soundtrack_fev_file>"
+                                       "<soundtrack_event_ambient>calm</soundtrack_event_ambient></stellar>",
+                                                error);
+    FieldReader io(keys);
+    SceneSoundtrack& music = m_world.GetScene().Soundtrack();
+    music.Fields(io);
+    const struct
+    {
+        const char* what;
+        bool queued;
+        bool running;
+        bool starts;
+    } cases[] = {{"queued", true, false, false}, {"running", false, true, false}, {"neither", false, false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Cams()->ResetState();
+        music.Reset();
+        if (c.queued)
+            Cams()->QueueStoryCamSequence(StoryCamSequence_AlienMotherShipWormhole, 5.0f);
+        if (c.running)
+            Cams()->BeginStoryCamSequence(StoryCamSequence_AlienArena);
+        music.Update(0.1f);
+        EXPECT_EQ(music.GetSoundtrackState() != SceneSoundtrack::SoundtrackNotStarted, c.starts);
+    }
 }

@@ -39,12 +39,14 @@ inline XmlElement ParseXml(const std::string& text)
 }
 
 // Every use kind with priority 1, offered in combat, kept over scene changes.
-inline std::string AllUsageKinds()
+// Every kind of use with a plain notice, but the kinds the text names.
+inline std::string AllUsageKinds(const std::string& except = "")
 {
     std::string xml = "<usage>";
     for (int type = 1; type <= 13; ++type)
-        xml += std::string("<usage_sequence><type>") + UsageTypeName[type] +
-               "</type><notify_message>USE</notify_message></usage_sequence>";
+        if (except.find(std::string("<type>") + UsageTypeName[type] + "</type>") == std::string::npos)
+            xml += std::string("<usage_sequence><type>") + UsageTypeName[type] +
+                   "</type><notify_message>USE</notify_message></usage_sequence>";
     return xml + "</usage>";
 }
 
@@ -127,7 +129,15 @@ public:
         }
         return xml;
     }
-    void LoadUsages(const std::string& xml = AllUsageKinds()) const { UsageDirectory::Get()->LoadXML(ParseXml(xml)); }
+    // The usage rules of the text, in place of any read before; every
+    // kind it leaves out has a plain rule.
+    void LoadUsages(const std::string& xml = AllUsageKinds()) const
+    {
+        UsageDirectory::Destroy();
+        UsageDirectory::Create();
+        UsageDirectory::Get()->LoadXML(ParseXml(AllUsageKinds(xml)));
+        UsageDirectory::Get()->LoadXML(ParseXml(xml));
+    }
 
     // A new person of a template standing in the scene.
     Person* Spawn(const std::string& templateName, const Ogre::Vector3& position = Ogre::Vector3::ZERO)

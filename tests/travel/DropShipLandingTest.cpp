@@ -150,7 +150,7 @@ TEST_F(Landing, ThePlayersDropShipTakesTheFourthSpotAndOthersTheLowestFree)
     EXPECT_TRUE(first->GetPosition().positionEquals(Ogre::Vector3(0, 200, 0), 0.01f)) << "at the spot's way in";
     EXPECT_TRUE(m_drops->SelectDropSpot(m_landscape, theirs));
     EXPECT_EQ(theirs->GetDropSpot(), DropShipSystem::kPlayerDropSpot);
-    EXPECT_EQ(m_landscape->GetDropSpotOwner(3), theirs->GetMID());
+    EXPECT_TRUE(m_landscape->IsDropSpotTaken(3));
     EXPECT_EQ(m_landscape->GetDropSpotOfDropShip(theirs), m_landscape->GetDropSpot(3));
 
     // Once every spot is held, a drop ship waits for one.

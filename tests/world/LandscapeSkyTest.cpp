@@ -19,6 +19,7 @@
 #include <OgreTextureUnitState.h>
 
 #include "render/CameraSystem.h"
+#include "story/StoryCamSystem.h"
 #include "support/LandscapeTestFile.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
@@ -195,10 +196,22 @@ TEST_F(LandscapeSky, TheSphereAndTheMistFollowTheCameraEachFrame)
         EXPECT_TRUE(mistNode->_getDerivedPosition().positionEquals(Ogre::Vector3(eye.x, 25, eye.z), 1e-3f)) << eye;
     }
 
+    // While a story camera sequence moves the camera, the place's update
+    // waits, and the story camera brings the sky and the mist along.
+    StoryCamSystem* story = StoryCamSystem::Get();
+    story->SetCurrentSequence(StoryCamSequence_AlienArena);
+    const Ogre::Vector3 seen(-300, 80, 640);
+    CameraAt(seen);
+    story->Tick(1.0f / 60.0f);
+    EXPECT_TRUE(sky->_getDerivedPosition().positionEquals(seen, 1e-3f));
+    EXPECT_TRUE(mistNode->_getDerivedPosition().positionEquals(Ogre::Vector3(seen.x, 25, seen.z), 1e-3f));
+    story->ResetState();
+    const int afterSequence = world.Asserts();
+
     // The console turns the sphere.
     landscape->SetSkyDomeRotation(45);
     EXPECT_TRUE(sky->getOrientation().equals(Yaw(45), Ogre::Degree(0.01f)));
-    EXPECT_EQ(world.Asserts(), before);
+    EXPECT_EQ(world.Asserts(), afterSequence);
 }
 
 TEST_F(LandscapeSky, TwoSkiesAssertAndBothAreBuiltWithTheSphereHoldingTheNode)
@@ -309,4 +322,13 @@ TEST_F(LandscapeSky, TheSamplesSelvaneHasASkySphereDustHazeAndNoSunShadows)
     ASSERT_TRUE(manager->hasLight("Selvane (sun light)"));
     EXPECT_FALSE(manager->getLight("Selvane (sun light)")->getCastShadows());
     EXPECT_EQ(world.Asserts(), before);
+}
+
+// A sky box whose material the media lacks is reported, and the place keeps
+// its sky and goes on.
+TEST_F(LandscapeSky, ASkyBoxTheMediaLacksIsReportedAndThePlaceGoesOn)
+{
+    EXPECT_NO_THROW(landscape->SetSkybox("Missing/LandscapeBox", Ogre::Vector3::UNIT_Y, 0));
+    EXPECT_FALSE(manager->isSkyBoxEnabled());
+    EXPECT_NE(world.LogText().find("no sky box \"Missing/LandscapeBox\""), std::string::npos);
 }

@@ -184,6 +184,10 @@ TEST_F(LandscapeTerrainTest, NormalsSlopesAndCellParity)
             }
     EXPECT_NEAR(landscape->GetTerrainSlope(45.5f * kCell, 40.5f * kCell), Ogre::Math::ATan(rise / kCell).valueDegrees(),
                 1e-3f);
+    // Past the west edge the edge's own samples hold: the flat ground's
+    // plane, facing up.
+    EXPECT_TRUE(
+        landscape->GetTerrainNormal(-3.0f * kCell, 40.5f * kCell).positionEquals(Ogre::Vector3(0, 1, 0), 1e-4f));
 
     // Parity of the cell index, with its sign.
     struct Case

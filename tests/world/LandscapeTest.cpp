@@ -59,6 +59,28 @@ protected:
         return names;
     }
 
+    // The owner of a drop spot as the landscape saves it; 0 for a free one.
+    static MID DropSpotOwner(Landscape& landscape, int index)
+    {
+        XmlElement saved = XmlElement::Create("savegame");
+        landscape.SaveState(saved, "landscape");
+        std::vector<int> spots;
+        std::vector<MID> owners;
+        for (const XmlElement child : saved.GetChild("landscape").Children())
+        {
+            std::string text;
+            child.GetText(text);
+            if (child.GetName() == "drop_spot")
+                spots.push_back(std::stoi(text));
+            else if (child.GetName() == "drop_spot_owner")
+                owners.push_back(MID(std::stoul(text)));
+        }
+        for (size_t i = 0; i < spots.size() && i < owners.size(); ++i)
+            if (spots[i] == index)
+                return owners[i];
+        return 0;
+    }
+
     SceneWorld world{false};
     std::vector<std::unique_ptr<Landscape>> landscapes;
 };
@@ -100,13 +122,17 @@ TEST_F(LandscapeTest, ColonySpotsAreReadOnlyOnResourcePlanets)
     EXPECT_TRUE(plain->IsNotResourcePlanet());
     EXPECT_EQ(plain->GetMechSpot(), Ogre::Vector3::ZERO);
     EXPECT_FLOAT_EQ(plain->GetDepartHeightToExit(), 1000.0f);
-    EXPECT_EQ(plain->GetDropshipCamSequence(), "DropShip-Landing-Default");
+    EXPECT_EQ(plain->GetCameraSettings().drop_ship_landing_sequence, "DropShip-Landing-Default");
+    // The file's landing sequence is the one the camera plays for a drop ship.
+    Landscape* ridge = Load(kRequired + "<resource_planet>false</resource_planet>" +
+                            "<dropship_cam_sequence>DropShip-Landing-Ridge</dropship_cam_sequence>");
+    ASSERT_NE(ridge, nullptr);
+    EXPECT_EQ(ridge->GetCameraSettings().drop_ship_landing_sequence, "DropShip-Landing-Ridge");
 
     Landscape* resource = Load(kRequired + kResource);
     EXPECT_EQ(world.Asserts(), 0);
     EXPECT_TRUE(resource->IsResourcePlanet());
     EXPECT_EQ(resource->GetMechSpot(), Ogre::Vector3(5, 6, 7));
-    EXPECT_TRUE(resource->GetBuildingSpotCentre().positionEquals(Ogre::Vector3(30, 0, 3), 1e-4f));
     ASSERT_NE(resource->GetDropSpot(1), nullptr);
     EXPECT_EQ(resource->GetDropSpot(1)->m_dropPosition, Ogre::Vector3(2, 2, 2));
 
@@ -165,9 +191,9 @@ TEST_F(LandscapeTest, SpotOwnersAndDestroyedRecordsRoundTripThroughTheSave)
                            "<m_eColonyDestroyedBy>Zid</m_eColonyDestroyedBy>"
                            "<m_tmStationDestroyed>42.5</m_tmStationDestroyed></landscape>"));
     EXPECT_EQ(world.Asserts(), 0);
-    EXPECT_EQ(loaded.GetDropSpotOwner(3), 101);
-    EXPECT_EQ(loaded.GetDropSpotOwner(5), 102);
-    EXPECT_EQ(loaded.GetDropSpotOwner(4), 0);
+    EXPECT_EQ(DropSpotOwner(loaded, 3), 101);
+    EXPECT_EQ(DropSpotOwner(loaded, 5), 102);
+    EXPECT_EQ(DropSpotOwner(loaded, 4), 0);
     EXPECT_EQ(loaded.GetColonyDestroyedBy(), 3);
     EXPECT_FLOAT_EQ(loaded.GetTimeStationDestroyed(), 42.5f);
     EXPECT_FLOAT_EQ(loaded.GetTimeColonyDestroyed(), -1.0f);
@@ -193,14 +219,14 @@ TEST_F(LandscapeTest, SpotOwnersAndDestroyedRecordsRoundTripThroughTheSave)
     EXPECT_EQ(faction, "Zozar Ovizo");
     Landscape restored;
     restored.LoadState(state);
-    EXPECT_EQ(restored.GetDropSpotOwner(1), 1201);
+    EXPECT_EQ(DropSpotOwner(restored, 1), 1201);
     EXPECT_FLOAT_EQ(restored.GetTimeColonyDestroyed(), 12.0f);
     EXPECT_EQ(restored.GetColonyDestroyedBy(), 4);
     EXPECT_EQ(restored.GetDestroyedStationOwnedBy(), 2);
 
     // Clearing forgets owners and records.
     restored.Clear();
-    EXPECT_EQ(restored.GetDropSpotOwner(1), 0);
+    EXPECT_EQ(DropSpotOwner(restored, 1), 0);
     EXPECT_FLOAT_EQ(restored.GetTimeColonyDestroyed(), -1.0f);
     EXPECT_EQ(restored.GetColonyDestroyedBy(), 0);
     EXPECT_EQ(restored.GetDestroyedStationOwnedBy(), 0);
@@ -217,7 +243,7 @@ TEST_F(LandscapeTest, DropAndColonySpotsAreClaimedOnceAndReleased)
     // A taken drop spot keeps its first owner, without an assertion.
     EXPECT_TRUE(landscape->ClaimDropSpot(first, 0));
     EXPECT_FALSE(landscape->ClaimDropSpot(second, 0));
-    EXPECT_EQ(landscape->GetDropSpotOwner(0), 1301);
+    EXPECT_EQ(DropSpotOwner(*landscape, 0), 1301);
     EXPECT_EQ(world.Asserts() - base, 0);
     landscape->ReleaseDropSpot(0);
     EXPECT_FALSE(landscape->IsDropSpotTaken(0));

@@ -177,6 +177,13 @@ TEST_F(LandscapeVegetationTest, ListedTreesStandAsTheFileSaysAndTheirActorsFollo
     EXPECT_FALSE(HasBatch(world.GetSceneManager(), layer->PageName(0, 0, 0)));
     EXPECT_FALSE(Queried(actor));
 
+    // A frame without a camera is reported; the layers keep what they have.
+    CameraSystem::Get()->DestroyCamera();
+    const int before = world.Asserts();
+    landscape->UpdateVegetation(0.016f);
+    EXPECT_EQ(world.Asserts(), before + 1);
+    CameraSystem::Get()->CreateCamera(CameraSystem::CameraType_Basic);
+
     // The layer goes with its actors.
     landscape->DestroyVegetation();
     EXPECT_TRUE(landscape->GetPagedGeometries().empty());

@@ -1,7 +1,7 @@
 // A place loading its assets in the game's window (under Xvfb), with the
 // game's own camera: one asset a frame, each as often as objects name it,
-// then the camera is turned round and up in steps of 20 degrees and looks
-// ahead again at the end.
+// then the camera is turned round and up by a counter growing in steps of 20
+// degrees and looks ahead again at the end.
 #include <gtest/gtest.h>
 
 #include <OgreMeshManager.h>
@@ -87,20 +87,34 @@ TEST(ScenePreloadWindow, OneAssetAFrameThenTheCameraLooksRoundAndUpAndAheadAgain
         EXPECT_FALSE(MeshLoaded(kPreloadMeshes[later])) << kPreloadMeshes[later] << ": more than one asset a frame";
 
     // The rest: 22 more assets, then 18 steps round and 18 up, then the last
-    // step that ends it.
+    // step that ends it. Each step of the sweep grows its counter by 20 and
+    // turns the camera by the counter's value: round by 20, 40, ... 360
+    // degrees, then up by as much.
+    const Ogre::SceneNode* camera = CameraSystem::Get()->GetCameraNode();
     int frames = 1;
-    int ballAway = 0;
+    float heading = 0.0f;
+    float pitch = 0.0f;
+    int sweepOff = 0;
     while (place.Preload().PreloadSceneAssets() && frames < 200)
     {
         ++frames;
-        if (place.Middle() == 0)
-            ++ballAway;
+        const int step = frames - (2 * 10 + 3);
+        if (step < 1)
+            continue;
+        if (step <= 18)
+            heading += 20.0f * step;
+        else
+            pitch += 20.0f * (step - 18);
+        const Ogre::Quaternion expected = Ogre::Quaternion(Ogre::Degree(heading), Ogre::Vector3::UNIT_Y) *
+                                          Ogre::Quaternion(Ogre::Degree(pitch), Ogre::Vector3::UNIT_X);
+        if (!expected.equals(camera->getOrientation(), Ogre::Degree(0.5f)))
+            ++sweepOff;
     }
     ++frames;
     EXPECT_FALSE(place.Preload().IsPreloading());
     for (const std::string& mesh : kPreloadMeshes)
         EXPECT_TRUE(MeshLoaded(mesh)) << mesh;
     EXPECT_EQ(2 * 10 + 3 + 18 + 18 + 1, frames);
-    EXPECT_GE(ballAway, 17 + 17) << "the camera did not look round and up";
+    EXPECT_EQ(0, sweepOff) << "a step of the sweep did not turn the camera by its counter";
     EXPECT_GT(place.Middle(), 0) << "the camera does not look ahead again";
 }

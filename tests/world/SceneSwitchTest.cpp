@@ -3,9 +3,13 @@
 // object is already in, leaving a ship, and the reach of a point light.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "missions/SteamworksSystem.h"
 #include "objects/Person.h"
 #include "objects/Ship.h"
+#include "support/TestSupport.h"
 #include "world/SceneWorld.h"
 #include "world/Station.h"
 #include "world/Stellar.h"
@@ -102,6 +106,28 @@ TEST_F(SceneSwitchTest, LeavingAPlaceStoresThePlayersStatistics)
     SceneSystem::Get()->DeactivateCurrentScene();
     EXPECT_FALSE(steam->HaveStatsChanged());
     EXPECT_NE(ReadTextFile(store).find("stat:Ships Destroyed=1\n"), std::string::npos);
+
+    // A visit that changed nothing stores nothing.
+    ASSERT_EQ(0, std::remove(store.c_str()));
+    SceneSystem::Get()->ActivateScene(Named("Ashkar"));
+    SceneSystem::Get()->DeactivateCurrentScene();
+    EXPECT_FALSE(std::ifstream(store).good()) << "unchanged statistics were stored";
+}
+
+TEST_F(SceneSwitchTest, AStationReportedGoneTwiceIsDeletedOnce)
+{
+    auto* station = new Station("Outpost", "outpost");
+    UniverseSystem::Get()->AddDynamicStation(station);
+    SceneSystem* scenes = SceneSystem::Get();
+    scenes->AddSceneToDeleteList(station);
+    scenes->AddSceneToDeleteList(station);
+    EXPECT_TRUE(scenes->IsScenePendingDelete(station));
+    scenes->DeletePendingScenes();
+    const std::string log = world.LogText();
+    const std::string line = "Deleting scene: Outpost";
+    ASSERT_NE(log.find(line), std::string::npos);
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << "deleted twice";
+    EXPECT_EQ(UniverseSystem::Get()->GetStation("Outpost", false), nullptr);
 }
 
 TEST_F(SceneSwitchTest, AStellarSystemIsCaptionedWithItsGalaxyAndName)

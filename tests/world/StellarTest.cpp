@@ -70,9 +70,8 @@ TEST_F(StellarTest, AFilenameElementIsReadOnlyFromTheFile)
     Stellar* alpha = Find("Alpha");
     ASSERT_NE(alpha, nullptr);
     EXPECT_EQ(alpha->GetGalaxy(), "Inner Reach");
-    EXPECT_EQ(alpha->GetTwinklyStars(), "Stars/Twinkle");
-    EXPECT_EQ(alpha->GetMotionCylinderMaterial(), "MotionCylinderGreen");
-    EXPECT_EQ(alpha->GetJumpCylinderMaterial(), "JumpCylinder");
+    EXPECT_EQ(alpha->GetCameraSettings().twinkly_stars, "Stars/Twinkle");
+    EXPECT_EQ(alpha->GetCameraSettings().motion_cylinder_material, "MotionCylinderGreen");
 }
 
 TEST_F(StellarTest, AFileThatNamesItselfIsRefusedWithAMessage)
