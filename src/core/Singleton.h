@@ -7,7 +7,33 @@
 // pointer is already empty, then clears it. Loading is never
 // done here: systems load in their initialisation step.
 
+#include <type_traits>
+
 void ReportSingletonAssert(const char* file, int line);
+
+// A singleton class may report from its own source file: its header names
+// SINGLETON_REPORTS_FROM_SOURCE among its public members and its source file
+// holds SINGLETON_SOURCE(Class).
+#define SINGLETON_REPORTS_FROM_SOURCE                                                                                  \
+    static const char* const kSourceFile;                                                                              \
+    static const int kSourceLine
+#define SINGLETON_SOURCE(Class)                                                                                        \
+    const char* const Class::kSourceFile = __FILE__;                                                                   \
+    const int Class::kSourceLine = __LINE__
+
+namespace singleton_detail
+{
+template <class T, class = void>
+struct Source
+{
+    static void Report(const char* file, int line) { ReportSingletonAssert(file, line); }
+};
+template <class T>
+struct Source<T, std::void_t<decltype(T::kSourceFile)>>
+{
+    static void Report(const char*, int) { ReportSingletonAssert(T::kSourceFile, T::kSourceLine); }
+};
+}
 
 template <class T>
 class Singleton
@@ -18,7 +44,7 @@ public:
     static T* Create()
     {
         if (s_instance)
-            ReportSingletonAssert(__FILE__, __LINE__);
+            singleton_detail::Source<T>::Report(__FILE__, __LINE__);
         s_instance = new T();
         return s_instance;
     }
@@ -29,7 +55,7 @@ public:
     {
         T* instance = s_instance;
         if (!instance)
-            ReportSingletonAssert(__FILE__, __LINE__);
+            singleton_detail::Source<T>::Report(__FILE__, __LINE__);
         delete instance;
     }
 
@@ -41,7 +67,7 @@ protected:
     ~Singleton()
     {
         if (!s_instance)
-            ReportSingletonAssert(__FILE__, __LINE__);
+            singleton_detail::Source<T>::Report(__FILE__, __LINE__);
         s_instance = nullptr;
     }
 
