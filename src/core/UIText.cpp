@@ -53,6 +53,9 @@ void Unescape(Text& text, bool upperN)
         else
             out += c;
     }
+    // A backslash that ends the text stays too.
+    if (held)
+        out += '\\';
     text = out;
 }
 }

@@ -113,13 +113,6 @@ Ogre::MaterialPtr AtlasMaterial(const std::string& name, const Ogre::MaterialPtr
     return material;
 }
 
-void SetCorners(Ogre::Vector2 (&coords)[4], float left, float top, float right, float bottom)
-{
-    coords[TopLeft] = Ogre::Vector2(left, top);
-    coords[TopRight] = Ogre::Vector2(right, top);
-    coords[BottomRight] = Ogre::Vector2(right, bottom);
-    coords[BottomLeft] = Ogre::Vector2(left, bottom);
-}
 }
 
 Atlas::Atlas(const std::string& name, const std::string& group)

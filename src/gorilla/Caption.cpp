@@ -164,13 +164,9 @@ void Caption::Redraw()
         // A clipped glyph is skipped, but the pen still moves over it.
         if ((clipLeft && gl < clipLeftAt) || (clipRight && gr > clipRightAt))
             return;
-        const Ogre::Vector2* uv = glyph.texCoords;
-        PushVertex(m_vertices, gl, gb, uv[BottomLeft], m_colour);
-        PushVertex(m_vertices, gr, gt, uv[TopRight], m_colour);
-        PushVertex(m_vertices, gl, gt, uv[TopLeft], m_colour);
-        PushVertex(m_vertices, gl, gb, uv[BottomLeft], m_colour);
-        PushVertex(m_vertices, gr, gb, uv[BottomRight], m_colour);
-        PushVertex(m_vertices, gr, gt, uv[TopRight], m_colour);
+        Ogre::Vector2 position[4];
+        SetCorners(position, gl, gt, gr, gb);
+        PushQuad(m_vertices, position, glyph.texCoords, m_colour);
     });
     m_dirty = false;
 }

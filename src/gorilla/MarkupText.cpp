@@ -19,13 +19,6 @@ constexpr wchar_t kSpaceChar = 32;
 constexpr wchar_t kLineFeed = 10;
 constexpr wchar_t kCode = '%';
 
-void SetQuad(Ogre::Vector2 (&corners)[4], float left, float top, float right, float bottom)
-{
-    corners[TopLeft] = Ogre::Vector2(left, top);
-    corners[TopRight] = Ogre::Vector2(right, top);
-    corners[BottomRight] = Ogre::Vector2(right, bottom);
-    corners[BottomLeft] = Ogre::Vector2(left, bottom);
-}
 }
 
 MarkupText::MarkupText(float left, float top, const std::wstring& text, Layer* layer)
@@ -147,7 +140,7 @@ void MarkupText::CalculateCharacters()
                 Character character;
                 const float sl = x - tx;
                 const float st = y - ty + lastVerticalOffset * s;
-                SetQuad(character.position, sl, st, sl + sprite->width * s + tx, st + sprite->height * s + ty);
+                SetCorners(character.position, sl, st, sl + sprite->width * s + tx, st + sprite->height * s + ty);
                 std::copy(std::begin(sprite->texCoords), std::end(sprite->texCoords), character.uv);
                 character.colour = colour;
                 m_characters.push_back(character);
@@ -168,7 +161,7 @@ void MarkupText::CalculateCharacters()
         const float gr = x + glyph->glyphWidth * s + tx;
         const float gb = gt + glyph->glyphHeight * s + ty;
         Character character;
-        SetQuad(character.position, x, gt, gr, gb);
+        SetCorners(character.position, x, gt, gr, gb);
         std::copy(std::begin(glyph->texCoords), std::end(glyph->texCoords), character.uv);
         character.colour = colour;
         m_characters.push_back(character);
@@ -193,9 +186,7 @@ void MarkupText::Redraw()
         return;
     m_vertices.clear();
     for (const Character& character : m_characters)
-        for (int corner : {BottomLeft, TopRight, TopLeft, BottomLeft, BottomRight, TopRight})
-            PushVertex(m_vertices, character.position[corner].x, character.position[corner].y, character.uv[corner],
-                       character.colour);
+        PushQuad(m_vertices, character.position, character.uv, character.colour);
     m_dirty = false;
 }
 }

@@ -127,9 +127,7 @@ void QuadList::Redraw()
         return;
     m_vertices.clear();
     for (const Quad& quad : m_quads)
-        for (int corner : {BottomLeft, TopRight, TopLeft, BottomLeft, BottomRight, TopRight})
-            PushVertex(m_vertices, quad.position[corner].x, quad.position[corner].y, quad.uv[corner],
-                       quad.colour[corner]);
+        PushQuad(m_vertices, quad.position, quad.uv, quad.colour);
     m_dirty = false;
 }
 }

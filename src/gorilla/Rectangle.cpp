@@ -114,10 +114,9 @@ void Rectangle::Redraw()
     // Only the top-left corner's alpha decides whether the background shows.
     if (m_background[TopLeft].a != 0.0f)
     {
-        const float x[4] = {l, r, r, l};
-        const float y[4] = {t, t, bo, bo};
-        for (int corner : {BottomLeft, TopRight, TopLeft, BottomLeft, BottomRight, TopRight})
-            PushVertex(m_vertices, x[corner], y[corner], m_uv[corner], m_background[corner]);
+        Ogre::Vector2 position[4];
+        SetCorners(position, l, t, r, bo);
+        PushQuad(m_vertices, position, m_uv, m_background);
     }
     m_dirty = false;
 }

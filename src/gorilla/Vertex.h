@@ -33,6 +33,32 @@ enum Corner
     BottomLeft = 3
 };
 
+// Sets a rectangle's four corners, in corner order.
+inline void SetCorners(Ogre::Vector2 (&corners)[4], float left, float top, float right, float bottom)
+{
+    corners[TopLeft] = Ogre::Vector2(left, top);
+    corners[TopRight] = Ogre::Vector2(right, top);
+    corners[BottomRight] = Ogre::Vector2(right, bottom);
+    corners[BottomLeft] = Ogre::Vector2(left, bottom);
+}
+
+// Appends a quad as its two triangles, bottom-left, top-right, top-left and
+// bottom-left, bottom-right, top-right, each corner in its own colour.
+inline void PushQuad(VertexList& vertices, const Ogre::Vector2 (&position)[4], const Ogre::Vector2 (&uv)[4],
+                     const Ogre::ColourValue (&colour)[4])
+{
+    for (int corner : {BottomLeft, TopRight, TopLeft, BottomLeft, BottomRight, TopRight})
+        PushVertex(vertices, position[corner].x, position[corner].y, uv[corner], colour[corner]);
+}
+
+// The same quad in one colour.
+inline void PushQuad(VertexList& vertices, const Ogre::Vector2 (&position)[4], const Ogre::Vector2 (&uv)[4],
+                     const Ogre::ColourValue& colour)
+{
+    const Ogre::ColourValue colours[4] = {colour, colour, colour, colour};
+    PushQuad(vertices, position, uv, colours);
+}
+
 // Colours made from bytes (each times 1/255) and from an RGB integer.
 inline Ogre::ColourValue ColourFromBytes(unsigned char red, unsigned char green, unsigned char blue,
                                          unsigned char alpha)

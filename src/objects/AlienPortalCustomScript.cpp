@@ -204,7 +204,8 @@ void AlienPortalCustomScript::OnKilled(int damageType, int killerMID, int killer
         SceneSystem::Get()->EnterScene(remains, scene, position, orientation);
     else
         GAME_ASSERT_FAIL();
-    scene->Particles().SpawnSceneParticles(position, orientation, "AlienPortalBloodSpray", kBloodSpraySeconds);
+    scene->Particles().SpawnSceneParticles(position, orientation, "AlienPortalBloodSpray",
+                                           GameNow() + kBloodSpraySeconds);
     if (!OptionSystem::Get()->m_disableSound)
         SoundSystem::Get()->PlaySound3DAt("device/AlienPortalGurgle.ogg", position + Ogre::Vector3(0.0f, 5.0f, 3.0f),
                                           6.0f, 0.5f, 1.0f, true, 0.0f, 0.0f);

@@ -4,6 +4,8 @@
 #include "core/MediaPaths.h"
 #include "objects/Asteroid.h"
 
+SINGLETON_SOURCE(AsteroidFactory);
+
 AsteroidFactory::AsteroidFactory() = default;
 
 AsteroidFactory::~AsteroidFactory()
@@ -31,6 +33,7 @@ const Asteroid* AsteroidFactory::FindTemplate(const std::string& templateName) c
     for (const Asteroid* asteroid : m_templates)
         if (asteroid->GetTemplateName() == templateName)
             return asteroid;
+    GAME_ASSERT_FAIL();
     return nullptr;
 }
 
@@ -38,10 +41,7 @@ Asteroid* AsteroidFactory::Instantiate(const std::string& templateName) const
 {
     const Asteroid* tmpl = FindTemplate(templateName);
     if (!tmpl)
-    {
-        GAME_ASSERT_FAIL();
         return nullptr;
-    }
     Asteroid* asteroid = new Asteroid(*tmpl);
     asteroid->SetName(tmpl->GetName());
     return asteroid;

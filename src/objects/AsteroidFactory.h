@@ -12,6 +12,7 @@ class Asteroid;
 class AsteroidFactory : public XML, public Singleton<AsteroidFactory>
 {
 public:
+    SINGLETON_REPORTS_FROM_SOURCE;
     AsteroidFactory();
     ~AsteroidFactory() override;
 
@@ -19,7 +20,7 @@ public:
     // Reads the "asteroid" children into the template list.
     void LoadXML(const XmlElement& element) override;
 
-    // The first template of that name; null when none.
+    // The first template of that name; null with an assertion when none.
     const Asteroid* FindTemplate(const std::string& templateName) const;
     // A new asteroid copied from the template; null with an assertion when
     // there is no such template.

@@ -182,9 +182,12 @@ void BuildingDefenseBeam::UpdateBeam(Building* building, float dt)
 {
     if (m_target == 0)
         return;
+    // A shot whose ray could not be made ends here rather than holding its
+    // target for ever.
     if (!m_beamNode || !m_endNode)
     {
         GAME_ASSERT_FAIL();
+        StopBeam();
         return;
     }
     const float now = GameNow();

@@ -5,6 +5,8 @@
 #include "objects/Building.h"
 #include "strategy/CommandSystem.h"
 
+SINGLETON_SOURCE(BuildingFactory);
+
 namespace
 {
 // Health of new buildings once their armour is researched.

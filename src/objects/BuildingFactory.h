@@ -12,6 +12,7 @@ class Building;
 class BuildingFactory : public XML, public Singleton<BuildingFactory>
 {
 public:
+    SINGLETON_REPORTS_FROM_SOURCE;
     BuildingFactory();
     ~BuildingFactory() override;
 

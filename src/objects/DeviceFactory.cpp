@@ -4,6 +4,8 @@
 #include "core/MediaPaths.h"
 #include "objects/Device.h"
 
+SINGLETON_SOURCE(DeviceFactory);
+
 DeviceFactory::DeviceFactory() = default;
 
 DeviceFactory::~DeviceFactory() = default;

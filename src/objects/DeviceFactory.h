@@ -12,6 +12,7 @@ class Device;
 class DeviceFactory : public XML, public Singleton<DeviceFactory>
 {
 public:
+    SINGLETON_REPORTS_FROM_SOURCE;
     DeviceFactory();
     ~DeviceFactory() override;
 

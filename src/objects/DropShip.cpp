@@ -181,9 +181,7 @@ void DropShip::UpdateBoardingMarker()
         return;
     if (IsWatchedPersonInvading())
     {
-        // A drop ship on its way in or out beyond the station's rooms cannot
-        // be boarded there: it gets its mark once it is inside, unreported.
-        if (!m_boardingMarker.Exists() && RoomSystem::Get()->FindRoomPiece(GetPosition()))
+        if (!m_boardingMarker.Exists())
             CreateBoardingMarker();
     }
     else if (m_boardingMarker.Exists())

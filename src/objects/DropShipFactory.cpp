@@ -4,6 +4,8 @@
 #include "core/MediaPaths.h"
 #include "objects/DropShip.h"
 
+SINGLETON_SOURCE(DropShipFactory);
+
 DropShipFactory::DropShipFactory() = default;
 
 DropShipFactory::~DropShipFactory() = default;

@@ -12,6 +12,7 @@ class DropShip;
 class DropShipFactory : public XML, public Singleton<DropShipFactory>
 {
 public:
+    SINGLETON_REPORTS_FROM_SOURCE;
     DropShipFactory();
     ~DropShipFactory() override;
 

@@ -342,28 +342,6 @@ bool Engine::IsTurning() const
                       m_ship->Body().GetRoll() != 0.0f);
 }
 
-bool Engine::IsSteering(int command) const
-{
-    switch (command)
-    {
-    case Flight_Left:
-        return m_ship->Body().GetHeading() > 0.0f;
-    case Flight_Right:
-        return m_ship->Body().GetHeading() < 0.0f;
-    case Flight_Up:
-        return m_ship->Body().GetPitch() > 0.0f;
-    case Flight_Down:
-        return m_ship->Body().GetPitch() < 0.0f;
-    case Flight_Clockwise:
-        return m_ship->Body().GetRoll() < 0.0f;
-    case Flight_CounterClockwise:
-        return m_ship->Body().GetRoll() > 0.0f;
-    default:
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-}
-
 // --- Steering -----------------------------------------------------------------
 
 void Engine::StampRollCommand()

@@ -116,7 +116,6 @@ public:
     // The factor, back to 1 once it expired (this read resets it).
     float GetTurnRateMultiplier() const;
     bool IsTurning() const;
-    bool IsSteering(int command) const;
     // The random jolt of a hit taking that fraction of the maximum health.
     void Shake(float damageFraction);
 

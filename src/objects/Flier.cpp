@@ -295,10 +295,16 @@ void Flier::AvoidFliers(float& strafe, float& speed)
 
 float Flier::FollowTerrain()
 {
-    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    // A scene is loaded once it is active: the active landscape is the one
+    // whose terrain is there to follow.
     Landscape* landscape = CurrentLandscape();
-    if (!landscape || !scene->IsActive())
+    if (!landscape)
         return 0.0f;
+    if (!landscape->IsActive())
+    {
+        GAME_ASSERT_FAIL();
+        return 0.0f;
+    }
     const Ogre::Vector3 position = GetPosition();
     Ogre::Vector3 best = Ogre::Vector3::NEGATIVE_UNIT_Y;
     for (float d = 10.0f; d <= 50.0f; d += 5.0f)

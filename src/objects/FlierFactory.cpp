@@ -4,6 +4,8 @@
 #include "core/MediaPaths.h"
 #include "objects/Flier.h"
 
+SINGLETON_SOURCE(FlierFactory);
+
 FlierFactory::FlierFactory() = default;
 
 FlierFactory::~FlierFactory() = default;

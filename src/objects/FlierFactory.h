@@ -12,6 +12,7 @@ class Flier;
 class FlierFactory : public XML, public Singleton<FlierFactory>
 {
 public:
+    SINGLETON_REPORTS_FROM_SOURCE;
     FlierFactory();
     ~FlierFactory() override;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "combat/BulletSystem.h"
 #include "combat/CombatSystem.h"
 #include "core/FieldCopier.h"
 #include "core/FieldReader.h"
@@ -90,20 +89,12 @@ void MissileBay::Update(float dt)
         ready = std::max(ready, m_timeFirePress + kPlayerLaunchDelay);
     if (now < ready)
         return;
-    const Mobile* target = m_weaponStats.HasAmmo() ? combat->GetShipTarget(m_ship) : nullptr;
-    // Computer-run ships take turns with their missiles at one target.
-    BulletSystem* bullets = BulletSystem::Get();
-    if (!player && target && bullets->IsMissileTargetOnCooldown(target->GetMID()))
-    {
-        m_firing = false;
-        return;
-    }
     m_timeLastLaunch = now;
     if (m_weaponStats.HasAmmo())
     {
+        // Computer-run ships share out their targets before they press.
+        const Mobile* target = combat->GetShipTarget(m_ship);
         combat->FireMissileBay(this, NextLaunchPoint(), target ? target->GetMID() : 0);
-        if (!player && target)
-            bullets->StartMissileTargetCooldown(target->GetMID());
     }
     else
         CombatSystem::RefuseShipAbility(m_ship, "OUT_OF_MISSILES", 2.0f);

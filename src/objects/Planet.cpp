@@ -105,8 +105,6 @@ std::string Planet::MeshOf(int sizeType)
 
 std::string Planet::GetMeshName() const
 {
-    if (m_planetSizeType == SizeNone && !m_mesh.empty())
-        return m_mesh;
     return MeshOf(m_planetSizeType);
 }
 
@@ -158,8 +156,7 @@ bool Planet::AddToScene(Scene* scene)
         }
     }
     PhysicsFactory::Get()->CreateMobilePhysics(this, scene, false);
-    if (m_planetSizeType != SizeNone)
-        PhysicsFactory::Get()->CreateMobileSphereActor(this, scene, GetLandingRadius());
+    PhysicsFactory::Get()->CreateMobileSphereActor(this, scene, GetLandingRadius());
     return true;
 }
 

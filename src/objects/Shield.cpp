@@ -65,18 +65,26 @@ bool Shield::SetShip(Ship* ship)
     const float m = static_cast<float>(m_maxHealth);
     if (m <= 0.0f)
     {
-        // An empty pool would destroy the ship (a template even while the
-        // spreadsheet is read): the data error is reported instead.
-        LogErr("Shield::SetShip: the shield \"" + m_name + "\" has max_health " + std::to_string(m_maxHealth) +
-               "; the ship keeps its health");
+        // The maximum stays as it is; the ship itself is lost below unless a
+        // save is about to restore it (a template refuses to explode).
+        LogErr("Shield::SetShip: the shield \"" + m_name + "\" has max_health " + std::to_string(m_maxHealth));
         GAME_ASSERT_FAIL();
-        return true;
     }
-    if (health->m_maxHealth > 0.0f)
-        health->m_health = health->m_health * m / health->m_maxHealth;
-    health->m_maxHealth = m;
+    else
+    {
+        if (health->m_maxHealth > 0.0f)
+            health->m_health = health->m_health * m / health->m_maxHealth;
+        health->m_maxHealth = m;
+    }
     if (!SaveGames::Get()->IsLoadingSaveGame())
+    {
         health->m_health = m;
+        if (health->m_health <= 0.0f)
+        {
+            health->m_health = 0.0f;
+            ship->Explode();
+        }
+    }
     health->SetDamageSounds(m_damageSounds);
     return true;
 }
@@ -196,7 +204,8 @@ void Shield::Regenerate()
     // its last damage; the time is stamped either way.
     const bool waits = m_ship->IsBattleship() && m_ship->GetFaction() != Faction_Alien &&
                        now - health->GetLastDamageTime() < kBattleshipRegenDelay;
-    if (!waits && m_timeLastRegen != -1.0f)
+    // A shield never stamped counts the whole time since the start.
+    if (!waits)
     {
         const float seconds = now - m_timeLastRegen;
         GAME_ASSERT(seconds >= 0.0f);

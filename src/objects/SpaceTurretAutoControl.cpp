@@ -244,20 +244,17 @@ float SpaceTurretAutoControl::GetForceRatio()
     {
         judge = FlightSystem::Get()->GetPilotOfShip(ship, true);
         if (!judge)
-            // No one aboard to judge the fight (yet): the sides count as even.
-            return m_forceRatio = 1.0f;
+        {
+            GAME_ASSERT_FAIL();
+            return 1.0f;
+        }
     }
     else if (ship->IsStation())
     {
         const Station* station = UniverseSystem::Get()->GetShipStation(ship->GetMID(), false);
         if (!station)
             return 1.0f;  // reported by the look-up
-        const MID officer = station->GetCommunicationsOfficer();
-        if (officer == 0)
-            // A station that names no officer (several saved stations
-            // don't): the sides count as even.
-            return m_forceRatio = 1.0f;
-        judge = station->GetPerson(officer);
+        judge = station->GetPerson(station->GetCommunicationsOfficer());
         if (!judge)
         {
             GAME_ASSERT_FAIL();

@@ -4,6 +4,8 @@
 #include "core/MediaPaths.h"
 #include "objects/SpaceTurret.h"
 
+SINGLETON_SOURCE(SpaceTurretFactory);
+
 SpaceTurretFactory::SpaceTurretFactory() = default;
 
 SpaceTurretFactory::~SpaceTurretFactory() = default;

@@ -12,6 +12,7 @@ class SpaceTurret;
 class SpaceTurretFactory : public XML, public Singleton<SpaceTurretFactory>
 {
 public:
+    SINGLETON_REPORTS_FROM_SOURCE;
     SpaceTurretFactory();
     ~SpaceTurretFactory() override;
 

@@ -65,6 +65,11 @@ float StatueCustomScript2::FireScale(int essences)
     case 2:
         return 0.12f;
     default:
+        // A bowl fed more than twice (after wrong answers) burns as a full
+        // bowl of two: reporting it every frame of normal play would flood
+        // the log.
+        if (essences > kBowlEssences)
+            return FireScale(kBowlEssences);
         GAME_ASSERT_FAIL();
         return 0.06f;
     }
@@ -201,9 +206,10 @@ void StatueCustomScript2::OnTriggerLeave(Mobile* mobile, const ActorUserData* tr
 
 void StatueCustomScript2::BeginEssenceConversation(Mobile* user)
 {
-    // A statue nobody may talk to still speaks of the essence it was given:
-    // its talking is allowed for this one conversation, then set back as it
-    // was. Either switch takes the player's Talk prompt at the statue away.
+    // The essence wakes the statue: from this conversation on it may be
+    // talked to. Its talking is switched on before the conversation begins,
+    // since a speaker nobody may talk to cannot begin one. The switch takes
+    // the player's Talk prompt at the statue away.
     ConversationData* talk =
         m_owner->IsMobileType(MobileType_Person) ? m_owner->AsPerson()->GetConversationData() : nullptr;
     if (!talk)
@@ -211,10 +217,8 @@ void StatueCustomScript2::BeginEssenceConversation(Mobile* user)
         GAME_ASSERT_FAIL();
         return;
     }
-    const bool disabled = talk->IsTalkDisabled();
     talk->SetTalkDisabled(false);
     ConversationSystem::Get()->BeginConversation(user->GetMID(), m_owner->GetMID());
-    talk->SetTalkDisabled(disabled);
 }
 
 void StatueCustomScript2::OnUse(Mobile* user)
@@ -245,13 +249,7 @@ void StatueCustomScript2::OnUse(Mobile* user)
         essence->SetNumStacked(essence->GetNumStacked() - 1);
     SoundSystem::Get()->PlayUISound(UISound_Accept, false);
     if (AlaydroSceneScript* story = SceneScript::Find<AlaydroSceneScript>(m_owner->GetScene()))
-    {
-        // A bowl holds the fire of two essences at most: a third, after two
-        // wrong answers, finds the old fire burnt out and starts a new one.
-        if (story->GetStatueEssenceCount(m_owner->GetMID()) >= kBowlEssences)
-            story->ClearStatueEssence(m_owner->GetMID());
         story->AddStatueEssence(m_owner->GetMID());
-    }
     BeginEssenceConversation(user);
     DropMoreFireMessages();
     m_moreFireTold = false;

@@ -6,6 +6,8 @@
 #include "objects/Turret.h"
 #include "strategy/CommandSystem.h"
 
+SINGLETON_SOURCE(TurretFactory);
+
 namespace
 {
 // Health of new turrets once their armour is researched.

@@ -12,6 +12,7 @@ class Turret;
 class TurretFactory : public XML, public Singleton<TurretFactory>
 {
 public:
+    SINGLETON_REPORTS_FROM_SOURCE;
     TurretFactory();
     ~TurretFactory() override;
 

@@ -4,6 +4,8 @@
 #include "core/MediaPaths.h"
 #include "objects/Vehicle.h"
 
+SINGLETON_SOURCE(VehicleFactory);
+
 VehicleFactory::VehicleFactory() = default;
 
 VehicleFactory::~VehicleFactory() = default;

@@ -12,6 +12,7 @@ class Vehicle;
 class VehicleFactory : public XML, public Singleton<VehicleFactory>
 {
 public:
+    SINGLETON_REPORTS_FROM_SOURCE;
     VehicleFactory();
     ~VehicleFactory() override;
 

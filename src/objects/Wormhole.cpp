@@ -29,6 +29,7 @@ Wormhole::Wormhole(const Wormhole& tmpl) : Mobile(tmpl)
     GAME_ASSERT(!tmpl.m_particleSystem);
     GAME_ASSERT(tmpl.m_linkedWormholeMID == 0);
     FieldCopier::Copy(*this, tmpl);
+    m_triggeredDreamSequence = false;
 }
 
 Wormhole& Wormhole::operator=(const Wormhole& tmpl)
@@ -39,9 +40,12 @@ Wormhole& Wormhole::operator=(const Wormhole& tmpl)
         return *this;
     }
     Mobile::operator=(tmpl);
+    const int acquireRuneFlag = m_acquireRuneFlag;
     FieldCopier::Copy(*this, tmpl);
+    m_acquireRuneFlag = acquireRuneFlag;
     // The particle system belongs to the scene presence of one wormhole.
     m_particleSystem = nullptr;
+    m_triggeredDreamSequence = false;
     return *this;
 }
 
@@ -215,9 +219,7 @@ void Wormhole::DestroyParticles()
 void Wormhole::RemoveFromScene()
 {
     Mobile::RemoveFromScene();
-    // A wormhole without particles has none to take down.
-    if (m_particleSystem || !m_particle.empty())
-        DestroyParticles();
+    DestroyParticles();
 }
 
 void Wormhole::OnSceneCleared()

@@ -40,7 +40,8 @@ public:
     // particles and the dream sequence's triggered state.
     Wormhole(const Wormhole& tmpl);
     // A saved wormhole taking its template's values; it keeps its own rune
-    // flag.
+    // flag and starts with its dream sequence not triggered (the save's own
+    // keys are read afterwards).
     Wormhole& operator=(const Wormhole& tmpl);
     ~Wormhole() override;
 
@@ -99,8 +100,7 @@ private:
     bool LetsPass(Ship* ship);
     void DestroyParticles();
 
-    // Files always name it; a wormhole made in code is unstable until told.
-    int m_stability = StabilityNone;
+    int m_stability = Stable;
     MID m_linkedWormholeMID = 0;
     std::string m_planet1;
     std::string m_planet2;

@@ -4,6 +4,8 @@
 #include "core/MediaPaths.h"
 #include "objects/Wormhole.h"
 
+SINGLETON_SOURCE(WormholeFactory);
+
 WormholeFactory::WormholeFactory() = default;
 
 WormholeFactory::~WormholeFactory()
@@ -31,6 +33,7 @@ const Wormhole* WormholeFactory::FindTemplate(const std::string& templateName) c
     for (const Wormhole* wormhole : m_templates)
         if (wormhole->GetTemplateName() == templateName)
             return wormhole;
+    GAME_ASSERT_FAIL();
     return nullptr;
 }
 
@@ -38,10 +41,7 @@ Wormhole* WormholeFactory::Instantiate(const std::string& templateName) const
 {
     const Wormhole* tmpl = FindTemplate(templateName);
     if (!tmpl)
-    {
-        GAME_ASSERT_FAIL();
         return nullptr;
-    }
     // The copy keeps the name a copy starts with: the caller names the
     // wormhole it makes.
     return new Wormhole(*tmpl);

@@ -12,6 +12,7 @@ class Wormhole;
 class WormholeFactory : public XML, public Singleton<WormholeFactory>
 {
 public:
+    SINGLETON_REPORTS_FROM_SOURCE;
     WormholeFactory();
     ~WormholeFactory() override;
 
@@ -19,8 +20,9 @@ public:
     // Reads the "wormhole" children into the template list.
     void LoadXML(const XmlElement& element) override;
 
-    // The first template of that name; null when none.
+    // The first template of that name; null with an assertion when none.
     const Wormhole* FindTemplate(const std::string& templateName) const;
+    const std::vector<Wormhole*>& GetTemplates() const { return m_templates; }
     // A new wormhole copied from the template; null with an assertion when
     // there is no such template.
     Wormhole* Instantiate(const std::string& templateName) const;

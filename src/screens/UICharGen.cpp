@@ -49,11 +49,6 @@ std::string Text(const std::string& id)
     return TextDirectory::Get()->LookupText(id);
 }
 
-void PlayUISound(int type)
-{
-    SoundSystem::Get()->PlayUISound(type, false);
-}
-
 CEGUI::Window* Find(const std::string& name)
 {
     return UISystem::FindWindow(name);

@@ -32,11 +32,6 @@
 
 namespace
 {
-void PlayUISound(int type)
-{
-    SoundSystem::Get()->PlayUISound(type, false);
-}
-
 // The window shown or hidden for each layout.
 const char* const kLayoutRoots[UIDialog::Layout_Count] = {
     "Dialog/OK",   "Dialog/Image/Frame", "Dialog/OKCancel", "Dialog/OKCancelAttack", "Dialog/EnterText",

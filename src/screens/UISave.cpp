@@ -31,11 +31,6 @@ std::string Text(const std::string& id)
     return TextDirectory::Get()->LookupText(id);
 }
 
-void PlayUISound(int type)
-{
-    SoundSystem::Get()->PlayUISound(type, false);
-}
-
 UIDialog* Dialog()
 {
     return UISystem::Get()->GetScreen<UIDialog>();

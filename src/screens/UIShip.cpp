@@ -352,8 +352,7 @@ void UIShip::Refresh(bool loadModel)
         else
         {
             m_scanImage->ClearEntities();
-            m_scanImage->AddEntity(ship->GetMeshName(), "", MobileType_Ship, Ogre::Vector3::ZERO, 0.0f, 1.0f, "", 1.0f,
-                                   Ogre::Vector3::ZERO, false, false);
+            m_scanImage->AddItemEntity(ship->GetMeshName(), "");
         }
     }
     if (m_kills && person->GetCombatData())

@@ -16,6 +16,7 @@
 #include "travel/VehicleMoves.h"
 #include "world/UniverseSystem.h"
 #include "objects/Dock.h"
+#include "objects/Engine.h"
 #include "objects/Ship.h"
 #include "world/Station.h"
 
@@ -529,6 +530,9 @@ void DockSystem::CancelLaunch(Ship* carrier, Ship* ship)
     if (dock->GetLaunchingShip() != ship->GetMID())
         return;
     dock->ClearLaunchingShip();
+    // Called off: the roar of its engines dies away.
+    if (Engine* engine = ship->GetEngine())
+        engine->StopLaunchSound();
     const DockSpot* spot = station->GetDockSpot(ship->GetDockSpotName());
     if (!spot)
     {

@@ -31,13 +31,3 @@ bool ListboxNumberItem::operator>(const CEGUI::ListboxItem& other) const
 {
     return m_number > NumberOf(other);
 }
-
-bool ListboxNumberItem::Less(const CEGUI::ListboxItem* a, const CEGUI::ListboxItem* b)
-{
-    return NumberOf(*a) < NumberOf(*b);
-}
-
-bool ListboxNumberItem::Greater(const CEGUI::ListboxItem* a, const CEGUI::ListboxItem* b)
-{
-    return NumberOf(*a) > NumberOf(*b);
-}

@@ -14,9 +14,6 @@ public:
     bool operator<(const CEGUI::ListboxItem& other) const override;
     bool operator>(const CEGUI::ListboxItem& other) const override;
 
-    static bool Less(const CEGUI::ListboxItem* a, const CEGUI::ListboxItem* b);
-    static bool Greater(const CEGUI::ListboxItem* a, const CEGUI::ListboxItem* b);
-
 private:
     int m_number;
 };

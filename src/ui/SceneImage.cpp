@@ -332,9 +332,16 @@ Ogre::Entity* SceneImage::AddItemEntity(const std::string& mesh, const std::stri
     m_camera->setPosition(Ogre::Vector3(0.0f, s, s));
     m_cameraNode->yaw(Ogre::Degree(120.0f));
     m_camera->lookAt(box.isFinite() ? box.getCenter() : Ogre::Vector3::ZERO);
-    Ogre::Light* light = m_sceneManager->createLight("2nd Light");
-    SetUpLight(light, Ogre::ColourValue(0.25f, 0.25f, 0.3f, 1.0f));
-    m_sceneManager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(-1000.0f, 0.0f, 0.0f))->attachObject(light);
+    // A second item shown in the same scene finds the light already there:
+    // making it again would throw.
+    if (!m_sceneManager->hasLight(kSecondLight))
+    {
+        Ogre::Light* light = m_sceneManager->createLight(kSecondLight);
+        SetUpLight(light, Ogre::ColourValue(0.25f, 0.25f, 0.3f, 1.0f));
+        m_sceneManager->getRootSceneNode()
+            ->createChildSceneNode(Ogre::Vector3(-1000.0f, 0.0f, 0.0f))
+            ->attachObject(light);
+    }
     return entity;
 }
 

@@ -29,6 +29,8 @@ class SceneImage : public Ogre::RenderTargetListener
 public:
     static constexpr int kTextureSize = 256;
     static constexpr float kTurnDegreesPerSecond = 15.0f;
+    // The item pictures' second light.
+    static constexpr const char* kSecondLight = "2nd Light";
 
     // Nothing is made in the engine yet.
     explicit SceneImage(CEGUI::Window* window);
@@ -53,7 +55,6 @@ public:
     // Called by the owning screen each frame.
     void Update(float dt);
 
-    void SetPortrait(bool portrait) { m_portraitMode = portrait; }
     void SetTurningStopped(bool stopped) { m_turningStopped = stopped; }
     Ogre::SceneManager* GetSceneManager() const { return m_sceneManager; }
     Ogre::Camera* GetCamera() const { return m_camera; }

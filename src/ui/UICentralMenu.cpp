@@ -28,7 +28,6 @@
 #include "story/TutorialFunction.h"
 #include "story/TutorialSystem.h"
 #include "travel/DropShipSystem.h"
-#include "travel/JumpSystem.h"
 #include "ui/UIHint.h"
 #include "sound/UISoundType.h"
 #include "ui/UISystem.h"
@@ -293,13 +292,6 @@ void UICentralMenu::OpenGalaxyMap()
 void UICentralMenu::RequestRetreat()
 {
     Mobile* mobile = ControlledMobile();
-    // Retreating from a jump that is still counting down calls it off.
-    if (Ship* jumping = mobile && mobile->GetMobileType() == MobileType_Ship ? mobile->AsShip() : nullptr;
-        jumping && jumping->IsJumpPending())
-    {
-        JumpSystem::Get()->CancelJump(jumping);
-        return;
-    }
     std::string text;
     bool known = false;
     const bool granted = mobile && AskRetreat(mobile, true, text, known);
@@ -315,8 +307,7 @@ void UICentralMenu::RequestRetreat()
         return;
     }
     Ship* ship = mobile->GetMobileType() == MobileType_Ship ? static_cast<Ship*>(mobile) : nullptr;
-    if (!ship || (ship->IsFleetShip() && ship->GetFleetId() != 0) ||
-        !ship->HasComponent(ShipComponent_TeleportationDrive))
+    if (!ship || ship->GetFleetId() != 0 || !ship->HasComponent(ShipComponent_TeleportationDrive))
     {
         ShowRefusalBox(text);
         return;

@@ -32,6 +32,7 @@
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
+#include "ui/HudViewer.h"
 
 namespace
 {
@@ -43,8 +44,7 @@ const char* const kHostileNameColours = "tl:ffe53333 tr:ffe53333 bl:ffe53333 br:
 
 Mobile* Watched()
 {
-    const MID mid = CameraSystem::Get()->GetWatchedMID();
-    return mid != 0 ? UniverseSystem::Get()->GetMobile(mid) : nullptr;
+    return hud::WatchedMobile();
 }
 
 bool IsSlideShowActive()
@@ -197,12 +197,7 @@ UICrosshairs::AimHit UICrosshairs::CastAimRay(Mobile* viewer) const
 {
     AimHit aim;
     CameraSystem* cameras = CameraSystem::Get();
-    PhysicsSystem* physics = PhysicsSystem::Get();
-    // The viewer's own shapes are out of the ray's way for the cast.
-    physics->SetMobileGroupsMask(viewer, false);
-    aim.hit = DetectSystem::Get()->RayCast(cameras->GetCameraPosition(), cameras->GetCameraDirection(),
-                                           GetMaxAimDistance(viewer), kAimRayGroups, false, aim.point, aim.mobile);
-    physics->SetMobileGroupsMask(viewer, true);
+    aim.hit = hud::CastCameraRay(viewer, GetMaxAimDistance(viewer), kAimRayGroups, aim.point, aim.mobile);
     const float aimRange = GetWeaponRange(viewer) + cameras->GetCameraLocalPosition().length();
     if (aim.hit)
         aim.frac = viewer->GetPosition().distance(aim.point) / aimRange;
@@ -211,9 +206,7 @@ UICrosshairs::AimHit UICrosshairs::CastAimRay(Mobile* viewer) const
 
 int UICrosshairs::RelationTo(const Mobile* viewer, const Mobile* object)
 {
-    if (viewer->GetFaction() == FactionSystem::kFactionNeutral)
-        return Relation_Neutral;
-    return FactionSystem::Get()->GetRelation(object->GetFaction(), viewer->GetFaction());
+    return hud::RelationSeenBy(viewer, object->GetFaction());
 }
 
 // --- Aim mode ------------------------------------------------------------------
@@ -393,10 +386,9 @@ Person* UICrosshairs::HipFiringPerson()
     const PlayerControl* control = PlayerControl::Get();
     if (!control || !control->IsControlled(person) || !control->IsFirePressed())
         return nullptr;
-    // A weapon that fires shows them; a blade, or empty hands (claws or
-    // fists), strikes without.
+    // Only a blade strikes without them.
     const WeaponStats* stats = CombatSystem::FindWeaponStats(EquipmentSystem::Get()->GetEquippedWeapon(person));
-    if (!stats || stats->GetFireType() == FireType_Melee)
+    if (stats && stats->GetFireType() == FireType_Melee)
         return nullptr;
     return person;
 }

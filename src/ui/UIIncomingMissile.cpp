@@ -136,7 +136,9 @@ void UIIncomingMissile::Rebuild()
         {
             m_distances[row]->setVisible(true);
             m_distances[row]->setProperty("TextColours", colour);
-            m_distances[row]->setText(UISystem::FormatDistance(distance, false));
+            // Hundreds of world units read as kilometres (the space scale).
+            m_distances[row]->setText(ToCEGUIString(std::to_string(static_cast<long>(distance / 100.0f)) + " " +
+                                                    texts->LookupText("DISTANCE_KM")));
         }
         ++row;
         ++filled;

@@ -38,6 +38,7 @@
 #include "ui/UISystem.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
+#include "ui/HudViewer.h"
 
 namespace
 {
@@ -66,21 +67,7 @@ Mobile* FindMobile(MID mid)
 
 Mobile* Watched()
 {
-    return FindMobile(CameraSystem::Get()->GetWatchedMID());
-}
-
-// The watched person, or the pilot of the watched ship.
-Person* WatchedPersonOrPilot()
-{
-    CameraSystem* cameras = CameraSystem::Get();
-    if (Person* person = cameras->GetWatchedPerson(false))
-        return person;
-    if (Ship* ship = cameras->GetWatchedShip())
-    {
-        Mobile* pilot = FindMobile(ship->GetPilotMID());
-        return pilot && pilot->IsMobileType(MobileType_Person) ? pilot->AsPerson() : nullptr;
-    }
-    return nullptr;
+    return hud::WatchedMobile();
 }
 
 bool AnyActive(const int* types, size_t count)
@@ -313,7 +300,9 @@ void UIRadar::UpdateBlips()
     if (!scene->IsStation())
         return;
     // Ships and drop ships in a station's hangar may stand there without
-    // shapes the query meets; those it met have their blip already.
+    // shapes the query meets; those it met have their blip already. Meeting
+    // a ship's shapes is the normal case for a ship parked in the hangar, so
+    // it is skipped without a report: one would be logged every frame.
     for (const auto& entry : scene->GetMobiles())
     {
         Mobile* object = entry.second;
@@ -350,7 +339,7 @@ void UIRadar::UpdateMarkedMobile()
     UISystem* ui = UISystem::Get();
     if (TimeSystem::Get()->IsPaused() || ui->IsScreenActive(UIScreen_Communicate) || ui->IsFading())
         return;
-    Person* person = WatchedPersonOrPilot();
+    Person* person = hud::WatchedPersonOrPilot(false);
     Scene* scene = person ? person->GetScene() : nullptr;
     if (!scene)
         return;

@@ -38,6 +38,7 @@
 #include "world/Station.h"
 #include "world/CrewRoles.h"
 #include "world/Stellar.h"
+#include "ui/HudViewer.h"
 
 namespace
 {
@@ -81,17 +82,13 @@ std::string FactionText(int faction)
 // and the viewer's own side is shown as a friend.
 int RelationToViewer(int faction, const Mobile* viewer)
 {
-    if (viewer->GetFaction() == Faction_Neutral)
-        return Relation_Neutral;
-    const int relation = FactionSystem::Get()->GetRelation(faction, viewer->GetFaction());
+    const int relation = hud::RelationSeenBy(viewer, faction);
     return relation == Relation_Same ? Relation_Friendly : relation;
 }
 
 Mobile* Viewer()
 {
-    const CameraSystem* cameras = CameraSystem::Get();
-    const UniverseSystem* universe = UniverseSystem::Get();
-    return cameras->GetWatchedMID() != 0 ? universe->GetMobile(cameras->GetWatchedMID()) : nullptr;
+    return hud::WatchedMobile();
 }
 }
 
@@ -286,8 +283,8 @@ void UIScanDetails::ShowMilitaryUnit(const Mobile* mobile, int power)
     SetText(m_title, GetMobileName(mobile));
     ShowPanel(m_military);
     std::string label = Text(mobile->GetShortDescription());
-    if (mobile->IsMobileType(MobileType_Person) && mobile->AsPerson()->GetOccupation() != Occupation_None)
-        label = Text(OccupationName[mobile->AsPerson()->GetOccupation()]);
+    if (const std::string occupation = hud::PersonOccupationText(mobile); !occupation.empty())
+        label = occupation;
     SetText(UISystem::FindWindow("ScanDetails/MilitaryUnit/Label"), label);
     const int faction = mobile->GetFaction();
     const bool hasFaction = faction != Faction_None;

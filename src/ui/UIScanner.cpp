@@ -40,6 +40,7 @@
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"
+#include "ui/HudViewer.h"
 
 namespace
 {
@@ -265,10 +266,7 @@ void UIScanner::AddMobile(Mobile* mobile, Mobile* viewer)
     if (SceneSystem::Get()->IsInsideMobile(mobile) || !mobile->ShowsOnRadar())
         return;
     const float distance = viewer->GetPosition().distance(mobile->GetPosition());
-    const int viewerFaction = viewer->GetFaction();
-    const int relation = viewerFaction == Faction_Neutral
-                             ? Relation_Neutral
-                             : FactionSystem::Get()->GetRelation(mobile->GetFaction(), viewerFaction);
+    const int relation = hud::RelationSeenBy(viewer, mobile->GetFaction());
     const MissionSystem* missions = MissionSystem::Get();
     const CEGUI::ColourRect colour =
         missions->IsStoryTarget(mobile) ? CEGUI::ColourRect(kStoryTargetColour) : UISystem::GetRelationColour(relation);

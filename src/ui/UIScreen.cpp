@@ -14,11 +14,6 @@ namespace
 const CEGUI::String kListboxType = "TaharezLook/Listbox";
 const CEGUI::String kMultiColumnListType = "TaharezLook/MultiColumnList";
 
-void PlayUISound(int type)
-{
-    SoundSystem::Get()->PlayUISound(type, false);
-}
-
 CEGUI::UDim Lerp(const CEGUI::UDim& a, const CEGUI::UDim& b, float t)
 {
     return CEGUI::UDim(a.d_scale * (1.0f - t) + b.d_scale * t, a.d_offset * (1.0f - t) + b.d_offset * t);
@@ -453,4 +448,9 @@ void UIScreen::SetSlideOffset(const CEGUI::UVector2& offset)
     m_slideOffset = offset;
     if (m_active && m_window)
         m_window->setPosition(m_window->getPosition() + offset);
+}
+
+void UIScreen::PlayUISound(int type)
+{
+    SoundSystem::Get()->PlayUISound(type, false);
 }

@@ -100,6 +100,8 @@ public:
     // Makes the screen pause the game clock without pausing sound.
     void SetPausesSound() { m_pausesSound = false; }
 
+    // Plays one of the UI sounds, however many a frame asks for.
+    static void PlayUISound(int type);
     // A window of the layout by its path below the root. A missing one is
     // reported with its path and answers null: the screen runs on without it.
     static CEGUI::Window* LayoutWindow(const std::string& path);

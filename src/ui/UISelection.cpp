@@ -46,6 +46,7 @@
 #include "world/SceneSystem.h"
 #include "world/CrewRoles.h"
 #include "world/Stellar.h"
+#include "ui/HudViewer.h"
 
 namespace
 {
@@ -90,9 +91,7 @@ bool IsHostile(const Mobile* a, const Mobile* b)
 
 int RelationTo(const Mobile* viewer, const Mobile* target)
 {
-    if (viewer->GetFaction() == FactionSystem::kFactionNeutral)
-        return Relation_Neutral;
-    return FactionSystem::Get()->GetRelation(target->GetFaction(), viewer->GetFaction());
+    return hud::RelationSeenBy(viewer, target->GetFaction());
 }
 
 float Clamp01(float v)
@@ -157,8 +156,7 @@ bool UISelection::IsPointerVisible() const
 
 Mobile* UISelection::Viewer() const
 {
-    const MID mid = CameraSystem::Get()->GetWatchedMID();
-    return mid != 0 ? UniverseSystem::Get()->GetMobile(mid) : nullptr;
+    return hud::WatchedMobile();
 }
 
 // --- The target ----------------------------------------------------------------
@@ -278,14 +276,9 @@ Mobile* UISelection::FindTarget(Mobile* viewer, bool onScreenOnly, bool hostileO
         return nullptr;
     }
     // What the player looks straight at wins; the ray passes his own shapes.
-    CameraSystem* cameras = CameraSystem::Get();
-    PhysicsSystem* physics = PhysicsSystem::Get();
-    physics->SetMobileGroupsMask(viewer, false);
     Ogre::Vector3 point;
     Mobile* looked = nullptr;
-    const bool hit = DetectSystem::Get()->RayCast(cameras->GetCameraPosition(), cameras->GetCameraDirection(),
-                                                  kLookRayLength, kLookRayGroups, false, point, looked);
-    physics->SetMobileGroupsMask(viewer, true);
+    const bool hit = hud::CastCameraRay(viewer, kLookRayLength, kLookRayGroups, point, looked);
     if (hit && looked && IsTargetable(viewer, looked, true, true, hostileOnly, range))
         return looked;
 
@@ -595,15 +588,6 @@ void UISelection::Update(float dt)
     Scene* scene = SelectionScene();
     if (!m_active || !scene)
         return;
-    // The central menu stands in the middle of the view, where the target
-    // is marked, and is see-through there: the marks wait until it closes.
-    if (UISystem::Get()->IsScreenActive(UIScreen_CentralMenu))
-    {
-        if (m_text)
-            m_text->setVisible(false);
-        HideMarkers();
-        return;
-    }
     Mobile* viewer = Viewer();
     Ship* viewerShip = viewer && viewer->IsMobileType(MobileType_Ship) ? viewer->AsShip() : nullptr;
     if (!viewer || (viewerShip && viewerShip->IsJumpEngaged()))
@@ -659,9 +643,9 @@ std::string UISelection::BuildTargetText(Mobile* target, Mobile* viewer) const
     // themselves.
     if (scene->IsStation() && target->IsMobileType(MobileType_Person) && target->GetFaction() != Faction_Pirate)
     {
-        const int occupation = target->AsPerson()->GetOccupation();
-        if (occupation != 0)
-            text += "\n" + texts->LookupText(OccupationName[occupation]);
+        const std::string occupation = hud::PersonOccupationText(target);
+        if (!occupation.empty())
+            text += "\n" + occupation;
     }
     // The distance to a ship counts from its shield's bubble.
     float d = target->GetPosition().distance(viewer->GetPosition());

@@ -52,12 +52,7 @@ void UIShieldMeter::UpdateMeter(Ship* ship, float dt)
     }
     const float value = health->m_health / health->m_maxHealth;
     SetValue(value);
-    const float alpha = value < kGlowBelow ? 1.0f : 0.0f;
-    if (m_glow && alpha != m_glowAlpha)
-    {
-        m_glowAlpha = alpha;
-        m_glow->setAlpha(alpha);
-    }
+    SetAlphaIfChanged(m_glow, value < kGlowBelow ? 1.0f : 0.0f, m_glowAlpha);
 }
 
 void UIShieldMeter::SetValue(float value)

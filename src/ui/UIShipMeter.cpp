@@ -1,5 +1,7 @@
 #include "ui/UIShipMeter.h"
 
+#include <CEGUI/Window.h>
+
 #include "render/CameraSystem.h"
 
 namespace
@@ -37,4 +39,12 @@ void UIShipMeter::Update(float dt)
         return;
     if (Ship* ship = CameraSystem::Get()->GetWatchedShip())
         UpdateMeter(ship, dt);
+}
+
+void UIShipMeter::SetAlphaIfChanged(CEGUI::Window* window, float alpha, float& shown)
+{
+    if (!window || alpha == shown)
+        return;
+    shown = alpha;
+    window->setAlpha(alpha);
 }

@@ -20,6 +20,8 @@ protected:
     // What starts afresh each time the meter is shown or hidden.
     virtual void OnShown() {}
     virtual void OnHidden() {}
+    // Sets a window's alpha only when it differs from the one last shown.
+    static void SetAlphaIfChanged(CEGUI::Window* window, float alpha, float& shown);
 
 private:
     int m_slideIn;

@@ -17,14 +17,6 @@ constexpr float kWarningSeconds = 10.0f;
 constexpr float kWarningFadeRate = 4.0f;
 // The boost bonus runs 0..4; at 4 the glow is opaque.
 constexpr float kBoostGlowPerBonus = 0.25f;
-
-void SetAlphaIfChanged(CEGUI::Window* window, float alpha, float& shown)
-{
-    if (!window || alpha == shown)
-        return;
-    shown = alpha;
-    window->setAlpha(alpha);
-}
 }
 
 UISpeedMeter::UISpeedMeter()

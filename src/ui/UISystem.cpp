@@ -118,13 +118,6 @@ const int kGalaxyMapScreens[] = {
     UIScreen_NewsHistory,   UIScreen_Observatory,        UIScreen_ScanDetails,   UIScreen_Hint,
     UIScreen_TextMessage,   UIScreen_CommandColony,      UIScreen_CommandPlanet, UIScreen_CommandStation,
     UIScreen_CommandHeader, UIScreen_CommandResources};
-// The HUD the time line stands over: kept out of sight while it is up.
-const int kHudUnderTimeLine[] = {
-    UIScreen_EnergyMeter, UIScreen_ShieldMeter, UIScreen_SpeedMeter, UIScreen_ShipSlots, UIScreen_IncomingMissile,
-    UIScreen_Distortion,  UIScreen_Weapon,      UIScreen_Radar,      UIScreen_StimBelt,  UIScreen_ChargeUp,
-    UIScreen_Usage,       UIScreen_Selection,   UIScreen_Crosshairs, UIScreen_NameTag,   UIScreen_Hint,
-    UIScreen_Scanner,     UIScreen_ScanDetails};
-
 std::string Language()
 {
     return ToLower(OptionSystem::Get()->m_language);
@@ -538,7 +531,6 @@ void UISystem::Update(float dt)
         for (auto& entry : m_screens)
             entry.second->Update(dt);
     }
-    HoldHudUnderTimeLine();
     if (m_fadingOut)
         UpdateFadeOut();
     if (m_fadingIn)
@@ -546,32 +538,6 @@ void UISystem::Update(float dt)
     if (IsMouseCursorVisible())
         m_lastCursorTime = RealNow();
     diagnostics->StopTimer("UI");
-}
-
-void UISystem::HoldHudUnderTimeLine()
-{
-    // The time line is the whole screen while it is up (its loading view lets
-    // the place show through, not the HUD): the HUD's windows shown under it
-    // are hidden, and those whose screens are still up come back after it.
-    const bool covered = IsScreenActiveQuietly(UIScreen_TimeLine);
-    if (!covered && m_hudHeldUnderTimeLine.empty())
-        return;
-    for (int type : kHudUnderTimeLine)
-    {
-        UIScreen* screen = FindScreen(type);
-        CEGUI::Window* window = screen ? screen->GetWindow() : nullptr;
-        if (!window)
-            continue;
-        if (covered && window->isVisible())
-        {
-            window->setVisible(false);
-            m_hudHeldUnderTimeLine.insert(type);
-        }
-        else if (!covered && m_hudHeldUnderTimeLine.count(type) && screen->IsActive())
-            window->setVisible(true);
-    }
-    if (!covered)
-        m_hudHeldUnderTimeLine.clear();
 }
 
 void UISystem::DestroyGalaxyMapScene()

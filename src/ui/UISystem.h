@@ -233,17 +233,14 @@ public:
     void UpdateFadeIn();
     void LoadSlideShows();
     void StartIntroSlideShow();
-    void UseDemoSlideShow();
     bool ShowQueuedSlideShow() override;
     const std::vector<SlideShowFrame>& GetIntroSlides() const { return m_introSlides; }
-    const std::vector<SlideShowFrame>& GetDemoSlides() const { return m_demoSlides; }
 
     // --- Keys and the pointer ---
     void HandleEscape();
     bool HandleBackKey();
     bool HandleConfirmKey();
     void CenterMouse();
-    void SetMousePosition(float x, float y);
     void MoveMouseToWindow(CEGUI::Window* window);
     void MoveMouseToListRow(int row, CEGUI::MultiColumnList* list);
     void MoveMouseToListItem(int index, CEGUI::Listbox* listbox);
@@ -290,16 +287,12 @@ private:
     bool GetDisplaySize(float& width, float& height) const;
     // The time line screen's root window visible at that alpha, in front.
     void BringTimeLineToFront(float alpha);
-    // Keeps the HUD out of sight while the time line is up.
-    void HoldHudUnderTimeLine();
     void ShowPendingTimeLine(float alpha, bool clearHint);
     void ShowLoadingHint();
 
     std::vector<SlideShowFrame> m_introSlides;
     std::vector<SlideShowFrame> m_demoSlides;
     std::map<int, UIScreen*> m_screens;
-    // The HUD screens whose windows the time line keeps hidden.
-    std::set<int> m_hudHeldUnderTimeLine;
     std::list<CEGUI::Window*> m_renderingSurfaceWindows;
     float m_lastShowTime = -1.0f;
     std::list<UIScreen*> m_interactiveScreens;

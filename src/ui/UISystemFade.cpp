@@ -250,12 +250,6 @@ void UISystem::StartIntroSlideShow()
         slideShow->SetSlides(&m_introSlides, true);
 }
 
-void UISystem::UseDemoSlideShow()
-{
-    if (UISlideShow* slideShow = GetScreen<UISlideShow>())
-        slideShow->SetSlides(&m_demoSlides, false);
-}
-
 bool UISystem::ShowQueuedSlideShow()
 {
     auto* slideShow = static_cast<UISlideShow*>(FindScreen(UIScreen_SlideShow));

@@ -1,5 +1,5 @@
 // UISystem: distances, relation colours, projection onto the screen and
-// screenshots.
+// screenshots; the HUD's questions about the viewer.
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -13,6 +13,7 @@
 #include <OgreRenderTarget.h>
 
 #include "app/LoadSaveSystem.h"
+#include "combat/DetectSystem.h"
 #include "core/Numbers.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
@@ -24,20 +25,18 @@
 #include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 #include "core/UIText.h"
+#include "objects/Person.h"
+#include "objects/Ship.h"
+#include "physics/PhysicsSystem.h"
+#include "strategy/FactionSystem.h"
+#include "ui/HudViewer.h"
+#include "world/CrewRoles.h"
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
+#include "world/UniverseSystem.h"
 
 namespace
 {
-enum FactionRelation
-{
-    Relation_None = 0,
-    Relation_Same = 1,
-    Relation_Friendly = 2,
-    Relation_Neutral = 3,
-    Relation_Hostile = 4
-};
-
 std::string LookupText(const std::string& id)
 {
     return TextDirectory::Get()->LookupText(id);
@@ -53,14 +52,10 @@ CEGUI::String UISystem::FormatDistance(float metres, bool scaleLarge)
     }
     if (scaleLarge && metres >= 50000.0f)
         metres *= 10.0f;
-    // Metres below a kilometre, kilometres from there on: with their tenths
-    // below ten (truncated, so that a range never reads longer than it is).
+    // Whole metres up to 5 km, whole kilometres (truncated) beyond.
     const long whole = ToIntChecked(metres);
-    if (whole < 1000)
+    if (metres <= 5000.0f)
         return ToCEGUIString(std::to_string(whole) + LookupText("DISTANCE_M"));
-    if (whole < 10000)
-        return ToCEGUIString(std::to_string(whole / 1000) + "." + std::to_string(whole / 100 % 10) +
-                             LookupText("DISTANCE_KM"));
     return ToCEGUIString(std::to_string(whole / 1000) + LookupText("DISTANCE_KM"));
 }
 
@@ -237,4 +232,50 @@ void UISystem::TakeTiledScreenshot(Ogre::RenderTarget* target, Ogre::Camera* cam
     Ogre::Image image;
     image.loadDynamicImage(buffer.data(), width * tiles, height * tiles, 1, Ogre::PF_R8G8B8);
     image.save(folder + name + extension);
+}
+
+namespace hud
+{
+Mobile* WatchedMobile()
+{
+    const MID mid = CameraSystem::Get()->GetWatchedMID();
+    return mid != 0 ? UniverseSystem::Get()->GetMobile(mid) : nullptr;
+}
+
+Person* WatchedPersonOrPilot(bool pilotRule)
+{
+    CameraSystem* cameras = CameraSystem::Get();
+    if (Person* person = cameras->GetWatchedPerson(pilotRule))
+        return person;
+    const Ship* ship = cameras->GetWatchedShip();
+    Mobile* pilot = ship && ship->GetPilotMID() != 0 ? UniverseSystem::Get()->GetMobile(ship->GetPilotMID()) : nullptr;
+    return pilot && pilot->IsMobileType(MobileType_Person) ? pilot->AsPerson() : nullptr;
+}
+
+int RelationSeenBy(const Mobile* viewer, int faction)
+{
+    if (viewer->GetFaction() == FactionSystem::kFactionNeutral)
+        return Relation_Neutral;
+    return FactionSystem::Get()->GetRelation(faction, viewer->GetFaction());
+}
+
+std::string PersonOccupationText(const Mobile* mobile)
+{
+    const Person* person = mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
+    const int occupation = person ? person->GetOccupation() : Occupation_None;
+    if (occupation <= Occupation_None || occupation > Occupation_FactionLeader)
+        return std::string();
+    return TextDirectory::Get()->LookupText(OccupationName[occupation]);
+}
+
+bool CastCameraRay(Mobile* viewer, float length, uint32_t groups, Ogre::Vector3& point, Mobile*& hit)
+{
+    CameraSystem* cameras = CameraSystem::Get();
+    PhysicsSystem* physics = PhysicsSystem::Get();
+    physics->SetMobileGroupsMask(viewer, false);
+    const bool found = DetectSystem::Get()->RayCast(cameras->GetCameraPosition(), cameras->GetCameraDirection(), length,
+                                                    groups, false, point, hit);
+    physics->SetMobileGroupsMask(viewer, true);
+    return found;
+}
 }

@@ -31,11 +31,6 @@
 
 namespace
 {
-void PlayUISound(int type)
-{
-    SoundSystem::Get()->PlayUISound(type, false);
-}
-
 bool TalkingToTutor()
 {
     ConversationSystem* conversations = ConversationSystem::Get();
@@ -117,14 +112,14 @@ void UISystem::HandleEscape()
     {
         if (tutorial->IsStepWaitingForSolution())
         {
-            PlayUISound(UISound_Error);
+            UIScreen::PlayUISound(UISound_Error);
             if (UIHint* hint = GetScreen<UIHint>())
                 hint->Blink();
             return;
         }
         if (IsScreenActive(UIScreen_Communicate))
         {
-            PlayUISound(UISound_Error);
+            UIScreen::PlayUISound(UISound_Error);
             return;
         }
     }
@@ -133,7 +128,7 @@ void UISystem::HandleEscape()
     {
         // Logged, so that whoever waits on the menu knows to ask again.
         LogMsg("UISystem::HandleEscape: no menu while the place fades or its intro plays", 2);
-        PlayUISound(UISound_Error);
+        UIScreen::PlayUISound(UISound_Error);
         return;
     }
     SetRootVisible(true);
@@ -157,7 +152,7 @@ void UISystem::HandleEscape()
         else
         {
             LogMsg("UISystem::HandleEscape: the menu stays shut", 2);
-            PlayUISound(UISound_Error);
+            UIScreen::PlayUISound(UISound_Error);
         }
         return;
     }
@@ -181,7 +176,7 @@ bool UISystem::HandleBackKey()
     else if (IsScreenActive(UIScreen_CommandStation) && GetScreen<UICommandStation>()->IsPickingTarget())
     {
         GetScreen<UICommandStation>()->EndTargetPick();
-        PlayUISound(UISound_Cancel);
+        UIScreen::PlayUISound(UISound_Cancel);
         UITextMessage::Show(TextDirectory::Get()->LookupText("UI_COMMAND_ATTACK_CANCELLED"), 2.0f);
     }
     else
@@ -208,7 +203,7 @@ void UISystem::ToggleRootVisible()
 {
     if (m_pauseCount > 0 || IsFading())
     {
-        PlayUISound(UISound_Error);
+        UIScreen::PlayUISound(UISound_Error);
         return;
     }
     SetRootVisible(!IsRootVisible());
@@ -244,16 +239,6 @@ void UISystem::CenterMouse()
     float height = 0.0f;
     if (GetDisplaySize(width, height))
         InjectMousePosition(width * 0.5f, height * 0.5f);
-}
-
-void UISystem::SetMousePosition(float x, float y)
-{
-    if (x < 0.0f || x > 1.0f || y < 0.0f || y > 1.0f)
-        GAME_ASSERT_FAIL();
-    float width = 0.0f;
-    float height = 0.0f;
-    if (GetDisplaySize(width, height))
-        InjectMousePosition(width * x, height * y);
 }
 
 void UISystem::MoveMouseToWindow(CEGUI::Window* window)

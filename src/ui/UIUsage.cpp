@@ -35,6 +35,7 @@
 #include "world/CrewRoles.h"
 #include "strategy/Faction.h"
 #include "world/Stellar.h"
+#include "ui/HudViewer.h"
 
 namespace
 {
@@ -253,13 +254,7 @@ void UIUsage::Refresh()
     if (!SceneSystem::Get()->GetCurrentScene())
         return;
     // The player on foot, or the pilot of the ship he flies.
-    CameraSystem* cameras = CameraSystem::Get();
-    Person* person = cameras->GetWatchedPerson(true);
-    if (Ship* ship = person ? nullptr : cameras->GetWatchedShip())
-    {
-        Mobile* pilot = UniverseSystem::Get()->GetMobile(ship->GetPilotMID());
-        person = pilot && pilot->IsMobileType(MobileType_Person) ? pilot->AsPerson() : nullptr;
-    }
+    Person* person = hud::WatchedPersonOrPilot(true);
     UsageData* usages = person ? person->GetUsageData() : nullptr;
     if (!usages)
         return;
@@ -362,13 +357,8 @@ void UIUsage::Refresh()
     }
     else
     {
-        const Person* targetPerson =
-            mobile->IsMobileType(MobileType_Person) ? static_cast<const Person*>(mobile) : nullptr;
-        const int occupation = targetPerson ? targetPerson->GetOccupation() : Occupation_None;
-        if (occupation > Occupation_None && occupation <= Occupation_FactionLeader)
-            text += texts->LookupText(OccupationName[occupation]);
-        else
-            text += GetMobileName(mobile);
+        const std::string occupation = hud::PersonOccupationText(mobile);
+        text += occupation.empty() ? GetMobileName(mobile) : occupation;
     }
     if (!textOverride.empty())
     {

@@ -5,8 +5,11 @@
 
 #include <cmath>
 
+#include <OgreMaterialManager.h>
+
 #include "ai/FlightSystem.h"
 #include "combat/BulletSystem.h"
+#include "combat/CombatSystem.h"
 #include "combat/HealthData.h"
 #include "core/MathUtil.h"
 #include "objects/Beam.h"
@@ -320,6 +323,20 @@ TEST(FlightCombatTest, MissilesLeaveOnlyBeyond500Or750ForThePlayerAndOnePerTarge
         EXPECT_EQ(BulletSystem::Get()->IsMissileTargetOnCooldown(duel.target->GetMID()), row.launched);
         if (row.launched)
         {
+            // The bay then launches at the reserved target, which the pilot
+            // reserved for just this missile.
+            if (!Ogre::MaterialManager::getSingleton().resourceExists(CombatSystem::kShipMuzzleFlash,
+                                                                      Ogre::RGN_DEFAULT))
+                Ogre::MaterialManager::getSingleton().create(CombatSystem::kShipMuzzleFlash, Ogre::RGN_DEFAULT);
+            BulletSystem::Get()->LoadXML(ParseElement("<bullets><bullet><name>missile</name>"
+                                                      "<head_material>BaseWhiteNoLighting</head_material>"
+                                                      "</bullet></bullets>"));
+            const int ammo = bay->GetNumMissiles();
+            world.SetGameTime(world.GameTime() + 1.5f);
+            bay->Update(0.01f);
+            EXPECT_FALSE(bay->IsFiring());
+            EXPECT_EQ(bay->GetNumMissiles(), ammo - 1) << "the missile left";
+            BulletSystem::Get()->DestroyAllBullets();
             // The reservation keeps a second missile back.
             bay->SetFiring(false);
             duel.data->SetTimeNextMissile(world.GameTime() - 0.1f);

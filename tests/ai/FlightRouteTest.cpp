@@ -5,6 +5,8 @@
 // once the pause is over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 
@@ -34,7 +36,9 @@ float Squared(float distance)
 // A gate in the pilots' star system at the origin, its axis along Z.
 Wormhole* MakeGate(PilotWorld& world, const Ogre::Vector3& at = Ogre::Vector3::ZERO)
 {
-    if (!WormholeFactory::Get()->FindTemplate("test gate"))
+    const std::vector<Wormhole*>& gates = WormholeFactory::Get()->GetTemplates();
+    if (std::none_of(gates.begin(), gates.end(),
+                     [](const Wormhole* gate) { return gate->GetTemplateName() == "test gate"; }))
         WormholeFactory::Get()->LoadXML(
             ParseElement("<wormholes><wormhole><template>test gate</template><name>Gate</name>"
                          "<mesh>WormholeRing.mesh</mesh><stability>Stable</stability></wormhole></wormholes>"));

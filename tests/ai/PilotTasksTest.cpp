@@ -262,7 +262,7 @@ TEST(PilotTasksTest, APilotMeetingHisTargetHeadOnTurnsAsideFasterTheFasterItCome
     ASSERT_EQ(data.GetTargetQuery().GetRangeCategory(), Range_TooClose);
     EXPECT_EQ(duel.Run(TaskType_PilotAvoidCollisionWithTarget), TaskResult_Ongoing);
     EXPECT_FLOAT_EQ(engine.GetTurnRateMultiplier(), 3.0f);
-    EXPECT_TRUE(engine.IsSteering(FlightCommand_Left) || engine.IsSteering(FlightCommand_Right));
+    EXPECT_NE(duel.ship->Body().GetHeading(), 0.0f) << "a turn away";
     world.SetGameTime(world.GameTime() + 0.11f);
     EXPECT_FLOAT_EQ(engine.GetTurnRateMultiplier(), 1.0f) << "a tenth of a second only";
 
@@ -431,7 +431,6 @@ TEST(PilotTasksTest, AMovingBattleshipSwingsPastItsHostilesOrRunsStraightWithout
     battleship->SetFaction(Faction_Ostravine);
     Person* pilot = PilotWorld::PilotOf(battleship);
     PilotData& data = PilotWorld::DataOf(battleship);
-    const Engine& engine = *battleship->GetEngine();
     const auto move = [&] {
         battleship->GetEngine()->ResetControls(false);
         data.BeginMove();
@@ -439,13 +438,13 @@ TEST(PilotTasksTest, AMovingBattleshipSwingsPastItsHostilesOrRunsStraightWithout
     };
     // Nobody hostile: the point 3500 straight ahead; no turn.
     EXPECT_EQ(move(), TaskResult_Ongoing);
-    EXPECT_FALSE(engine.IsSteering(FlightCommand_Left) || engine.IsSteering(FlightCommand_Right));
+    EXPECT_EQ(battleship->Body().GetHeading(), 0.0f);
     // A pirate 3000 to the right: the battleship swings left, past it.
     Ship* pirate = world.FlownShip("fighter", Ogre::Vector3(3000, 0, 0), Ogre::Quaternion::IDENTITY, "pirate pilot");
     ASSERT_TRUE(pirate);
     pirate->SetFaction(Faction_Pirate);
     EXPECT_EQ(move(), TaskResult_Ongoing);
-    EXPECT_TRUE(engine.IsSteering(FlightCommand_Left));
+    EXPECT_GT(battleship->Body().GetHeading(), 0.0f) << "a turn to the left";
 }
 
 TEST(PilotTasksTest, AnObstacleOnRecordKeepsThePilotAvoidingItUntilItIsGone)

@@ -5,6 +5,8 @@
 // invading, and the flight instructor shot by his pupil.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <tuple>
 #include <vector>
@@ -55,7 +57,9 @@ protected:
         ActivityDirectory::Get()->LoadXML(
             XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/activity.xml", "activities"));
         TaskDirectory::Get()->RegisterTasks();
-        if (!WormholeFactory::Get()->FindTemplate("test gate"))
+        const std::vector<Wormhole*>& gates = WormholeFactory::Get()->GetTemplates();
+        if (std::none_of(gates.begin(), gates.end(),
+                         [](const Wormhole* gate) { return gate->GetTemplateName() == "test gate"; }))
             WormholeFactory::Get()->LoadXML(
                 ParseElement("<wormholes><wormhole><template>test gate</template><name>Gate</name>"
                              "<mesh>WormholeRing.mesh</mesh><stability>Stable</stability></wormhole></wormholes>"));

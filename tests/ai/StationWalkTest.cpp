@@ -612,8 +612,8 @@ TEST_F(SampleStationWalk, AnInvasionUnderWayMarksTheParkedDropShipForBoardingAnd
     step();
     EXPECT_FALSE(lander->HasBoardingMarker());
 
-    // Under way: beyond the station's rooms it cannot be boarded and is
-    // not marked; on its pad, the mark on the floor, the beam down to it
+    // Under way: beyond the station's rooms it cannot be marked, which is
+    // reported; on its pad, the mark on the floor, the beam down to it
     // and the boarding offered to whoever walks into the beam.
     mission->SetStage(MissionStage_AssignedUnderway);
     const Ogre::Vector3 pad = lander->GetPosition();
@@ -622,6 +622,7 @@ TEST_F(SampleStationWalk, AnInvasionUnderWayMarksTheParkedDropShipForBoardingAnd
     SceneSystem::PlaceMobile(lander, Ogre::Vector3(16, 4, 400), Ogre::Quaternion::IDENTITY);
     step();
     EXPECT_FALSE(lander->HasBoardingMarker());
+    EXPECT_EQ(world.Asserts(), asserts + 1) << "no room holds the ship";
     SceneSystem::PlaceMobile(lander, pad, across);
     step();
     ASSERT_TRUE(lander->HasBoardingMarker());
@@ -685,6 +686,6 @@ TEST_F(SampleStationWalk, AnInvasionUnderWayMarksTheParkedDropShipForBoardingAnd
     EXPECT_FALSE(lander->HasBoardingMarker());
     EXPECT_FALSE(lander->GetBoardingMarker().Exists());
     EXPECT_FALSE(player->GetUsageData()->HasUsage(UsageType_EnterDropShip, lander->GetMID()));
-    EXPECT_EQ(world.Asserts(), asserts);
+    EXPECT_EQ(world.Asserts(), asserts + 1);
     Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup("BoardingEffects");
 }

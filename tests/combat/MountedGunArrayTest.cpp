@@ -367,15 +367,15 @@ TEST_F(GunArrayWorld, TheArmedBattleshipStandsItsThreeTurretsOnThePadsOfItsHull)
 }
 
 // The fight is judged by the mounting ship's pilot: a battleship without one
-// yet counts its side as even without a report, at every fetch; a ship that
-// carries no turrets at all is reported.
-TEST_F(GunArrayWorld, AForceRatioWithoutAPilotIsEvenAndQuietButAWrongMountIsReported)
+// counts its side as even and is reported at every fetch, as is a ship that
+// carries no turrets at all.
+TEST_F(GunArrayWorld, AForceRatioWithoutAPilotOrOnAWrongMountIsEvenAndReported)
 {
     const struct
     {
         const char* ship;
         int reports;
-    } cases[] = {{"battleship", 0}, {"scout", 1}};
+    } cases[] = {{"battleship", 1}, {"scout", 1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.ship);

@@ -57,6 +57,23 @@ TEST(Shield, PendingRegenerationOfAFullShieldComesAtOnceAfterTheFirstHit)
     EXPECT_FLOAT_EQ(health->m_health, 105.0f);
 }
 
+TEST(Shield, AShieldNeverStampedRegainsTheWholeTimeOnItsFirstHit)
+{
+    // Never damaged, so never stamped: the first hit's next update counts
+    // every second of the game so far (10 s at 5 a second mends 50 of 60).
+    ShipWorld world;
+    Stellar* far = world.MakeScene<Stellar>("Far", false);
+    Ship* ship = world.MakeShip("scout", far);
+    HealthData* health = ship->GetHealthData();
+    Shield* shield = ship->GetShield();
+    ASSERT_FLOAT_EQ(shield->GetLastRegenTime(), -1.0f);
+    world.SetGameTime(9.0f);
+    Hit(ship, 60.0f);
+    shield->Regenerate();
+    EXPECT_FLOAT_EQ(health->m_health, 190.0f);
+    EXPECT_FLOAT_EQ(shield->GetLastRegenTime(), 9.0f);
+}
+
 TEST(Shield, ABattleshipMendsOnlyTwentySecondsAfterItsLastHitUnlessItIsAlien)
 {
     // The battleship's Capital Shield regains 20 a second.
@@ -121,7 +138,7 @@ TEST(Shield, AStationMendsAtAThirdOfItsRatePerRankOfThePlayerAndThePlayersShipTw
     {
         HealthData* health = c.ship->GetHealthData();
         Hit(c.ship, health->m_maxHealth / 2.0f);
-        c.ship->GetShield()->Regenerate();
+        c.ship->GetShield()->SetLastRegenTime(world.GameTime());
         const float before = health->m_health;
         world.SetGameTime(world.GameTime() + 10.0f);
         c.ship->GetShield()->Regenerate();
@@ -130,7 +147,7 @@ TEST(Shield, AStationMendsAtAThirdOfItsRatePerRankOfThePlayerAndThePlayersShipTw
     IntroSystem::Get()->SetPlayerMIDs(0, 0);
 }
 
-TEST(Shield, TheShieldSetsTheShipsHealthAndAShieldWithoutHealthIsNamedInTheLog)
+TEST(Shield, TheShieldSetsTheShipsHealthAndAShieldWithoutHealthLosesTheShip)
 {
     ShipWorld world;
     Stellar* far = world.MakeScene<Stellar>("Far", false);
@@ -148,17 +165,18 @@ TEST(Shield, TheShieldSetsTheShipsHealthAndAShieldWithoutHealthIsNamedInTheLog)
     EXPECT_EQ(health->GetRandomDamageSound(), "ship/shield_hit.ogg");
     big.SetShip(nullptr);
 
-    // No health at all: the ship is neither changed nor destroyed, and the
-    // log names the shield.
+    // No health at all: the maximum stays, the log names the shield, and
+    // with no save waiting the ship is lost, still handed the shield's sounds.
     Shield empty;
     empty.LoadXML(ParseElement("<shield><name>Hollow Shield</name><max_health>0</max_health>"
-                               "<sound_damage>ship/shield_hit.ogg</sound_damage></shield>"));
+                               "<sound_damage>ship/hollow_hit.ogg</sound_damage></shield>"));
     const int asserts = world.Asserts();
     empty.SetShip(ship);
     EXPECT_EQ(world.Asserts(), asserts + 1);
     EXPECT_FLOAT_EQ(health->m_maxHealth, 300.0f);
-    EXPECT_FLOAT_EQ(health->m_health, 300.0f);
-    EXPECT_FALSE(ship->IsDestroyed());
+    EXPECT_FLOAT_EQ(health->m_health, 0.0f);
+    EXPECT_TRUE(ship->IsDestroyed());
+    EXPECT_EQ(health->GetRandomDamageSound(), "ship/hollow_hit.ogg");
     EXPECT_NE(world.LogText().find("Hollow Shield"), std::string::npos);
     empty.SetShip(nullptr);
 }

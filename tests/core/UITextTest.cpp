@@ -61,8 +61,8 @@ TEST(UIText, EscapedNewlines)
         const char* wide;    // the CEGUI form
         const char* narrow;  // the byte form
     } cases[] = {
-        {"a\\nb", "a\nb", "a\nb"}, {"a\\Nb", "a\nb", "a\\Nb"}, {"a\\tb", "a\\tb", "a\\tb"},
-        {"\\\\n", "\\\n", "\\\n"}, {"end\\", "end", "end"},
+        {"a\\nb", "a\nb", "a\nb"}, {"a\\Nb", "a\nb", "a\\Nb"},  {"a\\tb", "a\\tb", "a\\tb"},
+        {"\\\\n", "\\\n", "\\\n"}, {"end\\", "end\\", "end\\"},
     };
     for (const auto& c : cases)
     {
@@ -107,9 +107,9 @@ TEST(UIText, TimesAndDistances)
         float metres;
         bool scale;
         const char* expected;
-    } cases[] = {{999.9f, false, "999m"},   {1000.0f, false, "1.0km"}, {1299.0f, false, "1.2km"},
-                 {9999.0f, false, "9.9km"}, {10000.0f, false, "10km"}, {60000.0f, true, "600km"},
-                 {49999.0f, true, "49km"},  {0.0f, false, "0m"}};
+    } cases[] = {{999.9f, false, "999m"},   {1500.0f, false, "1500m"}, {5000.0f, false, "5000m"},
+                 {5001.0f, false, "5km"},   {9999.0f, false, "9km"},   {10000.0f, false, "10km"},
+                 {60000.0f, true, "600km"}, {49999.0f, true, "49km"},  {0.0f, false, "0m"}};
     for (const auto& c : cases)
         EXPECT_EQ(Narrow(UISystem::FormatDistance(c.metres, c.scale)), c.expected) << c.metres;
     const int before = world.Asserts();
@@ -158,8 +158,8 @@ TEST(UIText, NumberItemsSortByNumber)
     ListboxNumberItem ten(10);
     EXPECT_EQ(std::string(ten.getText().c_str()), "10");
     EXPECT_TRUE(nine < ten) << "9 before 10, unlike the text";
-    EXPECT_TRUE(ListboxNumberItem::Greater(&ten, &nine));
+    EXPECT_TRUE(ten > nine);
     nine.SetNumber(11);
     EXPECT_EQ(std::string(nine.getText().c_str()), "11");
-    EXPECT_TRUE(ListboxNumberItem::Less(&ten, &nine));
+    EXPECT_TRUE(ten < nine);
 }

@@ -265,3 +265,19 @@ TEST_F(AlienPortal, WithNobodyNearAtAPresenceCheckItFallsDormant)
     EXPECT_FALSE(Script()->IsAlienPortalRegistered(portal->GetMID()));
     EXPECT_FALSE(Glows(portal));
 }
+
+// A killed portal leaves its remains and a blood spray that lasts 90 s.
+TEST_F(AlienPortal, AKilledPortalBleedsForNinetySeconds)
+{
+    ASSERT_TRUE(Script());
+    m_worldMade.insert(m_player);
+    Device* portal = PlacePortal();
+    const float now = TimeSystem::Get()->GetGameTime();
+    portal->GetCustomScript()->OnKilled(DamageType_Energy, m_player->GetMID(), Faction_Ostravine);
+    const SceneParticles* spray = nullptr;
+    for (const auto& entry : m_world.GetScene().Particles().GetAllSceneParticles())
+        if (entry.second->m_particleSystemTemplate == "AlienPortalBloodSpray")
+            spray = entry.second;
+    ASSERT_TRUE(spray);
+    EXPECT_FLOAT_EQ(spray->m_timeExpire, now + 90.0f);
+}

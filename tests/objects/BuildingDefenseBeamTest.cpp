@@ -259,6 +259,25 @@ TEST_F(DefenseBeamWorld, SavedBeamsKeepTheirShotAndCopiesShareNoVisuals)
     EXPECT_EQ(copy.GetEntity(), nullptr);
 }
 
+// A shot whose ray was never made is reported and ends on its next update.
+TEST_F(DefenseBeamWorld, AShotWithoutItsRayEndsOnTheNextUpdate)
+{
+    const Person* target = Attacker(Faction_Pirate, Ogre::Vector3(20, 0.9f, 0), 0.0f);
+    std::ostringstream xml;
+    xml << "<defense_beam><beam_origin>0 10 0</beam_origin><damage_per_pulse>10</damage_per_pulse>"
+        << "<m_midTarget>" << target->GetMID() << "</m_midTarget><m_tmStartBeam>" << TimeSystem::Get()->GetGameTime()
+        << "</m_tmStartBeam></defense_beam>";
+    Beam(0).LoadXML(ParseElement(xml.str()));
+    ASSERT_TRUE(Beam(0).IsFiring());
+    const int before = world.Asserts();
+    Beam(0).UpdateBeam(m_building.get(), kBuildingDefenseBeamDt);
+    EXPECT_EQ(world.Asserts(), before + 1);
+    EXPECT_FALSE(Beam(0).IsFiring());
+    EXPECT_EQ(Beam(0).GetTarget(), 0);
+    Beam(0).UpdateBeam(m_building.get(), kBuildingDefenseBeamDt);
+    EXPECT_EQ(world.Asserts(), before + 1) << "reported once";
+}
+
 // The ray wears the material of its building's faction record; a faction
 // without a record is reported and the ray keeps the mesh's material.
 TEST_F(DefenseBeamWorld, TheRayWearsItsBuildingFactionsMaterial)

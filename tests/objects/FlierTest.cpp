@@ -308,6 +308,22 @@ TEST_F(FlierWorld, ABumpedFlierTurnsAwaySlowlyForAThirdOfASecond)
     }
 }
 
+// Over a landscape that is not active there is no terrain to follow: the
+// pitch stays level, and that is reported.
+TEST_F(FlierWorld, OverALandscapeNotActiveTheFlierKeepsLevelAndIsReported)
+{
+    PlanRouteAhead();
+    Flier* flier = Launch(Ogre::Vector3(200.0f, 30.0f, 100.0f));
+    world.GetScene().SetActive(false);
+    const int asserts = world.Asserts();
+    Frame(flier);
+    EXPECT_GT(world.Asserts(), asserts);
+    EXPECT_FLOAT_EQ(flier->Body().GetPitch(), 0.0f);
+    world.GetScene().SetActive(true);
+    Frame(flier);
+    EXPECT_LT(flier->Body().GetPitch(), 0.0f) << "down towards its height over the ground";
+}
+
 TEST_F(FlierWorld, AFlierSinkingBelowTwiceItsRadiusIsLiftedAtOnce)
 {
     PlanRouteAhead();

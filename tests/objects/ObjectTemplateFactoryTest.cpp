@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "combat/HealthData.h"
+#include "objects/Asteroid.h"
+#include "objects/AsteroidFactory.h"
 #include "objects/Building.h"
 #include "objects/BuildingFactory.h"
 #include "objects/Device.h"
@@ -23,6 +25,8 @@
 #include "objects/TurretFactory.h"
 #include "objects/Vehicle.h"
 #include "objects/VehicleFactory.h"
+#include "objects/Wormhole.h"
+#include "objects/WormholeFactory.h"
 #include "strategy/CommandSystem.h"
 #include "strategy/Faction.h"
 #include "support/ObjectWorld.h"
@@ -132,6 +136,39 @@ TYPED_TEST(TemplateFactory, AnEmptySheetHoldsNoTemplateAndEveryLookUpFails)
     EXPECT_TRUE(factory->GetTemplates().empty());
     EXPECT_EQ(factory->FindTemplate("anything"), nullptr);
     EXPECT_EQ(this->world.Asserts(), 1);
+}
+
+// The asteroid and wormhole factories report a name they do not hold, once
+// for a look-up and once for a copy.
+TEST(TemplateFactoryMiss, AsteroidsAndWormholesReportATemplateTheyDoNotHold)
+{
+    ObjectWorld world;
+    const bool ownAsteroids = AsteroidFactory::Get() == nullptr;
+    if (ownAsteroids)
+        AsteroidFactory::Create();
+    const bool ownWormholes = WormholeFactory::Get() == nullptr;
+    if (ownWormholes)
+        WormholeFactory::Create();
+    int asserts = world.Asserts();
+    EXPECT_EQ(AsteroidFactory::Get()->FindTemplate("no such rock"), nullptr);
+    EXPECT_EQ(world.Asserts(), ++asserts);
+    EXPECT_EQ(AsteroidFactory::Get()->Instantiate("no such rock"), nullptr);
+    EXPECT_EQ(world.Asserts(), ++asserts);
+    EXPECT_EQ(WormholeFactory::Get()->FindTemplate("no such gate"), nullptr);
+    EXPECT_EQ(world.Asserts(), ++asserts);
+    EXPECT_EQ(WormholeFactory::Get()->Instantiate("no such gate"), nullptr);
+    EXPECT_EQ(world.Asserts(), ++asserts);
+    // A factory gone already is reported from the factory's own source.
+    AsteroidFactory::Destroy();
+    const int before = world.Asserts();
+    AsteroidFactory::Destroy();
+    EXPECT_EQ(world.Asserts(), before + 1);
+    EXPECT_NE(world.LogText().find("AsteroidFactory.cpp"), std::string::npos) << world.LogText();
+    EXPECT_EQ(world.LogText().find("Singleton.h"), std::string::npos);
+    if (!ownAsteroids)
+        AsteroidFactory::Create();
+    if (ownWormholes)
+        WormholeFactory::Destroy();
 }
 
 TYPED_TEST(TemplateFactory, TheFirstOfTwoEqualNamesWinsAndCaseMatters)

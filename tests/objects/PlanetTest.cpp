@@ -93,6 +93,13 @@ TEST(Planet, SizeClassesGiveTheRadiusMeshAndLandingSphere)
     EXPECT_FLOAT_EQ(Planet::SizeOf(Planet::SizeNone), 1.0f);
     EXPECT_EQ(Planet::MeshOf(Planet::SizeNone), "Sphere30km.mesh");
     EXPECT_EQ(world.Asserts(), before + 2);
+    // Its own "mesh" key changes nothing: the table's sphere, reported.
+    Planet odd;
+    odd.LoadXML(ParseElement("<planet><name>Odd</name><planet_size_type>none</planet_size_type>"
+                             "<mesh>Asteroid.mesh</mesh></planet>"));
+    const int oddBefore = world.Asserts();
+    EXPECT_EQ(odd.GetMeshName(), "Sphere30km.mesh");
+    EXPECT_EQ(world.Asserts(), oddBefore + 1);
 }
 
 TEST(Planet, KeysAreReadAndSavedWhole)
@@ -180,6 +187,13 @@ TEST_F(PlanetInSpace, TheSphereGlowAndBodiesAreMadeInTheCurrentScene)
     EXPECT_EQ(bare->GetAtmosphereBillboard(), nullptr);
     bare->Update(kPlanetDt);
     EXPECT_NE(bare->Body().GetActor(), nullptr);
+
+    // A planet without a size class still gets its landing sphere, 1.6 wide.
+    std::string xml = PlanetXml("", "Speck", 502);
+    xml.replace(xml.find("tiny moon"), 9, "none");
+    Planet* speck = MakePlanet(Ogre::Vector3(0, 0, -900000), xml);
+    EXPECT_NE(speck->Body().GetSecondActor(), nullptr);
+    EXPECT_FLOAT_EQ(speck->GetLandingRadius(), 1.6f);
 }
 
 TEST(PlanetLanding, OnlyThePlayersShipLandsThroughTheLandingSphere)

@@ -430,7 +430,7 @@ TEST_F(PuzzleScripts, ARiddleStatueRisesWithTheOthersAndItsFireGrowsWithEachEsse
     EXPECT_TRUE(Says(statue, StatueCustomScript2::kMoreFireText));
 }
 
-TEST_F(PuzzleScripts, AStatueNobodyMayTalkToStillSpeaksOfThePlacedEssenceAndStaysSilentAfter)
+TEST_F(PuzzleScripts, AStatueNobodyMayTalkToSpeaksOfThePlacedEssenceAndMayBeTalkedToAfter)
 {
     Person* statue = m_world.Spawn("silent riddle statue", Ogre::Vector3(4.0f, 0.0f, -6.0f));
     ASSERT_TRUE(statue->GetCustomScript());
@@ -442,7 +442,7 @@ TEST_F(PuzzleScripts, AStatueNobodyMayTalkToStillSpeaksOfThePlacedEssenceAndStay
     const Conversation* talk = ConversationSystem::Get()->FindConversation(statue->GetMID());
     ASSERT_TRUE(talk) << "the essence opens the statue's conversation";
     EXPECT_TRUE(talk->Involves(m_player->GetMID()));
-    EXPECT_TRUE(statue->GetConversationData()->IsTalkDisabled()) << "nobody may talk to it afterwards either";
+    EXPECT_FALSE(statue->GetConversationData()->IsTalkDisabled()) << "its talking is switched on";
     EXPECT_FALSE(m_player->GetUsageData()->HasUsage(UsageType_Talk, statue->GetMID())) << "the Talk prompt is gone";
     ConversationSystem::Get()->ResetState();
 }
@@ -478,10 +478,11 @@ TEST_F(PuzzleScripts, ASolvedRiddleStatueBurnsAtFullSizeAndRefusesMoreEssence)
     EXPECT_EQ(NewAsserts(), 0);
 }
 
-// After two wrong answers a bowl holds two essences; a third finds the old
-// fire burnt out and burns as one does. The riddle answered spends the
-// bowl's essences: the statue burns at full size of itself.
-TEST_F(PuzzleScripts, AThirdEssenceStartsTheFireAgainAndTheAnsweredRiddleSpendsTheBowl)
+// After two wrong answers a bowl holds two essences; a third is counted too
+// and burns as a full bowl, and the statue asks for more fire no more. The
+// riddle answered spends the bowl's essences: the statue burns at full size
+// of itself.
+TEST_F(PuzzleScripts, AThirdEssenceIsCountedAndTheAnsweredRiddleSpendsTheBowl)
 {
     Person* statue = m_world.Spawn("riddle statue", Ogre::Vector3(4.0f, 0.0f, -6.0f));
     auto* script = dynamic_cast<StatueCustomScript2*>(statue->GetCustomScript());
@@ -498,7 +499,7 @@ TEST_F(PuzzleScripts, AThirdEssenceStartsTheFireAgainAndTheAnsweredRiddleSpendsT
     {
         int essences;
         float scale;
-    } placed[] = {{1, 0.06f}, {2, 0.12f}, {1, 0.06f}};
+    } placed[] = {{1, 0.06f}, {2, 0.12f}, {3, 0.12f}};
     for (const auto& step : placed)
     {
         SCOPED_TRACE(step.essences);
@@ -508,8 +509,14 @@ TEST_F(PuzzleScripts, AThirdEssenceStartsTheFireAgainAndTheAnsweredRiddleSpendsT
         particles::ParticleEffect* fire = particles::ParticleManager::Instance().Find(script->GetFireName());
         ASSERT_TRUE(fire);
         EXPECT_FLOAT_EQ(fire->GetScaleVelocity(), step.scale);
+        ConversationSystem::Get()->ResetState();
     }
+    // Three essences: the statue keeps quiet about more fire.
+    Run(statue, 3.1f);
+    EXPECT_FALSE(Says(statue, StatueCustomScript2::kMoreFireText));
     EXPECT_EQ(NewAsserts(), 0);
+    const XmlElement saved = story->SaveState("Alaydro");
+    EXPECT_EQ(ChildText(saved, "statue_num_sacrifice"), "3");
 
     ASSERT_TRUE(statue->GetMissionData());
     statue->GetMissionData()->AddStoryFlag(GetEnum(EnumMap::StoryFlag, "StatueRiddle_NPC_Flag_RiddleComplete"));

@@ -86,6 +86,16 @@ protected:
         return turret;
     }
 
+    // A pilot aboard the battleship, who judges its fights.
+    void BoardPilot()
+    {
+        auto* pilot = new Person(m_crewman);
+        pilot->SetFaction(m_battleship->GetFaction());
+        SceneSystem::Get()->EnterScene(pilot, m_scene, m_battleship->GetPosition());
+        m_battleship->SetPilotMID(pilot->GetMID());
+        SceneSystem::Get()->EnterShip(pilot, m_battleship->GetMID());
+    }
+
     // A ship of a faction hostile to the battleship's.
     Ship* Hostile(const Ogre::Vector3& at) { return world.EnterShip("scout", m_scene, at); }
 
@@ -121,6 +131,7 @@ protected:
     shiptest::ShipWorld world;
     Stellar* m_scene = nullptr;
     Ship* m_battleship = nullptr;
+    const Person m_crewman;
 };
 }
 
@@ -207,6 +218,7 @@ TEST_F(SpaceTurretWorld, TurretsWithAndWithoutTheirOwnActorFireAtAHostileWithout
         const char* turret;
         bool ownActor;
     } cases[] = {{"gun", false}, {"station gun", true}};
+    BoardPilot();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.turret);
@@ -314,13 +326,13 @@ TEST_F(SpaceTurretWorld, AStationsTurretsJudgeTheFightByItsCommunicationsOfficer
     SpaceTurret* turret = Turret("station gun");
     turret->SetMountedToShip(stationShip->GetMID());
     // No enemy anywhere near: judged by someone, the station's side is far
-    // the stronger; judged by nobody, the sides count as even.
+    // the stronger; judged by nobody, the sides count as even, reported.
     const struct
     {
         MID officer;
         float ratio;
         int asserts;
-    } cases[] = {{officer->GetMID(), 100.0f, 0}, {0, 1.0f, 0}, {987654, 1.0f, 1}};
+    } cases[] = {{officer->GetMID(), 100.0f, 0}, {0, 1.0f, 1}, {987654, 1.0f, 1}, {officer->GetMID(), 100.0f, 0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.officer);

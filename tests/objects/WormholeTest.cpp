@@ -238,6 +238,11 @@ TEST_F(WormholeWorld, TheUnstableRiftIsHiddenAndTakesOnlyThePlayersShip)
     const Wormhole* far = UniverseSystem::Get()->GetWormhole(rift->GetLinkedWormholeMID());
     EXPECT_TRUE(ship->GetWormholeExitPosition().positionEquals(
         far->GetPosition() + far->GetOrientation() * Ogre::Vector3(0, 0, -5000), 1e-2f));
+
+    // A wormhole without particles leaving the scene is reported.
+    const int asserts = world.Asserts();
+    rift->RemoveFromScene();
+    EXPECT_EQ(world.Asserts(), asserts + 1);
 }
 
 TEST_F(WormholeWorld, AnUnstableRiftStartsItsDreamOnceThenLetsTheHolderOfItsFlagPass)
@@ -376,4 +381,40 @@ TEST_F(WormholeWorld, ItsScriptHearsOfShipsEnteringButNotOfTheWormholeEnteringTh
     Ship* ship = world.EnterShip("scout", velmora, Ogre::Vector3(0, 0, 3000));
     gate->OnTriggerEnter(ship, nullptr);
     EXPECT_EQ(heard, std::vector<std::string>{"OnTriggerEnter"});
+}
+
+// What a copy of a template and a saved wormhole's copy of its template take:
+// a new wormhole starts with its dream not triggered, and a saved one keeps
+// its own rune flag. A wormhole read without a stability is stable.
+TEST_F(WormholeWorld, CopiesTakeTheTemplateButNotItsTriggeredDreamAndASavedOneKeepsItsRuneFlag)
+{
+    Wormhole tmpl;
+    tmpl.LoadXML(ParseElement("<wormhole><template>dream rift</template><stability>Fluctuating</stability>"
+                              "<dream_sequence>Vision</dream_sequence>"
+                              "<triggered_dream_sequence>true</triggered_dream_sequence>"
+                              "<acquire_rune_flag>Tutorial_TalkedToTrainer</acquire_rune_flag></wormhole>"));
+    ASSERT_TRUE(tmpl.IsDreamSequenceTriggered());
+    const int flag = tmpl.GetAcquireRuneFlag();
+    ASSERT_NE(flag, 0);
+
+    const Wormhole copy(tmpl);
+    EXPECT_EQ(copy.GetStability(), 2);
+    EXPECT_EQ(copy.GetDreamSequence(), "Vision");
+    EXPECT_FALSE(copy.IsDreamSequenceTriggered());
+    EXPECT_EQ(copy.GetAcquireRuneFlag(), flag);
+
+    Wormhole saved;
+    saved.SetDreamSequence("Old", 0, 0, 0);
+    saved = tmpl;
+    EXPECT_EQ(saved.GetStability(), 2);
+    EXPECT_EQ(saved.GetDreamSequence(), "Vision");
+    EXPECT_FALSE(saved.IsDreamSequenceTriggered());
+    EXPECT_EQ(saved.GetAcquireRuneFlag(), 0) << "its own flag, not the template's";
+
+    EXPECT_EQ(Wormhole().GetStability(), Wormhole::Stable);
+    const int asserts = world.Asserts();
+    Wormhole unnamed;
+    unnamed.LoadXML(ParseElement("<wormhole><template>plain</template></wormhole>"));
+    EXPECT_GT(world.Asserts(), asserts) << "the stability is required";
+    EXPECT_TRUE(unnamed.IsStable());
 }

@@ -99,6 +99,12 @@ TEST(ShipScreenModel, ThePlayersShipIsDrawnAndTurns)
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->GetEntities().size(), 1u);
     EXPECT_EQ(image->GetEntities().front()->getMesh()->getName(), ship->GetMeshName());
+    // Seen from above at an angle, 1.95 times its larger half-width off, in
+    // the light of a second lamp.
+    const Ogre::Vector3 half = image->GetEntities().front()->getBoundingBox().getHalfSize();
+    const float s = std::max(half.x, half.z) * 1.95f;
+    EXPECT_TRUE(image->GetCamera()->getPosition().positionEquals(Ogre::Vector3(0.0f, s, s), 1e-3f));
+    EXPECT_TRUE(image->GetSceneManager()->hasLight(SceneImage::kSecondLight));
 
     const CEGUI::Rectf area = UISystem::FindWindow("Ship/ScanImage")->getUnclippedOuterRect().get();
     ASSERT_GT(area.getWidth(), 20.0f);

@@ -140,59 +140,26 @@ TEST(UISlideShow, SlidesEndingOverALoadedGameGiveItBackRunningInsteadOfTheStartM
     }
 }
 
-// The demo's closing slides, handed to the screen while a place is up, wait
-// until the place is left; then they take the screen from whatever showed,
-// no key skips them, and their end leads to the start menu. Without slides
-// handed over, leaving a place shows no slide show and leaves the other
-// screens as they were.
-TEST(UISlideShow, TheDemoSlidesWaitForThePlaceToBeLeftAndThenTakeTheScreen)
+// Without slides handed over, leaving a place shows no slide show and leaves
+// the other screens as they were.
+TEST(UISlideShow, LeavingAPlaceWithoutSlidesHandedOverShowsNone)
 {
-    for (const bool queued : {true, false})
-    {
-        SCOPED_TRACE(queued ? "demo slides handed over" : "no slides");
-        UITestWorld world;
-        UISystem& ui = world.UI();
-        SceneSystem* scenes = SceneSystem::Get();
-        Scene place;
-        place.SetName("Velmora");
-        scenes->SetCurrentScene(&place);
-        if (queued)
-            ui.UseDemoSlideShow();
-        ui.SetScreenActive(UIScreen_Dialog, true, false);
-        for (int i = 0; i < 4; ++i)
-            world.Step(0.25f);
-        auto* show = ui.GetScreen<UISlideShow>();
-        EXPECT_FALSE(ui.IsScreenActive(UIScreen_SlideShow)) << "the slides wait while the place is up";
-
-        scenes->RequestDeactivateCurrentScene();
-        ui.ClearFade();
-        scenes->ProcessSceneRequests();
-        ASSERT_EQ(scenes->GetCurrentScene(), nullptr) << "the place was left";
-        EXPECT_EQ(ui.IsScreenActive(UIScreen_SlideShow), queued);
-        EXPECT_EQ(ui.IsScreenActive(UIScreen_Dialog), !queued);
-        if (!queued)
-            continue;
-        EXPECT_EQ(show->GetSlides(), &ui.GetDemoSlides());
-        EXPECT_EQ(show->GetCurrentSlide(), 0);
-        EXPECT_TRUE(TimeSystem::Get()->IsPaused()) << "the slides hold the game";
-        show->Skip();
+    UITestWorld world;
+    UISystem& ui = world.UI();
+    SceneSystem* scenes = SceneSystem::Get();
+    Scene place;
+    place.SetName("Velmora");
+    scenes->SetCurrentScene(&place);
+    ui.SetScreenActive(UIScreen_Dialog, true, false);
+    for (int i = 0; i < 4; ++i)
         world.Step(0.25f);
-        EXPECT_TRUE(ui.IsScreenActive(UIScreen_SlideShow)) << "a button press does not end the demo's slides";
-        EXPECT_FALSE(show->IsClosing());
-
-        // Its one slide runs out; the screen goes black and hands over to
-        // the start menu.
-        const SlideShowFrame& slide = ui.GetDemoSlides().front();
-        const float played = slide.m_secFadeIn + slide.m_secDisplay + slide.m_secFadeOut + 2.0f;
-        for (float t = 0.0f; t < played; t += 0.25f)
-        {
-            world.Step(0.25f);
-            ui.PostRender();
-        }
-        EXPECT_FALSE(ui.IsScreenActive(UIScreen_SlideShow));
-        EXPECT_EQ(show->GetSlides(), nullptr);
-        EXPECT_TRUE(ui.IsScreenActive(UIScreen_MainMenu));
-    }
+    EXPECT_FALSE(ui.IsScreenActive(UIScreen_SlideShow));
+    scenes->RequestDeactivateCurrentScene();
+    ui.ClearFade();
+    scenes->ProcessSceneRequests();
+    ASSERT_EQ(scenes->GetCurrentScene(), nullptr) << "the place was left";
+    EXPECT_FALSE(ui.IsScreenActive(UIScreen_SlideShow));
+    EXPECT_TRUE(ui.IsScreenActive(UIScreen_Dialog));
 }
 
 TEST(UISlideShow, EachSlidesVoiceFollowsItsFadeInAndStopsWhenTheSlidesAreSkipped)

@@ -378,10 +378,9 @@ TEST_F(TimeLineScreen, OnWideScreensThePanelsNarrowAndTheDetailsKeepToTheRightEd
     EXPECT_NEAR(rect("Continue").left(), continueButton.left(), 0.5f) << "the button back in its place";
 }
 
-// While the time line is up it is all the player sees of the interface: the
-// HUD under it is out of sight, also a part of it the arriving place puts
-// up meanwhile; once it closes the HUD that is still up shows again.
-TEST_F(TimeLineScreen, TheHudIsOutOfSightWhileTheTimeLineIsUp)
+// The time line's loading view is translucent: the HUD under it stays as it
+// is, also a part of it the arriving place puts up meanwhile.
+TEST_F(TimeLineScreen, TheHudStaysAsItIsUnderTheTimeLine)
 {
     Reveal(kZozar, 1);
     Stellar place;
@@ -399,21 +398,17 @@ TEST_F(TimeLineScreen, TheHudIsOutOfSightWhileTheTimeLineIsUp)
     ui.SetScreenActive(UIScreen_TimeLine, true, false);
     Screen()->ShowEvent(kZozar, 0);
     m_world.Step(0.1f);
-    EXPECT_FALSE(shown(UIScreen_ShipSlots));
-    EXPECT_FALSE(shown(UIScreen_StimBelt));
-    // The place arrives: its HUD comes up under the time line, and one part
-    // of the earlier HUD goes.
-    ui.SetScreenActive(UIScreen_EnergyMeter, true, false);
-    ui.SetScreenActive(UIScreen_StimBelt, false, false);
-    m_world.Step(0.1f);
-    EXPECT_FALSE(shown(UIScreen_EnergyMeter)) << "put up under the time line";
     EXPECT_TRUE(Screen()->GetWindow()->isVisible());
+    EXPECT_TRUE(shown(UIScreen_ShipSlots));
+    EXPECT_TRUE(shown(UIScreen_StimBelt));
+    ui.SetScreenActive(UIScreen_EnergyMeter, true, false);
+    m_world.Step(0.1f);
+    EXPECT_TRUE(shown(UIScreen_EnergyMeter)) << "put up under the time line";
 
     ui.SetScreenActive(UIScreen_TimeLine, false, true);
     m_world.Step(0.1f);
     EXPECT_TRUE(shown(UIScreen_ShipSlots));
     EXPECT_TRUE(shown(UIScreen_EnergyMeter));
-    EXPECT_FALSE(shown(UIScreen_StimBelt)) << "closed meanwhile";
     SceneSystem::Get()->SetCurrentScene(nullptr);
 }
 

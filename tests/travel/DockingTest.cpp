@@ -539,12 +539,13 @@ TEST(Docking, ADockSpotMissingKeysOrOfNoKnownKindIsReportedAndKeepsWhatItRead)
     EXPECT_EQ(odd.m_shipPosition, Ogre::Vector3(5, 0, 0));
 }
 
-TEST(Docking, ALaunchInSightSlidesOffTheBerthAndWarmsTheEnginesBeforeLeaving)
+namespace
 {
-    Harbour harbour(Spot("a", "15 1 0"));
-    ASSERT_NE(harbour.station, nullptr);
+// A scout of the game's own, with its engine and the engines' flames, on
+// berth "a" with its pilot aboard, in a harbour that sounds.
+Ship* ParkOutboundScout(Harbour& harbour)
+{
     harbour.rooms.StartSound();
-    // A ship of the game's own with its engine, and the engines' flames.
     for (const char* system : {"ComponentFactory", "ShipFactory"})
         harbour.rooms.world.AddSystem(system);
     shiptest::LoadGameShips();
@@ -556,7 +557,8 @@ TEST(Docking, ALaunchInSightSlidesOffTheBerthAndWarmsTheEnginesBeforeLeaving)
         Ogre::ScriptCompilerManager::getSingleton().parseScript(stream, Ogre::RGN_DEFAULT);
     }
     Ship* ship = ShipFactory::Get()->InstantiateNamed("scout", "Outbound");
-    ASSERT_TRUE(ship && ship->HasComponent(ShipComponent_Engine));
+    if (!ship || !ship->HasComponent(ShipComponent_Engine))
+        return nullptr;
     SceneSystem* scenes = SceneSystem::Get();
     scenes->EnterScene(ship, harbour.station, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "a");
     Person* pilot = PersonFactory::Get()->Instantiate("marine");
@@ -564,6 +566,16 @@ TEST(Docking, ALaunchInSightSlidesOffTheBerthAndWarmsTheEnginesBeforeLeaving)
     ship->SetPilotMID(pilot->GetMID());
     pilot->GetPossessionData()->SetShipMID(ship->GetMID());
     scenes->EnterShip(pilot, ship->GetMID());
+    return ship;
+}
+}
+
+TEST(Docking, ALaunchInSightSlidesOffTheBerthAndWarmsTheEnginesBeforeLeaving)
+{
+    Harbour harbour(Spot("a", "15 1 0"));
+    ASSERT_NE(harbour.station, nullptr);
+    Ship* ship = ParkOutboundScout(harbour);
+    ASSERT_TRUE(ship);
     Engine* engine = ship->GetEngine();
     ASSERT_FALSE(engine->HasEngineParticles()) << "parked in a hangar its exhaust is dark";
 
@@ -595,4 +607,22 @@ TEST(Docking, ALaunchInSightSlidesOffTheBerthAndWarmsTheEnginesBeforeLeaving)
         << engine->GetDockedPosition();
     harbour.Frame(24.0f);
     EXPECT_EQ(ship->GetOwnScene(), harbour.velmora);
+}
+
+// A launch in sight called off: the ship goes back to its berth and the roar
+// of its engines dies away.
+TEST(Docking, ALaunchCalledOffInSightSilencesTheEngines)
+{
+    Harbour harbour(Spot("a", "15 1 0"));
+    ASSERT_NE(harbour.station, nullptr);
+    Ship* ship = ParkOutboundScout(harbour);
+    ASSERT_TRUE(ship);
+    DockSystem* docks = DockSystem::Get();
+    docks->QueueForLaunch(harbour.carrier, ship);
+    harbour.Frame(10.0f);
+    harbour.Frame(12.0f);
+    ASSERT_EQ(StationRooms::SoundsOf(Engine::kLaunchSoundMono), 1);
+    docks->CancelLaunchAtStation(harbour.station, ship);
+    EXPECT_EQ(StationRooms::SoundsOf(Engine::kLaunchSoundMono), 0);
+    EXPECT_EQ(ship->GetOwnScene(), harbour.station);
 }

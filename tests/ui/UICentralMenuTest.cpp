@@ -492,6 +492,32 @@ TEST_F(CentralMenu, ARetreatRefusedOutsideAFleetSaysWhyOrTurnsToTheTeleportation
     Click("SE");
     EXPECT_FALSE(teleport->IsActive());
     EXPECT_FALSE(dialog->IsActive());
+
+    // A jump counting down is left to run: the retreat is asked all the same.
+    Frames(0.5f);
+    OpenFully();
+    m_ship->SetTimeJumpInit(TimeSystem::Get()->GetGameTime());
+    ASSERT_TRUE(m_ship->IsJumpPending());
+    Click("SE");
+    EXPECT_TRUE(m_ship->IsJumpPending()) << "not called off";
+    m_ship->SetTimeJumpInit(-1.0f);
+    UISystem::Get()->SetScreenActive(UIScreen_Dialog, false, false);
+    Frames(0.5f);
+
+    // Any ship with a fleet id belongs to a fleet, a battleship too (whose
+    // fleet id is reported as asked of a ship of no fleet): the reason in an
+    // OK box, no teleport.
+    m_ship->SetFleetId(77);
+    m_ship->SetBattleship(true);
+    std::string fleetWhy;
+    ASSERT_FALSE(FleetSystem::Get()->RequestRetreat(true, fleetWhy));
+    OpenFully();
+    Click("SE");
+    ASSERT_TRUE(dialog->IsActive());
+    EXPECT_EQ(dialog->GetLayout(), UIDialog::Layout_OK);
+    m_ship->SetBattleship(false);
+    UISystem::Get()->SetScreenActive(UIScreen_Dialog, false, false);
+    m_ship->SetFleetId(0);
 }
 
 TEST_F(CentralMenu, PointingAtAButtonSoundsOnlyWhileTheMenuStandsStill)

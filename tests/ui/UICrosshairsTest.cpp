@@ -298,7 +298,7 @@ TEST_F(HipFire, FireHeldWithAGunShowsTheBareCrosshairsInTheCentreColouredByTheAi
     EXPECT_FALSE(m_root->isVisible()) << "let go";
 }
 
-TEST_F(HipFire, NoCrosshairsForABladeEmptyHandsAPauseOrAnotherControlledPerson)
+TEST_F(HipFire, NoCrosshairsForABladeAPauseOrAnotherControlledPerson)
 {
     ASSERT_TRUE(m_root && m_crosshairs);
     const struct
@@ -311,7 +311,7 @@ TEST_F(HipFire, NoCrosshairsForABladeEmptyHandsAPauseOrAnotherControlledPerson)
     } rows[] = {
         {1, false, true, true, "a gun"},
         {2, false, true, false, "a knife swings without crosshairs"},
-        {3, false, true, false, "empty hands"},
+        {3, false, true, true, "empty hands"},
         {1, true, true, false, "the game paused"},
         {1, false, false, false, "the player steers another person"},
     };

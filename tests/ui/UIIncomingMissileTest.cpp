@@ -93,8 +93,7 @@ protected:
 
 TEST_F(IncomingMissile, MissilesShowNearestFirstWithTheirDistanceRedWithinTheEMPsReach)
 {
-    // Metres below a kilometre, kilometres with their tenths above, as the
-    // target's label reads them.
+    // Hundreds of units, truncated, as kilometres: 1234 reads 12.
     ASSERT_LT(Reach(), 1000.0f);
     FireAt(1234.0f);
     FireAt(Reach() - 10.0f);
@@ -107,9 +106,9 @@ TEST_F(IncomingMissile, MissilesShowNearestFirstWithTheirDistanceRedWithinTheEMP
         std::string distance;
         const char* colour;
     } rows[] = {
-        {1, std::to_string(static_cast<int>(Reach() - 10.0f)) + Text("DISTANCE_M"), kRed},
-        {2, "1.2" + Text("DISTANCE_KM"), kAmber},
-        {3, "3.0" + Text("DISTANCE_KM"), kAmber},
+        {1, std::to_string(static_cast<int>((Reach() - 10.0f) / 100.0f)) + " " + Text("DISTANCE_KM"), kRed},
+        {2, "12 " + Text("DISTANCE_KM"), kAmber},
+        {3, "30 " + Text("DISTANCE_KM"), kAmber},
     };
     for (const auto& r : rows)
     {
@@ -148,13 +147,13 @@ TEST_F(IncomingMissile, DestroyedMissilesShowAboveTheIncomingOnesForASecond)
         EXPECT_FALSE(Row(n, "Distance")->isVisible());
     }
     EXPECT_EQ(Row(3)->getText(), Text("INCOMING_MISSILE")) << "the nearest incoming fills the last row";
-    EXPECT_EQ(Row(3, "Distance")->getText(), "2.0" + Text("DISTANCE_KM"));
+    EXPECT_EQ(Row(3, "Distance")->getText(), "20 " + Text("DISTANCE_KM"));
 
     // A second of game time later the destroyed ones are gone.
     m_world.Frames(1, 1.0f);
     Refresh();
     EXPECT_EQ(Row(1)->getText(), Text("INCOMING_MISSILE"));
-    EXPECT_EQ(Row(2, "Distance")->getText(), "2.5" + Text("DISTANCE_KM"));
+    EXPECT_EQ(Row(2, "Distance")->getText(), "25 " + Text("DISTANCE_KM"));
     EXPECT_FALSE(Row(3)->isVisible());
     EXPECT_FALSE(Row(3, "Distance")->isVisible());
 

@@ -293,10 +293,9 @@ TEST_F(Selection, TheBracketShrinksOntoANewTargetAndTheTextTakesItsColour)
     EXPECT_NEAR(bracket->getWidth().d_scale, 0.02f, 1e-4f);
 }
 
-// The central menu, see-through in the middle of the view, has neither the
-// bracket nor the target's text under it; both are back once it closes, the
-// target kept.
-TEST_F(Selection, TheTargetsMarksWaitWhileTheCentralMenuIsUp)
+// The central menu leaves the target's marks as they are: the bracket and
+// the text stay up while it is open, the target kept.
+TEST_F(Selection, TheTargetsMarksStayWhileTheCentralMenuIsUp)
 {
     Ship* hauler = Add("freighter", 800.0f, 3.0f);
     ASSERT_TRUE(hauler);
@@ -310,8 +309,8 @@ TEST_F(Selection, TheTargetsMarksWaitWhileTheCentralMenuIsUp)
     UISystem::Get()->SetScreenActive(UIScreen_CentralMenu, true, true);
     m_world.Frames(20, 0.05f);
     ASSERT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_CentralMenu));
-    EXPECT_FALSE(bracket->isVisible());
-    EXPECT_FALSE(text->isVisible());
+    EXPECT_TRUE(bracket->isVisible());
+    EXPECT_TRUE(text->isVisible());
     UISystem::Get()->SetScreenActive(UIScreen_CentralMenu, false, true);
     m_world.Frames(20, 0.05f);
     ASSERT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_CentralMenu));

@@ -156,7 +156,8 @@ TEST(UISystem, OnlyTheFirstInteractiveScreenCentresTheCursor)
     EXPECT_FLOAT_EQ(Cursor().d_y, display.d_height * 0.5f);
     EXPECT_EQ(world.UI().GetTopInteractiveScreen(), world.Screen(UIScreen_Scanner));
 
-    world.UI().SetMousePosition(0.1f, 0.2f);
+    CEGUI::System::getSingleton().getDefaultGUIContext().injectMousePosition(display.d_width * 0.1f,
+                                                                             display.d_height * 0.2f);
     world.UI().SetScreenActive(UIScreen_Help, true, true);
     EXPECT_FLOAT_EQ(Cursor().d_x, display.d_width * 0.1f) << "a second screen leaves the cursor";
     EXPECT_EQ(world.UI().GetTopInteractiveScreen(), world.Screen(UIScreen_Help));
