@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "objects/Planet.h"
 #include "world/Decor.h"
@@ -304,8 +305,16 @@ TEST_F(LandscapeTest, TheSamplePlanetsTreesAreCoverMeshesTheBuildMakes)
                 ++coverTrees;
         }
     EXPECT_GT(coverTrees, 0);
-    ASSERT_EQ(velmora.GetDecors().size(), 1u);
-    const Decor& wall = *velmora.GetDecors().begin()->second;
-    EXPECT_EQ(wall.GetMesh(), "LandscapeRockWall.mesh");
-    EXPECT_TRUE(std::filesystem::exists(models + wall.GetPhysicsMesh()));
+    // The props: the rock wall (solid by its physics mesh), the geyser's
+    // vent beside it and the supply crates by the way in.
+    std::multiset<std::string> props;
+    for (const auto& entry : velmora.GetDecors())
+    {
+        props.insert(entry.second->GetMesh());
+        if (entry.second->GetMesh() == "LandscapeRockWall.mesh")
+            EXPECT_TRUE(std::filesystem::exists(models + entry.second->GetPhysicsMesh()));
+        EXPECT_TRUE(std::filesystem::exists(models + entry.second->GetMesh())) << entry.second->GetMesh();
+    }
+    EXPECT_EQ(props,
+              (std::multiset<std::string>{"LandscapeRockWall.mesh", "LandscapeRock.mesh", "StationCargoCrates.mesh"}));
 }
