@@ -15,14 +15,13 @@
 #include "objects/PersonFactory.h"
 #include "objects/Ship.h"
 #include "objects/ShipFactory.h"
+#include "strategy/Faction.h"
 #include "world/SceneSystem.h"
 #include "world/Stellar.h"
 #include "world/UniverseSystem.h"
 
 namespace
 {
-// Every pirate flies for the pirates.
-constexpr int kPirateFaction = 5;
 // The galaxy bands gather in.
 const char* const kPirateGalaxy = "Virgo";
 }
@@ -81,10 +80,10 @@ bool GamePirateWorld::MakeCrewedShip(const CrewedShip& what, MID& pilot, MID& sh
         delete person;
         return false;
     }
-    person->SetFaction(kPirateFaction);
+    person->SetFaction(Faction_Pirate);
     if (ActivityData* activity = person->GetActivityData())
         activity->StartActivity(ActivityData::Activity_IdleShip);
-    vessel->SetFaction(kPirateFaction);
+    vessel->SetFaction(Faction_Pirate);
     if (!what.hullOverride.empty())
         if (Hull* hull = ComponentFactory::Get()->CreateHull(what.hullOverride))
             vessel->AddComponent(hull);

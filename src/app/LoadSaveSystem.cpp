@@ -201,9 +201,6 @@ void LoadSaveSystem::LoadGame(const std::string& path, bool flag)
 // ---------------------------------------------------------------------------
 // The save-game document and the load procedure.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <functional>
 #include <map>

@@ -215,9 +215,8 @@ void Demo(const ConsoleArgs& words)
             return;
         }
         Print("Demo mode off.");
+        // Ending the demo hands control to what the camera watches.
         demo->SetDemoMode(false);
-        if (Mobile* watched = console::CameraTarget())
-            InputSystem::Get()->SetControlledMobile(watched, true);
     }
     else
         Print("Do you want demo mode on or off?");
