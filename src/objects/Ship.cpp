@@ -46,6 +46,7 @@
 #include "objects/ShipFactory.h"
 #include "objects/TeleportationDrive.h"
 #include "objects/Transceiver.h"
+#include "objects/UsageType.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "physics/Trigger.h"
@@ -54,6 +55,7 @@
 #include "render/CameraSystem.h"
 #include "render/ShipCam.h"
 #include "sound/SoundSystem.h"
+#include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
 #include "strategy/StrategySystem.h"
 #include "travel/DropShipSystem.h"
@@ -75,11 +77,9 @@ constexpr int kSlotKinds[] = {ShipComponent_ShieldGen, ShipComponent_MissileBay,
                               ShipComponent_TeleportationDrive};
 constexpr unsigned kMaxSelectedSlot = 4;
 
-constexpr int kFactionPirate = 5;
 // The template name of an object read without one.
 const char* const kNoTemplate = "unknown";
 constexpr float kLaunchHostileRangeSquared = 2.5e9f;
-constexpr int kUsageEnterShip = 1;
 
 bool IsClosing()
 {
@@ -1024,7 +1024,7 @@ Ogre::Quaternion Ship::GetLaunchOrientation() const
         for (const auto& entry : scene->GetMobiles())
         {
             const Mobile* other = entry.second;
-            if (other == this || !other->IsMobileType(MobileType_Ship) || other->GetFaction() == kFactionPirate ||
+            if (other == this || !other->IsMobileType(MobileType_Ship) || other->GetFaction() == Faction_Pirate ||
                 factions->GetRelation(m_faction, other->GetFaction()) != Relation_Hostile)
                 continue;
             const Ogre::Vector3 at = other->GetPosition();
@@ -1123,11 +1123,11 @@ void Ship::CreateEnterShipMarker()
         const Ogre::AxisAlignedBox reach = m_parkedHull.GetBoardingReach(room->GetBoundingBox().getMinimum().y);
         if (reach.isFinite())
         {
-            m_boardingMarker.Create(this, scene, ground, kUsageEnterShip, &reach);
+            m_boardingMarker.Create(this, scene, ground, UsageType_EnterShip, &reach);
             return;
         }
     }
-    m_boardingMarker.Create(this, scene, ground, kUsageEnterShip);
+    m_boardingMarker.Create(this, scene, ground, UsageType_EnterShip);
 }
 
 void Ship::RemoveEnterShipMarker()

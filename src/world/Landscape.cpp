@@ -615,7 +615,7 @@ void Landscape::CheckFallThroughTerrain(Mobile* mobile)
     if (position.y >= bottom)
         return;
     GAME_ASSERT_FAIL();
-    LogErr("Fall thru terrain: " + mobile->GetDebugName() + " " + Ogre::StringConverter::toString(position), 2);
+    LogErr("Fall thru terrain: " + mobile->GetName() + " " + Ogre::StringConverter::toString(position), 2);
     if (IsInsideTerrain(position))
     {
         float height = 0.0f;

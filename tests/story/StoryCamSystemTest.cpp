@@ -183,7 +183,7 @@ TEST_F(StoryCam, ThePlacesMusicHoldsWhileASequenceRunsOrWaits)
 {
     xmlp::ParseError error;
     const XmlElement keys = xmlp::ParseDocument("<stellar><soundtrack_fev_file>music.fev</soundtrack_fev_file>"
-                                       "<soundtrack_event_ambient>calm</soundtrack_event_ambient></stellar>",
+                                                "<soundtrack_event_ambient>calm</soundtrack_event_ambient></stellar>",
                                                 error);
     FieldReader io(keys);
     SceneSoundtrack& music = m_world.GetScene().Soundtrack();

@@ -10,11 +10,13 @@
 
 #include <OgreException.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreStringConverter.h>
 #include <Terrain/OgreTerrain.h>
 #include <Terrain/OgreTerrainGroup.h>
 
 #include "core/OptionSystem.h"
 #include "physics/PhysicsFactory.h"
+#include "physics/PhysicsSystem.h"
 #include "support/LandscapeTestTerrain.h"
 #include "support/PersonTestWorld.h"
 #include "world/HeightmapTerrainPageSource.h"
@@ -375,4 +377,23 @@ TEST(LandscapeTerrainBuildTest, TheGamesTerrainConfigurationsDefineTheirTerrains
         landscape->SetTerrainGroup(nullptr);
         resources.removeResourceLocation(place, Ogre::RGN_DEFAULT);
     }
+}
+
+// A person below the terrain is reported by name and position and put back
+// on the ground.
+TEST_F(LandscapeTerrainTest, APersonBelowTheGroundIsReportedByNameAndPosition)
+{
+    auto tmpl = PersonTestWorld::CapsuleTemplate(0.5f, 1.0f);
+    Person* person = world.AddPerson(*tmpl, Ogre::Vector3(12 * kCell, 20.0f, 40 * kCell));
+    person->SetName("Faller");
+    const Ogre::Vector3 below(12 * kCell, -500.0f, 40 * kCell);
+    PhysicsSystem::Get()->SetMobilePosition(below, person);
+    const Ogre::Vector3 at = person->GetPosition();
+    ASSERT_LT(at.y, -100.0f);
+    const int before = world.Asserts();
+    landscape->CheckFallThroughTerrain(person);
+    EXPECT_EQ(world.Asserts(), before + 1);
+    EXPECT_NE(world.LogText().find("Fall thru terrain: Faller " + Ogre::StringConverter::toString(at)),
+              std::string::npos)
+        << world.LogText();
 }
