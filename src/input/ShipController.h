@@ -46,6 +46,8 @@ public:
 
     void DoControl(int control);
     bool IsAiming(const ControlScheme* scheme) const;
+    // The ability component of that kind (0: an empty slot) starts its use.
+    void UseShipComponent(int kind, Ship* ship);
 
     // Forgets the mouse's place in the virtual box (the engine's steering
     // was reset, or the UI took the mouse).
@@ -75,8 +77,6 @@ private:
     void Jump(Ship* ship);
     // Selects an ability slot, highlights it and uses its component.
     void UseSlot(Ship* ship, unsigned slot);
-    // The ability component of that kind (0: an empty slot) starts its use.
-    void UseShipComponent(int kind, Ship* ship);
     void Throttle(Engine* engine, ControlScheme* scheme, float dt);
     void StrafeWithStick(Engine* engine, ControlScheme* scheme, float dt);
     static bool CanHandleEvents();
