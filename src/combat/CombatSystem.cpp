@@ -214,13 +214,20 @@ bool CombatSystem::HasAmmoInSelectedWeapon(const Mobile* mobile) const
         GAME_ASSERT_FAIL();
         return false;
     }
+    // Only a person holds a selected weapon.
     if (!mobile->IsMobileType(MobileType_Person))
-        return true;
+        return false;
     const EquipmentData& equipment = *static_cast<const Person*>(mobile)->GetEquipmentData();
     const Item* weapon = equipment.GetItem(equipment.GetSelectedWeaponSlot());
-    if (!weapon || weapon->GetItemType() != ItemType_Equipment || weapon->GetEquipmentType() != EquipmentType_Gun)
-        return true;
-    return static_cast<const Gun*>(weapon)->GetWeaponStats().HasAmmo();
+    if (!weapon)
+        return false;
+    const WeaponStats* stats = FindWeaponStats(weapon);
+    if (!stats)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return stats->HasAmmo();
 }
 
 bool CombatSystem::IsHostile(const Mobile* a, const Mobile* b) const
@@ -507,10 +514,10 @@ void CombatSystem::ActivateShieldGen(ShieldGen* generator)
     }
     generator->UseCharge();
     CameraSystem* camera = CameraSystem::Get();
-    // Only where the ship is drawn: a ship drawn at every distance shows it
-    // at every distance.
+    // Only where the ship is drawn, and only for a ship with a drawing
+    // distance.
     const float maxDistance = ship->GetMaxRenderDistance();
-    if (maxDistance <= 0.0f ||
+    if (maxDistance > 0.0f &&
         camera->GetCameraPosition().squaredDistance(ship->GetPosition()) <= maxDistance * maxDistance)
         if (!StartSurfaceBurst(ship, ship->GetDebugName() + ": ShieldGen",
                                camera->IsWatching(ship) ? kShieldGenBurst : kShieldGenBurstNonPlayer,
@@ -984,11 +991,12 @@ bool IsEnemyOf(const Person* person, const Mobile* b)
 
 void CombatSystem::CreateHeldBomb(Person* person)
 {
-    // A bomb gun chosen away from the current scene shows its bomb when the
-    // person enters it.
     Scene* scene = person ? person->GetScene() : nullptr;
     if (person && (!scene || !SceneSystem::Get()->IsCurrentScene(scene) || !person->GetSceneNode()))
+    {
+        GAME_ASSERT_FAIL();
         return;
+    }
     Ogre::Entity* entity = person ? person->GetEntity() : nullptr;
     Gun* gun = person ? SelectedBombGun(*this, person) : nullptr;
     if (!entity || !gun)
@@ -1602,8 +1610,7 @@ void CombatSystem::AssignTendrils(Person* person, Scene* scene, const WeaponStat
 {
     CombatData& combat = *person->GetCombatData();
     const int most = std::min(stats.m_handling.m_maxTendrils, static_cast<int>(CombatData::kTendrils));
-    // The hostile objects in the cone, nearest first, as many as there are
-    // tendrils.
+    // The hostile objects in the cone, nearest first.
     std::vector<std::pair<float, Mobile*>> found;
     for (Mobile* mobile : DetectSystem::Get()->QueryMobilesInFrustum(*combat.GetTendrilCone()))
         if (mobile != person && FactionSystem::Get()->AreMobilesHostile(person, mobile))
@@ -1611,9 +1618,11 @@ void CombatSystem::AssignTendrils(Person* person, Scene* scene, const WeaponStat
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         return a.first < b.first || (a.first == b.first && a.second->GetMID() < b.second->GetMID());
     });
+    // The gun's own count of nearest hostiles stays a candidate, even where
+    // it is more than there are tendrils: a held target among them is kept.
     std::vector<MID> candidates;
     for (const auto& entry : found)
-        if (static_cast<int>(candidates.size()) < std::max(most, 0))
+        if (static_cast<int>(candidates.size()) < std::max(stats.m_handling.m_maxTendrils, 0))
             candidates.push_back(entry.second->GetMID());
 
     for (int i = 0; i < CombatData::kTendrils && i < most; ++i)

@@ -59,7 +59,7 @@ const char* const kBombsAndFlamesGuns = R"(<items>
       <blast_decal_duration>30</blast_decal_duration>
       <bomb_particles>Test/Bomb</bomb_particles><bomb_attach_bone>RightHand</bomb_attach_bone>
       <bomb_max_render_distance>100</bomb_max_render_distance>
-      <max_ammo>5</max_ammo></weapon_stats></gun>
+      <max_ammo>5</max_ammo><ammo>5</ammo></weapon_stats></gun>
   <gun><name>torch</name><description>torch</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Flame</fire_type><damage>0</damage><damage_type>Fire</damage_type>
       <degrees_inaccuracy>0</degrees_inaccuracy>
