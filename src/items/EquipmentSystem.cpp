@@ -1055,30 +1055,6 @@ bool EquipmentSystem::SelectWeaponSlot(Person* person, int slot, std::string& me
     return true;
 }
 
-bool EquipmentSystem::SelectWeaponItem(const Item* item, bool& show, Person* person, std::string& message)
-{
-    GAME_ASSERT(item);
-    const int slot = item ? GetSlotOfItem(person, item) : EquipmentSlot_None;
-    return SelectWeaponSlot(person, slot, message, show);
-}
-
-bool EquipmentSystem::SelectWeaponByFireType(bool& show, Person* person, int fireType, std::string& message)
-{
-    const EquipmentData* data = DataOf(person);
-    if (!data)
-        return false;
-    for (int slot = EquipmentSlot_Weapon1; slot <= EquipmentSlot_Weapon3; ++slot)
-    {
-        const Item* item = data->GetItem(slot);
-        if (!IsFireType(item, fireType))
-            continue;
-        if (slot == data->GetSelectedWeaponSlot())
-            return true;
-        return SelectWeaponItem(item, show, person, message);
-    }
-    return false;
-}
-
 bool EquipmentSystem::SelectNextWeapon(bool& show, Person* person, std::string& message)
 {
     const int selected = GetSelectedWeaponSlot(person);
@@ -1171,7 +1147,10 @@ void EquipmentSystem::OnWeaponSelected(Person* person, const Item* item)
 {
     if (!IsWeaponItem(item))
         return;
-    if (IsBombGun(item) && static_cast<const Gun*>(item)->GetWeaponStats().HasAmmo())
+    // A bomb gun chosen away from the current scene shows its bomb when the
+    // person enters it.
+    if (IsBombGun(item) && static_cast<const Gun*>(item)->GetWeaponStats().HasAmmo() && person->GetSceneNode() &&
+        SceneSystem::Get()->IsCurrentScene(person->GetScene()))
         CombatSystem::Get()->CreateHeldBomb(person);
 }
 
@@ -1381,11 +1360,6 @@ int EquipmentSystem::StepBeltSlot(const Person* person, int slot, int step) cons
         return EquipmentSlot_None;
     }
     return StepToOccupiedSlot(*this, person, slot, EquipmentSlot_Belt1, EquipmentSlot_Belt8, step);
-}
-
-bool EquipmentSystem::IsBeltEmpty(const Person* person) const
-{
-    return !AnySlotOccupied(*this, person, EquipmentSlot_Belt1, EquipmentSlot_Belt8);
 }
 
 // --- Ship slot selection -----------------------------------------------------
@@ -1645,11 +1619,8 @@ bool EquipmentSystem::BuildConstructedObject(Person* person)
         GAME_ASSERT_FAIL();
         return false;
     }
-    // One use builds one object: the kit is spent by the first hook, so an
-    // animation that fires its hook again builds nothing more. The site was
-    // checked when the kit was used; the unit is spent, so the object is built
-    // where the person now stands.
-    data->ClearConstructionKit();
+    // The site was checked when the kit was used; the unit is spent, so the
+    // object is built where the person now stands. The kit stays stored.
     ConstructNow(person, kit);
     return true;
 }

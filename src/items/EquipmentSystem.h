@@ -124,8 +124,6 @@ public:
     // change hooks and hangs the gun's meshes on the hands. On refusal the
     // message says why; the caller shows it when show is set.
     bool SelectWeaponSlot(Person* person, int slot, std::string& message, bool& show);
-    bool SelectWeaponItem(const Item* item, bool& show, Person* person, std::string& message);
-    bool SelectWeaponByFireType(bool& show, Person* person, int fireType, std::string& message);
     bool SelectNextWeapon(bool& show, Person* person, std::string& message);
     bool SelectPreviousWeapon(bool& show, Person* person, std::string& message);
     // The next (1 -> 2 -> 3 -> 1) or previous (1 -> 3 -> 2 -> 1) occupied
@@ -154,7 +152,6 @@ public:
     // belt.
     int NextOccupiedBeltSlot(const Person* person, int slot) const;
     int PreviousOccupiedBeltSlot(const Person* person, int slot) const;
-    bool IsBeltEmpty(const Person* person) const;
 
     // --- Ship slot selection -----------------------------------------------
     int GetSelectedShipSlot(const Ship* ship) const;
