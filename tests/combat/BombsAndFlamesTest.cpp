@@ -26,6 +26,8 @@
 #include "items/EffectSystem.h"
 #include "items/Effect.h"
 #include "items/EquipmentData.h"
+#include "items/EquipmentSystem.h"
+#include "items/ItemFactory.h"
 #include "items/Gun.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
@@ -221,6 +223,22 @@ TEST_F(BombsAndFlames, AnAIBombFliesItsArcToItsTargetBlastsItAndScorchesTheGroun
         for (Person* person : {thrower, target, bystander})
             person->SetPosition(Ogre::Vector3(person->GetPosition().x + 200.0f, -50.0f, person->GetPosition().z));
     }
+}
+
+// A bomb gun chosen away from the current place shows no bomb there; asked
+// for one anyway, the held bomb is refused and reported.
+TEST_F(BombsAndFlames, AHeldBombIsMadeOnlyInTheCurrentPlace)
+{
+    Person away(*m_template);
+    away.GetEquipmentData()->AddItemToSlot(1, ItemFactory::Get()->CreateItem("lobber"));
+    const int before = m_world.Asserts();
+    std::string message;
+    bool show = false;
+    EXPECT_TRUE(EquipmentSystem::Get()->SelectWeaponSlot(&away, 1, message, show));
+    EXPECT_EQ(m_world.Asserts(), before) << "chosen away, no bomb is asked for";
+    CombatSystem::Get()->CreateHeldBomb(&away);
+    EXPECT_EQ(m_world.Asserts(), before + 1);
+    EXPECT_EQ(nullptr, away.GetCombatData()->GetHeldBomb());
 }
 
 TEST_F(BombsAndFlames, TheFlameSetsAlightThePersonsInFrontAtEachPulse)

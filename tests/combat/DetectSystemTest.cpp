@@ -176,6 +176,7 @@ TEST_F(DetectSystemTest, NearbyObjectsComeByTheirGroupsOnceEach)
             << c.radius << " " << c.noncollidable;
     // The plain queries take the same groups: no jump space.
     EXPECT_EQ(detect->QueryNearbyMobiles(centre, 10.0f), (std::set<Mobile*>{solid}));
+    EXPECT_EQ(detect->QueryNearbyMobiles(centre, 10.0f, true, true).count(jumping), 0u) << "never jump space";
     std::vector<Mobile*> collected;
     detect->CollectNearbyMobiles(centre, 10.0f, collected);
     EXPECT_EQ(collected, std::vector<Mobile*>{solid});

@@ -147,11 +147,12 @@ TEST_F(SlotSelectionTest, TheSelectedSlotGivesItsGunOrMeleeWeaponAndItsStatistic
         const char* gun;
         const char* weapon;
         int fireType;  // -1: no statistics
+        bool ready;    // a weapon action may start
     };
     const Case cases[] = {
-        {1, "carbine", nullptr, FireType_Bullet},
-        {2, nullptr, "blade", FireType_Melee},
-        {3, nullptr, nullptr, -1},
+        {1, "carbine", nullptr, FireType_Bullet, true},
+        {2, nullptr, "blade", FireType_Melee, true},
+        {3, nullptr, nullptr, -1, false},
     };
     for (const Case& c : cases)
     {
@@ -163,6 +164,7 @@ TEST_F(SlotSelectionTest, TheSelectedSlotGivesItsGunOrMeleeWeaponAndItsStatistic
         EXPECT_EQ(c.weapon ? std::string(c.weapon) : std::string(), weapon ? weapon->GetName() : std::string())
             << c.slot;
         EXPECT_EQ(c.fireType, stats ? stats->GetFireType() : -1) << c.slot;
+        EXPECT_EQ(c.ready, combat.HasAmmoInSelectedWeapon(&person)) << c.slot;
     }
     EXPECT_EQ(0, world.Asserts());
 
