@@ -723,10 +723,8 @@ bool CombatData::CreateRayBeam(MID target)
     m_rayTarget = target;
     const Ogre::Vector3 wanted = targetMobile->GetPosition() - GetRayOrigin();
     // The beam leaves a little off its aim and turns onto it.
-    const Ogre::Vector3 unit = wanted.normalisedCopy();
-    const Ogre::Quaternion roll(Ogre::Degree(MathUtil::RangeRandom(0.0f, 360.0f)), unit);
-    const Ogre::Quaternion off(Ogre::Degree(MathUtil::RangeRandom(0.0f, 10.0f)), roll * unit.perpendicular());
-    SetRayDirection(off * unit);
+    const float off = MathUtil::RangeRandom(0.0f, 10.0f);
+    SetRayDirection(CombatSystem::Deviate(wanted, off));
     return true;
 }
 

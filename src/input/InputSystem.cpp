@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "console/ConsoleSystem.h"
+#include "input/ControllerSupport.h"
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
@@ -272,7 +273,7 @@ void InputSystem::DestroyDevices()
 
 void InputSystem::ShowMessage(const std::string& textId) const
 {
-    UITextMessage::Show(TextDirectory::Get()->LookupText(textId), 3.0f);
+    controls::ShowTextById(textId, 3.0f);
 }
 
 void InputSystem::CheckDevices()

@@ -108,12 +108,7 @@ Stellar* PassageOf(const Ship* ship)
     return stellar && stellar->HasStablePoints() ? stellar : nullptr;
 }
 
-// A refusal: the error sound and a text for some seconds.
-void Refuse(const char* textId, float seconds)
-{
-    SoundSystem::Get()->PlayUISound(UISound_Error, false);
-    UITextMessage::Show(TextDirectory::Get()->LookupText(textId), seconds);
-}
+using controls::Refuse;
 }
 
 bool ShipController::IsAiming(const ControlScheme* scheme) const
@@ -467,14 +462,8 @@ void ShipController::DoControl(int control)
     const float now = RealNow();
     const bool exempt = control == Control_SelectNext || control == Control_SelectNextEnemy ||
                         control == Control_NextSlot || control == Control_PreviousSlot;
-    if (!exempt)
-    {
-        GAME_ASSERT(now >= m_lastControlTime);
-        if (control == m_lastControl && now - m_lastControlTime < kRepeatInterval)
-            return;
-        m_lastControl = control;
-        m_lastControlTime = now;
-    }
+    if (!exempt && !m_repeatGuard.Passes(control, now))
+        return;
     Engine* engine = EngineOf(ship);
     switch (control)
     {

@@ -1,4 +1,5 @@
 #pragma once
+#include "input/ControllerSupport.h"
 #include "input/InputController.h"
 
 class ControlScheme;
@@ -33,7 +34,7 @@ public:
     static constexpr float kRealignTime = 0.5f;
     static constexpr float kSteeringBackTime = 1.5f;
     // A control repeated sooner than this (play time) is dropped.
-    static constexpr float kRepeatInterval = 0.33f;
+    static constexpr float kRepeatInterval = controls::ControlRepeatGuard::kRepeatInterval;
 
     ShipController() : InputController(Kind_Ship) {}
 
@@ -81,8 +82,7 @@ private:
     void StrafeWithStick(Engine* engine, ControlScheme* scheme, float dt);
     static bool CanHandleEvents();
 
-    int m_lastControl = 0;
-    float m_lastControlTime = -1.0f;
+    controls::ControlRepeatGuard m_repeatGuard;
     float m_lastStrafeAxisValue = 0.0f;
     int m_headingOffset = 0;
     int m_pitchOffset = 0;

@@ -279,32 +279,44 @@ int EquipmentSystem::FindFreeSlot(const std::vector<int>& slots, const Person* p
     return EquipmentSlot_None;
 }
 
-Item* EquipmentSystem::FindBestWeaponByFireType(const Person* person, int fireType) const
+Item* EquipmentSystem::FindBestItem(const Person* person, const std::function<bool(const Item&)>& passes, int first,
+                                    int last, int* slot) const
 {
     const EquipmentData* data = DataOf(person);
     Item* best = nullptr;
+    int bestSlot = EquipmentSlot_None;
     if (data)
         for (const auto& entry : data->GetItems())
-        {
-            const WeaponStats* stats = CombatSystem::FindWeaponStats(entry.second.get());
-            if (stats && stats->GetFireType() == fireType &&
+            if (entry.first >= first && entry.first <= last && entry.second && passes(*entry.second) &&
                 (!best || entry.second->GetItemTechLevel() > best->GetItemTechLevel()))
+            {
                 best = entry.second.get();
-        }
+                bestSlot = entry.first;
+            }
+    if (slot)
+        *slot = bestSlot;
     return best;
+}
+
+Item* EquipmentSystem::FindBestWeaponByFireType(const Person* person, int fireType) const
+{
+    return FindBestItem(
+        person,
+        [fireType](const Item& item) {
+            const WeaponStats* stats = CombatSystem::FindWeaponStats(&item);
+            return stats && stats->GetFireType() == fireType;
+        },
+        EquipmentSlot_Weapon1, EquipmentSlot_Inventory12);
 }
 
 Item* EquipmentSystem::GetBestArmor(const Person* person) const
 {
-    const EquipmentData* data = DataOf(person);
-    Item* best = nullptr;
-    if (data)
-        for (const auto& entry : data->GetItems())
-            if (entry.second->GetItemType() == ItemType_Equipment &&
-                entry.second->GetEquipmentType() == EquipmentType_BodyArmor &&
-                (!best || entry.second->GetItemTechLevel() > best->GetItemTechLevel()))
-                best = entry.second.get();
-    return best;
+    return FindBestItem(
+        person,
+        [](const Item& item) {
+            return item.GetItemType() == ItemType_Equipment && item.GetEquipmentType() == EquipmentType_BodyArmor;
+        },
+        EquipmentSlot_Weapon1, EquipmentSlot_Inventory12);
 }
 
 int EquipmentSystem::CountNanoSurgeryStims(const Person* person) const
@@ -753,8 +765,7 @@ void EquipmentSystem::OnUnequip(Person* person, Item* item)
 bool EquipmentSystem::HasEquippedGun(const Mobile* mobile) const
 {
     const Person* person = AsPerson(mobile);
-    const Item* weapon = person ? GetEquippedWeapon(person) : nullptr;
-    return weapon && weapon->GetItemType() == ItemType_Equipment && weapon->GetEquipmentType() == EquipmentType_Gun;
+    return person && CombatSystem::Get()->GetSelectedGunItem(person);
 }
 
 int EquipmentSystem::GetEquippedGunFireType(const Mobile* mobile) const
@@ -1199,7 +1210,7 @@ void EquipmentSystem::UpdateHeldWeaponMeshes(Person* person)
     if (!person || !IsInCurrentScene(person) || person->GetTemplateName() == "holo simulator")
         return;
     const Item* weapon = GetEquippedWeapon(person);
-    if (weapon && weapon->GetItemType() == ItemType_Equipment && weapon->GetEquipmentType() == EquipmentType_Gun)
+    if (IsGunItem(weapon))
     {
         const Gun* gun = static_cast<const Gun*>(weapon);
         if (gun->HasPrimaryHandMesh())

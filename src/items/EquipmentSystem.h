@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,11 @@ public:
     int FindFreeSlot(const std::vector<int>& slots, const Person* person) const;
     // Whether the person's belt slot is usable now.
     bool IsBeltSlotEnabled(const Person* person, int slot) const;
+    // Of the person's items in slots first to last that pass the test, the
+    // one of the highest tech level, the lowest slot winning a tie; its
+    // slot goes to slot when asked (0 for none).
+    Item* FindBestItem(const Person* person, const std::function<bool(const Item&)>& passes, int first, int last,
+                       int* slot = nullptr) const;
     Item* FindBestWeaponByFireType(const Person* person, int fireType) const;
     Item* GetBestArmor(const Person* person) const;
     int CountNanoSurgeryStims(const Person* person) const;
