@@ -30,17 +30,14 @@ float TacticConstructTurret::Score(Mobile* person, Scene*)
         return 0.0f;
     const float c = std::clamp(0.25f * float(a), 0.0f, 1.0f);
     const MID self = FlightWorld::Get()->GetBody(person).mid;
-    int turrets = 0;
+    int own = 0;
+    const int turrets = world.CountConstructedTurrets(self, own);
+    if (own > 0)
+        return 0.0f;
     for (Mobile* other : world.GetSceneMobiles(person))
     {
         if (other == person)
             continue;
-        if (world.GetTemplateName(other) == kConstructedTurretName)
-        {
-            ++turrets;
-            if (world.GetOwnerMID(other) == self)
-                return 0.0f;
-        }
         const TacticData* theirs = world.GetTacticData(other);
         if (theirs && theirs->GetCurrentTactic() == TacticType_ConstructTurret)
             return 0.0f;

@@ -54,7 +54,6 @@ constexpr int kNeutral = 8;
 constexpr int kRelationHostile = 4;
 // Item and object templates the kinds and tasks look for.
 constexpr const char* kTurretKitName = "Turret Kit";
-constexpr const char* kConstructedTurretName = "ZidConstructedTurret";
 constexpr const char* kSummonedTemplate = "alienlegion";
 
 // The person's tactic data; an assertion and null for anything but a person.

@@ -164,8 +164,9 @@ public:
     virtual bool IsStimBlocked(const Mobile* person) const = 0;
     virtual bool HasStoredEffect(const Mobile* person) const = 0;
     virtual void UnleashStoredEffect(Mobile* person, Mobile* target) const = 0;
-    // The owner of a device (0: none).
-    virtual MID GetOwnerMID(const Mobile* mobile) const = 0;
+    // The turrets built from kits in the current scene; own counts those
+    // the owner built.
+    virtual int CountConstructedTurrets(MID owner, int& own) const = 0;
     // How far the person's blow reaches.
     virtual float GetMeleeRange(Mobile* person) const = 0;
     virtual void TryMeleeAttack(Mobile* target, Mobile* person) const = 0;

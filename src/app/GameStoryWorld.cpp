@@ -697,14 +697,10 @@ void GameStoryWorld::EndEffectsAndRay(MID mid)
         GAME_ASSERT_FAIL();
         return;
     }
-    if (const EffectData* data = person->GetEffectData())
-    {
-        std::vector<Effect*> running;
-        for (const auto& [type, effect] : data->GetEffects())
-            running.push_back(effect);
-        for (Effect* effect : running)
-            EffectSystem::Get()->EndEffect(person, effect);
-    }
+    // Every effect ends as at its expiry, the stim belt's meter with it.
+    EffectSystem* effects = EffectSystem::Get();
+    effects->RestartEffectTimers(person);
+    effects->UpdateEffects(person);
     CombatSystem::Get()->ShootRayEnd(person);
 }
 

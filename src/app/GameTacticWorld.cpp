@@ -491,9 +491,9 @@ void GameTacticWorld::UnleashStoredEffect(Mobile* person, Mobile* target) const
         EffectSystem::Get()->UnleashStoredEffect(p, target ? target->GetMID() : 0);
 }
 
-MID GameTacticWorld::GetOwnerMID(const Mobile* mobile) const
+int GameTacticWorld::CountConstructedTurrets(MID owner, int& own) const
 {
-    return mobile ? mobile->GetConstructedBy() : 0;
+    return EquipmentSystem::Get()->CountConstructedTurrets(owner, own);
 }
 
 float GameTacticWorld::GetMeleeRange(Mobile* person) const

@@ -67,7 +67,7 @@ public:
     bool IsStimBlocked(const Mobile* person) const override;
     bool HasStoredEffect(const Mobile* person) const override;
     void UnleashStoredEffect(Mobile* person, Mobile* target) const override;
-    MID GetOwnerMID(const Mobile* mobile) const override;
+    int CountConstructedTurrets(MID owner, int& own) const override;
     float GetMeleeRange(Mobile* person) const override;
     void TryMeleeAttack(Mobile* target, Mobile* person) const override;
     Ogre::Vector3 GetBulletOrigin(Mobile* person, bool charged) const override;

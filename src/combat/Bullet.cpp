@@ -66,6 +66,12 @@ float Bullet::GetBlastDamage(float distance) const
     return m_weapon->m_explosionDamage * m_damageMultiplier * (1.0f - distance / r);
 }
 
+void Bullet::SetIgnoredMID(MID mid)
+{
+    GAME_ASSERT(m_ignoredMID == 0);
+    m_ignoredMID = mid;
+}
+
 void Bullet::SetSpline(std::unique_ptr<Ogre::SimpleSpline> spline)
 {
     GAME_ASSERT(!m_spline);

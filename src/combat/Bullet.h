@@ -46,7 +46,7 @@ public:
     MID GetAttackerMID() const { return m_ownerMID != 0 ? m_ownerMID : m_shooterMID; }
     // A second object the shot passes through, as through its shooter: the
     // ship a gun turret is mounted on.
-    void SetIgnoredMID(MID mid) { m_ignoredMID = mid; }
+    void SetIgnoredMID(MID mid);
     // The curve a thrown bomb flies along; a shot is given one once.
     void SetSpline(std::unique_ptr<Ogre::SimpleSpline> spline);
     // The effect that flies with the shot (a thrown bomb's own), hung on a

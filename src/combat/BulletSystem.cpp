@@ -15,6 +15,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreSimpleSpline.h>
+#include <OgreStringConverter.h>
 #include <OgreTechnique.h>
 
 #include "combat/Bullet.h"
@@ -40,6 +41,7 @@
 #include "combat/CombatData.h"
 #include "world/Landscape.h"
 #include "physics/ActorUserData.h"
+#include "physics/Debris.h"
 #include "physics/PhysicsFactory.h"
 #include "physics/PhysicsSystem.h"
 #include "platform/particles/ParticleEffect.h"
@@ -447,13 +449,32 @@ void BulletSystem::SteerBullet(Bullet* bullet, float dt)
     {
         const Ogre::Quaternion from = Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(u);
         const Ogre::Quaternion to = Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(w);
-        direction = Ogre::Quaternion::Slerp(m / a, from, to, true) * Ogre::Vector3::NEGATIVE_UNIT_Z;
+        const Ogre::Quaternion turned = Ogre::Quaternion::Slerp(m / a, from, to, true);
+        direction = turned * Ogre::Vector3::NEGATIVE_UNIT_Z;
+        if (std::fabs(direction.squaredLength() - 1.0f) > 0.0001f)
+        {
+            static bool logged = false;
+            if (!logged)
+            {
+                logged = true;
+                using Ogre::StringConverter;
+                LogErr("dirBullet = " + StringConverter::toString(u) + ", dirTarget = " + StringConverter::toString(w) +
+                           ", rotBullet = " + StringConverter::toString(from) + ", rotTarget = " +
+                           StringConverter::toString(to) + ", rotBulletNew = " + StringConverter::toString(turned) +
+                           ", fDegMaxAngleDelta = " + StringConverter::toString(m) +
+                           ", fDegAngleToTarget = " + StringConverter::toString(a) +
+                           ", IsPlayerDifficultyAutoAimed = " + (bullet->m_autoAimStrength > 0.0f ? "1" : "0") +
+                           ", posBullet = " + StringConverter::toString(p) +
+                           ", posTarget = " + StringConverter::toString(t),
+                       2);
+            }
+        }
     }
-    if (std::fabs(direction.squaredLength() - 1.0f) > 0.0001f)
-    {
+    else if (std::fabs(direction.squaredLength() - 1.0f) > 0.0001f)
         GAME_ASSERT_FAIL();
+    // A turn off unit length would change the shot's speed: it keeps its own.
+    if (std::fabs(direction.squaredLength() - 1.0f) > 0.0001f)
         direction.normalise();
-    }
     bullet->SetDirection(direction * s);
     if (bullet->m_trail)
         bullet->m_trail->mDirection = direction;
@@ -713,7 +734,12 @@ bool BulletSystem::TestBulletCollision(Bullet* bullet, Scene* scene, const Ogre:
         OnBulletHitBullet(bullet, data->m_pBullet, point);
         return true;
     }
-    if (data->m_pDebris || data->m_pEntity)
+    if (data->m_pDebris)
+    {
+        OnBulletHitEntity(bullet, data->m_pDebris->GetEntity(), point);
+        return true;
+    }
+    if (data->m_pEntity)
     {
         OnBulletHitEntity(bullet, data->m_pEntity, point);
         return true;
@@ -853,6 +879,11 @@ void BulletSystem::OnBulletHitBullet(Bullet* bullet, Bullet* other, const Ogre::
 
 void BulletSystem::OnBulletHitEntity(Bullet* bullet, Ogre::Entity* entity, const Ogre::Vector3& point)
 {
+    if (!entity)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
     OnBulletHitPagedGeometry(bullet, point);
 }
 
@@ -995,8 +1026,10 @@ void BulletSystem::CreateImpact(const Bullet* bullet, const Ogre::Vector3& point
         CreateImpactParticleSystem(scene);
     if (!m_impactParticles)
         return;
+    // A system with no particle free shows no impact and plays no sound.
     Ogre::Particle* particle = m_impactParticles->createParticle();
-    if (particle)
+    if (!particle)
+        return;
     {
         particle->mTimeToLive = 0.5f;
         particle->mTotalTimeToLive = 0.5f;
@@ -1275,6 +1308,7 @@ void BulletSystem::DetachBulletParticles(Bullet& bullet)
 {
     if (!bullet.m_particles)
         return;
+    GAME_ASSERT(bullet.m_particles->GetSystem() && bullet.m_particles->GetSystem()->getParentNode());
     // The emitters stop and the particles in flight die out.
     float life = 0.0f;
     for (size_t i = 0; i < bullet.m_particles->GetNumEmitters(); ++i)
@@ -1291,7 +1325,19 @@ void BulletSystem::DestroyBulletParticles(Bullet& bullet)
 {
     if (!bullet.m_particles)
         return;
-    CurrentScene()->Graph().DestroyParticleSystem(bullet.m_particles);
+    Scene* scene = CurrentScene();
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    const Ogre::ParticleSystem* system = bullet.m_particles->GetSystem();
+    if (!bullet.m_node || !system || system->getParentNode() != bullet.m_node)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    scene->Graph().DestroyParticleSystem(bullet.m_particles);
     bullet.m_particles = nullptr;
 }
 

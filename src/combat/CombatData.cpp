@@ -116,10 +116,10 @@ void CombatData::Fields(Io& io)
     io.Field("chargeup_particles", m_chargeUpTemplate, NotCopied(kDelta));
     io.List("bullet_offset", m_bulletOffsets, kDelta);
     io.List("fire_bone", m_fireBones, kDelta);
-    io.Field("next_bullet_offset", m_nextBulletOffset, Omit(0));
+    io.Field("next_bullet_offset", m_nextBulletOffset, NotCopied(Omit(0)));
     io.List("alt_bullet_offset", m_altBulletOffsets, kDelta);
     io.List("alt_fire_bone", m_altFireBones, kDelta);
-    io.Field("next_alt_bullet_offset", m_nextAltBulletOffset, Omit(0));
+    io.Field("next_alt_bullet_offset", m_nextAltBulletOffset, NotCopied(Omit(0)));
     io.Field("charged_gun_bullet_offset", m_chargedGunBulletOffset, kDelta);
     io.Field("flame_particles", m_flameTemplate, kDelta);
     io.Field("flame_particles_on", m_flameOn, kDelta);
@@ -141,16 +141,18 @@ void CombatData::LoadXML(const XmlElement& e)
 
 XmlElement CombatData::SaveXML(const std::string& name)
 {
+    // What differs from the person's template is written; without one
+    // there is nothing to compare with.
     const Mobile* tmpl = m_owner ? m_owner->GetDescriptor() : nullptr;
     const CombatData* tmplCombat = nullptr;
     if (tmpl && tmpl->IsMobileType(MobileType_Person))
         tmplCombat = static_cast<const Person*>(tmpl)->GetCombatData();
+    if (!tmplCombat)
+    {
+        GAME_ASSERT_FAIL();
+        return XmlElement::Create(name);
+    }
     return FieldWriter<CombatData>::Save(*this, name, tmplCombat);
-}
-
-bool CombatData::IsTargetDetectionDue() const
-{
-    return m_timeLastTargetDetect + m_detectInterval <= GameNow();
 }
 
 bool CombatData::IsInFireBurst(float scale) const
@@ -209,6 +211,8 @@ void CombatData::OnSceneCleared()
     // with the scene manager, the shield's box with the physics scene.
     delete m_tendrilCone;
     m_tendrilCone = nullptr;
+    delete m_flameCone;
+    m_flameCone = nullptr;
     m_tendrilChain = nullptr;
     m_tendrilNode = nullptr;
     m_tendrilParticles = nullptr;
@@ -680,6 +684,8 @@ void CombatData::DestroyTendrils()
         m_tendrilCone->detachFromParent();
     delete m_tendrilCone;
     m_tendrilCone = nullptr;
+    delete m_flameCone;
+    m_flameCone = nullptr;
     if (m_tendrilChain && manager)
         manager->destroyBillboardChain(m_tendrilChain);
     m_tendrilChain = nullptr;
@@ -717,10 +723,8 @@ bool CombatData::CreateRayBeam(MID target)
     m_rayTarget = target;
     const Ogre::Vector3 wanted = targetMobile->GetPosition() - GetRayOrigin();
     // The beam leaves a little off its aim and turns onto it.
-    const Ogre::Vector3 unit = wanted.normalisedCopy();
-    const Ogre::Quaternion roll(Ogre::Degree(MathUtil::RangeRandom(0.0f, 360.0f)), unit);
-    const Ogre::Quaternion off(Ogre::Degree(MathUtil::RangeRandom(0.0f, 10.0f)), roll * unit.perpendicular());
-    SetRayDirection(off * unit);
+    const float off = MathUtil::RangeRandom(0.0f, 10.0f);
+    SetRayDirection(CombatSystem::Deviate(wanted, off));
     return true;
 }
 

@@ -89,9 +89,8 @@ public:
     // How far the person looks for targets.
     float GetDetectRadius() const { return m_detectRadius; }
     void SetDetectRadius(float radius) { m_detectRadius = radius; }
-    // The pacing of the look for targets: due once the interval has passed
-    // since the last look.
-    bool IsTargetDetectionDue() const;
+    // The pacing of the look for targets: when it last looked, and how
+    // long it waits between looks.
     void SetTimeLastTargetDetect(float time) { m_timeLastTargetDetect = time; }
     float GetDetectInterval() const { return m_detectInterval; }
     // How long a target is kept before another may be chosen.

@@ -94,6 +94,34 @@
 
 namespace
 {
+// Whether other's faction is hostile to that of one; a neutral has no
+// enemies. The relation is read from the other side, so that a neutral
+// mobile is nobody's enemy either: statues and freighters are never fought.
+bool IsFactionEnemy(const Mobile* one, const Mobile* other)
+{
+    if (one->GetFaction() == Faction_Neutral)
+        return false;
+    return FactionSystem::Get()->GetRelation(other->GetFaction(), one->GetFaction()) == Relation_Hostile;
+}
+
+// The person's selected gun when it is of the fire type; null otherwise.
+Gun* GunOfFireType(const CombatSystem& combat, const Person* person, int fireType)
+{
+    Gun* gun = combat.GetSelectedGunItem(person);
+    return gun && CombatSystem::GetShotStats(*gun).GetFireType() == fireType ? gun : nullptr;
+}
+
+// The mobile the player picked on the selection screen, in the active scene.
+Mobile* SelectedTarget()
+{
+    const Hud* hud = Hud::Get();
+    const MID target = hud->HasScreens() ? hud->GetTarget() : 0;
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    if (!scene || target == 0)
+        return nullptr;
+    return scene->GetMobile(target);
+}
+
 // How far above an enemy must stand to be out of its fight.
 constexpr float kFarAboveHeight = 250.0f;
 // How long a wild animal remembers who hurt it.
@@ -214,13 +242,20 @@ bool CombatSystem::HasAmmoInSelectedWeapon(const Mobile* mobile) const
         GAME_ASSERT_FAIL();
         return false;
     }
+    // Only a person holds a selected weapon.
     if (!mobile->IsMobileType(MobileType_Person))
-        return true;
+        return false;
     const EquipmentData& equipment = *static_cast<const Person*>(mobile)->GetEquipmentData();
     const Item* weapon = equipment.GetItem(equipment.GetSelectedWeaponSlot());
-    if (!weapon || weapon->GetItemType() != ItemType_Equipment || weapon->GetEquipmentType() != EquipmentType_Gun)
-        return true;
-    return static_cast<const Gun*>(weapon)->GetWeaponStats().HasAmmo();
+    if (!weapon)
+        return false;
+    const WeaponStats* stats = FindWeaponStats(weapon);
+    if (!stats)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return stats->HasAmmo();
 }
 
 bool CombatSystem::IsHostile(const Mobile* a, const Mobile* b) const
@@ -238,11 +273,7 @@ bool CombatSystem::IsHostile(const Mobile* a, const Mobile* b) const
     if (a->GetFaction() == Faction_Wild && health &&
         health->GetDamageRecord().GetDamageBy(b->GetMID(), kWildGrudgeSeconds) > 0.0f)
         return true;
-    if (a->GetFaction() == Faction_Neutral)
-        return false;
-    // The relation is read from the other side, so that a neutral mobile is
-    // nobody's enemy either: statues and freighters are never fought.
-    return FactionSystem::Get()->GetRelation(b->GetFaction(), a->GetFaction()) == Relation_Hostile;
+    return IsFactionEnemy(a, b);
 }
 
 bool CombatSystem::IsFarAbove(const Mobile* a, const Mobile* b) const
@@ -266,12 +297,7 @@ Mobile* CombatSystem::GetShipTarget(const Ship* ship) const
         TargetQuery* query = pilot ? &pilot->GetPilotData()->GetTargetQuery() : nullptr;
         return query && query->HasValidTarget() ? query->GetTarget() : nullptr;
     }
-    const Hud* hud = Hud::Get();
-    const MID target = hud->HasScreens() ? hud->GetTarget() : 0;
-    Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    if (!scene || target == 0)
-        return nullptr;
-    return scene->GetMobile(target);
+    return SelectedTarget();
 }
 
 void CombatSystem::FireBeam(Beam* beam, const Ogre::Vector3& leftOffset, const Ogre::Vector3& rightOffset)
@@ -429,14 +455,12 @@ void CombatSystem::FireEMP(EMP* emp)
 
 void CombatSystem::DisruptShieldGens(const Ship* ship)
 {
-    const FactionSystem* factions = FactionSystem::Get();
-    if (ship->GetFaction() == Faction_Neutral || !ship->GetScene())
+    if (!ship->GetScene())
         return;
     const float until = TimeSystem::Get()->GetGameTime() + kDisruptionSeconds;
     for (Mobile* mobile : DetectSystem::Get()->QueryNearbyMobiles(ship->GetPosition(), kDisruptorRange))
     {
-        if (mobile == ship || !mobile->IsMobileType(MobileType_Ship) ||
-            factions->GetRelation(mobile->GetFaction(), ship->GetFaction()) != Relation_Hostile)
+        if (mobile == ship || !mobile->IsMobileType(MobileType_Ship) || !IsFactionEnemy(ship, mobile))
             continue;
         Ship* other = mobile->AsShip();
         if (!other->HasComponent(ShipComponent_ShieldGen))
@@ -507,10 +531,10 @@ void CombatSystem::ActivateShieldGen(ShieldGen* generator)
     }
     generator->UseCharge();
     CameraSystem* camera = CameraSystem::Get();
-    // Only where the ship is drawn: a ship drawn at every distance shows it
-    // at every distance.
+    // Only where the ship is drawn, and only for a ship with a drawing
+    // distance.
     const float maxDistance = ship->GetMaxRenderDistance();
-    if (maxDistance <= 0.0f ||
+    if (maxDistance > 0.0f &&
         camera->GetCameraPosition().squaredDistance(ship->GetPosition()) <= maxDistance * maxDistance)
         if (!StartSurfaceBurst(ship, ship->GetDebugName() + ": ShieldGen",
                                camera->IsWatching(ship) ? kShieldGenBurst : kShieldGenBurstNonPlayer,
@@ -551,16 +575,6 @@ PersonCam* FollowingPersonCam(const Person* person)
     return static_cast<PersonCam*>(op);
 }
 
-// The direction turned away by the angle, about an axis across it at a
-// random roll.
-Ogre::Vector3 Deviate(const Ogre::Vector3& direction, float degrees)
-{
-    const Ogre::Vector3 unit = direction.normalisedCopy();
-    const Ogre::Quaternion roll(Ogre::Degree(MathUtil::RangeRandom(0.0f, 360.0f)), unit);
-    const Ogre::Vector3 across = roll * unit.perpendicular();
-    return (Ogre::Quaternion(Ogre::Degree(degrees), across) * unit).normalisedCopy();
-}
-
 // The tactics that launch rockets and bombs count them to know when to stop.
 void CountRocket(Person* person)
 {
@@ -571,24 +585,12 @@ void CountRocket(Person* person)
     }
 }
 
-// The mobile the player picked on the selection screen, in the active scene.
-Mobile* SelectedTarget()
-{
-    const Hud* hud = Hud::Get();
-    const MID target = hud->HasScreens() ? hud->GetTarget() : 0;
-    Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    if (!scene || target == 0)
-        return nullptr;
-    return scene->GetMobile(target);
-}
 }
 
 Gun* CombatSystem::GetSelectedGunItem(const Person* person) const
 {
     Item* item = person ? EquipmentSystem::Get()->GetEquippedWeapon(person) : nullptr;
-    if (!item || item->GetItemType() != ItemType_Equipment || item->GetEquipmentType() != EquipmentType_Gun)
-        return nullptr;
-    return static_cast<Gun*>(item);
+    return IsGunItem(item) ? static_cast<Gun*>(item) : nullptr;
 }
 
 Weapon* CombatSystem::GetSelectedWeaponItem(const Person* person) const
@@ -626,9 +628,7 @@ const WeaponStats* CombatSystem::GetSelectedWeaponStats(const Person* person) co
 const WeaponStats* CombatSystem::GetEquippedShieldGunStats(const Person* person) const
 {
     const Item* item = person ? EquipmentSystem::Get()->GetEquippedGunOfFireType(person, FireType_Shield) : nullptr;
-    if (!item || item->GetItemType() != ItemType_Equipment || item->GetEquipmentType() != EquipmentType_Gun)
-        return nullptr;
-    return &GetShotStats(*static_cast<const Gun*>(item));
+    return IsGunItem(item) ? &GetShotStats(*static_cast<const Gun*>(item)) : nullptr;
 }
 
 const WeaponStats& CombatSystem::GetShotStats(const Gun& gun)
@@ -691,6 +691,14 @@ Ogre::Vector3 CombatSystem::ApplyCameraPitch(const Person* person, const Ogre::V
     const float up = MathUtil::Clamp(cameras->GetCameraDirection().normalisedCopy().y, -1.0f, 1.0f);
     const Ogre::Vector3 axis = person->GetOrientation() * Ogre::Vector3::UNIT_X;
     return Ogre::Quaternion(Ogre::Math::ASin(up), axis) * direction;
+}
+
+Ogre::Vector3 CombatSystem::Deviate(const Ogre::Vector3& direction, float degrees)
+{
+    const Ogre::Vector3 unit = direction.normalisedCopy();
+    const Ogre::Quaternion roll(Ogre::Degree(MathUtil::RangeRandom(0.0f, 360.0f)), unit);
+    const Ogre::Vector3 across = roll * unit.perpendicular();
+    return (Ogre::Quaternion(Ogre::Degree(degrees), across) * unit).normalisedCopy();
 }
 
 Ogre::Vector3 CombatSystem::BlendAim(const Ogre::Vector3& facing, const Ogre::Vector3& wanted)
@@ -963,34 +971,16 @@ void CombatSystem::AddAmmoToGun(Person* person)
 
 // --- Bombs and area attacks ----------------------------------------------------
 
-namespace
-{
-// The person's selected gun when it throws bombs.
-Gun* SelectedBombGun(const CombatSystem& combat, const Person* person)
-{
-    Gun* gun = combat.GetSelectedGunItem(person);
-    return gun && CombatSystem::GetShotStats(*gun).GetFireType() == FireType_Bomb ? gun : nullptr;
-}
-
-// Whether the faction of b is hostile to the person's; a neutral person has
-// no enemies.
-bool IsEnemyOf(const Person* person, const Mobile* b)
-{
-    if (person->GetFaction() == FactionSystem::kFactionNeutral)
-        return false;
-    return FactionSystem::Get()->GetRelation(b->GetFaction(), person->GetFaction()) == Relation_Hostile;
-}
-}
-
 void CombatSystem::CreateHeldBomb(Person* person)
 {
-    // A bomb gun chosen away from the current scene shows its bomb when the
-    // person enters it.
     Scene* scene = person ? person->GetScene() : nullptr;
     if (person && (!scene || !SceneSystem::Get()->IsCurrentScene(scene) || !person->GetSceneNode()))
+    {
+        GAME_ASSERT_FAIL();
         return;
+    }
     Ogre::Entity* entity = person ? person->GetEntity() : nullptr;
-    Gun* gun = person ? SelectedBombGun(*this, person) : nullptr;
+    Gun* gun = person ? GunOfFireType(*this, person, FireType_Bomb) : nullptr;
     if (!entity || !gun)
     {
         GAME_ASSERT_FAIL();
@@ -1021,7 +1011,7 @@ void CombatSystem::CreateHeldBomb(Person* person)
 
 void CombatSystem::RestoreHeldBomb(Person* person)
 {
-    Gun* gun = SelectedBombGun(*this, person);
+    Gun* gun = GunOfFireType(*this, person, FireType_Bomb);
     if (gun && gun->GetWeaponStats().HasAmmo())
         CreateHeldBomb(person);
 }
@@ -1095,7 +1085,7 @@ void CombatSystem::UpdateBombAim(Person* person)
     Scene* scene = person ? person->GetScene() : nullptr;
     if (!scene || scene->GetKind() != Scene::KindLandscape || !SceneSystem::Get()->IsCurrentScene(scene))
         return;
-    Gun* gun = SelectedBombGun(*this, person);
+    Gun* gun = GunOfFireType(*this, person, FireType_Bomb);
     if (!gun || !person->GetActionData()->IsActionCurrent(GetShotStats(*gun).m_handling.m_attackAction))
     {
         ResetBombAim();
@@ -1219,7 +1209,7 @@ void CombatSystem::UnleashRage(Person* person)
 
     std::vector<Mobile*> victims;
     for (Mobile* mobile : DetectSystem::Get()->QueryNearbyMobiles(person->GetPosition(), kRageRadius))
-        if (mobile != person && mobile->GetHealthData() && IsEnemyOf(person, mobile))
+        if (mobile != person && mobile->GetHealthData() && IsFactionEnemy(person, mobile))
             victims.push_back(mobile);
     const bool player = PlayerControl::Get()->IsControlled(person);
     float damage = stats.m_damage * (victims.size() == 1 && player ? 3.0f : 2.0f);
@@ -1515,16 +1505,6 @@ void CombatSystem::StopRaySound()
 
 // --- Tendrils ---------------------------------------------------------------
 
-namespace
-{
-// The person's selected gun when it is of the fire type; null otherwise.
-Gun* GunOfFireType(const CombatSystem& combat, const Person* person, int fireType)
-{
-    Gun* gun = combat.GetSelectedGunItem(person);
-    return gun && CombatSystem::GetShotStats(*gun).GetFireType() == fireType ? gun : nullptr;
-}
-}
-
 void CombatSystem::StartTendril(Person* person)
 {
     if (!CurrentSceneOf(person))
@@ -1602,8 +1582,7 @@ void CombatSystem::AssignTendrils(Person* person, Scene* scene, const WeaponStat
 {
     CombatData& combat = *person->GetCombatData();
     const int most = std::min(stats.m_handling.m_maxTendrils, static_cast<int>(CombatData::kTendrils));
-    // The hostile objects in the cone, nearest first, as many as there are
-    // tendrils.
+    // The hostile objects in the cone, nearest first.
     std::vector<std::pair<float, Mobile*>> found;
     for (Mobile* mobile : DetectSystem::Get()->QueryMobilesInFrustum(*combat.GetTendrilCone()))
         if (mobile != person && FactionSystem::Get()->AreMobilesHostile(person, mobile))
@@ -1611,9 +1590,11 @@ void CombatSystem::AssignTendrils(Person* person, Scene* scene, const WeaponStat
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         return a.first < b.first || (a.first == b.first && a.second->GetMID() < b.second->GetMID());
     });
+    // The gun's own count of nearest hostiles stays a candidate, even where
+    // it is more than there are tendrils: a held target among them is kept.
     std::vector<MID> candidates;
     for (const auto& entry : found)
-        if (static_cast<int>(candidates.size()) < std::max(most, 0))
+        if (static_cast<int>(candidates.size()) < std::max(stats.m_handling.m_maxTendrils, 0))
             candidates.push_back(entry.second->GetMID());
 
     for (int i = 0; i < CombatData::kTendrils && i < most; ++i)

@@ -174,6 +174,9 @@ public:
     // toward it (the rest is shared out in proportion).
     static constexpr float kMaxAimTurnDegrees = 15.0f;
     static Ogre::Vector3 BlendAim(const Ogre::Vector3& facing, const Ogre::Vector3& wanted);
+    // The direction turned away by the angle, about an axis across it at a
+    // random roll.
+    static Ogre::Vector3 Deviate(const Ogre::Vector3& direction, float degrees);
     // The shot turned by a random angle up to the weapon's inaccuracy
     // (halved for the player, and divided by the modifier of the person's
     // accuracy skill).

@@ -41,6 +41,13 @@ constexpr float kPersonCellLimit = 1.0e9f;
 // A look-up wider than this many cells a side walks every person instead.
 constexpr int64_t kPersonCellSpan = 16;
 
+// The object a shape stands for: its own, else the one whose hit shape it
+// is.
+Mobile* ObjectOf(const ActorUserData& data)
+{
+    return data.m_pMobile ? data.m_pMobile : data.m_pExtendedBulletPhysicsOwner;
+}
+
 // Whether a shape of the person's body is one the nearby-object query meets
 // within the box.
 bool PersonBodyMeets(const Mobile* person, const physics::World* world, const physics::Bounds& box)
@@ -49,7 +56,7 @@ bool PersonBodyMeets(const Mobile* person, const physics::World* world, const ph
     if (!actor || &actor->GetWorld() != world)
         return false;
     const ActorUserData* data = PhysicsSystem::GetActorUserData(actor);
-    if (!data || (data->m_pMobile ? data->m_pMobile : data->m_pExtendedBulletPhysicsOwner) != person)
+    if (!data || ObjectOf(*data) != person)
         return false;
     for (const physics::Shape* shape : actor->Shapes())
         if (!shape->IsTrigger() && !(shape->Flags() & physics::ShapeFlag::DisableQueries) &&
@@ -103,6 +110,9 @@ void DetectSystem::QueryCameraObstacles(const Ogre::Vector3& position, float rad
         GAME_ASSERT_FAIL();
         return;
     }
+    // Every static group, not the ground's alone: the camera's lift and the
+    // spacing of the vegetation ask this for the props and buildings in the
+    // way and pass over the ground themselves.
     std::vector<physics::Shape*> shapes;
     world->OverlapSphere(PhysicsSystem::ToPhysics(position), radius, StaticOnly(), shapes);
     for (physics::Shape* shape : shapes)
@@ -156,8 +166,9 @@ bool DetectSystem::RayCast(const Ogre::Vector3& start, const Ogre::Vector3& dire
     hitPoint = PhysicsSystem::ToOgre(hit.point);
     if (hitActor)
         *hitActor = hit.actor;
+    // A hit shape answers for its owner before the shape's own object.
     if (const ActorUserData* data = hit.actor ? PhysicsSystem::GetActorUserData(hit.actor) : nullptr)
-        hitMobile = data->m_pMobile ? data->m_pMobile : data->m_pExtendedBulletPhysicsOwner;
+        hitMobile = data->m_pExtendedBulletPhysicsOwner ? data->m_pExtendedBulletPhysicsOwner : data->m_pMobile;
     return true;
 }
 
@@ -210,7 +221,7 @@ int DetectSystem::CastLineOfFire(const Ogre::Vector3& from, const Ogre::Vector3&
     }
     if (data->m_pLandscape)
         return LineOfFire_Landscape;
-    const Mobile* hit = data->m_pMobile ? data->m_pMobile : data->m_pExtendedBulletPhysicsOwner;
+    const Mobile* hit = ObjectOf(*data);
     if (!hit)
         return LineOfFire_Other;
     if (target && hit == target)
@@ -287,9 +298,11 @@ std::set<Mobile*> DetectSystem::QueryNearbyMobiles(const Ogre::Vector3& centre, 
         GAME_ASSERT_FAIL();
         return {};
     }
+    physics::QueryFilter filter;
+    filter.groups = kMobileSphereGroups;
     std::vector<physics::Shape*> shapes;
-    world->OverlapSphere(PhysicsSystem::ToPhysics(centre), radius, physics::QueryFilter(), shapes);
-    return MobilesOf(shapes);
+    world->OverlapSphere(PhysicsSystem::ToPhysics(centre), radius, filter, shapes);
+    return MobilesOf(shapes, true);
 }
 
 void DetectSystem::CollectNearbyMobiles(const Ogre::Vector3& centre, float radius, std::vector<Mobile*>& mobiles) const
@@ -592,16 +605,21 @@ bool DetectSystem::IsEnemyNear(const Scene* scene, int faction, const Ogre::Vect
 
 // --- Sweeps, culls and paths -------------------------------------------
 
-std::set<Mobile*> DetectSystem::MobilesOf(const std::vector<physics::Shape*>& shapes)
+bool DetectSystem::IsSceneryOnly(const ActorUserData& data)
+{
+    return !ObjectOf(data) && (data.m_pLandscape || data.m_pEntity);
+}
+
+std::set<Mobile*> DetectSystem::MobilesOf(const std::vector<physics::Shape*>& shapes, bool reportScenery)
 {
     std::set<Mobile*> mobiles;
     for (physics::Shape* shape : shapes)
         if (const ActorUserData* data = PhysicsSystem::GetActorUserData(&shape->GetActor()))
         {
-            if (data->m_pMobile)
-                mobiles.insert(data->m_pMobile);
-            else if (data->m_pExtendedBulletPhysicsOwner)
-                mobiles.insert(data->m_pExtendedBulletPhysicsOwner);
+            if (Mobile* mobile = ObjectOf(*data))
+                mobiles.insert(mobile);
+            else if (reportScenery && IsSceneryOnly(*data))
+                GAME_ASSERT_FAIL();
         }
     return mobiles;
 }
@@ -619,7 +637,7 @@ std::set<Mobile*> DetectSystem::QueryNearbyMobiles(const Ogre::Vector3& centre, 
     filter.groups = includeNoncollidable ? kMobileSphereGroupsWithNoncollidable : kMobileSphereGroups;
     std::vector<physics::Shape*> shapes;
     world->OverlapSphere(PhysicsSystem::ToPhysics(centre), radius, filter, shapes, accurate);
-    return MobilesOf(shapes);
+    return MobilesOf(shapes, true);
 }
 
 std::set<Mobile*> DetectSystem::QueryMobilesInFrustum(const Ogre::Frustum& frustum) const
@@ -670,7 +688,7 @@ std::set<Mobile*> DetectSystem::QueryJumpSpaceAlongPath(const Ogre::Vector3& sta
     for (const physics::SweepHit& hit : hits)
         if (hit.shape)
             shapes.push_back(hit.shape);
-    return MobilesOf(shapes);
+    return MobilesOf(shapes, false);
 }
 
 int DetectSystem::TestPathClear(Mobile* mobile, Ogre::Vector3 direction, float distance) const
@@ -730,13 +748,15 @@ void DetectSystem::CollectNearbyMobilesInAnyOrder(const Ogre::Vector3& centre, f
     }
     // Kept from call to call: the pilots ask hundreds of times a frame.
     static thread_local std::vector<physics::Shape*> shapes;
-    world->CollectSphereOverlaps(PhysicsSystem::ToPhysics(centre), radius, physics::QueryFilter(), shapes);
+    physics::QueryFilter filter;
+    filter.groups = kMobileSphereGroups;
+    world->CollectSphereOverlaps(PhysicsSystem::ToPhysics(centre), radius, filter, shapes);
     for (physics::Shape* shape : shapes)
         if (const auto* data = static_cast<const ActorUserData*>(shape->GetActor().UserData()))
         {
-            if (data->m_pMobile)
-                mobiles.push_back(data->m_pMobile);
-            else if (data->m_pExtendedBulletPhysicsOwner)
-                mobiles.push_back(data->m_pExtendedBulletPhysicsOwner);
+            if (Mobile* mobile = ObjectOf(*data))
+                mobiles.push_back(mobile);
+            else if (IsSceneryOnly(*data))
+                GAME_ASSERT_FAIL();
         }
 }

@@ -19,6 +19,7 @@ class Actor;
 class Shape;
 }
 
+struct ActorUserData;
 class Mobile;
 class Scene;
 
@@ -82,7 +83,9 @@ public:
     // From just outside the shooter toward a point; never TargetHit.
     int TestLineOfFireToPoint(Mobile* shooter, const Ogre::Vector3& point) const;
 
-    // The game objects whose physics shapes overlap the sphere.
+    // The game objects whose shapes of the nearby-object groups overlap the
+    // sphere (the four-argument form with exact forms and without the
+    // noncollidable group).
     std::set<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const;
     // The same objects, into a list in the order of their MIDs: for callers
     // that ask many times a frame (the pilots), without a set made each
@@ -178,8 +181,11 @@ private:
     mutable PersonCells m_personCells;
 
     // The objects of the shapes (their owner through a hit shape when the
-    // shape belongs to no object itself), each once.
-    static std::set<Mobile*> MobilesOf(const std::vector<physics::Shape*>& shapes);
+    // shape belongs to no object itself), each once. With reportScenery, a
+    // shape of only the ground or a prop is a fault: the nearby-object
+    // groups hold none.
+    static std::set<Mobile*> MobilesOf(const std::vector<physics::Shape*>& shapes, bool reportScenery);
+    static bool IsSceneryOnly(const ActorUserData& data);
 
     // Casts the line-of-fire ray with leaveOut's shapes out of the test and
     // sorts what it met; hostile decides between the two kinds of object in

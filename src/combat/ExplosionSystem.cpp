@@ -756,10 +756,7 @@ void ExplosionSystem::UpdateDebrisParts(float now)
         {
             if (debris.piece->HasEndExplosion())
             {
-                const Ogre::Entity* entity = debris.piece->GetEntity();
-                const std::string material = entity && entity->getNumSubEntities() > 0
-                                                 ? entity->getSubEntity(0)->getMaterialName()
-                                                 : std::string();
+                const std::string material = debris.piece->GetMaterialName();
                 const std::string next = debris.piece->GetEndExplosion();
                 const Ogre::Vector3 position = debris.piece->GetPosition();
                 const Ogre::Quaternion orientation = debris.piece->GetOrientation();

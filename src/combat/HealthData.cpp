@@ -202,11 +202,6 @@ void HealthData::SetBaseHealth(float baseHealth)
     m_baseHealth = baseHealth;
 }
 
-bool HealthData::IsAtFullHealth() const
-{
-    return Ogre::Math::RealEqual(m_health, m_maxHealth);
-}
-
 void HealthData::Kill()
 {
     m_health = 0.0f;
@@ -291,7 +286,7 @@ particles::ParticleEffect* HealthData::GetDamageParticlesIn(Scene* scene, int da
     const std::string name =
         m_owner->GetDebugName() + ": Damage Particles: " + DamageTypeName[std::max(0, std::min(damageType, 3))];
     particles::ParticleEffect* effect = scene->Graph().CreateParticleSystem(
-        name, player ? desc->m_particlesPlayer : desc->m_particles, nullptr, false, -1.0f);
+        name, player ? desc->m_particlesPlayer : desc->m_particles, nullptr, true, -1.0f);
     if (!effect)
     {
         GAME_ASSERT_FAIL();

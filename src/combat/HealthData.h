@@ -74,7 +74,6 @@ public:
     void SetMaxHealth(float maxHealth);
     void SetBaseHealth(float baseHealth);
     void SetHealthToMax() { m_health = m_maxHealth; }
-    bool IsAtFullHealth() const;
     bool IsDead() const { return m_health <= 0.0f; }
     // Health to 0; the owner explodes.
     void Kill();

@@ -67,9 +67,6 @@ void WeaponStats::Fields(Io& io)
     io.Field("max_steer_angle_per_sec", m_maxSteerAnglePerSec);
     io.Field("colour_damage_shader", m_colourDamageShader);
     io.Field("max_ammo", m_maxAmmo);
-    // A full magazine unless the ammunition is given.
-    if constexpr (Io::kReading)
-        m_ammo = m_maxAmmo;
     io.Field("ammo", m_ammo);
     io.Field("energy_cost", m_energyCost);
     io.List("sound_fire", m_soundFire);

@@ -4,6 +4,7 @@
 #include <OgreSceneNode.h>
 
 #include "core/LogSystem.h"
+#include "input/ControllerSupport.h"
 #include "input/InputSystem.h"
 #include "render/CameraOperator.h"
 #include "render/CameraSystem.h"
@@ -11,13 +12,7 @@
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 
-namespace
-{
-Ogre::Quaternion Turn(float degrees, const Ogre::Vector3& axis)
-{
-    return Ogre::Quaternion(Ogre::Degree(degrees), axis);
-}
-}
+using controls::Turn;
 
 void DeathCamController::TurnOnGround(Ogre::SceneNode* node, float yawDegrees, float pitchDegrees)
 {

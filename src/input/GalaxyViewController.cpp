@@ -135,11 +135,6 @@ void GalaxyViewController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoySti
         {Control_Backward, UIGalaxyViewControls::CameraInput_Down},
         {Control_ZoomIn, UIGalaxyViewControls::CameraInput_Forward},
         {Control_ZoomOut, UIGalaxyViewControls::CameraInput_Backward},
-        // The arrow keys turn the map as they turn the ship.
-        {Control_TurnLeft, UIGalaxyViewControls::CameraInput_Left},
-        {Control_TurnRight, UIGalaxyViewControls::CameraInput_Right},
-        {Control_TurnUp, UIGalaxyViewControls::CameraInput_Up},
-        {Control_TurnDown, UIGalaxyViewControls::CameraInput_Down},
     };
     const float frame = TimeSystem::Get()->GetFrameTime();
     for (const auto& h : held)

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "console/ConsoleSystem.h"
+#include "input/ControllerSupport.h"
 #include "core/EnumMap.h"
 #include "core/FieldReader.h"
 #include "core/FieldWriter.h"
@@ -114,6 +115,19 @@ bool MatchesXbox(const std::string& vendor)
     const size_t x = lower.find('x');
     return x != std::string::npos && lower.find("box", x + 1) != std::string::npos;
 }
+
+// An Xbox 360 pad: "*Xbox 360*" without regard to case, Linux's "X-Box 360"
+// spelling included.
+bool MatchesXbox360(const std::string& vendor)
+{
+    std::string lower;
+    for (char c : vendor)
+    {
+        if (c != '-')
+            lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower.find("xbox 360") != std::string::npos;
+}
 }
 
 InputSystem::InputSystem() = default;
@@ -133,6 +147,7 @@ void InputSystem::Init()
     LogMsg("InputSystem::Init", 3);
     LoadControlSchemes();
     CreateInputManager();
+    OpenFirstJoyStick();
 }
 
 void InputSystem::CreateInputManager()
@@ -179,6 +194,10 @@ void InputSystem::CreateInputManager()
     LogMsg(list.str(), 2);
 
     OpenWindowDevices();
+}
+
+void InputSystem::OpenFirstJoyStick()
+{
     if (m_inputManager->getNumberOfDevices(OIS::OISJoyStick) > 0)
     {
         if (!m_selectedJoyStickName.empty())
@@ -254,7 +273,7 @@ void InputSystem::DestroyDevices()
 
 void InputSystem::ShowMessage(const std::string& textId) const
 {
-    UITextMessage::Show(TextDirectory::Get()->LookupText(textId), 3.0f);
+    controls::ShowTextById(textId, 3.0f);
 }
 
 void InputSystem::CheckDevices()
@@ -266,7 +285,8 @@ void InputSystem::CheckDevices()
     if (m_activeScheme && !m_activeScheme->UsesMouse() && !m_joyStick)
     {
         // The input library lists devices only when it is made: a pad
-        // plugged in since then needs a new manager.
+        // plugged in since then needs a new manager. The pad itself is
+        // opened below, where the player is told of it.
         const int files = os::CountJoystickDevices();
         if (files > m_joyStickFilesSeen)
         {
@@ -422,7 +442,6 @@ void InputSystem::Tick(float dt)
             CheckDevices();
             m_cursorTakenX = 0;
             m_cursorTakenY = 0;
-            m_menuKeyTaken = false;
             // The keyboard's and the mouse's events in the order they came.
             // Steering by the mouse reads its motion only: the pointer is
             // kept off the window's edges then, where its motion would stop.
@@ -455,6 +474,10 @@ void InputSystem::Update(float dt)
         GAME_ASSERT_FAIL();
         return;
     }
+    // The console has the keys while it shows: nothing the player types
+    // there walks or flies.
+    if (const ConsoleSystem* console = ConsoleSystem::Get(); console && console->IsVisible())
+        return;
     if (m_joyStick)
         UpdateAxisEdges();
     EmulateMouse(dt);
@@ -605,15 +628,6 @@ bool InputSystem::keyPressed(const OIS::KeyEvent& event)
         event.key == kKeyEscape ? Control_MainMenu : m_activeScheme->GetControlForKey(static_cast<int>(event.key));
     if (IsPausedByPlayer() && control != Control_Pause && control != Control_MainMenu && control != Control_Console)
         return true;
-    // One press of the menu key a frame: on a slow machine two presses can
-    // reach one frame, and the second would shut the menu the first opened
-    // before it was ever drawn.
-    if (control == Control_MainMenu)
-    {
-        if (m_menuKeyTaken)
-            return true;
-        m_menuKeyTaken = true;
-    }
     // A key that skips a line of speech does only that: the screens never
     // see it, so the talk's answer buttons are not pressed by the same key.
     if (SkipConversationSpeech(control))
@@ -753,6 +767,7 @@ bool InputSystem::buttonPressed(const OIS::JoyStickEvent& event, int button)
 {
     if (IsInputBlocked() || !m_joyStick)
         return true;
+    SkipSlideShow();
     if (!m_activeScheme)
     {
         GAME_ASSERT_FAIL();
@@ -771,7 +786,6 @@ bool InputSystem::buttonPressed(const OIS::JoyStickEvent& event, int button)
         return true;
     if (SkipConversationSpeech(control))
         return true;
-    SkipSlideShow();
     RouteControl(control);
     UISystem* ui = UISystem::Get();
     UIScreen* screen = ui->GetTopInteractiveScreen();
@@ -1097,6 +1111,11 @@ bool InputSystem::IsXboxPadInUse() const
 bool InputSystem::IsXboxPadAttached() const
 {
     return m_joyStick && MatchesXbox(m_joyStick->vendor());
+}
+
+bool InputSystem::IsXbox360PadAttached() const
+{
+    return m_joyStick && MatchesXbox360(m_joyStick->vendor());
 }
 
 bool InputSystem::IsDirectInputForced() const

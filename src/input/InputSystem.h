@@ -143,6 +143,8 @@ public:
     bool IsXboxPadInUse() const;
     // Whether the open joystick is an Xbox pad, whatever the scheme.
     bool IsXboxPadAttached() const;
+    // Whether the open joystick is an Xbox 360 pad.
+    bool IsXbox360PadAttached() const;
     bool IsMouseSchemeActive() const { return m_activeScheme && m_activeScheme->UsesMouse(); }
     bool IsJoystickSchemeActive() const { return m_activeScheme && !m_activeScheme->UsesMouse(); }
     // Whether the game should treat the usual pad layout as the one with
@@ -232,6 +234,8 @@ private:
     // open or close a screen before the frame's next moves.
     void UpdatePointerKeeping() const;
     void CreateInputManager();
+    // Opens the chosen joystick, else the first one, as the game starts.
+    void OpenFirstJoyStick();
     void DestroyDevices();
     // The window's keyboard and mouse (none when the X server refuses them).
     void OpenWindowDevices();
@@ -295,8 +299,6 @@ private:
     float m_timeLastMainMenuButton = -1.0f;
     // The part of this frame's pointer motion the cursor has taken already
     // (before a button of the same frame).
-    // Whether this frame's events already held a press of the menu key.
-    bool m_menuKeyTaken = false;
     int m_cursorTakenX = 0;
     int m_cursorTakenY = 0;
 };

@@ -6,6 +6,7 @@
 #include "core/TimeSystem.h"
 #include "objects/ObjectNames.h"
 #include "world/UniverseSystem.h"
+#include "input/ControllerSupport.h"
 #include "input/InputControl.h"
 #include "objects/Ship.h"
 #include "screens/UIGalaxyView.h"
@@ -25,21 +26,14 @@
 
 namespace
 {
-void ErrorSound()
-{
-    SoundSystem::Get()->PlayUISound(UISound_Error, false);
-}
-
-void ShowText(const std::string& text, float seconds)
-{
-    UITextMessage::Show(text, seconds);
-}
+using controls::PlayErrorSound;
+using controls::Refuse;
 
 // The error sound, and the hint that names the step the tutorial waits for
 // flashes.
 void RefuseWithHint()
 {
-    ErrorSound();
+    PlayErrorSound();
     if (UIHint* hint = UISystem::Get()->GetScreen<UIHint>())
         hint->Blink();
 }
@@ -166,7 +160,7 @@ bool PanelControls::PassesTutorialGate(int control)
     // Between steps the panels stay shut while the trainer talks.
     if (Active(UIScreen_Communicate))
     {
-        ErrorSound();
+        PlayErrorSound();
         return false;
     }
     return true;
@@ -187,8 +181,7 @@ void PanelControls::Communicate(Mobile* controlled, Controlled kind)
     TextDirectory* texts = TextDirectory::Get();
     if (target == 0)
     {
-        ErrorSound();
-        ShowText(texts->LookupText("SELECT_TARGET_TO_COMMUNICATE"), 5.0f);
+        Refuse("SELECT_TARGET_TO_COMMUNICATE", 5.0f);
         return;
     }
     if (!controlled)
@@ -204,31 +197,28 @@ void PanelControls::Communicate(Mobile* controlled, Controlled kind)
         return;
     std::string text = texts->LookupText("DOES_NOT_RESPOND");
     TextDirectory::InsertVar(text, "$TARGET$", GetMobileName(other));
-    ShowText(text, 3.0f);
-    ErrorSound();
+    UITextMessage::Show(text, 3.0f);
+    PlayErrorSound();
 }
 
 void PanelControls::OpenGalaxyMap(Controlled kind)
 {
     UISystem* ui = UISystem::Get();
-    TextDirectory* texts = TextDirectory::Get();
     const bool fading = ui->IsFadingOut() || ui->IsFadingIn();
     // On foot the wormhole is named first; a pilot hears only the error.
     if (kind == Controlled_Person && InWormhole())
     {
-        ShowText(texts->LookupText("NO_GAL_MAP_IN_WORMHOLE"), 3.0f);
-        ErrorSound();
+        Refuse("NO_GAL_MAP_IN_WORMHOLE", 3.0f);
         return;
     }
     if (fading)
     {
-        ShowText(texts->LookupText("WAIT_FOR_FADE_IN"), 3.0f);
-        ErrorSound();
+        Refuse("WAIT_FOR_FADE_IN", 3.0f);
         return;
     }
     if (kind == Controlled_Ship && InWormhole())
     {
-        ErrorSound();
+        PlayErrorSound();
         return;
     }
     UIGalaxyView* view = ui->GetScreen<UIGalaxyView>();

@@ -105,15 +105,8 @@ PersonCam* CurrentPersonCam()
     return op && op->GetType() == CameraOperator_Person ? static_cast<PersonCam*>(op) : nullptr;
 }
 
-void ShowTextById(const std::string& id, float seconds)
-{
-    UITextMessage::Show(TextDirectory::Get()->LookupText(id), seconds);
-}
-
-void PlayErrorSound()
-{
-    SoundSystem::Get()->PlayUISound(UISound_Error, false);
-}
+using controls::PlayErrorSound;
+using controls::ShowTextById;
 
 // Story sequences, intro moves and a paused clock take the input away.
 bool InputHeldBack()
@@ -804,14 +797,8 @@ void PersonController::DoControl(int control)
     const bool exempt = control == Control_SelectNext || control == Control_SelectNextEnemy ||
                         control == Control_NextWeapon || control == Control_PreviousWeapon ||
                         control == Control_NextSlot || control == Control_PreviousSlot;
-    if (!exempt)
-    {
-        GAME_ASSERT(now >= m_lastControlTime);
-        if (control == m_lastControl && now - m_lastControlTime < kRepeatInterval)
-            return;
-        m_lastControl = control;
-        m_lastControlTime = now;
-    }
+    if (!exempt && !m_repeatGuard.Passes(control, now))
+        return;
     const bool roars = HasAction(person, ActionType_Roar);
     if (StorySystem::Get()->IsDreamSequenceActive())
     {

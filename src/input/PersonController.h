@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 
+#include "input/ControllerSupport.h"
 #include "input/InputController.h"
 
 class ControlScheme;
@@ -17,7 +18,7 @@ class PersonController : public InputController
 {
 public:
     // A control repeated sooner than this (play time) is dropped.
-    static constexpr float kRepeatInterval = 0.33f;
+    static constexpr float kRepeatInterval = controls::ControlRepeatGuard::kRepeatInterval;
     // Fire does nothing this long after the UI's cursor was last shown, so
     // the click that closes a menu does not shoot.
     static constexpr float kFireAfterCursor = 0.8f;
@@ -109,8 +110,7 @@ private:
     float m_backwardValue = 1.0f;
     float m_strafeLeftValue = 1.0f;
     float m_strafeRightValue = 1.0f;
-    int m_lastControl = 0;
-    float m_lastControlTime = -1.0f;
+    controls::ControlRepeatGuard m_repeatGuard;
     int m_heldAttack = 0;
     float m_attackStartTime = -1.0f;
     bool m_runLock = true;

@@ -38,6 +38,13 @@
 
 namespace
 {
+// The ship's engine when it has one; asking the ship for a missing one is
+// a fault of its own.
+Engine* EngineOf(const Ship* ship)
+{
+    return ship && ship->HasComponent(ShipComponent_Engine) ? ship->GetEngine() : nullptr;
+}
+
 // x * sqrt(|x|): fine control near the centre of the mouse box.
 float Curve(float x)
 {
@@ -101,12 +108,7 @@ Stellar* PassageOf(const Ship* ship)
     return stellar && stellar->HasStablePoints() ? stellar : nullptr;
 }
 
-// A refusal: the error sound and a text for some seconds.
-void Refuse(const char* textId, float seconds)
-{
-    SoundSystem::Get()->PlayUISound(UISound_Error, false);
-    UITextMessage::Show(TextDirectory::Get()->LookupText(textId), seconds);
-}
+using controls::Refuse;
 }
 
 bool ShipController::IsAiming(const ControlScheme* scheme) const
@@ -130,7 +132,7 @@ void ShipController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoyStick*, f
         // An open menu levels the ship and brakes it to a quarter of its
         // top speed.
         Ship* ship = input->GetControlledShip();
-        Engine* engine = ship ? ship->GetEngine() : nullptr;
+        Engine* engine = EngineOf(ship);
         if (engine && ship->GetScene() && ship->GetScene()->GetKind() == Scene::KindStellar)
         {
             engine->ApplyControl(Flight_Center, dt);
@@ -163,23 +165,25 @@ void ShipController::Update(OIS::Keyboard*, OIS::Mouse* mouse, OIS::JoyStick*, f
         steering.pitch /= slow;
     }
     ChargeBeam(ship);
-    Engine* engine = ship->GetEngine();
-    if (!engine)
-        return;
-    engine->SetSpeedBoost(input->IsControlPressed(Control_Fast));
-    Throttle(engine, scheme, dt);
-    if (input->IsControlPressed(Control_Forward))
-        engine->ApplyControl(Flight_Forward, dt);
-    else if (input->IsControlPressed(Control_Backward))
-        engine->ApplyControl(Flight_Backward, dt);
-    if (input->IsControlPressed(Control_RotateCamera))
-        FreeLook(cam, mouse, steering.heading, steering.pitch);
-    else
+    // Without an engine the ship is not flown, but the camera still zooms
+    // and the crosshairs still follow the aim.
+    if (Engine* engine = EngineOf(ship))
     {
-        cam->Move(Flight_Center, dt, 90.0f);
-        SteerShip(ship, engine, dt, steering);
+        engine->SetSpeedBoost(input->IsControlPressed(Control_Fast));
+        Throttle(engine, scheme, dt);
+        if (input->IsControlPressed(Control_Forward))
+            engine->ApplyControl(Flight_Forward, dt);
+        else if (input->IsControlPressed(Control_Backward))
+            engine->ApplyControl(Flight_Backward, dt);
+        if (input->IsControlPressed(Control_RotateCamera))
+            FreeLook(cam, mouse, steering.heading, steering.pitch);
+        else
+        {
+            cam->Move(Flight_Center, dt, 90.0f);
+            SteerShip(ship, engine, dt, steering);
+        }
+        StrafeWithStick(engine, scheme, dt);
     }
-    StrafeWithStick(engine, scheme, dt);
     ZoomCamera(cam, mouse, scheme, ship);
     // The crosshairs show exactly while the player aims.
     UISystem* ui = UISystem::Get();
@@ -446,7 +450,10 @@ void ShipController::OnJoyStickAxis(int axis)
 void ShipController::DoControl(int control)
 {
     const Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    if (!scene || scene->IsCharSelectScene() || control == Control_None)
+    if (!scene || control == Control_None)
+        return;
+    GAME_ASSERT(scene->IsActive());
+    if (scene->IsCharSelectScene())
         return;
     Ship* ship = FlyableShip();
     if (!ship)
@@ -455,15 +462,9 @@ void ShipController::DoControl(int control)
     const float now = RealNow();
     const bool exempt = control == Control_SelectNext || control == Control_SelectNextEnemy ||
                         control == Control_NextSlot || control == Control_PreviousSlot;
-    if (!exempt)
-    {
-        GAME_ASSERT(now >= m_lastControlTime);
-        if (control == m_lastControl && now - m_lastControlTime < kRepeatInterval)
-            return;
-        m_lastControl = control;
-        m_lastControlTime = now;
-    }
-    Engine* engine = ship->GetEngine();
+    if (!exempt && !m_repeatGuard.Passes(control, now))
+        return;
+    Engine* engine = EngineOf(ship);
     switch (control)
     {
     case Control_StrafeLeft:
@@ -581,7 +582,9 @@ void ShipController::UseShipComponent(int kind, Ship* ship)
         break;
     case ShipComponent_MissileBay:
     case ShipComponent_EMP:
-        if (!launchable || !ship->HasComponent(kind))
+        if (!ship->HasComponent(kind))
+            GAME_ASSERT_FAIL();
+        else if (!launchable)
             sound->PlayUISound(UISound_Error, false);
         else if (kind == ShipComponent_MissileBay)
             ship->GetMissileBay()->SetFiring(true);
@@ -589,7 +592,9 @@ void ShipController::UseShipComponent(int kind, Ship* ship)
             ship->GetEMP()->SetFiring(true);
         break;
     case ShipComponent_ShieldGen:
-        if (ship->HasComponent(kind))
+        if (!ship->HasComponent(kind))
+            GAME_ASSERT_FAIL();
+        else
             ship->GetShieldGen()->SetFiring(true);
         break;
     case ShipComponent_TeleportationDrive:

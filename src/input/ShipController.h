@@ -1,4 +1,5 @@
 #pragma once
+#include "input/ControllerSupport.h"
 #include "input/InputController.h"
 
 class ControlScheme;
@@ -33,7 +34,7 @@ public:
     static constexpr float kRealignTime = 0.5f;
     static constexpr float kSteeringBackTime = 1.5f;
     // A control repeated sooner than this (play time) is dropped.
-    static constexpr float kRepeatInterval = 0.33f;
+    static constexpr float kRepeatInterval = controls::ControlRepeatGuard::kRepeatInterval;
 
     ShipController() : InputController(Kind_Ship) {}
 
@@ -46,6 +47,8 @@ public:
 
     void DoControl(int control);
     bool IsAiming(const ControlScheme* scheme) const;
+    // The ability component of that kind (0: an empty slot) starts its use.
+    void UseShipComponent(int kind, Ship* ship);
 
     // Forgets the mouse's place in the virtual box (the engine's steering
     // was reset, or the UI took the mouse).
@@ -75,14 +78,11 @@ private:
     void Jump(Ship* ship);
     // Selects an ability slot, highlights it and uses its component.
     void UseSlot(Ship* ship, unsigned slot);
-    // The ability component of that kind (0: an empty slot) starts its use.
-    void UseShipComponent(int kind, Ship* ship);
     void Throttle(Engine* engine, ControlScheme* scheme, float dt);
     void StrafeWithStick(Engine* engine, ControlScheme* scheme, float dt);
     static bool CanHandleEvents();
 
-    int m_lastControl = 0;
-    float m_lastControlTime = -1.0f;
+    controls::ControlRepeatGuard m_repeatGuard;
     float m_lastStrafeAxisValue = 0.0f;
     int m_headingOffset = 0;
     int m_pitchOffset = 0;

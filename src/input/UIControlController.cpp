@@ -42,13 +42,15 @@ void UIControlController::OnDPad(const OIS::JoyStickEvent& event, int pov)
 
 void UIControlController::OnJoyStickAxis(int axis)
 {
+    UIControlEdit* screen = Screen();
     InputSystem* input = InputSystem::Get();
     if (!input->GetJoyStick())
     {
         GAME_ASSERT_FAIL();
         return;
     }
-    if (!input->IsXboxPadAttached())
+    // Only an Xbox 360 pad binds its triggers.
+    if (!input->IsXbox360PadAttached())
         return;
     // The triggers: axes 2 and 5 in the numbering Linux gives these pads
     // (the forced DirectInput one), 4 and 5 otherwise.
@@ -56,6 +58,6 @@ void UIControlController::OnJoyStickAxis(int axis)
     const int leftTrigger = directInput ? 2 : 4;
     if (axis != leftTrigger && axis != 5)
         return;
-    if (UIControlEdit* screen = Screen())
+    if (screen)
         screen->OnJoyStickAxisCaptured(axis);
 }

@@ -24,11 +24,6 @@ bool IsExemptControl(int control)
 {
     return control == Control_DetachCamera || (control >= Control_Console && control <= Control_TerrainQuality);
 }
-
-void ShowControlEditNotice(const std::string& text)
-{
-    UISystem::Get()->GetScreen<UIDialog>()->ShowOK(text, UIDialog::kNoticeColour, "OK");
-}
 }
 
 bool UIControlEdit::OnBindingButtonClicked(const CEGUI::EventArgs& args)
@@ -75,7 +70,7 @@ bool UIControlEdit::OnBindingButtonClicked(const CEGUI::EventArgs& args)
             std::string text = texts->LookupText("CONFLICT_CONTROL_MAPPED_TO_JOYSTICK");
             TextDirectory::InsertVar(text, "$CONTROL$", texts->LookupText(word));
             TextDirectory::InsertVar(text, "$CONTROL_REPEAT$", texts->LookupText(word));
-            ShowControlEditNotice(text);
+            UIDialog::ShowNoticeText(text);
             m_pEditedButton = nullptr;
             return true;
         }
@@ -151,7 +146,7 @@ void UIControlEdit::CaptureInput(const DeviceInput& input, bool padInput)
     {
         m_pEditedButton = nullptr;
         HidePrompt();
-        ShowControlEditNotice(TextDirectory::Get()->LookupText("GAMEPAD_BUTTONS_DISALLOWED"));
+        UIDialog::ShowNotice("GAMEPAD_BUTTONS_DISALLOWED");
         return;
     }
     // Only the four straight D-pad directions bind; the centre and the

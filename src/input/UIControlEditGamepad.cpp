@@ -67,12 +67,6 @@ CEGUI::Window* SlotOccupant(CEGUI::Window* slot, const CEGUI::Window* except)
     }
     return nullptr;
 }
-
-void ShowSlotRefusal(const char* textId)
-{
-    UISystem::Get()->GetScreen<UIDialog>()->ShowOK(TextDirectory::Get()->LookupText(textId), UIDialog::kNoticeColour,
-                                                   "OK");
-}
 }
 
 void UIControlEdit::BuildGamepadSlotInputs()
@@ -235,7 +229,7 @@ bool UIControlEdit::OnDropOnButtonSlot(const CEGUI::EventArgs& args)
     }
     if (!m_controlItems.count(item))
     {
-        ShowSlotRefusal("CONTROL_SLOT_ONLY");
+        UIDialog::ShowNotice("CONTROL_SLOT_ONLY");
         return true;
     }
     CEGUI::Window* occupant = SlotOccupant(target, item);
@@ -263,7 +257,7 @@ bool UIControlEdit::OnDropOnStickSlot(const CEGUI::EventArgs& args)
     }
     if (!m_steerItems.count(item))
     {
-        ShowSlotRefusal("STEER_SLOT_ONLY");
+        UIDialog::ShowNotice("STEER_SLOT_ONLY");
         return true;
     }
     CEGUI::Window* occupant = SlotOccupant(target, item);

@@ -4,6 +4,7 @@
 #include <OgreSceneNode.h>
 
 #include "core/LogSystem.h"
+#include "input/ControllerSupport.h"
 #include "input/InputSystem.h"
 #include "render/CameraSystem.h"
 #include "render/WatchCam.h"
@@ -17,12 +18,9 @@ WatchCam* CurrentWatchCam()
     CameraOperator* op = CameraSystem::Get()->GetCurrentOperator();
     return op && op->GetType() == CameraOperator_Watch ? static_cast<WatchCam*>(op) : nullptr;
 }
+}
 
-Ogre::Quaternion Turn(float degrees, const Ogre::Vector3& axis)
-{
-    return Ogre::Quaternion(Ogre::Degree(degrees), axis);
-}
-}
+using controls::Turn;
 
 void WatchCamController::Update(OIS::Keyboard* keyboard, OIS::Mouse* mouse, OIS::JoyStick*, float dt)
 {

@@ -21,22 +21,17 @@ namespace
 // none without one.
 int CannonSlot(const Person& person)
 {
-    const EquipmentData* data = person.GetEquipmentData();
-    int cannonSlot = EquipmentSlot_None;
-    const Item* cannon = nullptr;
-    for (int slot = EquipmentSlot_Weapon1; data && slot <= EquipmentSlot_Weapon3; ++slot)
-    {
-        const Item* item = data->GetItem(slot);
-        if (!item || item->GetItemType() != ItemType_Equipment || item->GetEquipmentType() != EquipmentType_Gun ||
-            static_cast<const Gun*>(item)->GetWeaponStats().m_handling.m_attackAction != ActionType_FastRepeatingWeapon)
-            continue;
-        if (!cannon || item->GetItemTechLevel() > cannon->GetItemTechLevel())
-        {
-            cannon = item;
-            cannonSlot = slot;
-        }
-    }
-    return cannonSlot;
+    if (!person.GetEquipmentData())
+        return EquipmentSlot_None;
+    int slot = EquipmentSlot_None;
+    EquipmentSystem::Get()->FindBestItem(
+        &person,
+        [](const Item& item) {
+            return IsGunItem(&item) && static_cast<const Gun&>(item).GetWeaponStats().m_handling.m_attackAction ==
+                                           ActionType_FastRepeatingWeapon;
+        },
+        EquipmentSlot_Weapon1, EquipmentSlot_Weapon3, &slot);
+    return slot;
 }
 }
 

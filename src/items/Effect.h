@@ -8,6 +8,10 @@ class Mobile;
 class Person;
 class Scene;
 
+// The scene particles that show a person brought in by an effect (a copy,
+// a summoned creature).
+inline constexpr const char* kEffectArrivalParticles = "TeleportToHoloRoom";
+
 // The kinds of timed effects; the value is the index in EffectTypeName.
 enum EffectType
 {

@@ -55,7 +55,6 @@ public:
     // Stores the kit template of the item's name (null when there is none).
     void SetConstructionKit(const Item* kit);
     const Kit* GetConstructionKit() const { return m_constructionKit; }
-    void ClearConstructionKit() { m_constructionKit = nullptr; }
 
 private:
     ItemMap m_items;

@@ -279,32 +279,44 @@ int EquipmentSystem::FindFreeSlot(const std::vector<int>& slots, const Person* p
     return EquipmentSlot_None;
 }
 
-Item* EquipmentSystem::FindBestWeaponByFireType(const Person* person, int fireType) const
+Item* EquipmentSystem::FindBestItem(const Person* person, const std::function<bool(const Item&)>& passes, int first,
+                                    int last, int* slot) const
 {
     const EquipmentData* data = DataOf(person);
     Item* best = nullptr;
+    int bestSlot = EquipmentSlot_None;
     if (data)
         for (const auto& entry : data->GetItems())
-        {
-            const WeaponStats* stats = CombatSystem::FindWeaponStats(entry.second.get());
-            if (stats && stats->GetFireType() == fireType &&
+            if (entry.first >= first && entry.first <= last && entry.second && passes(*entry.second) &&
                 (!best || entry.second->GetItemTechLevel() > best->GetItemTechLevel()))
+            {
                 best = entry.second.get();
-        }
+                bestSlot = entry.first;
+            }
+    if (slot)
+        *slot = bestSlot;
     return best;
+}
+
+Item* EquipmentSystem::FindBestWeaponByFireType(const Person* person, int fireType) const
+{
+    return FindBestItem(
+        person,
+        [fireType](const Item& item) {
+            const WeaponStats* stats = CombatSystem::FindWeaponStats(&item);
+            return stats && stats->GetFireType() == fireType;
+        },
+        EquipmentSlot_Weapon1, EquipmentSlot_Inventory12);
 }
 
 Item* EquipmentSystem::GetBestArmor(const Person* person) const
 {
-    const EquipmentData* data = DataOf(person);
-    Item* best = nullptr;
-    if (data)
-        for (const auto& entry : data->GetItems())
-            if (entry.second->GetItemType() == ItemType_Equipment &&
-                entry.second->GetEquipmentType() == EquipmentType_BodyArmor &&
-                (!best || entry.second->GetItemTechLevel() > best->GetItemTechLevel()))
-                best = entry.second.get();
-    return best;
+    return FindBestItem(
+        person,
+        [](const Item& item) {
+            return item.GetItemType() == ItemType_Equipment && item.GetEquipmentType() == EquipmentType_BodyArmor;
+        },
+        EquipmentSlot_Weapon1, EquipmentSlot_Inventory12);
 }
 
 int EquipmentSystem::CountNanoSurgeryStims(const Person* person) const
@@ -753,8 +765,7 @@ void EquipmentSystem::OnUnequip(Person* person, Item* item)
 bool EquipmentSystem::HasEquippedGun(const Mobile* mobile) const
 {
     const Person* person = AsPerson(mobile);
-    const Item* weapon = person ? GetEquippedWeapon(person) : nullptr;
-    return weapon && weapon->GetItemType() == ItemType_Equipment && weapon->GetEquipmentType() == EquipmentType_Gun;
+    return person && CombatSystem::Get()->GetSelectedGunItem(person);
 }
 
 int EquipmentSystem::GetEquippedGunFireType(const Mobile* mobile) const
@@ -1055,30 +1066,6 @@ bool EquipmentSystem::SelectWeaponSlot(Person* person, int slot, std::string& me
     return true;
 }
 
-bool EquipmentSystem::SelectWeaponItem(const Item* item, bool& show, Person* person, std::string& message)
-{
-    GAME_ASSERT(item);
-    const int slot = item ? GetSlotOfItem(person, item) : EquipmentSlot_None;
-    return SelectWeaponSlot(person, slot, message, show);
-}
-
-bool EquipmentSystem::SelectWeaponByFireType(bool& show, Person* person, int fireType, std::string& message)
-{
-    const EquipmentData* data = DataOf(person);
-    if (!data)
-        return false;
-    for (int slot = EquipmentSlot_Weapon1; slot <= EquipmentSlot_Weapon3; ++slot)
-    {
-        const Item* item = data->GetItem(slot);
-        if (!IsFireType(item, fireType))
-            continue;
-        if (slot == data->GetSelectedWeaponSlot())
-            return true;
-        return SelectWeaponItem(item, show, person, message);
-    }
-    return false;
-}
-
 bool EquipmentSystem::SelectNextWeapon(bool& show, Person* person, std::string& message)
 {
     const int selected = GetSelectedWeaponSlot(person);
@@ -1171,7 +1158,10 @@ void EquipmentSystem::OnWeaponSelected(Person* person, const Item* item)
 {
     if (!IsWeaponItem(item))
         return;
-    if (IsBombGun(item) && static_cast<const Gun*>(item)->GetWeaponStats().HasAmmo())
+    // A bomb gun chosen away from the current scene shows its bomb when the
+    // person enters it.
+    if (IsBombGun(item) && static_cast<const Gun*>(item)->GetWeaponStats().HasAmmo() && person->GetSceneNode() &&
+        SceneSystem::Get()->IsCurrentScene(person->GetScene()))
         CombatSystem::Get()->CreateHeldBomb(person);
 }
 
@@ -1220,7 +1210,7 @@ void EquipmentSystem::UpdateHeldWeaponMeshes(Person* person)
     if (!person || !IsInCurrentScene(person) || person->GetTemplateName() == "holo simulator")
         return;
     const Item* weapon = GetEquippedWeapon(person);
-    if (weapon && weapon->GetItemType() == ItemType_Equipment && weapon->GetEquipmentType() == EquipmentType_Gun)
+    if (IsGunItem(weapon))
     {
         const Gun* gun = static_cast<const Gun*>(weapon);
         if (gun->HasPrimaryHandMesh())
@@ -1381,11 +1371,6 @@ int EquipmentSystem::StepBeltSlot(const Person* person, int slot, int step) cons
         return EquipmentSlot_None;
     }
     return StepToOccupiedSlot(*this, person, slot, EquipmentSlot_Belt1, EquipmentSlot_Belt8, step);
-}
-
-bool EquipmentSystem::IsBeltEmpty(const Person* person) const
-{
-    return !AnySlotOccupied(*this, person, EquipmentSlot_Belt1, EquipmentSlot_Belt8);
 }
 
 // --- Ship slot selection -----------------------------------------------------
@@ -1645,11 +1630,8 @@ bool EquipmentSystem::BuildConstructedObject(Person* person)
         GAME_ASSERT_FAIL();
         return false;
     }
-    // One use builds one object: the kit is spent by the first hook, so an
-    // animation that fires its hook again builds nothing more. The site was
-    // checked when the kit was used; the unit is spent, so the object is built
-    // where the person now stands.
-    data->ClearConstructionKit();
+    // The site was checked when the kit was used; the unit is spent, so the
+    // object is built where the person now stands. The kit stays stored.
     ConstructNow(person, kit);
     return true;
 }

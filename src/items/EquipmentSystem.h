@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,11 @@ public:
     int FindFreeSlot(const std::vector<int>& slots, const Person* person) const;
     // Whether the person's belt slot is usable now.
     bool IsBeltSlotEnabled(const Person* person, int slot) const;
+    // Of the person's items in slots first to last that pass the test, the
+    // one of the highest tech level, the lowest slot winning a tie; its
+    // slot goes to slot when asked (0 for none).
+    Item* FindBestItem(const Person* person, const std::function<bool(const Item&)>& passes, int first, int last,
+                       int* slot = nullptr) const;
     Item* FindBestWeaponByFireType(const Person* person, int fireType) const;
     Item* GetBestArmor(const Person* person) const;
     int CountNanoSurgeryStims(const Person* person) const;
@@ -124,8 +130,6 @@ public:
     // change hooks and hangs the gun's meshes on the hands. On refusal the
     // message says why; the caller shows it when show is set.
     bool SelectWeaponSlot(Person* person, int slot, std::string& message, bool& show);
-    bool SelectWeaponItem(const Item* item, bool& show, Person* person, std::string& message);
-    bool SelectWeaponByFireType(bool& show, Person* person, int fireType, std::string& message);
     bool SelectNextWeapon(bool& show, Person* person, std::string& message);
     bool SelectPreviousWeapon(bool& show, Person* person, std::string& message);
     // The next (1 -> 2 -> 3 -> 1) or previous (1 -> 3 -> 2 -> 1) occupied
@@ -154,7 +158,6 @@ public:
     // belt.
     int NextOccupiedBeltSlot(const Person* person, int slot) const;
     int PreviousOccupiedBeltSlot(const Person* person, int slot) const;
-    bool IsBeltEmpty(const Person* person) const;
 
     // --- Ship slot selection -----------------------------------------------
     int GetSelectedShipSlot(const Ship* ship) const;

@@ -135,3 +135,9 @@ protected:
     // Not read: the kind decides.
     bool m_stackable = true;
 };
+
+// Whether the item is a gun: equipment of the gun kind.
+inline bool IsGunItem(const Item* item)
+{
+    return item && item->GetItemType() == ItemType_Equipment && item->GetEquipmentType() == EquipmentType_Gun;
+}

@@ -17,12 +17,9 @@
 namespace
 {
 const char* const kCopyName = "REPLICATE_NAME";
-const char* const kArrivalParticles = "TeleportToHoloRoom";
 constexpr int kLowestCopyLevel = 2;
 constexpr float kCopyDetectRadius = 100.0f;
 constexpr float kParticleSeconds = 10.0f;
-// The activity in which a person keeps near its leader.
-constexpr int kActivityFollowLeader = 11;
 }
 
 int ReplicateEffect::CopyLevelForRank(int rank)
@@ -50,7 +47,7 @@ bool ReplicateEffect::Start(Mobile* target)
     copy->SetSpawnPosition(at);
     if (ActivityData* activity = copy->GetActivityData())
     {
-        activity->StartActivity(kActivityFollowLeader);
+        activity->StartActivity(ActivityData::Activity_FollowLeader);
         activity->SetLeader(original->GetMID());
     }
     if (CombatData* combat = copy->GetCombatData())
@@ -64,7 +61,7 @@ bool ReplicateEffect::Start(Mobile* target)
         to->run_speed = from->run_speed;
     }
     SceneSystem::Get()->EnterScene(copy, scene, at, original->GetOrientation());
-    scene->Particles().SpawnSceneParticles(at, Ogre::Quaternion::IDENTITY, kArrivalParticles,
+    scene->Particles().SpawnSceneParticles(at, Ogre::Quaternion::IDENTITY, kEffectArrivalParticles,
                                            TimeSystem::Get()->GetGameTime() + kParticleSeconds);
     return true;
 }

@@ -24,7 +24,6 @@ namespace
 {
 const char* const kCreatureTemplate = "cheyenosaur";
 const char* const kArrivalSound = "artifact/CrescendoMetal DSL02_17_1.ogg";
-const char* const kSummonedArrivalParticles = "TeleportToHoloRoom";
 constexpr float kSpotDistance = 8.0f;
 constexpr float kRayHeight = 1000.0f;
 // In Ruva the cast stops half a unit short of the ground.
@@ -36,8 +35,6 @@ constexpr float kBlockedMessageSeconds = 3.0f;
 constexpr float kSummonedParticleSeconds = 10.0f;
 constexpr float kSpotRaise = 0.75f;
 constexpr float kResourcePlanetSight = 3.0f;
-// The activity in which a person keeps near its leader.
-constexpr int kSummonedFollowLeader = 11;
 }
 
 bool SummoningEffect::IsSpotBlocked(const Scene& scene, const Ogre::Vector3& spot)
@@ -92,13 +89,13 @@ bool SummoningEffect::Start(Mobile*)
     creature->SetFaction(summoner->GetFaction());
     if (ActivityData* activity = creature->GetActivityData())
     {
-        activity->StartActivity(kSummonedFollowLeader);
+        activity->StartActivity(ActivityData::Activity_FollowLeader);
         activity->SetLeader(summoner->GetMID());
     }
     spot.y += kSpotRaise * creature->GetHeight();
     SceneSystem::Get()->EnterScene(creature, scene, spot, facing);
     creature->SetSpawnPosition(spot);
-    scene->Particles().SpawnSceneParticles(spot, facing, kSummonedArrivalParticles,
+    scene->Particles().SpawnSceneParticles(spot, facing, kEffectArrivalParticles,
                                            TimeSystem::Get()->GetGameTime() + kSummonedParticleSeconds);
     return true;
 }

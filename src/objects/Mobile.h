@@ -256,6 +256,7 @@ public:
     // Beyond this distance from the camera the object is not drawn; below 0
     // it always is.
     float GetMaxRenderDistance() const { return m_maxRenderDistance; }
+    void SetMaxRenderDistance(float distance) { m_maxRenderDistance = distance; }
     void SetDeleteQueued(bool queued) { m_deleteQueued = queued; }
     bool IsSpawned() const { return m_spawned; }
     const Ogre::Quaternion& GetRotation() const { return m_rotation; }

@@ -114,7 +114,7 @@ bool UIChargeUp::ShowBombRange(Person* person)
         return false;
     }
     const Item* item = EquipmentSystem::Get()->GetEquippedWeapon(person);
-    if (!item || item->GetItemType() != ItemType_Equipment || item->GetEquipmentType() != EquipmentType_Gun)
+    if (!IsGunItem(item))
         return false;
     const WeaponStats& stats = CombatSystem::GetShotStats(static_cast<const Gun&>(*item));
     if (stats.GetFireType() != FireType_Bomb)

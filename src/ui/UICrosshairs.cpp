@@ -72,11 +72,6 @@ const char* MarkerImage(float roll)
     return "TaharezLook/SteeringMarker20cw";
 }
 
-bool IsGun(const Item* item)
-{
-    return item && item->GetItemType() == ItemType_Equipment && item->GetEquipmentType() == EquipmentType_Gun;
-}
-
 void SetTextIfChanged(CEGUI::Window* window, const CEGUI::String& text)
 {
     if (window && window->getText() != text)
@@ -172,7 +167,7 @@ float UICrosshairs::GetWeaponRange(Mobile* viewer)
     if (viewer->IsMobileType(MobileType_Person))
     {
         const Item* item = EquipmentSystem::Get()->GetEquippedWeapon(viewer->AsPerson());
-        return IsGun(item) ? static_cast<const Gun*>(item)->GetWeaponStats().GetRange() : 1.0f;
+        return IsGunItem(item) ? static_cast<const Gun*>(item)->GetWeaponStats().GetRange() : 1.0f;
     }
     GAME_ASSERT_FAIL();
     return 1.0f;

@@ -58,7 +58,7 @@ const char* const kGuns = R"(<items>
   <gun><name>lobber</name><description>lobber</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Bomb</fire_type><damage>0</damage><damage_type>Fire</damage_type>
       <attack_action>NonRepeatingWeapon</attack_action><speed>20</speed><range>60</range>
-      <max_ammo>5</max_ammo></weapon_stats></gun>
+      <max_ammo>5</max_ammo><ammo>5</ammo></weapon_stats></gun>
 </items>)";
 
 class BombAim : public ::testing::Test

@@ -26,6 +26,8 @@
 #include "items/EffectSystem.h"
 #include "items/Effect.h"
 #include "items/EquipmentData.h"
+#include "items/EquipmentSystem.h"
+#include "items/ItemFactory.h"
 #include "items/Gun.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
@@ -59,7 +61,7 @@ const char* const kBombsAndFlamesGuns = R"(<items>
       <blast_decal_duration>30</blast_decal_duration>
       <bomb_particles>Test/Bomb</bomb_particles><bomb_attach_bone>RightHand</bomb_attach_bone>
       <bomb_max_render_distance>100</bomb_max_render_distance>
-      <max_ammo>5</max_ammo></weapon_stats></gun>
+      <max_ammo>5</max_ammo><ammo>5</ammo></weapon_stats></gun>
   <gun><name>torch</name><description>torch</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Flame</fire_type><damage>0</damage><damage_type>Fire</damage_type>
       <degrees_inaccuracy>0</degrees_inaccuracy>
@@ -221,6 +223,22 @@ TEST_F(BombsAndFlames, AnAIBombFliesItsArcToItsTargetBlastsItAndScorchesTheGroun
         for (Person* person : {thrower, target, bystander})
             person->SetPosition(Ogre::Vector3(person->GetPosition().x + 200.0f, -50.0f, person->GetPosition().z));
     }
+}
+
+// A bomb gun chosen away from the current place shows no bomb there; asked
+// for one anyway, the held bomb is refused and reported.
+TEST_F(BombsAndFlames, AHeldBombIsMadeOnlyInTheCurrentPlace)
+{
+    Person away(*m_template);
+    away.GetEquipmentData()->AddItemToSlot(1, ItemFactory::Get()->CreateItem("lobber"));
+    const int before = m_world.Asserts();
+    std::string message;
+    bool show = false;
+    EXPECT_TRUE(EquipmentSystem::Get()->SelectWeaponSlot(&away, 1, message, show));
+    EXPECT_EQ(m_world.Asserts(), before) << "chosen away, no bomb is asked for";
+    CombatSystem::Get()->CreateHeldBomb(&away);
+    EXPECT_EQ(m_world.Asserts(), before + 1);
+    EXPECT_EQ(nullptr, away.GetCombatData()->GetHeldBomb());
 }
 
 TEST_F(BombsAndFlames, TheFlameSetsAlightThePersonsInFrontAtEachPulse)

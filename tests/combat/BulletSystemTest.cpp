@@ -5,6 +5,8 @@
 
 #include <OgreBillboard.h>
 #include <OgreBillboardSet.h>
+#include <OgreParticleSystem.h>
+#include <OgreParticleSystemManager.h>
 #include <OgreSceneManager.h>
 
 #include "combat/Bullet.h"
@@ -21,6 +23,7 @@
 #include "physics/ActorUserData.h"
 #include "platform/physics/TriangleMesh.h"
 #include "platform/physics/World.h"
+#include "sound/SoundSystem.h"
 #include "story/AlienStellarSceneScript.h"
 #include "support/ShipWorld.h"
 #include "travel/WormholeSystem.h"
@@ -602,4 +605,67 @@ TEST_F(BulletSystemTest, AMountedTurretsShotPassesThroughItsShip)
         EXPECT_EQ(Health(mount) < mountBefore, !mounted);
         EXPECT_EQ(Health(hostile) < hostileBefore, mounted);
     }
+}
+
+// A shot passes through one object besides its shooter: naming a second is
+// reported, and the second takes the place of the first.
+TEST_F(BulletSystemTest, ASecondObjectToPassThroughIsReportedAndReplacesTheFirst)
+{
+    Bullet shot;
+    shot.SetIgnoredMID(5);
+    const int before = world.Asserts();
+    shot.SetIgnoredMID(6);
+    EXPECT_EQ(world.Asserts(), before + 1);
+    EXPECT_EQ(shot.m_ignoredMID, 6u);
+}
+
+// A hit on a prop names the prop; without one it is a fault and the shot
+// flies on.
+TEST_F(BulletSystemTest, AHitOnNoPropIsReportedAndTheShotFliesOn)
+{
+    Ship* shooter = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 0, 50));
+    const WeaponStats weapon = MakeWeapon();
+    Bullet* shot = BulletSystem::Get()->FireBullet(shooter, Ogre::Vector3::ZERO, Ogre::Vector3::NEGATIVE_UNIT_Z,
+                                                   nullptr, weapon, 1.0f, false, true);
+    ASSERT_NE(shot, nullptr);
+    const int before = world.Asserts();
+    BulletSystem::Get()->OnBulletHitEntity(shot, nullptr, Ogre::Vector3(0, 0, -5));
+    EXPECT_EQ(world.Asserts(), before + 1);
+    EXPECT_FALSE(shot->m_dead);
+}
+
+// An impact shows one spark and sounds; when the impact system has no
+// particle free it shows nothing and is not heard either.
+TEST_F(BulletSystemTest, AnImpactWithNoSparkFreeIsNotHeard)
+{
+    constexpr double kImpactHz = 700.0;
+    world.StartSound({{"combat/test_impact.ogg", kImpactHz}});
+    SoundSystem::Get()->MuteChannelGroup(false, SoundSystem::Group3D);
+    Ogre::ParticleSystem* sparks =
+        Ogre::ParticleSystemManager::getSingleton().createTemplate("Test/QuotaImpact", Ogre::RGN_DEFAULT);
+    sparks->setDefaultDimensions(4.0f, 4.0f);
+    m_scene->Scene::LoadXML(ParseElement(
+        "<stellar><name>Testing</name><bullet_impact_particles>Test/QuotaImpact</bullet_impact_particles></stellar>"));
+    WeaponStats weapon = MakeWeapon("<sound_impact>combat/test_impact.ogg</sound_impact>"
+                                    "<sound_impact_vol>1</sound_impact_vol>"
+                                    "<sound_dist_impact_full_vol>500</sound_dist_impact_full_vol>");
+    Bullet shot;
+    shot.m_weapon = &weapon;
+    shot.m_velocity = Ogre::Vector3(200.0f, 0.0f, 0.0f);
+    for (const bool free : {true, false})
+    {
+        SCOPED_TRACE(free);
+        audiotest::Render(*SoundSystem::Get()->GetDevice(), 4 * 44100 + 4410);
+        if (!free)
+        {
+            // Every particle of the system's pool in use.
+            Ogre::ParticleSystem* impacts = m_scene->GetSceneManager()->getParticleSystem("BulletImpact");
+            while (impacts->createParticle())
+            {
+            }
+        }
+        BulletSystem::Get()->CreateImpact(&shot, Ogre::Vector3::ZERO);
+        EXPECT_EQ(world.ToneLevel(kImpactHz) > 0.01, free);
+    }
+    Ogre::ParticleSystemManager::getSingleton().removeTemplate("Test/QuotaImpact");
 }

@@ -19,6 +19,8 @@ namespace
 {
 const char* const kScout = "<people><person><template>scout</template><mesh>Person.mesh</mesh><combat_data>"
                            "<detect_interval>2</detect_interval><time_min_switch_target>4</time_min_switch_target>"
+                           "<bullet_offset>-1 1 -1</bullet_offset><bullet_offset>1 1 -1</bullet_offset>"
+                           "<next_bullet_offset>1</next_bullet_offset>"
                            "</combat_data></person></people>";
 
 std::string Saved(Person* person)
@@ -29,7 +31,7 @@ std::string Saved(Person* person)
 
 // A scout looks for targets every 2 s, as its template says; a copy takes
 // the pacing from the template, and a save holds only what changed since.
-TEST(CombatRecords, TheLookForTargetsIsPacedByTheTemplatesIntervalAndSavedWhereItChanged)
+TEST(CombatRecords, TheLookForTargetsPacingComesFromTheTemplateAndIsSavedWhereItChanged)
 {
     PersonWorld world;
     world.LoadTemplates(kScout);
@@ -38,7 +40,6 @@ TEST(CombatRecords, TheLookForTargetsIsPacedByTheTemplatesIntervalAndSavedWhereI
     CombatData& combat = *scout->GetCombatData();
     EXPECT_FLOAT_EQ(combat.GetDetectInterval(), 2.0f);
     EXPECT_FLOAT_EQ(combat.GetTimeMinSwitchTarget(), 4.0f);
-    EXPECT_TRUE(combat.IsTargetDetectionDue()) << "never looked";
     const std::string fresh = Saved(scout);
     for (const char* key : {"detect_interval", "time_min_switch_target", "time_last_target_detect",
                             "time_last_missile_attack", "chargeup_particles"})
@@ -46,7 +47,6 @@ TEST(CombatRecords, TheLookForTargetsIsPacedByTheTemplatesIntervalAndSavedWhereI
 
     const float now = TimeSystem::Get()->GetGameTime();
     combat.SetTimeLastTargetDetect(now);
-    EXPECT_FALSE(combat.IsTargetDetectionDue());
     combat.SetTimeLastMissileAttack(now - 1.0f);
     const XmlElement saved = combat.SaveXML("combat_data");
     const std::string text = xmlp::FormatDocument(saved);
@@ -54,14 +54,39 @@ TEST(CombatRecords, TheLookForTargetsIsPacedByTheTemplatesIntervalAndSavedWhereI
     EXPECT_NE(text.find("time_last_missile_attack"), std::string::npos) << text;
     EXPECT_EQ(text.find("detect_interval"), std::string::npos) << "as the template's";
 
-    // Loaded into another scout, the look is due again 2 s after the last.
     Person* loaded = world.Spawn("scout", Ogre::Vector3(5.0f, 0.0f, 0.0f));
     CombatData& again = *loaded->GetCombatData();
     again.LoadXML(saved);
     EXPECT_FLOAT_EQ(again.GetTimeLastMissileAttack(), now - 1.0f);
-    EXPECT_FALSE(again.IsTargetDetectionDue());
-    TimeSystem::Get()->SetGameTime(now + 2.0f);
-    EXPECT_TRUE(again.IsTargetDetectionDue());
+}
+
+// A copy fires from its first barrel whichever the template names next.
+TEST(CombatRecords, ACopyStartsAtItsFirstBulletOffset)
+{
+    PersonWorld world;
+    world.LoadTemplates(kScout);
+    Person* scout = world.Spawn("scout");
+    ASSERT_NE(scout, nullptr);
+    const Ogre::Bone* bone = nullptr;
+    EXPECT_EQ(scout->GetCombatData()->GetBulletOffset(&bone, true, false), Ogre::Vector3(-1.0f, 1.0f, -1.0f));
+}
+
+// Without a template to compare with, nothing is written, and that is
+// reported.
+TEST(CombatRecords, ACombatPartWithoutATemplateSavesNothing)
+{
+    PersonWorld world;
+    world.LoadTemplates(kScout);
+    Person* scout = world.Spawn("scout");
+    ASSERT_NE(scout, nullptr);
+    scout->GetCombatData()->SetTimeLastTargetDetect(5.0f);
+    scout->SetTemplateName("no such template");
+    const int before = LogSystem::Get()->GetCountedAssertTotal();
+    const std::string text = Saved(scout);
+    // The missing template is reported by its look-up and by the save.
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), before + 2);
+    EXPECT_EQ(text.find("time_last_target_detect"), std::string::npos) << text;
+    scout->SetTemplateName("scout");
 }
 
 namespace
@@ -215,4 +240,10 @@ TEST(CombatRecords, AShotTakesOneRoundAndAnEmptyMagazineIsReported)
     EXPECT_TRUE(unlimited.HasAmmo());
     EXPECT_EQ(0, unlimited.GetAmmo());
     EXPECT_EQ(before, Asserts());
+
+    // A magazine without "ammo" starts empty.
+    WeaponStats empty;
+    empty.LoadXML(ParseElement(WeaponRow("Bullet", kCommonWeaponKeys + kShotKeys + "<max_ammo>5</max_ammo>")));
+    EXPECT_EQ(0, empty.GetAmmo());
+    EXPECT_FALSE(empty.HasAmmo());
 }

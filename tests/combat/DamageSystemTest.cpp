@@ -15,6 +15,7 @@
 #include "objects/Action.h"
 #include "objects/ActionData.h"
 #include "objects/Person.h"
+#include "objects/PersonFactory.h"
 #include "objects/Ship.h"
 #include "support/SceneSupport.h"
 #include "world/SceneWorld.h"
@@ -224,7 +225,11 @@ TEST_F(DamageTest, ThePilotAboardTheKillerShipEarnsTheShipKillAndTheVictimsStory
     EXPECT_EQ(ashore->GetCombatData()->GetShipKills(), 0);
     EXPECT_FALSE(ashore->GetMissionData()->HasStoryFlag(flag));
 
-    // The kill count goes with the pilot into the save.
+    // The kill count goes with the pilot into the save, written against his
+    // template.
+    PersonFactory::Get()->LoadXML(
+        ParseElement("<people><person><template>pilot</template><mesh>Person.mesh</mesh></person></people>"));
+    pilot->SetTemplateName("pilot");
     const XmlElement saved = pilot->GetCombatData()->SaveXML("combat_data");
     std::unique_ptr<Person> copy = MakeObject<Person>("<MID>3012</MID>");
     copy->GetCombatData()->LoadXML(saved);

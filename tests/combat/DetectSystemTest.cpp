@@ -174,8 +174,37 @@ TEST_F(DetectSystemTest, NearbyObjectsComeByTheirGroupsOnceEach)
     for (const Case& c : cases)
         EXPECT_EQ(detect->QueryNearbyMobiles(centre, c.radius, true, c.noncollidable), c.found)
             << c.radius << " " << c.noncollidable;
-    EXPECT_EQ(detect->QueryNearbyMobiles(centre, 10.0f).count(jumping), 1u) << "the plain query takes every group";
+    // The plain queries take the same groups: no jump space.
+    EXPECT_EQ(detect->QueryNearbyMobiles(centre, 10.0f), (std::set<Mobile*>{solid}));
+    EXPECT_EQ(detect->QueryNearbyMobiles(centre, 10.0f, true, true).count(jumping), 0u) << "never jump space";
+    std::vector<Mobile*> collected;
+    detect->CollectNearbyMobiles(centre, 10.0f, collected);
+    EXPECT_EQ(collected, std::vector<Mobile*>{solid});
     EXPECT_TRUE(detect->QueryNearbyMobiles(centre + Ogre::Vector3(0, 0, 20), 1.0f, true, true).empty());
+
+    // A shape of the ground alone among the nearby-object groups is a
+    // fault, reported by each query that meets it.
+    MakeActor(new ActorUserData(&m_land), centre + Ogre::Vector3(0, 0, 60), CollisionGroup_CollidableNonMovable);
+    const int before = Asserts();
+    EXPECT_TRUE(detect->QueryNearbyMobiles(centre + Ogre::Vector3(0, 0, 60), 1.0f, true, false).empty());
+    EXPECT_TRUE(detect->QueryNearbyMobiles(centre + Ogre::Vector3(0, 0, 60), 1.0f).empty());
+    EXPECT_EQ(Asserts(), before + 2);
+}
+
+// A shape that stands both for an object and for another's hit shape
+// answers a ray for the hit shape's owner.
+TEST_F(DetectSystemTest, ARayNamesTheOwnerOfAHitShapeFirst)
+{
+    Device* device = MakeDevice(0, Ogre::Vector3(0, 0, -250));
+    Device* owner = MakeDevice(0, Ogre::Vector3(0, 300, 0));
+    auto* both = new ActorUserData(device);
+    both->m_pExtendedBulletPhysicsOwner = owner;
+    MakeActor(both, Ogre::Vector3(0, 0, -150), CollisionGroup_CollidableNonMovable);
+    Ogre::Vector3 point;
+    Mobile* hit = nullptr;
+    ASSERT_TRUE(
+        DetectSystem::Get()->RayCastDefault(Ogre::Vector3::ZERO, Ogre::Vector3::NEGATIVE_UNIT_Z, 400.0f, point, hit));
+    EXPECT_EQ(hit, owner);
 }
 
 TEST_F(DetectSystemTest, TheFrustumFindsWhatTheViewHolds)

@@ -56,7 +56,7 @@ TEST_F(HealthTest, HealthStaysWithinItsLimitsAndANewMaximumKeepsThePart)
     EXPECT_FLOAT_EQ(health.m_health, 60.0f);
 
     EXPECT_FLOAT_EQ(health.AddHealth(500.0f), 200.0f);
-    EXPECT_TRUE(health.IsAtFullHealth());
+    EXPECT_FLOAT_EQ(health.m_health, health.m_maxHealth);
     EXPECT_FLOAT_EQ(health.SubtractHealth(500.0f), 0.0f);
     EXPECT_TRUE(health.IsDead());
 

@@ -55,7 +55,7 @@ const char* const kPersonGunsGuns = R"(<items>
   <gun><name>rifle</name><description>rifle</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Bullet</fire_type><damage>25</damage><damage_type>Impact</damage_type>
       <bullet_desc>slug</bullet_desc><speed>200</speed><range>300</range><degrees_inaccuracy>0</degrees_inaccuracy>
-      <max_ammo>3</max_ammo><sound_reload>weapon/reload.wav</sound_reload></weapon_stats></gun>
+      <max_ammo>3</max_ammo><ammo>3</ammo><sound_reload>weapon/reload.wav</sound_reload></weapon_stats></gun>
   <gun><name>endless</name><description>endless</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Bullet</fire_type><damage>25</damage><damage_type>Impact</damage_type>
       <bullet_desc>slug</bullet_desc><speed>200</speed><range>300</range><degrees_inaccuracy>0</degrees_inaccuracy>
@@ -64,7 +64,7 @@ const char* const kPersonGunsGuns = R"(<items>
     <weapon_stats><fire_type>Bullet</fire_type><damage>25</damage><damage_type>Impact</damage_type>
       <bullet_desc>slug</bullet_desc><speed>200</speed><range>300</range><degrees_inaccuracy>0</degrees_inaccuracy>
       <attack_action>SlowChargedWeapon</attack_action><need_full_charge_to_fire>true</need_full_charge_to_fire>
-      <max_ammo>5</max_ammo></weapon_stats></gun>
+      <max_ammo>5</max_ammo><ammo>5</ammo></weapon_stats></gun>
   <gun><name>kicker</name><description>kicker</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Bullet</fire_type><damage>25</damage><damage_type>Impact</damage_type>
       <bullet_desc>slug</bullet_desc><speed>200</speed><range>300</range><degrees_inaccuracy>0</degrees_inaccuracy>

@@ -45,20 +45,24 @@ const char* const kRayTendrilShieldDescriptions = R"(<bullets>
     <trail_material>BaseWhiteNoLighting</trail_material></bullet>
 </bullets>)";
 
-// A tendril gun of two tendrils pulsing every half second, one of three, a
+// A tendril gun of two tendrils pulsing every half second, one of three,
+// one that counts five nearest hostiles for its three tendrils, a
 // shield gun that sends shots back at half their harm, and a rifle.
 const char* const kRayTendrilShieldGuns = R"(<items>
   <gun><name>leech</name><description>leech</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Tendril</fire_type><damage>5</damage><damage_type>Energy</damage_type>
       <max_tendrils>2</max_tendrils><sec_tendril_pulse>0.5</sec_tendril_pulse>
       <stored_effect_name>Energy Drain</stored_effect_name><degrees_recoil>0</degrees_recoil>
-      <max_ammo>20</max_ammo></weapon_stats></gun>
+      <max_ammo>20</max_ammo><ammo>20</ammo></weapon_stats></gun>
   <gun><name>leech3</name><description>leech3</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Tendril</fire_type><damage>5</damage><damage_type>Energy</damage_type>
       <max_tendrils>3</max_tendrils><sec_tendril_pulse>0.5</sec_tendril_pulse><max_ammo>0</max_ammo></weapon_stats></gun>
+  <gun><name>leech5</name><description>leech5</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Tendril</fire_type><damage>5</damage><damage_type>Energy</damage_type>
+      <max_tendrils>5</max_tendrils><sec_tendril_pulse>0.5</sec_tendril_pulse><max_ammo>0</max_ammo></weapon_stats></gun>
   <gun><name>deflector</name><description>deflector</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Shield</fire_type><degrees_inaccuracy>0</degrees_inaccuracy>
-      <reflect_damage_multiplier>0.5</reflect_damage_multiplier><max_ammo>3</max_ammo></weapon_stats></gun>
+      <reflect_damage_multiplier>0.5</reflect_damage_multiplier><max_ammo>3</max_ammo><ammo>3</ammo></weapon_stats></gun>
   <gun><name>rifle</name><description>rifle</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Bullet</fire_type><damage>20</damage><damage_type>Impact</damage_type>
       <bullet_desc>slug</bullet_desc><speed>60</speed><range>300</range><degrees_inaccuracy>0</degrees_inaccuracy>
@@ -446,6 +450,33 @@ TEST_F(RayTendrilShield, TheFirstTendrilTakesOverWhenItsPreyIsGone)
     EXPECT_EQ(0u, combat.GetTendrilChain()->getNumChainElements(1));
     const Ogre::Vector3 tip = combat.GetTendrilNode()->_getFullTransform() * combat.GetTendrilTip(0);
     EXPECT_LT(tip.distance(next->GetPosition()), 1.5f);
+}
+
+// A gun that counts five nearest hostiles keeps its three tendrils' prey
+// when a fourth hostile comes nearer than them all.
+TEST_F(RayTendrilShield, PreyAmongTheGunsCountOfNearestHostilesIsKept)
+{
+    Person* wielder = Armed("leech5", Faction_Ostravine, Ogre::Vector3::ZERO);
+    Person* farthest = Walker(FactionSystem::kFactionAlien, Ogre::Vector3(0.0f, 0.0f, -12.0f));
+    Walker(FactionSystem::kFactionAlien, Ogre::Vector3(-2.0f, 0.0f, -5.0f));
+    Walker(FactionSystem::kFactionAlien, Ogre::Vector3(3.0f, 0.0f, -9.0f));
+    Frame();
+    CombatSystem::Get()->StartTendril(wielder);
+    RunTendrils(wielder, 1.5f);
+    CombatData& combat = *wielder->GetCombatData();
+    const auto holds = [&combat](const Person* prey) {
+        for (int i = 0; i < CombatData::kTendrils; ++i)
+            if (combat.GetTendrilTarget(i) == prey->GetMID())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(holds(farthest));
+
+    Person* newcomer = Walker(FactionSystem::kFactionAlien, Ogre::Vector3(1.0f, 0.0f, -4.0f));
+    Frame();
+    RunTendrils(wielder, 0.5f);
+    EXPECT_TRUE(holds(farthest)) << "fourth nearest, still among the five";
+    EXPECT_FALSE(holds(newcomer)) << "every tendril is busy";
 }
 
 TEST_F(RayTendrilShield, ATendrilIndexOutsideTheThreeIsRefused)

@@ -180,3 +180,13 @@ TEST_F(SampleWeaponMaps, TheCombatBladeStrikesWithAnAttackOfTheHumanMapThatDeals
     const std::vector<int> functions = HookFunctions(*attack);
     EXPECT_NE(std::find(functions.begin(), functions.end(), AnimHookFunction_MeleeAttack), functions.end());
 }
+
+// A power's effect is the item's own: a person invoking one gains nothing
+// more from the animation.
+TEST_F(SampleWeaponMaps, InvokingAPowerAppliesNoEffectOfItsOwn)
+{
+    const Action* invoke = ActionDirectory::Get()->FindAction(ActionType_InvokePower, "human");
+    ASSERT_NE(invoke, nullptr);
+    for (const AnimHook& hook : invoke->GetHooks())
+        EXPECT_EQ(hook.GetEffect(), "") << "at " << hook.GetTime();
+}

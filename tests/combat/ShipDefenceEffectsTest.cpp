@@ -10,6 +10,8 @@
 #include <string>
 
 #include "combat/CombatSystem.h"
+#include "combat/HealthData.h"
+#include "combat/WeaponStats.h"
 #include "objects/EMP.h"
 #include "objects/ShieldGen.h"
 #include "platform/particles/ExplosionEmitters.h"
@@ -71,6 +73,7 @@ TEST_F(ShipDefenceEffects, AShieldBurstRisesFromTheHullAndStopsItsResetTimeLessA
     {
         SCOPED_TRACE(std::string(c.templateName) + " " + std::to_string(c.burst));
         Ship* ship = Enter(Faction_Ostravine, Ogre::Vector3(now * 10.0f, 0.0f, 0.0f));
+        ship->SetMaxRenderDistance(1.0e6f);
         if (c.watched)
             world.MakePlayers(ship);
         if (c.resetTime > 0.0f)
@@ -114,6 +117,28 @@ TEST_F(ShipDefenceEffects, AShieldBurstRisesFromTheHullAndStopsItsResetTimeLessA
     EXPECT_EQ(world.Asserts(), 0);
 }
 
+// The burst shows only on a ship with a drawing distance, seen from within
+// it.
+TEST_F(ShipDefenceEffects, AShieldBurstShowsOnlyWithinTheShipsDrawingDistance)
+{
+    const struct
+    {
+        float maxRenderDistance;
+        bool shown;
+    } cases[] = {{-1.0f, false}, {0.0f, false}, {1.0f, false}, {1.0e6f, true}};
+    float x = 1000.0f;
+    for (const auto& c : cases)
+    {
+        Ship* ship = Enter(Faction_Ostravine, Ogre::Vector3(x, 0.0f, 0.0f));
+        x += 1000.0f;
+        ship->SetMaxRenderDistance(c.maxRenderDistance);
+        CombatSystem::Get()->ActivateShieldGen(ship->GetShieldGen());
+        EXPECT_EQ(particles::ParticleManager::Instance().Find(ship->GetDebugName() + ": ShieldGen") != nullptr, c.shown)
+            << c.maxRenderDistance;
+    }
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
 TEST_F(ShipDefenceEffects, TheDisruptorCoversAHostileShipWithSparksFromItsHull)
 {
     Ship* ship = Enter(Faction_Ostravine, Ogre::Vector3::ZERO);
@@ -133,5 +158,20 @@ TEST_F(ShipDefenceEffects, TheDisruptorCoversAHostileShipWithSparksFromItsHull)
     EXPECT_TRUE(sparks->IsEmitting());
     UpdateAt(now + 14.66f);
     EXPECT_FALSE(sparks->IsEmitting());
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+// A ship's sparks for a kind of damage are running as soon as they are
+// made, on the ship's first hit of that kind.
+TEST_F(ShipDefenceEffects, DamageSparksRunFromTheMomentTheyAreMade)
+{
+    Ship* ship = Enter(Faction_Ostravine, Ogre::Vector3::ZERO);
+    HealthData& health = *ship->GetHealthData();
+    health.LoadXML(ParseElement("<health_data><damage_particle_desc><damage_type>Impact</damage_type>"
+                                "<particles>ShieldGenNonPlayer</particles></damage_particle_desc></health_data>"));
+    particles::ParticleEffect* sparks = health.GetDamageParticles(DamageType_Impact);
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_TRUE(sparks->IsEmitting());
+    EXPECT_EQ(health.GetDamageParticles(DamageType_Impact), sparks) << "made once";
     EXPECT_EQ(world.Asserts(), 0);
 }

@@ -18,11 +18,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "console/ConsoleSystem.h"
+#include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "render/GraphicsSystem.h"
 #include "input/InputSystem.h"
 #include "input/VehicleController.h"
 #include "screens/UIMainMenu.h"
+#include "screens/UITextMessage.h"
 #include "support/GameWindow.h"
 #include "support/InputTestDevices.h"
 #include "support/TestSystems.h"
@@ -197,6 +200,24 @@ TEST_F(InputDevices, AClickOnTheSlidesOnlySkipsThem)
     EXPECT_TRUE(controller->order.empty());
 }
 
+// A pad's button ends the intro slides even while the player has paused.
+TEST_F(InputDevices, APadButtonSkipsTheSlidesEvenWhilePaused)
+{
+    TestJoyStick* pad = PlugPad("Test pad", 6, 0, 11);
+    ASSERT_NE(pad, nullptr);
+    UISystem* ui = UISystem::Get();
+    ui->StartIntroSlideShow();
+    ui->SetScreenActive(UIScreen_SlideShow, true, false);
+    ASSERT_TRUE(ui->IsScreenActive(UIScreen_SlideShow));
+    TimeSystem::Get()->SetPaused(true, false);
+
+    pad->Button(0, true);
+    pad->Button(0, false);
+    Step(0.05f);
+    EXPECT_TRUE(ui->IsFadingOut()) << "the slides fade to black";
+    TimeSystem::Get()->SetPaused(false, false);
+}
+
 namespace
 {
 // A controller that notes, each frame, whether W reads as held.
@@ -241,6 +262,27 @@ TEST_F(InputDevices, ATapShorterThanAFrameReadsAsHeldForThatFrameOnly)
     SendKey(XK_w, false);
     Step(0.05f);
     EXPECT_EQ(controller->held, (std::vector<bool>{true, false, true, true, false, true, true, false}));
+}
+
+// While the developer console shows, the keys are typed into it: the
+// controller is not run, so W held there neither walks nor flies.
+TEST_F(InputDevices, WhileTheConsoleShowsTheControllerIsNotRun)
+{
+    auto owned = std::make_unique<HeldKeyController>();
+    HeldKeyController* controller = owned.get();
+    Input()->SetController(std::move(owned));
+    ConsoleSystem* console = ConsoleSystem::Get();
+    ASSERT_NE(console, nullptr);
+
+    console->SetVisible(true);
+    SendKey(XK_w, true);
+    Step(0.05f);
+    Step(0.05f);
+    EXPECT_TRUE(controller->held.empty());
+    console->SetVisible(false);
+    Step(0.05f);
+    SendKey(XK_w, false);
+    EXPECT_EQ(controller->held, std::vector<bool>{true}) << "run again once the console is shut";
 }
 
 // A key press tells which key it was and the character it types, Shift
@@ -472,9 +514,18 @@ TEST_F(InputDevicesPointer, AfterEscapeOpensTheMenuThePointerIsLeftWhereTheMouse
 
 TEST_F(InputDevices, AGamepadIsFoundWhenTheSchemeAsksForItAndItsSticksPassTheDeadZone)
 {
+    // Asked for before one is plugged in, the player is told there is none.
+    Input()->SetPersonSchemeType(Scheme_PersonGamepad);
+    Input()->ActivatePersonControlScheme();
+    Step(InputSystem::kDeviceCheckInterval + 0.1f);
+    const UITextMessage* message = UISystem::Get()->GetScreen<UITextMessage>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->GetText(), TextDirectory::Get()->LookupText("NO_JOYSTICK_DETECTED"));
+
     TestJoyStick* pad = PlugPad("X-Box 360 pad", 6, 0, 11);
     ASSERT_NE(pad, nullptr);
     EXPECT_EQ(Input()->GetJoyStick(), pad);
+    EXPECT_EQ(message->GetText(), TextDirectory::Get()->LookupText("JOYSTICK_FOUND"));
     EXPECT_TRUE(Input()->IsXboxPadInUse()) << "Linux's pad name";
     ASSERT_FLOAT_EQ(Input()->GetActiveControlScheme()->GetDeadSpace(), 0.2f);
 

@@ -44,7 +44,7 @@ const char* const kGuns = R"(<items>
       <alt_attack_action>SpecialAttack1</alt_attack_action><max_ammo>0</max_ammo></weapon_stats></gun>
   <gun><name>popper</name><description>popper</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Bullet</fire_type><attack_action>NonRepeatingWeapon</attack_action>
-      <max_ammo>4</max_ammo></weapon_stats></gun>
+      <max_ammo>4</max_ammo><ammo>4</ammo></weapon_stats></gun>
 </items>)";
 
 class PersonAttacks : public ::testing::Test

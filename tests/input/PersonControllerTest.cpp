@@ -470,7 +470,7 @@ TEST_F(PersonControl, FireWithAGunStartsItsAttackAndWithAnEmptyOneAsksForAReload
     LoadTestItems(R"(<items>
   <gun><name>popper</name><description>popper</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Bullet</fire_type><attack_action>NonRepeatingWeapon</attack_action>
-      <max_ammo>2</max_ammo></weapon_stats></gun>
+      <max_ammo>2</max_ammo><ammo>2</ammo></weapon_stats></gun>
 </items>)");
     EquipmentData* equipment = m_person->GetEquipmentData();
     equipment->AddItemToSlot(1, ItemFactory::Get()->CreateItem("popper"));
@@ -505,13 +505,13 @@ TEST_F(PersonControl, ReloadReloadsAGunWithAMagazineAndSaysWhyNotOtherwise)
     LoadTestItems(R"(<items>
   <gun><name>popper</name><description>popper</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Bullet</fire_type><attack_action>NonRepeatingWeapon</attack_action>
-      <max_ammo>2</max_ammo></weapon_stats></gun>
+      <max_ammo>2</max_ammo><ammo>2</ammo></weapon_stats></gun>
   <gun><name>beamer</name><description>beamer</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Bullet</fire_type><attack_action>NonRepeatingWeapon</attack_action>
       <max_ammo>0</max_ammo></weapon_stats></gun>
   <gun><name>lobber</name><description>lobber</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Bomb</fire_type><attack_action>NonRepeatingWeapon</attack_action>
-      <max_ammo>1</max_ammo></weapon_stats></gun>
+      <max_ammo>1</max_ammo><ammo>1</ammo></weapon_stats></gun>
   <weapon><name>knife</name><description>knife</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Melee</fire_type><attack_action>FastAttack</attack_action><damage>5</damage>
     </weapon_stats></weapon>

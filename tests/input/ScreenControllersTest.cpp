@@ -207,6 +207,14 @@ TEST_F(GalaxyMap, HeldMovementKeysSpeedTheCameraUpAndThePanelKeyClosesTheMap)
     EXPECT_FLOAT_EQ(Panel()->GetCameraInputRamp(UIGalaxyViewControls::CameraInput_Down), 0.0f);
     SendKey(XK_w, false);
     Frame();
+    // The arrow keys turn the ship but do not move the map.
+    ASSERT_EQ(Scheme()->GetControlForKey(OIS::KC_RIGHT), Control_TurnRight);
+    SendKey(XK_Right, true);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_FLOAT_EQ(Panel()->GetCameraInputRamp(UIGalaxyViewControls::CameraInput_Right), 0.0f);
+    SendKey(XK_Right, false);
+    Frame();
 
     // Another control pressed on the map does nothing; M closes it and the
     // ship's controller takes over again, the camera back on the ship.
@@ -420,15 +428,29 @@ TEST_F(ScreenControllers, OnlyAnXboxPadsTriggersBindAsAxes)
     UI()->SetScreenActive(UIScreen_ControlEdit, false, true);
 }
 
+// Only an Xbox 360 pad binds its triggers: another Xbox pad does not.
 TEST_F(ScreenControllers, AnotherPadsAxesDoNotBind)
 {
-    ASSERT_NE(Plug("Test stick", Scheme_ShipJoystick), nullptr);
+    ASSERT_NE(Plug("Microsoft X-Box One pad", Scheme_ShipJoystick), nullptr);
     OpenEditing();
     EditBinding(Control_Jump, 0);
     Input()->GetActiveController()->OnJoyStickAxis(2);
     EXPECT_NE(Scheme()->GetControlForJoyStickAxis(2), Control_Jump);
     EXPECT_TRUE(Waits()) << "the slot still waits";
     UI()->SetScreenActive(UIScreen_ControlEdit, false, true);
+}
+
+// Every input the editing controller gets with its screen shut is reported,
+// an axis that binds nothing too.
+TEST_F(ScreenControllers, AnAxisReachingTheEditingControllerWithItsScreenShutIsReported)
+{
+    ASSERT_NE(Plug("Test stick", Scheme_ShipJoystick), nullptr);
+    ASSERT_FALSE(UI()->IsScreenActive(UIScreen_ControlEdit));
+    Input()->SetController(InputSystem::ControllerUIControl);
+    const int before = m_world.Asserts();
+    Input()->GetActiveController()->OnJoyStickAxis(3);
+    EXPECT_EQ(m_world.Asserts(), before + 1);
+    m_world.AcceptAsserts();
 }
 
 TEST_F(GalaxyMap, AHeldKeyRampsTheTurnAndAGlideOrADialogStopsIt)

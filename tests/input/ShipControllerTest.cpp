@@ -433,6 +433,34 @@ TEST_F(ShipControl, TheSlotKeysSelectAnAbilitySlotAndPressItsComponent)
     ship->SetTimeJumpEngage(-1.0f);
 }
 
+// A component the ship lacks, asked for anyway, is reported and nothing
+// else is done.
+TEST_F(ShipControl, UsingAComponentTheShipLacksIsReported)
+{
+    Fly(0, 0, 1);
+    const int kinds[] = {ShipComponent_MissileBay, ShipComponent_EMP, ShipComponent_ShieldGen};
+    for (int kind : kinds)
+    {
+        std::unique_ptr<ShipComponent> removed(ship->GetComponent(kind));
+        ASSERT_TRUE(ship->RemoveComponent(removed.get())) << kind;
+        const int before = world.Asserts();
+        Controller()->UseShipComponent(kind, ship);
+        EXPECT_EQ(world.Asserts(), before + 1) << kind;
+    }
+    asserts = world.Asserts();
+}
+
+// A control carried out while the current place is not active is reported.
+TEST_F(ShipControl, AControlInAPlaceNotActiveIsReported)
+{
+    Fly(0, 0, 1);
+    stellar->SetActive(false);
+    Controller()->DoControl(Control_Aim);
+    EXPECT_EQ(world.Asserts(), asserts + 1);
+    stellar->SetActive(true);
+    asserts = world.Asserts();
+}
+
 // Next Slot (]) and Previous Slot ([) step the selection over the scout's
 // four fitted slots, wrapping, without pressing any; the two are never
 // dropped as repeats.

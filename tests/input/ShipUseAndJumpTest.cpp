@@ -4,6 +4,8 @@
 // and engages, and the camera's zoom.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 
 #include "core/TextDirectory.h"
@@ -208,6 +210,20 @@ TEST_F(ShipUse, TheCrosshairsShowWhileThePlayerAims)
     EXPECT_TRUE(aimAndFly()) << "aiming";
     EXPECT_FALSE(aimAndFly()) << "aim toggled off";
     EXPECT_TRUE(aimAndFly()) << "aiming again";
+    // A ship without an engine is not flown, but its aim still shows (no
+    // frame of the HUD here: its meters read the engine).
+    std::unique_ptr<ShipComponent> engine(m_ship->GetEngine());
+    ASSERT_TRUE(m_ship->RemoveComponent(engine.get()));
+    const auto aimWithoutEngine = [this] {
+        // Past the repeat guard: the clock takes at most a quarter second a step.
+        TimeSystem::Get()->Advance(250);
+        TimeSystem::Get()->Advance(250);
+        Controller()->OnMouseButton(OIS::MouseEvent(&m_mouse, m_mouse.getMouseState()), OIS::MB_Right);
+        Wheel(0);
+        return UISystem::Get()->IsScreenActive(UIScreen_Crosshairs);
+    };
+    EXPECT_FALSE(aimWithoutEngine()) << "aim toggled off without an engine";
+    EXPECT_TRUE(aimWithoutEngine()) << "aiming without an engine";
 }
 
 // The player's own ship names no pilot: he flies it, and the use key asks

@@ -1,8 +1,8 @@
 // The pause key in the player's ship on the game's layout, as the keyboard
 // hands it to the input system: alone it stops and restarts the game clock;
 // under a screen that pauses the game it only sounds the error. Escape while
-// the player has paused resumes the game before the main menu opens; two
-// presses of Escape in one frame open it once. While a new game makes its
+// the player has paused resumes the game before the main menu opens; each
+// press of Escape acts, even two in one frame. While a new game makes its
 // player, keys are ignored and a frame without a place is no fault; while
 // a story camera sequence runs only the pause key acts.
 #include <gtest/gtest.h>
@@ -167,29 +167,21 @@ TEST_F(PauseKey, WhileAStoryCameraSequenceRunsOnlyPauseActs)
     EXPECT_TRUE(ui->IsScreenActive(UIScreen_MainMenu));
 }
 
-TEST_F(PauseKey, TwoEscapesInOneFrameOpenTheMenuOnceAndTheNextFramesEscapeReachesIt)
+TEST_F(PauseKey, EachEscapeActsEvenTwoInOneFrame)
 {
     UISystem* ui = UISystem::Get();
     InputSystem* input = InputSystem::Get();
     const OIS::KeyEvent escape(nullptr, OIS::KC_ESCAPE, 27);
-    // On a slow machine both presses reach the same frame: the second must not
-    // answer the menu the first opened before it was ever drawn.
+    // Both presses reach the same frame: the first opens the menu and the
+    // menu takes the second, which with no pilot on foot in this world asks
+    // whether to quit.
     input->Tick(0.1f);
     for (int press = 0; press < 2; ++press)
     {
         input->keyPressed(escape);
         input->keyReleased(escape);
     }
-    m_world.Frames(1, 0.1f);
-    ui->PostRender();  // the frame is drawn
     EXPECT_TRUE(ui->IsScreenActive(UIScreen_MainMenu));
-    EXPECT_FALSE(ui->IsScreenActive(UIScreen_Dialog));
-
-    // In a later frame Escape is the player's next press, and the menu takes
-    // it: with no pilot on foot in this world, it asks whether to quit.
-    input->Tick(0.1f);
-    input->keyPressed(escape);
-    input->keyReleased(escape);
     EXPECT_TRUE(ui->IsScreenActive(UIScreen_Dialog));
 }
 

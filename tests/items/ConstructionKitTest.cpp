@@ -138,7 +138,7 @@ TEST(ConstructionKit, AKitForPlanetsIsRefusedInAStationAndKept)
     EXPECT_EQ(2, c.KitsLeft());
 }
 
-TEST(ConstructionKit, TheConstructActionBuildsOnceAtItsEndAndAFourthIsRefused)
+TEST(ConstructionKit, TheConstructActionsHookBuildsFromTheStoredKitAndTooManyAreRefused)
 {
     Construction c(Scene::KindLandscape);
     Item* kit = c.Give("post kit", 5);
@@ -157,11 +157,10 @@ TEST(ConstructionKit, TheConstructActionBuildsOnceAtItsEndAndAFourthIsRefused)
         EXPECT_EQ(c.m_player->GetMID(), post->GetConstructedBy());
         EXPECT_EQ("post kit", post->GetConstructedFromKit());
     }
-    const int asserts = c.m_world.NewAsserts();
-    // A second hook of the same action builds nothing more.
-    EXPECT_FALSE(Construction::Equipment().BuildConstructedObject(c.m_player));
-    EXPECT_EQ(3u, c.Posts().size());
-    EXPECT_EQ(asserts + 1, c.m_world.NewAsserts());
+    // The kit stays stored: another hook builds from it again.
+    ASSERT_TRUE(Construction::Equipment().BuildConstructedObject(c.m_player));
+    EXPECT_EQ(4u, c.Posts().size());
+    EXPECT_EQ(2, c.KitsLeft()) << "the unit was spent by the use";
 
     c.MoveOn();
     EXPECT_FALSE(Construction::Equipment().UseItem(c.m_player, kit));
@@ -172,7 +171,7 @@ TEST(ConstructionKit, TheConstructActionBuildsOnceAtItsEndAndAFourthIsRefused)
     Item* quick = Construction::Equipment().CreateItemInSlot(
         c.m_player, "quick post kit", ItemType_Kit, EquipmentType_None, EquipmentSlot_Inventory1 + 1, 1, false);
     ASSERT_TRUE(Construction::Equipment().UseItem(c.m_player, quick));
-    EXPECT_EQ(4u, c.Posts().size());
+    EXPECT_EQ(5u, c.Posts().size());
 }
 
 // The site is checked when the kit is used: what stands there by the end

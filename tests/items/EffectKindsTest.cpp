@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameStoryWorld.h"
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "core/TextDirectory.h"
@@ -275,6 +276,12 @@ TEST_F(EffectKindsTest, TheInjectorMeterEmptiesAsTheWatchedPersonsEffectRunsOut)
     Frames({m_player, other}, 1, 6.0f);
     ASSERT_FALSE(Effects().HasEffect(other, EffectType_Health));
     EXPECT_NEAR(0.4f, meter(), 1e-4f);
+
+    // A story sequence that ends the player's effects empties it too.
+    GameStoryWorld::Install();
+    StoryWorld::Get()->EndEffectsAndRay(m_player->GetMID());
+    EXPECT_FALSE(Effects().HasEffect(m_player, EffectType_Health));
+    EXPECT_EQ(0.0f, meter());
 }
 
 TEST_F(EffectKindsTest, FlameBurnsItsModifierForEverySecondPassed)

@@ -121,7 +121,7 @@ TEST_F(SlotSelectionTest, RefusedSelectionsSayWhyAndKeepTheSlot)
     EXPECT_EQ(asserts + 1, world.Asserts()) << "a slot out of range is a caller's fault";
 }
 
-TEST_F(SlotSelectionTest, WeaponsAreFoundAndSelectedByFireType)
+TEST_F(SlotSelectionTest, GunsAreFoundByFireType)
 {
     Put("carbine", 1);
     Put("grenades", 2);
@@ -132,10 +132,6 @@ TEST_F(SlotSelectionTest, WeaponsAreFoundAndSelectedByFireType)
 
     EXPECT_EQ("grenades", Equipment().GetEquippedGunOfFireType(&person, FireType_Bomb)->GetName());
     EXPECT_EQ(nullptr, Equipment().GetEquippedGunOfFireType(&person, FireType_Melee)) << "a blade is no gun";
-    ASSERT_TRUE(Equipment().SelectWeaponByFireType(show, &person, FireType_Bullet, message));
-    EXPECT_EQ(1, Selected());
-    EXPECT_FALSE(Equipment().SelectWeaponByFireType(show, &person, FireType_Melee, message));
-    EXPECT_EQ(1, Selected());
     EXPECT_EQ(0, world.Asserts());
 }
 
@@ -151,11 +147,12 @@ TEST_F(SlotSelectionTest, TheSelectedSlotGivesItsGunOrMeleeWeaponAndItsStatistic
         const char* gun;
         const char* weapon;
         int fireType;  // -1: no statistics
+        bool ready;    // a weapon action may start
     };
     const Case cases[] = {
-        {1, "carbine", nullptr, FireType_Bullet},
-        {2, nullptr, "blade", FireType_Melee},
-        {3, nullptr, nullptr, -1},
+        {1, "carbine", nullptr, FireType_Bullet, true},
+        {2, nullptr, "blade", FireType_Melee, true},
+        {3, nullptr, nullptr, -1, false},
     };
     for (const Case& c : cases)
     {
@@ -167,6 +164,7 @@ TEST_F(SlotSelectionTest, TheSelectedSlotGivesItsGunOrMeleeWeaponAndItsStatistic
         EXPECT_EQ(c.weapon ? std::string(c.weapon) : std::string(), weapon ? weapon->GetName() : std::string())
             << c.slot;
         EXPECT_EQ(c.fireType, stats ? stats->GetFireType() : -1) << c.slot;
+        EXPECT_EQ(c.ready, combat.HasAmmoInSelectedWeapon(&person)) << c.slot;
     }
     EXPECT_EQ(0, world.Asserts());
 
@@ -182,7 +180,6 @@ TEST_F(SlotSelectionTest, TheSelectedSlotGivesItsGunOrMeleeWeaponAndItsStatistic
 
 TEST_F(SlotSelectionTest, BeltCyclingVisitsOccupiedSlotsOnly)
 {
-    EXPECT_TRUE(Equipment().IsBeltEmpty(&person));
     EXPECT_EQ(0, Equipment().NextOccupiedBeltSlot(&person, EquipmentSlot_Belt1));
     EXPECT_FALSE(Equipment().SelectNextBeltSlot(&person));
 

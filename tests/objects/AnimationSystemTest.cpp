@@ -12,8 +12,11 @@
 #include <OgreSkeletonInstance.h>
 
 #include "ai/PathData.h"
+#include "items/EquipmentData.h"
+#include "items/ItemFactory.h"
 #include "objects/Action.h"
 #include "support/PersonWorld.h"
+#include "support/TestItems.h"
 #include "sound/SoundTestWorld.h"
 #include "platform/audio/AudioTestSupport.h"
 #include "platform/particles/ParticleEffect.h"
@@ -68,6 +71,15 @@ const std::string kAnimationSystemMaps =
     AnimationSystemAct("FastRepeatingWeapon", "Shoot", false, true, "<upper_body_anim>true</upper_body_anim>") +
     kBones + "</action_map></action_maps>";
 
+// The gun the persons hold: weapon actions start only with a weapon.
+const char* const kAnimationSystemGuns = R"(<items>
+  <gun><name>carbine</name><description>d</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bullet</fire_type><fire_delay>1</fire_delay><damage>10</damage>
+      <damage_type>Impact</damage_type><sound_impact>hit.ogg</sound_impact><sound_impact_vol>0.5</sound_impact_vol>
+      <sound_dist_impact_full_vol>5</sound_dist_impact_full_vol><bullet_desc>bolt</bullet_desc><speed>100</speed>
+      <range>100</range><max_ammo>0</max_ammo></weapon_stats></gun>
+</items>)";
+
 class AnimationTest : public ::testing::Test
 {
 protected:
@@ -81,7 +93,15 @@ protected:
                               "<action_data><action_map>plain</action_map></action_data></person>"
                               "<person><template>b</template><mesh>Person.mesh</mesh>"
                               "<action_data><action_map>bodies</action_map></action_data></person></people>");
-        m_person = m_world.Spawn("p", Ogre::Vector3(0, 1, 0));
+        LoadTestItems(kAnimationSystemGuns);
+        m_person = Armed(m_world.Spawn("p", Ogre::Vector3(0, 1, 0)));
+    }
+
+    static Person* Armed(Person* person)
+    {
+        person->GetEquipmentData()->AddItemToSlot(1, ItemFactory::Get()->CreateItem("carbine"));
+        person->GetEquipmentData()->SetSelectedWeaponSlot(1);
+        return person;
     }
     ~AnimationTest() override { Ogre::ParticleSystemManager::getSingleton().removeAllTemplates(); }
 
@@ -327,7 +347,7 @@ TEST_F(AnimationTest, AnAnimationSharedByTwoActionsAdvancesOnceAndBothSeeTheSame
 
 TEST_F(AnimationTest, BodyPartsFadeApartInThreeTenthsOfASecondAndBack)
 {
-    Person* person = m_world.Spawn("b", Ogre::Vector3(3, 1, 0));
+    Person* person = Armed(m_world.Spawn("b", Ogre::Vector3(3, 1, 0)));
     ActionData& data = *person->GetActionData();
     Ogre::SkeletonInstance* skeleton = person->GetEntity()->getSkeleton();
     const size_t leg = skeleton->getBone("LeftLeg")->getHandle();
