@@ -164,6 +164,9 @@ void CombatSystem::OnSceneDeactivated()
     ClearFireLines();
     StopRaySound();
     m_lastRayDamageTime = -1.0f;
+    // The damage lines heard in the place left may be heard at once in the next.
+    if (DamageSystem* damage = DamageSystem::Get())
+        damage->OnSceneDeactivated();
 }
 
 // The player's difficulty settings, in their file.

@@ -1,8 +1,8 @@
 #pragma once
 // One heap instance per class behind one global pointer.
 //
-// Create() reports an assertion when the instance already exists and makes
-// nothing, answering the one there is. Destroy() without an
+// Create() reports an assertion when the instance already exists and still
+// makes a new one, which the pointer then names. Destroy() without an
 // instance reports one too. The destructor reports an assertion when the
 // pointer is already empty, then clears it. Loading is never
 // done here: systems load in their initialisation step.
@@ -41,15 +41,12 @@ class Singleton
 public:
     static T* Get() { return s_instance; }
 
-    // Makes the instance; a second call reports an assertion and makes
-    // nothing, answering the instance there is.
+    // Makes the instance; a second call reports an assertion and still makes
+    // a new one, which the pointer then names.
     static T* Create()
     {
         if (s_instance)
-        {
             singleton_detail::Source<T>::Report(__FILE__, __LINE__);
-            return s_instance;
-        }
         s_instance = new T();
         return s_instance;
     }

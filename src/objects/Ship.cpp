@@ -785,6 +785,12 @@ void Ship::HoldLaunchPose(const Ogre::Vector3& position, const Ogre::Quaternion&
     engine->PlayLaunchSound();
 }
 
+void Ship::StopEngineLaunchSound()
+{
+    if (Engine* engine = static_cast<Engine*>(GetComponent(ShipComponent_Engine)))
+        engine->StopLaunchSound();
+}
+
 void Ship::WarmUpEngines(float intensity)
 {
     Engine* engine = static_cast<Engine*>(GetComponent(ShipComponent_Engine));

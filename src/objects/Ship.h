@@ -93,6 +93,8 @@ public:
     // The engines warm up for a launch: the exhaust, made when missing, burns
     // at that intensity (0 to 1).
     void WarmUpEngines(float intensity);
+    // Stops the roar of a launch (nothing without an engine).
+    void StopEngineLaunchSound();
 
     // --- Components ---------------------------------------------------------
     bool HasComponent(int kind) const { return GetComponent(kind) != nullptr; }

@@ -36,7 +36,6 @@
 #include "story/TutorialSystem.h"
 #include "travel/WormholeSystem.h"
 #include "core/UIScreenType.h"
-#include "world/Decor.h"
 #include "world/Landscape.h"
 #include "world/SceneSystem.h"
 
@@ -1019,9 +1018,8 @@ void PhysicsSystem::EnableMobileCollision(Mobile* mobile, bool enable)
         actor->RaiseFlags(physics::ActorFlag::DisableCollision);
 }
 
-void PhysicsSystem::EnableDecorCollision(Decor* decor, bool enable)
+void PhysicsSystem::EnableActorCollision(physics::Actor* actor, bool enable)
 {
-    physics::Actor* actor = decor ? decor->GetActor() : nullptr;
     if (!RequireActorArg(actor))
         return;
     if (enable)

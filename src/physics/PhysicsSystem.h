@@ -21,7 +21,6 @@ class World;
 }
 class CollisionHandler;
 class Debris;
-class Decor;
 class Mobile;
 class Person;
 class Scene;
@@ -170,9 +169,9 @@ public:
     // Collision switches, groups and masks.
     void DisableMobileCollision(Mobile* mobile);
     void EnableMobileCollision(Mobile* mobile, bool enable);
-    // Clears (true) or raises (false) the disable-collision flag of a
-    // decor's actor; a decor without an actor asserts.
-    static void EnableDecorCollision(Decor* decor, bool enable);
+    // Clears (true) or raises (false) the disable-collision flag of an actor
+    // (a prop's); no actor asserts.
+    static void EnableActorCollision(physics::Actor* actor, bool enable);
     void SetMobileCollisionGroup(Mobile* mobile, uint32_t group);
     static void SetActorEnvironmentGroup(physics::Actor* actor);
     // Normal mask (true) or the excluded mask (false) on every shape of the

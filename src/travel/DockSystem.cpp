@@ -16,7 +16,6 @@
 #include "travel/VehicleMoves.h"
 #include "world/UniverseSystem.h"
 #include "objects/Dock.h"
-#include "objects/Engine.h"
 #include "objects/Ship.h"
 #include "world/Station.h"
 
@@ -531,8 +530,7 @@ void DockSystem::CancelLaunch(Ship* carrier, Ship* ship)
         return;
     dock->ClearLaunchingShip();
     // Called off: the roar of its engines dies away.
-    if (Engine* engine = ship->GetEngine())
-        engine->StopLaunchSound();
+    ship->StopEngineLaunchSound();
     const DockSpot* spot = station->GetDockSpot(ship->GetDockSpotName());
     if (!spot)
     {

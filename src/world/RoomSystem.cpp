@@ -227,7 +227,7 @@ void RoomSystem::SetDecorPhysicsEnabled(bool enable)
         Decor* decor = entry.second;
         if ((!m_roomSet || !m_roomSet->FindRoomPiece(decor->GetMesh())) && decor->GetActor())
         {
-            PhysicsSystem::EnableDecorCollision(decor, enable);
+            PhysicsSystem::EnableActorCollision(decor->GetActor(), enable);
             // Our physics layer's queries still meet an actor whose collision
             // is off; the visibility rays are to pass the props all the same.
             PhysicsSystem::EnableActorSceneQueries(decor->GetActor(), enable);

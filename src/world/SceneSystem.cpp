@@ -11,7 +11,6 @@
 #include "combat/HealthData.h"
 #include "combat/BulletSystem.h"
 #include "combat/CombatSystem.h"
-#include "combat/DamageSystem.h"
 #include "combat/ExplosionSystem.h"
 #include "console/DiagnosticsSystem.h"
 #include "core/EnumMap.h"
@@ -375,8 +374,9 @@ void SceneSystem::DeactivateCurrentScene()
     // Messages about the scene left behind are no longer news.
     if (screens->HasScreens())
         Hud::Get()->RemoveSceneBoundMessages();
+    // The combat system resets its own effects and the damage system's
+    // sound throttles.
     CombatSystem::Get()->OnSceneDeactivated();
-    DamageSystem::Get()->OnSceneDeactivated();
     // Live explosions go before the scene's objects.
     ExplosionSystem::Get()->OnSceneDeactivated();
     // The shots and their scene objects go with the scene.
