@@ -180,9 +180,9 @@ void UIMessage::SetPortrait(Mobile* speaker)
     {
         if (const Action* idle = ActionDirectory::Get()->GetAction(speaker->GetDescriptor(), ActionType_Idle))
         {
-            const std::vector<std::string>& animations = idle->GetAnimations();
-            if (!animations.empty())
-                animation = animations[size_t(MathUtil::RandomOneTo(int(animations.size())) - 1)];
+            // Any of its animations, as the action itself picks one.
+            if (!idle->GetAnimations().empty())
+                animation = idle->GetAnimationName(false, true);
             speed = idle->GetAnimationSpeed();
         }
     }
