@@ -81,7 +81,7 @@ TEST_F(TextDirectoryTest, LooksUpTextsWithItsFallbacks)
 TEST_F(TextDirectoryTest, EscapesAndUpperCaseOutsideMarkup)
 {
     const std::pair<const char*, const char*> escapes[] = {
-        {"a\\nb", "a\nb"}, {"a\\Nb", "a\nb"}, {"a\\tb", "a\\tb"}, {"end\\", "end"}, {"\\\\n", "\\\n"}};
+        {"a\\nb", "a\nb"}, {"a\\Nb", "a\nb"}, {"a\\tb", "a\\tb"}, {"end\\", "end\\"}, {"\\\\n", "\\\n"}};
     for (const auto& c : escapes)
         EXPECT_EQ(TextDirectory::UnescapeNewlines(c.first), c.second) << c.first;
     EXPECT_EQ(TextDirectory::UpperCaseOutsideMarkup("[font='Big']ready [colour='ff00ff00']go é"),
@@ -197,8 +197,8 @@ TEST_F(TextDirectoryTest, TheShippedTextsGiveEachIdOneText)
     EXPECT_EQ(texts().LookupText("Wild"), "the wild");
 }
 
-// The name of the backslash key is the backslash itself (a backslash that
-// ends a text is dropped, so the shipped text doubles it).
+// The name of the backslash key is the backslash itself (a backslash stays,
+// also one that ends the text).
 TEST_F(TextDirectoryTest, TheBackslashKeyIsNamedByItsSign)
 {
     texts().LoadXML(XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/english_loc.xml", "text"));

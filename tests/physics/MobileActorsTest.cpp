@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <OgreMeshManager.h>
+
 #include <OgreManualObject.h>
 #include <OgreMesh.h>
 
@@ -329,12 +331,23 @@ TEST(MobileActors, KindsMakeTheirActorsWhenTheyEnterTheScene)
     EXPECT_TRUE(rock->Body().GetActor()->IsDynamic());
     EXPECT_EQ(75, rock->GetEntity()->getRenderQueueGroup());
 
-    auto planet = world.MakeBare<WithEntity<Planet>>(Ogre::Vector3(1000.0f, 0.0f, 0.0f));
+    // A planet draws the sphere of its size class; the prefab sphere stands in.
+    if (!Ogre::MeshManager::getSingleton().resourceExists("Sphere30km.mesh", Ogre::RGN_DEFAULT))
+        Ogre::MeshManager::getSingleton().getByName("Prefab_Sphere")->clone("Sphere30km.mesh");
+    auto planet = world.MakeBare<WithEntity<Planet>>(Ogre::Vector3(1000.0f, 0.0f, 0.0f),
+                                                     "<planet_type>rocky</planet_type>"
+                                                     "<planet_size_type>tiny moon</planet_size_type>"
+                                                     "<space_material></space_material>"
+                                                     "<galaxy_view_material></galaxy_view_material>"
+                                                     "<resource_extraction_rate>1</resource_extraction_rate>"
+                                                     "<surface_gravity>1</surface_gravity>"
+                                                     "<surface_temp>0</surface_temp>");
     ASSERT_TRUE(planet->AddToScene(&world.GetScene()));
     EXPECT_TRUE(planet->Body().GetActor()->IsDynamic());
 
     // An unstable wormhole: a hidden body that touches nothing and a large entrance.
-    auto wormhole = world.MakeBare<WithEntity<Wormhole>>(Ogre::Vector3(-1000.0f, 0.0f, 0.0f));
+    auto wormhole =
+        world.MakeBare<WithEntity<Wormhole>>(Ogre::Vector3(-1000.0f, 0.0f, 0.0f), "<stability>Chaotic</stability>");
     ASSERT_TRUE(wormhole->AddToScene(&world.GetScene()));
     EXPECT_FALSE(wormhole->GetEntity()->getVisible());
     EXPECT_EQ(CollisionGroup_NonCollidable, wormhole->Body().GetActor()->Shapes()[0]->Group());
