@@ -15,15 +15,10 @@ class Singleton
 public:
     static T* Get() { return s_instance; }
 
-    // Makes the instance; a second call reports an assertion and makes
-    // nothing, answering the instance there is.
     static T* Create()
     {
         if (s_instance)
-        {
             ReportSingletonAssert(__FILE__, __LINE__);
-            return s_instance;
-        }
         s_instance = new T();
         return s_instance;
     }
