@@ -115,17 +115,9 @@ Mobile::Mobile(const Mobile& tmpl)
 {
     GAME_ASSERT(!tmpl.m_entity && !tmpl.m_parent && tmpl.GetPassengers().empty());
     CopyTemplate(tmpl);
-    // An instance starts without descriptions of its own (they fall back to
-    // the template's), without alternate meshes, without a berth and with
-    // nobody having left it yet.
-    const MobileLook& shared = *m_look;
-    if (!shared.m_shortDescription.empty() || !shared.m_longDescription.empty() || !shared.m_alternateMesh.empty())
-    {
-        MobileLook& look = EditLook();
-        look.m_shortDescription.clear();
-        look.m_longDescription.clear();
-        look.m_alternateMesh.clear();
-    }
+    // An instance starts without a berth and with nobody having left it
+    // yet. Its look stays shared with the template's until it changes, so
+    // its descriptions read as the template's.
     if (m_berth.Find())
     {
         m_berth.Edit().dockSpot.clear();
@@ -158,8 +150,10 @@ Mobile& Mobile::operator=(const Mobile& tmpl)
     const std::string dockSpot = m_berth.Get().dockSpot;
     const std::string dockStation = m_berth.Get().dockStation;
     CopyTemplate(tmpl);
-    if (m_look->m_shortDescription != shortDescription || m_look->m_longDescription != longDescription ||
-        m_look->m_alternateMesh != alternateMeshes)
+    // An object without texts or meshes of its own reads the template's.
+    const bool ownLook = !shortDescription.empty() || !longDescription.empty() || !alternateMeshes.empty();
+    if (ownLook && (m_look->m_shortDescription != shortDescription || m_look->m_longDescription != longDescription ||
+                    m_look->m_alternateMesh != alternateMeshes))
     {
         MobileLook& look = EditLook();
         look.m_shortDescription = shortDescription;

@@ -25,7 +25,6 @@ namespace
 {
 constexpr float kGraphicsSlideInTime = 0.4f;
 constexpr float kGraphicsSlideOutTime = 0.5f;
-constexpr float kDefaultBrightness = 0.5f;
 constexpr int kGraphicsTooltipLineLength = 50;
 
 struct QualityItem
@@ -363,7 +362,7 @@ bool UIGraphics::OnDefaultBrightnessClicked(const CEGUI::EventArgs&)
     if (m_filling)
         return true;
     PlayAccept();
-    GraphicsSystem::Get()->SetBrightness(kDefaultBrightness);
+    GraphicsSystem::Get()->ResetBrightness();
     FillControls();
     return true;
 }

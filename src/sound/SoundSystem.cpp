@@ -1243,14 +1243,6 @@ bool SoundSystem::PlayEvent(const std::string& name)
     return true;
 }
 
-float SoundSystem::GetEventVolume(const std::string& name)
-{
-    if (!IsActive())
-        return 1.0f;
-    const audio::Event event = GetEvent(name, true);
-    return event ? event.GetVolume() : 0.0f;
-}
-
 bool SoundSystem::SetEventVolume(const std::string& name, float volume)
 {
     if (!IsActive())

@@ -175,7 +175,6 @@ public:
     bool StopEvent(const std::string& name);
     bool PauseEvent(const std::string& name);
     bool PlayEvent(const std::string& name);
-    float GetEventVolume(const std::string& name);
     bool SetEventVolume(const std::string& name, float volume);
     bool SetEventParameter(const std::string& parameter, const std::string& event, float value);
     bool GetEventState(const std::string& name);

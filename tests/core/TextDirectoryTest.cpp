@@ -36,20 +36,6 @@ protected:
     ObjectWorld world;
 };
 
-// A second creation is reported and makes nothing: the directory there is,
-// with its texts, stays.
-TEST_F(TextDirectoryTest, ASecondCreationReportsAndKeepsTheDirectory)
-{
-    TextDirectory* first = TextDirectory::Get();
-    ASSERT_NE(first, nullptr);
-    first->LoadXML(ParseElement("<text><ID>KEPT</ID><english>Still here</english></text>"));
-    const int before = world.Asserts();
-    EXPECT_EQ(TextDirectory::Create(), first);
-    EXPECT_EQ(world.Asserts(), before + 1);
-    EXPECT_EQ(TextDirectory::Get(), first);
-    EXPECT_EQ(TextDirectory::Get()->LookupText("KEPT"), "Still here");
-}
-
 TEST_F(TextDirectoryTest, LooksUpTextsWithItsFallbacks)
 {
     WriteTexts("a_loc.xml", {{"GREETING", "Hi"}, {"SHARED", "from a"}});

@@ -210,7 +210,7 @@ TEST_F(TestControls, DetachCameraDetachesAndReattachesButNotWhilePaused)
 {
     ASSERT_EQ(Cam()->GetType(), CameraOperator_Ship);
     ASSERT_EQ(Cam()->GetAttachedMID(), m_ship->GetMID());
-    Cam()->SetTargetOffset(0.0f, 30.0f, 150.0f);
+    Cam()->SetOffset(Ogre::Vector3(0.0f, 30.0f, 150.0f));
     // Numpad 0 is Detach Camera.
     Press(OIS::KC_NUMPAD0);
     EXPECT_EQ(Cam()->GetAttachedMID(), 0);
@@ -218,7 +218,12 @@ TEST_F(TestControls, DetachCameraDetachesAndReattachesButNotWhilePaused)
     Press(OIS::KC_NUMPAD0);
     EXPECT_EQ(Cam()->GetAttachedMID(), m_ship->GetMID());
     EXPECT_EQ(Message(), "Reattaching camera");
+    // Attached again at the standard distance, then gliding back to the
+    // player's zoom.
+    EXPECT_EQ(Cam()->GetOffset(), Cam()->GetDefaultOffset());
+    EXPECT_NE(Cam()->GetDefaultOffset(), Ogre::Vector3(0.0f, 30.0f, 150.0f));
     EXPECT_EQ(Cam()->GetTargetOffset(), Ogre::Vector3(0.0f, 30.0f, 150.0f)) << "back to the player's offset";
+    EXPECT_TRUE(Cam()->IsOffsetMoving());
 
     TimeSystem::Get()->SetPaused(true, false);
     Press(OIS::KC_NUMPAD0);

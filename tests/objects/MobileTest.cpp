@@ -176,7 +176,6 @@ TEST_F(MobileTest, ACopyStartsFreshAndAnAssignmentKeepsTheObjectsOwnTextsMeshesA
     TemplatedShip copy(tmpl);
     EXPECT_EQ(copy.GetShortDescription(), "Fast.");  // falls back to the template
     EXPECT_EQ(copy.GetLongDescription(), "Very fast.");
-    EXPECT_TRUE(copy.Look().GetAlternateMeshes().empty());
     EXPECT_FALSE(copy.HasDockSpot());
     EXPECT_EQ(copy.GetHomeBasePlanetName(), "Velmora Prime");
     EXPECT_EQ(copy.GetTimeLastDisembark(), -1.0f);

@@ -245,6 +245,8 @@ TEST(FileActors, ObjectsPhysicsMeshTakesItsGroupAndBodyFromTheScene)
         EXPECT_EQ(physics::ShapeType::TriangleMesh, actor->Shapes()[0]->Type());
         EXPECT_EQ(c.group, actor->Shapes()[0]->Group());
         EXPECT_EQ(c.type, actor->Type());
+        // Only in space does gravity let go of it.
+        EXPECT_EQ(c.scene == &space, actor->HasFlag(physics::ActorFlag::DisableGravity));
         EXPECT_EQ(Vec3(0.0f, 3.0f, 0.0f), actor->Position());
         PhysicsFactory::Get()->ReleaseMobileActor(ship.get());
         world.Forget(ship.get());

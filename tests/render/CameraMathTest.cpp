@@ -307,6 +307,14 @@ TEST_F(CameraFixture, ShipCameraZoomStopsBetween18And40ForRadius10)
     EXPECT_LT(shortest, 18.0f);
     EXPECT_GT(shortest, 18.0f - 0.05f * 23.3f - 1e-3f);
     EXPECT_EQ(ship->GetZoomVelocity(), 0.0f);
+
+    // Without a current scene the zoom is reported and changes nothing.
+    Cameras()->SetWorld(nullptr);
+    const int before = LogSystem::Get()->GetCountedAssertTotal();
+    ship->ZoomStep(0.05f);
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), before + 1);
+    EXPECT_FLOAT_EQ(ship->GetTargetOffset().length(), shortest);
+    Cameras()->SetWorld(m_world.get());
 }
 
 // While diagnostics are on, the chase camera writes the tilted offset it

@@ -100,12 +100,12 @@ TEST(SoundEvents, OnlyStartingOrQueryingAnEventFetchesIt)
     EXPECT_EQ(world.Asserts() - before, 1);
     EXPECT_EQ(sound->GetEventReport(), "num events = 0\n");
 
-    // A volume query fetches it without starting it.
-    EXPECT_FLOAT_EQ(sound->GetEventVolume(kTheme), 1.0f);
+    // Setting its volume fetches it without starting it.
+    EXPECT_TRUE(sound->SetEventVolume(kTheme, 1.0f));
     EXPECT_FALSE(sound->GetEventState(kTheme));
     EXPECT_EQ(sound->GetEventReport(), "num events = 1\nsoundtrack/stellar/theme: state=0x1\n");
     // An event that no project has stays out of the cache.
-    EXPECT_FLOAT_EQ(sound->GetEventVolume("soundtrack/stellar/none"), 0.0f);
+    EXPECT_FALSE(sound->SetEventVolume("soundtrack/stellar/none", 1.0f));
     EXPECT_EQ(sound->GetEventReport(), "num events = 1\nsoundtrack/stellar/theme: state=0x1\n");
 }
 
@@ -172,7 +172,6 @@ TEST(SoundEvents, WithSoundDisabledEveryNewOperationAnswersItsNeutralValue)
     EXPECT_FALSE(sound->PauseEvent(kTheme));
     EXPECT_FALSE(sound->GetEventState(kTheme));
     EXPECT_FALSE(sound->SetEventParameter("combat", kTheme, 1.0f));
-    EXPECT_FLOAT_EQ(sound->GetEventVolume(kTheme), 1.0f);
     EXPECT_TRUE(sound->SetEventVolume(kTheme, 0.5f));
     EXPECT_FALSE(sound->PauseEventCategory("soundtrack", true));
 
