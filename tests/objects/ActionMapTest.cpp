@@ -175,7 +175,8 @@ TEST(ActionMapMasks, BodyPartMasksOnTheGeneratedSkeleton)
     world.LoadMaps("<action_maps><action_map><template>m</template>" + ActionXml("Walk", kPlain) +
                    "<lower_body_bone>Root</lower_body_bone><lower_body_bone>Pelvis</lower_body_bone>"
                    "<lower_body_bone>LeftLeg</lower_body_bone><lower_body_bone>RightLeg</lower_body_bone>"
-                   "<lower_body_bone>Spine</lower_body_bone><upper_body_bone>Spine</upper_body_bone>"
+                   "<lower_body_bone>Spine</lower_body_bone><lower_body_bone>Bone09</lower_body_bone>"
+                   "<upper_body_bone>Spine</upper_body_bone>"
                    "<upper_body_bone>Head</upper_body_bone><upper_body_bone>LeftArm</upper_body_bone>"
                    "<upper_body_bone>RightArm</upper_body_bone><upper_body_bone>LeftHand</upper_body_bone>"
                    "<upper_body_bone>RightHand</upper_body_bone></action_map>"

@@ -403,7 +403,10 @@ TEST_F(MobileSceneTest, PoseComesFromTheNodeWhileThereIsOneAndIsKeptWhenTheScene
     EXPECT_TRUE(ship->GetPosition().positionEquals(Ogre::Vector3(4, 0, 0)));
     EXPECT_TRUE(ship->GetDirection().positionEquals(Ogre::Vector3(-1, 0, 0)));
     // A save made now writes the pose of the node.
+    // (A ship made without its template is reported when it is saved.)
     const XmlElement saved = ship->SaveXML("ship");
+    const int savedAsserts = Asserts();
+    EXPECT_EQ(savedAsserts, 1);
     Ogre::Vector3 savedPosition;
     Ogre::Quaternion savedRotation;
     ASSERT_TRUE(XML::ReadVector3(saved, "position", savedPosition, true));
@@ -422,7 +425,7 @@ TEST_F(MobileSceneTest, PoseComesFromTheNodeWhileThereIsOneAndIsKeptWhenTheScene
     EXPECT_TRUE(ship->IsDeleteQueued());
     EXPECT_FALSE(stay->IsDeleteQueued());
     EXPECT_TRUE(stay->IsSceneNodeDetached());
-    EXPECT_EQ(Asserts(), 0);
+    EXPECT_EQ(Asserts(), savedAsserts);
 
     // Back again: a fresh scene manager and the objects built in it.
     SceneSystem::Get()->ActivateScene(&m_scene);

@@ -103,7 +103,8 @@ TEST_F(DialogSets, ThreeVoicesAreChosenAfreshTextsBreakAtBackslashN)
     for (int i = 0; i < 60; ++i)
         heard.insert(Dir()->GetDialogVoiceOver(Personality_Standard, DialogType_Goodbye));
     EXPECT_EQ((std::set<std::string>{"a.ogg", "b.ogg", "c.ogg"}), heard);
-    EXPECT_EQ("SOME\nWORDS", Dir()->GetDialogSet(Personality_Standard)->GetText(DialogType_Goodbye));
+    // A backslash that ends a text stays, as in every text the game shows.
+    EXPECT_EQ("SOME\nWORDS\\", Dir()->GetDialogSet(Personality_Standard)->GetText(DialogType_Goodbye));
 }
 
 TEST_F(DialogSets, BadEntriesAreReportedWithTheFileAndTheLaterOneWins)

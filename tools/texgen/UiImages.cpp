@@ -686,18 +686,23 @@ void Weapon(Canvas& c, const std::string& name, int x, int y, int w, int h)
     {
         // A capsule lying across the tile, its one half in the colour of its
         // effect: red with a white cross for healing, green for the
-        // nano-surgery, yellow for speed, violet for focus.
-        const Colour effect = Has(name, "Nano")    ? Rgb(0x40d070)
-                              : Has(name, "Speed") ? Rgb(0xf0c830)
-                              : Has(name, "Focus") ? Rgb(0xb070f0)
-                                                   : Rgb(0xe04040);
+        // nano-surgery, yellow for speed, violet for focus, steel blue for
+        // armour, orange for the last stand.
+        const bool healing = !Has(name, "Nano") && !Has(name, "Speed") && !Has(name, "Focus") && !Has(name, "Armor") &&
+                             !Has(name, "LastStand");
+        const Colour effect = Has(name, "Nano")        ? Rgb(0x40d070)
+                              : Has(name, "Speed")     ? Rgb(0xf0c830)
+                              : Has(name, "Focus")     ? Rgb(0xb070f0)
+                              : Has(name, "Armor")     ? Rgb(0x5a88c8)
+                              : Has(name, "LastStand") ? Rgb(0xff8020)
+                                                       : Rgb(0xe04040);
         const float cy = y + h * 0.5f;
         const float radius = h * 0.22f;
         c.Line(x + w * 0.3f, cy, x + w * 0.5f, cy, radius * 2.0f, metal);
         c.FillCircle(x + w * 0.3f, cy, radius, metal);
         c.Line(x + w * 0.5f, cy, x + w * 0.7f, cy, radius * 2.0f, effect);
         c.FillCircle(x + w * 0.7f, cy, radius, effect);
-        if (!Has(name, "Nano") && !Has(name, "Speed") && !Has(name, "Focus"))
+        if (healing)
         {
             c.FillRect(int(x + w * 0.6f - radius * 0.15f), int(cy - radius * 0.7f), std::max(1, int(radius * 0.3f)),
                        int(radius * 1.4f), kLit);
