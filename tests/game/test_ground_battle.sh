@@ -85,20 +85,16 @@ for mid in 1020 1021 1022 1030 1031 1032 1033 1034; do
 done
 [ "$in_view" -ge 3 ] || fail "the fight is out of the watcher's view: $in_view of 8 fighters ahead of her"
 echo "troopers in cover: $covered"
-# The newcomers' kinds, from saves a second apart (or their fall).
+# The newcomers' kinds, from a dozen saves a second apart (or their fall).
 newcomers=(1034:"Trooper Vell" 1035:"Guardian Ossa" 1036:"Berserker Quell")
 : >"$WORK/newcomers.txt"
-for _ in $(seq 1 15); do
+for _ in $(seq 1 12); do
   save_game kinds || break
   tactics kinds | grep -E "^103[456] " >>"$WORK/newcomers.txt"
-  fought=0
-  for entry in "${newcomers[@]}"; do
-    grep -q "^${entry%%:*} " "$WORK/newcomers.txt" || grep -q "${entry#*:} was killed by MID:" "$LOG" && fought=$((fought + 1))
-  done
-  [ "$fought" -eq 3 ] && break
   sleep 1
 done
-sort -u "$WORK/newcomers.txt" | cut -d' ' -f1,2 | sort -u
+echo "the newcomers' kinds:"
+cut -d' ' -f1,2 "$WORK/newcomers.txt" | sort -u
 for entry in "${newcomers[@]}"; do
   grep -q "^${entry%%:*} " "$WORK/newcomers.txt" || grep -q "${entry#*:} was killed by MID:" "$LOG" ||
     fail "${entry#*:} neither fought nor fell"
