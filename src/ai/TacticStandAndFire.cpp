@@ -52,6 +52,12 @@ bool TacticStandAndFire::ShouldStop(Mobile* person, Scene*, bool& longBan)
     const TacticWeapon weapon = world.GetSelectedWeapon(person);
     if (!weapon.present)
     {
+        // Until the kind's own weapon step has equipped its weapon, an empty
+        // hand is no fault: a kit or the last bomb just used leaves the
+        // selected slot empty, and that step then takes the gun from another
+        // slot (or fails, which ends the kind).
+        if (!data->m_correctWeaponEquipped)
+            return false;
         GAME_ASSERT_FAIL();
         longBan = true;
         return true;

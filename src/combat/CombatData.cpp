@@ -85,8 +85,8 @@ CombatData::~CombatData()
     delete m_tendrilCone;
 }
 
-// A template's kind flags come back from the template: they are never saved.
-// The offsets are saved only where they differ from the template's.
+// The troop and mech flags, like the offsets, are saved only where they
+// differ from the template's.
 template <class Io>
 void CombatData::Fields(Io& io)
 {
@@ -94,8 +94,8 @@ void CombatData::Fields(Io& io)
     // fight afresh.
     if constexpr (Io::kWriting)
         io.Record("target_query", m_targetQuery, kNotCopied);
-    io.Field("is_troop", m_isTroop, kReadOnly);
-    io.Field("is_mech", m_isMech, kReadOnly);
+    io.Field("is_troop", m_isTroop, kDelta);
+    io.Field("is_mech", m_isMech, kDelta);
     io.Field("time_last_target_detect", m_timeLastTargetDetect, kDelta);
     io.Field("detect_interval", m_detectInterval, kDelta);
     io.Field("detect_radius", m_detectRadius, kDelta);

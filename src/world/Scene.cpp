@@ -289,14 +289,11 @@ void Scene::StateFields(Io& io)
         XmlElement& e = io.Element();
         m_particles->SaveState(e);
         m_sceneSoundtrack->SaveState(e);
+        // A scene with a script always keeps its element, empty or not.
         if (m_sceneScript)
         {
-            // A script with nothing to keep writes nothing: the reader hands
-            // it an empty state then.
             XmlElement script = m_sceneScript->SaveState("scene_script");
-            std::string text;
-            if (script.CountAllChildren() > 0 || (script.GetText(text) && !text.empty()))
-                e.AttachChild(script);
+            e.AttachChild(script);
         }
     }
     else

@@ -19,6 +19,7 @@
 #include "ai/TaskDirectory.h"
 #include "ai/TaskType.h"
 #include "combat/CombatData.h"
+#include "combat/CombatSystem.h"
 #include "combat/DamageSystem.h"
 #include "combat/HealthData.h"
 #include "combat/WeaponStats.h"
@@ -26,6 +27,7 @@
 #include "core/TimeSystem.h"
 #include "core/XML.h"
 #include "items/EffectSystem.h"
+#include "items/EquipmentSystem.h"
 #include "objects/Person.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
@@ -270,4 +272,45 @@ TEST_F(SampleTacticPersonsTest, TheWoundedBattleMastersSummonBringsTwoOfHisLegio
     EXPECT_LT(arrivals[0].distance(Ogre::Vector3(389.3f, 41.8f, 1766.8f)), 0.01f);
     EXPECT_LT(arrivals[1].distance(Ogre::Vector3(498.4f, 41.8f, 1734.8f)), 0.01f);
     EXPECT_EQ(master->GetTacticData()->m_numExecTacticSummon, 1);
+}
+
+TEST_F(SampleTacticPersonsTest, ATrooperWhoseLastBombIsGoneStandsAndFiresWithHisRifle)
+{
+    Person* zid = ground.Add("zid troop", 40, 40);
+    Person* foe = ground.Add("ostravine troop", 40, 75);
+    ASSERT_TRUE(zid && foe);
+    for (Person* p : {zid, foe})
+        p->SetTimeEnteredScene(0.0f);
+
+    // His bombs in hand, and then the last of them thrown: the hand is empty.
+    std::string message;
+    bool show = false;
+    ASSERT_TRUE(EquipmentSystem::Get()->SelectWeaponSlot(zid, EquipmentSlot_Weapon3, message, show));
+    Item* bombs = EquipmentSystem::Get()->GetItemInSlot(zid, EquipmentSlot_Weapon3);
+    ASSERT_NE(bombs, nullptr);
+    ASSERT_TRUE(EquipmentSystem::Get()->DeleteItem(zid, bombs, EquipmentSlot_Weapon3));
+    ASSERT_EQ(CombatSystem::FindWeaponStats(EquipmentSystem::Get()->GetItemInSlot(zid, EquipmentSlot_Weapon3)),
+              nullptr);
+
+    zid->GetTacticData()->m_enemies = {Seen(foe, 35.0f)};
+    zid->GetCombatData()->SetTarget(foe->GetMID());
+    zid->GetTacticData()->SetCurrentTactic(TacticType_StandAndFire);
+    Kind(TacticType_StandAndFire).Begin(zid);
+    // Until the rifle is in his hand (his shots then flash, which this
+    // ground has no pictures for) nothing is reported and the kind goes on.
+    bool stoppedWithLongBan = false, rifleInHand = false;
+    const int assertsAtStart = ground.Asserts();  // the held bomb's flash
+    int assertsBeforeRifle = -1;
+    ground.Run(3.0f, [&] {
+        if (rifleInHand)
+            return;
+        stoppedWithLongBan = stoppedWithLongBan || zid->GetTacticData()->GetTacticBanTime(TacticType_StandAndFire) >
+                                                       TimeSystem::Get()->GetGameTime() + 10.0f;
+        rifleInHand = EquipmentSystem::Get()->GetSelectedWeaponSlot(zid) == int(EquipmentSlot_Weapon1);
+        if (rifleInHand)
+            assertsBeforeRifle = ground.Asserts() - assertsAtStart;
+    });
+    EXPECT_TRUE(rifleInHand);
+    EXPECT_EQ(assertsBeforeRifle, 0);
+    EXPECT_FALSE(stoppedWithLongBan);
 }

@@ -12,6 +12,7 @@
 #include "app/GameSystem.h"
 #include "app/LoadSaveSystem.h"
 #include "core/LogSystem.h"
+#include "core/MathUtil.h"
 #include "core/OptionSystem.h"
 #include "world/UniverseSystem.h"
 #include "items/ItemFactory.h"
@@ -70,6 +71,9 @@ TEST(SampleGameSave, SavingTheLoadedSampleGameWritesTheKnownDocument)
     // The runes, portals and other devices placed about the galaxy.
     DeviceFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "device.xml", "devices"));
 
+    // The figures' paces are drawn as the game loads: the same draws,
+    // whatever ran before in the process.
+    MathUtil::SeedRandom(1);
     saves->LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
     // The gates name the planets at their ends: the galaxy map's route runs
     // from the home planet through Ashkar's Tessun to Virgo's Selvane, where

@@ -42,7 +42,7 @@ TEST(CombatRecords, TheLookForTargetsPacingComesFromTheTemplateAndIsSavedWhereIt
     EXPECT_FLOAT_EQ(combat.GetTimeMinSwitchTarget(), 4.0f);
     const std::string fresh = Saved(scout);
     for (const char* key : {"detect_interval", "time_min_switch_target", "time_last_target_detect",
-                            "time_last_missile_attack", "chargeup_particles"})
+                            "time_last_missile_attack", "chargeup_particles", "is_troop", "is_mech"})
         EXPECT_EQ(fresh.find(key), std::string::npos) << key << " in " << fresh;
 
     const float now = TimeSystem::Get()->GetGameTime();
@@ -87,6 +87,26 @@ TEST(CombatRecords, ACombatPartWithoutATemplateSavesNothing)
     EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), before + 2);
     EXPECT_EQ(text.find("time_last_target_detect"), std::string::npos) << text;
     scout->SetTemplateName("scout");
+}
+
+// A scout a save made a troop and a mech stays both through the next save
+// and load: the flags are kept where they differ from the template.
+TEST(CombatRecords, ATroopAndMechFlagAwayFromTheTemplateSurvivesTheNextSave)
+{
+    PersonWorld world;
+    world.LoadTemplates(kScout);
+    Person* scout = world.Spawn("scout");
+    ASSERT_NE(scout, nullptr);
+    ASSERT_FALSE(scout->GetCombatData()->IsTroop());
+    scout->GetCombatData()->LoadXML(
+        ParseElement("<combat_data><is_troop>true</is_troop><is_mech>true</is_mech></combat_data>"));
+    ASSERT_TRUE(scout->GetCombatData()->IsTroop());
+    const XmlElement saved = scout->GetCombatData()->SaveXML("combat_data");
+
+    Person* loaded = world.Spawn("scout", Ogre::Vector3(5.0f, 0.0f, 0.0f));
+    loaded->GetCombatData()->LoadXML(saved);
+    EXPECT_TRUE(loaded->GetCombatData()->IsTroop()) << xmlp::FormatDocument(saved);
+    EXPECT_TRUE(loaded->GetCombatData()->IsMech()) << xmlp::FormatDocument(saved);
 }
 
 namespace

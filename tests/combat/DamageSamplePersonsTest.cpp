@@ -1,7 +1,13 @@
 // Hits on and blows by the game's own person templates (person.xml with its
 // action maps and factions), on real persons standing in a physics scene:
-// which hits make a person flinch, and what an unarmed person's fist does.
+// which hits make a person flinch, what an unarmed person's fist does, and
+// the sparks a hurt mech strikes.
 #include <gtest/gtest.h>
+
+#include <OgreParticleEmitter.h>
+#include <OgreParticleSystem.h>
+#include <OgreParticleSystemManager.h>
+#include <OgreSceneManager.h>
 
 #include "combat/BulletSystem.h"
 #include "combat/CombatData.h"
@@ -38,6 +44,11 @@ protected:
         // No difficulty: hits land as dealt.
         CombatSystem::Get()->SetPlanetDifficulty(CombatSystem::DifficultyNone);
         TimeSystem::Get()->SetGameTime(50.0f);
+        // The sparks a hurt mech strikes (the particle scripts are not read
+        // here).
+        Ogre::ParticleSystemManager& particles = Ogre::ParticleSystemManager::getSingleton();
+        if (!particles.getTemplate("Explosion/Sparks"))
+            particles.createTemplate("Explosion/Sparks", Ogre::RGN_DEFAULT)->addEmitter("Point")->setEmissionRate(20);
     }
 
     // A person of a game template, with health enough for every hit.
@@ -226,5 +237,31 @@ TEST_F(SamplePersonsTest, AShotAtAMechsShoulderPastItsCapsuleStrikesItsBulletBox
         EXPECT_EQ(Lost(target) > 0.0f, c.struck) << "lost " << Lost(target);
         BulletSystem::Get()->DestroyAllBullets();
     }
+    EXPECT_EQ(world.Asserts(), asserts);
+}
+
+// The sample's sentry mech strikes sparks where an energy shot hurts it, one
+// effect for every such hit, and none from a blow.
+TEST_F(SamplePersonsTest, AnEnergyShotStrikesTheSentryMechsSparksAndABlowDoesNot)
+{
+    Person* mech = Add("sentry mech", Ogre::Vector3(0.0f, 0.0f, 0.0f));
+    ASSERT_NE(mech, nullptr);
+    HealthData& health = *mech->GetHealthData();
+    const auto sparksOn = [&] {
+        int count = 0;
+        for (const auto& entry : world.GetSceneManager()->getMovableObjectIterator("ParticleSystem"))
+        {
+            const auto* system = static_cast<const Ogre::ParticleSystem*>(entry.second);
+            count += system->getName().find("Damage Particles: Energy") != std::string::npos &&
+                     system->getName().find(mech->GetDebugName()) != std::string::npos;
+        }
+        return count;
+    };
+    const int asserts = world.Asserts();
+    EXPECT_EQ(health.GetDamageParticles(DamageType_Impact), nullptr) << "a blow strikes no sparks";
+    particles::ParticleEffect* sparks = health.GetDamageParticles(DamageType_Energy);
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_EQ(health.GetDamageParticles(DamageType_Energy), sparks) << "the next shot's sparks are the same effect";
+    EXPECT_EQ(sparksOn(), 1);
     EXPECT_EQ(world.Asserts(), asserts);
 }

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # A fight on foot as the game plays it (the real game under Xvfb): the demo
 # save "demo_ground_battle" puts three Ostravine troopers (two of them hurt)
-# against three Zid marines and a Zid sentry mech in the woods of Velmora
-# Prime, the player watching of no side, facing them from close by. Without
-# any input:
+# against three Zid marines, a Zid trooper and a Zid sentry mech in the woods
+# of Velmora Prime, with a Dade Ruvizuz guardian and a Zozar Ovizo berserker
+# coming to fight them all, the player watching of no side, facing them from
+# close by. Without any input:
 # - the fight lies ahead of the watcher, in the camera's view;
 # - the fighters shoot at each other until one of them dies, within a minute
 #   (the log tells of the kill);
+# - the Zid trooper, the guardian and the berserker each fight (a save shows
+#   each running a tactic kind of his own list) or fall;
 # - a hurt trooper takes cover: a save shows him standing behind a tree he
 #   claimed ("cover_position" and "time_took_cover" in his tactic data);
 # - that save, loaded again, goes on with its saved tactics: a fighter still
@@ -76,12 +79,26 @@ done
 # camera's view (45 degrees to either side) and 130 units (they run about,
 # and some behind her, as the fight goes on).
 in_view=0
-for mid in 1020 1021 1022 1030 1031 1032 1033; do
+for mid in 1020 1021 1022 1030 1031 1032 1033 1034; do
   read -r right _ distance <<<"$(python3 "$TESTS_DIR/player_record.py" off_bow "$SAVES/fight.xml" 1004 "$mid")"
   [ -n "${distance:-}" ] && [ "${right#-}" -le 45 ] && [ "$distance" -le 130 ] && in_view=$((in_view + 1))
 done
-[ "$in_view" -ge 3 ] || fail "the fight is out of the watcher's view: $in_view of 7 fighters ahead of her"
+[ "$in_view" -ge 3 ] || fail "the fight is out of the watcher's view: $in_view of 8 fighters ahead of her"
 echo "troopers in cover: $covered"
+# The newcomers' kinds, from a dozen saves a second apart (or their fall).
+newcomers=(1034:"Trooper Vell" 1035:"Guardian Ossa" 1036:"Berserker Quell")
+: >"$WORK/newcomers.txt"
+for _ in $(seq 1 12); do
+  save_game kinds || break
+  tactics kinds | grep -E "^103[456] " >>"$WORK/newcomers.txt"
+  sleep 1
+done
+echo "the newcomers' kinds:"
+cut -d' ' -f1,2 "$WORK/newcomers.txt" | sort -u
+for entry in "${newcomers[@]}"; do
+  grep -q "^${entry%%:*} " "$WORK/newcomers.txt" || grep -q "${entry#*:} was killed by MID:" "$LOG" ||
+    fail "${entry#*:} neither fought nor fell"
+done
 tactics fight >"$WORK/saved.txt"
 [ -s "$WORK/saved.txt" ] || fail "the save mid-fight holds no running tactic"
 

@@ -258,6 +258,9 @@ TEST_F(SampleGalaxyPlaces, CinderHollowIsAPlanetOfPhoenixSixWithItsPortalAndAlta
     // cannot make the landscape's sky and terrain: test_alien_home enters it).
     EXPECT_FALSE(script->IsAlienPortalRegistered(portal->GetMID()));
 
+    // Its rocks and walls stand still: they are drawn as one batch.
+    EXPECT_TRUE(hollow->UsesStaticGeometry());
+
     // Five rocks turn the moon, the maze darkens the sun and the arena's
     // floor calls the battle master: one trigger each.
     std::multiset<int> functions;
@@ -499,4 +502,12 @@ TEST_F(SampleGalaxyPlaces, TheAlienHomeTheStationAndVelmoraPrimeCarryTheirOwnLig
     ASSERT_EQ(station->GetAdditiveFootstepSounds().size(), 2u);
     for (const std::string& clank : station->GetAdditiveFootstepSounds())
         EXPECT_EQ(access(("../../media/sound/" + clank).c_str(), R_OK), 0) << clank;
+    // On board a picked troop is lit blue, not the default grey, and the
+    // crew are shown brighter under the dim deck lights.
+    EXPECT_GT(station->GetCameraSettings().selection_light_colour.b, 0.6f);
+    EXPECT_GT(station->GetPersonBrightnessMult(), 1.0f);
+    // Beyond its windows lie the stars of its own system.
+    const Stellar* stellar = UniverseSystem::Get()->GetStellar("Velmora", false);
+    ASSERT_NE(stellar, nullptr);
+    EXPECT_EQ(station->GetSkybox(), stellar->GetSkybox());
 }

@@ -303,7 +303,7 @@ TEST_F(SceneGameLoadTest, PersonsOfTheInitialSaveStartInFullHealthAndThoseOfAnyO
     EXPECT_FLOAT_EQ(hurt->GetHealthData()->GetHealth(), 20.0f);
 }
 
-TEST_F(SceneRegistryTest, AScriptWithNothingToKeepLeavesNoStateInTheSave)
+TEST_F(SceneRegistryTest, AScriptWithNothingToKeepStillSavesItsEmptyState)
 {
     Stellar* scene = Ashkar();
     scene->LoadXML(Parse("<stellar><name>Ashkar</name><scene_script>Ruva</scene_script></stellar>"));
@@ -311,8 +311,10 @@ TEST_F(SceneRegistryTest, AScriptWithNothingToKeepLeavesNoStateInTheSave)
     ASSERT_EQ(scene->GetSceneScript()->SaveState("scene_script").CountAllChildren(), 0);
     XmlElement parent = XmlElement::Create("savegame");
     scene->SaveState(parent, "stellar");
-    EXPECT_FALSE(parent.GetChild("stellar").GetChild("scene_script"));
-    // Read back without it, the script starts from an empty state.
+    const XmlElement saved = parent.GetChild("stellar").GetChild("scene_script");
+    ASSERT_TRUE(saved) << "the element is there, empty";
+    EXPECT_EQ(saved.CountAllChildren(), 0);
+    // Read back, the script starts from that empty state.
     scene->LoadState(parent.GetChild("stellar"));
     EXPECT_TRUE(scene->HasSceneScript());
 }
