@@ -60,16 +60,6 @@ int Changed(const Picture& a, const Picture& b, int fromRow, int toRow)
     return count;
 }
 
-// Pixels lit between two rows.
-int LitBetween(const Picture& p, int fromRow, int toRow)
-{
-    int count = 0;
-    for (int y = fromRow; y < toRow; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            count += Lit(p, x, y);
-    return count;
-}
-
 // The highest row with a lit pixel (the top of the figure); kHeight for none.
 int TopRow(const Picture& p)
 {
@@ -187,9 +177,7 @@ TEST(PersonWindow, WalkingWhileShootingAndTheHeldFrameOfDeath)
     Frames(person, 0.5f);
     const Picture stillDead = PersonWindowShoot(root, window);
     EXPECT_TRUE(actions.IsActionCurrent(ActionType_Die)) << "held on its last frame";
-    // Fallen, the body leaves the upper half of its standing height nearly
-    // empty (the rifle in his hand may still reach into it).
-    EXPECT_LT(LitBetween(dead, 0, waist), LitBetween(standing, 0, waist) / 4) << "the body has fallen";
+    EXPECT_GT(TopRow(dead), TopRow(standing) + height / 4) << "the body has fallen";
     EXPECT_LT(Changed(dead, stillDead, 0, kHeight), 5) << "and lies still";
     EXPECT_EQ(assertsBefore, world.Asserts());
 
