@@ -496,7 +496,7 @@ void Station::CreateEnvironment()
     for (Ogre::Light* light : m_createdLights)
         rooms->AddLight(light);
     if (!m_skybox.empty() && m_sceneManager)
-        m_sceneManager->setSkyBox(true, m_skybox, 435.0f, true, Ogre::Quaternion::IDENTITY, "Sky");
+        Graph().SetSkyBox(m_skybox, 435.0f, Ogre::Quaternion::IDENTITY, "Sky");
     CreateShadowCasterLight();
 }
 
