@@ -116,6 +116,7 @@ sleep 2
 # She stands on the hangar's floor beside her berth.
 grep -q "Fall thru floor" "$LOG" && stop "out of the ship she fell through the floor: $(grep -o 'Fall thru floor.*' "$LOG")"
 import -window root "$WORK/out_of_ship.png"
+keep_screen hangar_out_of_ship
 # Her ship stands behind her: backing two seconds at it, she stops at its
 # wing (the save below finds her still beside the berth's exit) and the
 # camera behind her keeps out of its hull.
