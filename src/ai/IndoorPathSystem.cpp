@@ -138,6 +138,28 @@ int IndoorPathSystem::FindNearestNode(const Ogre::Vector3& position) const
     return nearest;
 }
 
+bool IndoorPathSystem::FindNearestWalkablePoint(const Ogre::Vector3& position, Ogre::Vector3& point) const
+{
+    if (!m_pathMap)
+        return false;
+    const std::vector<Ogre::Vector3>& positions = m_pathMap->GetNodePositions();
+    bool found = false;
+    float best = 0.0f;
+    for (size_t id = 0; id < positions.size(); ++id)
+    {
+        if (!m_pathMap->HasConnections(static_cast<int>(id)))
+            continue;
+        const float distance = positions[id].squaredDistance(position);
+        if (!found || distance < best)
+        {
+            found = true;
+            best = distance;
+            point = positions[id];
+        }
+    }
+    return found;
+}
+
 int IndoorPathSystem::Solve(std::vector<int>& path, const Mobile* mobile, const Ogre::Vector3& from,
                             const Ogre::Vector3& to, float& cost)
 {

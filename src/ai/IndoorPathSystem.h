@@ -42,6 +42,11 @@ public:
     // The node of the room piece holding the position that lies nearest to
     // it; -1, with an assertion, when there is none.
     int FindNearestNode(const Ogre::Vector3& position) const;
+    // The node of the whole graph, in whatever room, that lies nearest to a
+    // position that may be in none (beyond a wall); it leads somewhere, so a
+    // person put on it stands on a floor he can walk from. False when the
+    // station has no such node.
+    bool FindNearestWalkablePoint(const Ogre::Vector3& position, Ogre::Vector3& point) const;
     // The nodes from the one nearest from to the one nearest to, both
     // included; a SolveResult.
     int Solve(std::vector<int>& path, const Mobile* mobile, const Ogre::Vector3& from, const Ogre::Vector3& to,

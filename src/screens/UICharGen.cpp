@@ -12,8 +12,6 @@
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
 #include "world/UniverseSystem.h"
-#include "items/Item.h"
-#include "items/ItemFactory.h"
 #include "missions/Skill.h"
 #include "missions/SkillDirectory.h"
 #include "objects/Person.h"
@@ -21,7 +19,6 @@
 #include "render/GraphicsSystem.h"
 #include "screens/UIDemo.h"
 #include "screens/UIDialog.h"
-#include "screens/UIEquipment.h"
 #include "screens/UIMainMenu.h"
 #include "screens/UISkillTree.h"
 #include "screens/UITextMessage.h"
@@ -209,22 +206,10 @@ void UICharGen::ShowSlots(const CharacterOption& option)
         std::string tooltip;
     };
     std::vector<Entry> entries;
-    const ItemFactory* items = ItemFactory::Get();
-    for (const std::string& name : option.GetCharGenWeapons())
-    {
-        const Item* item = items->FindGun(name, true);
-        if (!item)
-            item = items->FindWeapon(name, true);
-        if (!item)
-            item = items->FindKit(name, true);
-        if (!item)
-        {
-            GAME_ASSERT_FAIL();
-            LogErr("UICharGen: no item " + name, 2);
-            continue;
-        }
-        entries.push_back({item->GetIcon(), UIEquipment::GetItemTooltip(item, "")});
-    }
+    // The weapons an option lists are not shown: a new game takes every item
+    // from the player's person, so a player who chose a character for the
+    // rifle shown here would find his hands empty. The list still arms the
+    // main menu's figure and the time line's pictures.
     for (const std::string& name : option.GetCharGenSkills())
     {
         // The directory reports a missing skill itself.

@@ -230,3 +230,33 @@ TEST_F(IndoorPathSystemTest, TheDebugGraphDrawsAStripAlongEveryConnection)
     EXPECT_TRUE(sawLong);
     EXPECT_EQ(world.Asserts(), 0);
 }
+
+TEST_F(IndoorPathSystemTest, TheNearestWalkablePointIsANodeThatLeadsSomewhereInAnyRoom)
+{
+    const IndoorPathSystem* paths = IndoorPathSystem::Get();
+    const struct
+    {
+        Ogre::Vector3 from;
+        Ogre::Vector3 expected;
+    } cases[] = {
+        // In a room: its node nearest.
+        {IndoorAt(14, 1), IndoorAt(15, 0)},
+        // Beyond every wall, below the floor: the nearest node of the graph.
+        {Ogre::Vector3(38, -3, 0), IndoorAt(30, 0)},
+        // Past the second room's end: its dead end leads nowhere, so the
+        // node before it.
+        {IndoorAt(57, 0), IndoorAt(50, 0)},
+    };
+    for (const auto& c : cases)
+    {
+        Ogre::Vector3 point(-1, -1, -1);
+        ASSERT_TRUE(paths->FindNearestWalkablePoint(c.from, point)) << c.from;
+        EXPECT_EQ(point, c.expected) << c.from;
+    }
+    EXPECT_EQ(world.Asserts(), 0);
+    // Out of the station there is no graph and no point.
+    IndoorPathSystem::Get()->OnStationDeactivated();
+    Ogre::Vector3 point = IndoorAt(1, 1);
+    EXPECT_FALSE(paths->FindNearestWalkablePoint(IndoorAt(1, 1), point));
+    IndoorPathSystem::Get()->OnStationActivated(&Station(), &map, [](const Ogre::Vector3&) { return 0; });
+}

@@ -6,8 +6,8 @@
 # inventory while his second weapon slot is empty. The landing and repair
 # panels come up by themselves (a picture shows both drawn); a click on the
 # EMP's restore button buys its two missing charges for 30 credits. Escape
-# gets him out of his ship. On foot, H, K and U show the ship, skill and
-# biography screens, and I his equipment, where the ion torch dragged with
+# gets him out of his ship, facing the hangar's door. On foot, H, K and U
+# show the ship, skill and biography screens, and I his equipment, where the ion torch dragged with
 # the mouse onto the second weapon slot is worn there. A save tells the
 # credits left, the EMP full and the torch in its slot, and that she still
 # stands on the hangar's floor where she got out. On foot beside the ship,
@@ -116,6 +116,12 @@ sleep 2
 # She stands on the hangar's floor beside her berth.
 grep -q "Fall thru floor" "$LOG" && stop "out of the ship she fell through the floor: $(grep -o 'Fall thru floor.*' "$LOG")"
 import -window root "$WORK/out_of_ship.png"
+keep_screen hangar_out_of_ship
+# Out of the ship she faces the hangar's door to the station (its yellow
+# panel in the middle of the picture), not the blank wall beside it.
+door="$(python3 "$TESTS_DIR/screen_pixels.py" centre "$WORK/out_of_ship.png" 60 50 25 120 100 70)"
+awk -v d="$door" 'BEGIN { split(d, p, " "); exit !(p[1] > 1500 && p[2] > 0.35 && p[2] < 0.65) }' ||
+  stop "out of the ship she does not face the hangar's door (door pixels, centre: $door)"
 # Her ship stands behind her: backing two seconds at it, she stops at its
 # wing (the save below finds her still beside the berth's exit) and the
 # camera behind her keeps out of its hull.

@@ -9,7 +9,9 @@
 # Reach with its fleet's ships ordered and its drop ships in reserve, and the
 # first save holds it. M shows the galaxy map with its wormhole routes.
 # Then, from the running game, the menu's New Game starts another new game,
-# with the station's character: on foot in Velmora Station she takes her first
+# with the station's character: on foot in Velmora Station the console's
+# person command puts a colonist on the hangar's floor, where he still
+# stands a few seconds later; she takes her first
 # mission from the mission officer (the talks begun from the developer
 # console, as if she had walked up to him): "I will fly with the fleet."
 # assigns it, he sends her to the briefing, and in person "Show me the
@@ -124,6 +126,22 @@ for _ in $(seq 1 30); do
   sleep 1
 done
 [ "$hud" -gt 150 ] || { kill "$GAME_PID"; fail "no HUD in the new game started from the running one ($hud pixels)"; }
+
+# The console's person stands where she can see him: 50 ahead of her lies
+# beyond the hangar's wall, so he is put on the hangar's nearest walkable
+# floor, and a few seconds later, saved, he still stands on it rather than
+# falling through the void under the rooms.
+console_line "person colonist" || { kill "$GAME_PID"; fail "the console did not take the person"; }
+wait_for_log "EnterScene: colonist1 MID:" 5 || { kill "$GAME_PID"; fail "the console made no person"; }
+made="$(grep -o "EnterScene: colonist1 MID:[0-9]*" "$LOG" | tail -1 | sed 's/.*MID://')"
+sleep 3
+save_game colonist || { kill "$GAME_PID"; fail "the save after making the person"; }
+[ "$($RECORD place "$SAVES/colonist.xml" "$made")" = "station Velmora Station" ] ||
+  { kill "$GAME_PID"; fail "the console's person is not in Velmora Station"; }
+stands="$($RECORD position "$SAVES/colonist.xml" "$made")"
+awk -v p="$stands" 'BEGIN { split(p, q, " "); exit !(q[2] > 0 && q[2] < 3) }' ||
+  { kill "$GAME_PID"; fail "the console's person does not stand on the station's floor: $stands"; }
+echo "the console's person stands at $stands"
 
 # Her first mission.
 console_line "talk 1032" || { kill "$GAME_PID"; fail "the console did not take the talk"; }

@@ -296,6 +296,12 @@ comms_offered comms || stop "walking up to the communications panel offered no c
 echo "communications panel: offered at $(python3 "$TESTS_DIR/player_record.py" person "$SAVES/comms.xml" position)"
 sleep 1
 keep_screen station_comms_offered
+# The medical room is lit, not washed out: little of it is near white.
+import -window root "$WORK/comms_room.png"
+white="$($PIXELS count "$WORK/comms_room.png" 215 215 215 255 255 255)"
+all="$($PIXELS count "$WORK/comms_room.png" 0 0 0 255 255 255)"
+echo "medical room: $((1000 * white / all)) per mille near white"
+[ "$((1000 * white / all))" -le 100 ] || stop "$((1000 * white / all)) per mille of the medical room near white"
 # The list comes up as a dark box in the middle of the lit room.
 listed=""
 for _ in 1 2 3; do

@@ -24,10 +24,6 @@
 #include "core/LogSystem.h"
 #include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
-#include "items/Gun.h"
-#include "items/ItemFactory.h"
-#include "items/Kit.h"
-#include "items/Weapon.h"
 #include "missions/Skill.h"
 #include "missions/SkillDirectory.h"
 #include "objects/Person.h"
@@ -38,7 +34,6 @@
 #include "screens/MenuTestWindow.h"
 #include "screens/SlideShowFrame.h"
 #include "screens/UICharGen.h"
-#include "screens/UIEquipment.h"
 #include "screens/UISkillTree.h"
 #include "sound/SoundSystem.h"
 #include "story/CharacterOption.h"
@@ -131,80 +126,61 @@ private:
 };
 }
 
-TEST(UICharGenScene, TheSlotsShowTheWeaponsThenTheSkillsWithTheirTooltips)
+TEST(UICharGenScene, TheSlotsShowTheSkillsAndNoWeaponTheNewGameTakesAway)
 {
     CharGenScene w;
-    // A pistol with a picture of the game's imagesets, and a fourth
-    // character with more to show than the five slots hold, one name unknown.
-    xmlp::ParseError error;
-    ItemFactory::Get()->LoadXML(
-        xmlp::ParseDocument("<items><gun><name>marked pistol</name><item_type>equipment</item_type><description>marked "
-                            "pistol</description><icon>icon/troop</icon><cost>120</cost>"
-                            "<tech_level>3</tech_level></gun></items>",
-                            error));
+    // A fourth character with more skills than the five slots hold, and
+    // weapons, one of them unknown: a new game starts every character with
+    // empty hands, so none of them is shown, and the unknown one is no fault.
     ReadIntro([](std::string& text) {
         size_t at = 0;
         for (int i = 0; i <= 3; ++i)
             at = text.find("<character_option>", at) + 1;
         const size_t from = text.find("<char_gen_weapon>", at);
         const size_t to = text.find("<start_scene>", from);
-        text.replace(from, to - from,
-                     "<char_gen_weapon>marked pistol</char_gen_weapon><char_gen_weapon>no such thing</char_gen_weapon>"
-                     "<char_gen_weapon>combat blade</char_gen_weapon><char_gen_weapon>Turret Kit</char_gen_weapon>"
-                     "<char_gen_weapon>Sentry Kit</char_gen_weapon><char_gen_skill>Tactical Link</char_gen_skill>"
-                     "<char_gen_skill>Tactical Link</char_gen_skill>");
+        std::string listed = "<char_gen_weapon>pulse rifle</char_gen_weapon><char_gen_weapon>no such "
+                             "thing</char_gen_weapon><char_gen_weapon>Turret Kit</char_gen_weapon>";
+        for (int i = 0; i < 6; ++i)
+            listed += "<char_gen_skill>Tactical Link</char_gen_skill>";
+        text.replace(from, to - from, listed);
     });
     w.OpenCharGen();
-    const ItemFactory* items = ItemFactory::Get();
     const Skill* skill = SkillDirectory::Get()->FindSkill("Tactical Link");
+    const std::string skillTip = UISkillTree::GetSkillTooltip(skill, "");
 
-    // The sample's first character: its rifle, then its skill.
+    // The sample's first character lists the pulse rifle, then its skill:
+    // the first slot shows the skill, the rest are empty.
+    ASSERT_FALSE(IntroSystem::Get()->GetCharacterOptionAt(0)->GetCharGenWeapons().empty());
     EXPECT_TRUE(UISystem::FindWindow("CharGen/Slots/Slot1")->isVisible());
-    EXPECT_EQ(Tooltip("CharGen/Slots/Slot1"), UIEquipment::GetItemTooltip(items->FindGun("pulse rifle"), ""));
-    EXPECT_NE(Tooltip("CharGen/Slots/Slot1").find("Pulse Rifle"), std::string::npos) << "its name in English";
-    EXPECT_NE(Tooltip("CharGen/Slots/Slot1").find("400"), std::string::npos) << "its cost";
-    EXPECT_TRUE(UISystem::FindWindow("CharGen/Slots/Slot2")->isVisible());
-    EXPECT_EQ(Tooltip("CharGen/Slots/Slot2"), UISkillTree::GetSkillTooltip(skill, ""));
-    EXPECT_NE(Tooltip("CharGen/Slots/Slot2").find("Tactical Link"), std::string::npos);
+    EXPECT_EQ(Tooltip("CharGen/Slots/Slot1"), skillTip);
+    EXPECT_EQ(Tooltip("CharGen/Slots/Slot1").find("Pulse Rifle"), std::string::npos);
     // The skill's icon is an image of the icon set.
-    EXPECT_EQ(std::string(UISystem::FindWindow("CharGen/Slots/Slot2")->getProperty("Image").c_str()), skill->m_icon);
-    for (int slot = 3; slot <= 5; ++slot)
+    EXPECT_EQ(std::string(UISystem::FindWindow("CharGen/Slots/Slot1")->getProperty("Image").c_str()), skill->m_icon);
+    for (int slot = 2; slot <= 5; ++slot)
     {
         const std::string name = "CharGen/Slots/Slot" + std::to_string(slot);
         EXPECT_FALSE(UISystem::FindWindow(name)->isVisible()) << name;
         EXPECT_EQ(Tooltip(name), "") << name;
     }
 
-    // The crowded character: the unknown name takes no slot, the sixth entry
-    // has none; both are reported.
+    // The crowded character: five skills fill the slots, the sixth has no
+    // slot and is reported; no weapon is among them.
     const int before = Asserts();
     Click("CharGen/Character/Previous");
     ASSERT_EQ(CharGenScene::Screen()->GetOptionIndex(), 3);
-    EXPECT_EQ(Asserts() - before, 2);
-    const struct
+    EXPECT_EQ(Asserts() - before, 1);
+    for (int slot = 1; slot <= 5; ++slot)
     {
-        int slot;
-        std::string tooltip;
-        std::string image;
-    } shown[] = {{1, UIEquipment::GetItemTooltip(items->FindGun("marked pistol"), ""), "icon/troop"},
-                 {2, UIEquipment::GetItemTooltip(items->FindWeapon("combat blade"), ""), "icon/ItemCombatBlade"},
-                 {3, UIEquipment::GetItemTooltip(items->FindKit("Turret Kit"), ""), ""},
-                 {4, UIEquipment::GetItemTooltip(items->FindKit("Sentry Kit"), ""), ""},
-                 {5, UISkillTree::GetSkillTooltip(skill, ""), "icon/SkillTacticalLink"}};
-    for (const auto& s : shown)
-    {
-        const std::string name = "CharGen/Slots/Slot" + std::to_string(s.slot);
-        CEGUI::Window* slot = UISystem::FindWindow(name);
-        EXPECT_TRUE(slot->isVisible()) << name;
-        EXPECT_EQ(Tooltip(name), s.tooltip) << name;
-        EXPECT_EQ(std::string(slot->getProperty("Image").c_str()), s.image) << name;
+        const std::string name = "CharGen/Slots/Slot" + std::to_string(slot);
+        CEGUI::Window* window = UISystem::FindWindow(name);
+        EXPECT_TRUE(window->isVisible()) << name;
+        EXPECT_EQ(Tooltip(name), skillTip) << name;
+        EXPECT_EQ(std::string(window->getProperty("Image").c_str()), skill->m_icon) << name;
     }
-    // Back to a character with two entries, the pulse rifle first: the
-    // other slots empty again.
+    // Back to the first character: its one skill, the other slots empty again.
     Click("CharGen/Character/Next");
-    EXPECT_FALSE(UISystem::FindWindow("CharGen/Slots/Slot3")->isVisible());
-    EXPECT_EQ(std::string(UISystem::FindWindow("CharGen/Slots/Slot1")->getProperty("Image").c_str()),
-              "icon/ItemPulseRifle");
+    EXPECT_FALSE(UISystem::FindWindow("CharGen/Slots/Slot2")->isVisible());
+    EXPECT_EQ(Tooltip("CharGen/Slots/Slot1"), skillTip);
 }
 
 TEST(UICharGenScene, TheEmblemStandsOverThePlatformAndTurnsAtFortyFiveDegreesASecond)

@@ -16,6 +16,7 @@
 #include <OgreStringConverter.h>
 
 #include "ai/ActivityData.h"
+#include "ai/IndoorPathSystem.h"
 #include "app/console/ConsoleCommands.h"
 #include "combat/DamageSystem.h"
 #include "core/LogSystem.h"
@@ -189,6 +190,15 @@ void FlierOrPerson(const ConsoleArgs& words, bool flier)
     {
         static_cast<Landscape*>(scene)->ProjectOntoTerrain(spot, false);
         spot.y += flier ? 15.0f : 0.75f * made->GetHeight();
+    }
+    else if (scene->IsStation() && !flier)
+    {
+        // The rooms of a station are narrow: 50 ahead is mostly beyond a
+        // wall, where the person would fall through the void under the
+        // rooms. He stands on the walking graph's point nearest to it.
+        Ogre::Vector3 floor;
+        if (IndoorPathSystem::Get()->FindNearestWalkablePoint(spot, floor))
+            spot = floor + Ogre::Vector3(0.0f, 0.75f * made->GetHeight(), 0.0f);
     }
     SceneSystem::Get()->EnterScene(made, scene, spot, Ogre::Quaternion::IDENTITY);
     if (flier || words.size() < 3)
