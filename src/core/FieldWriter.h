@@ -9,7 +9,8 @@
 // Writes a record into an element by walking the record's field list
 // (Fields(Io&), see core/FieldRule.h), in the list's order. Given a template
 // (a record of the same kind), the record is saved as its differences from
-// it: each rule says which fields are then written.
+// it: each rule says which fields are then written. Keys are taken as given
+// (literals, mostly), without a string made for each.
 template <class Owner>
 class FieldWriter
 {
@@ -39,37 +40,37 @@ public:
     const Owner* Template() const { return m_template; }
 
     template <class T>
-    bool Field(const std::string& key, const T& value, const FieldRuleOf<T>& rule = {})
+    bool Field(XmlKey key, const T& value, const FieldRuleOf<T>& rule = {})
     {
         if (ShouldWrite(key, value, rule))
             Write(key, value);
         return true;
     }
-    bool Mid(const std::string& key, const MID& value, const FieldRuleOf<MID>& rule = {})
+    bool Mid(XmlKey key, const MID& value, const FieldRuleOf<MID>& rule = {})
     {
         if (ShouldWrite(key, value, rule))
             XML::WriteMID(m_element, key, value);
         return true;
     }
-    bool Enum(const std::string& key, const int& value, EnumTable table, const FieldRuleOf<int>& rule = {})
+    bool Enum(XmlKey key, const int& value, EnumTable table, const FieldRuleOf<int>& rule = {})
     {
         if (ShouldWrite(key, value, rule))
             XML::WriteEnum(m_element, key, value, table);
         return true;
     }
     template <class T>
-    void List(const std::string& key, const std::vector<T>& values, const FieldRuleOf<std::vector<T>>& rule = {})
+    void List(XmlKey key, const std::vector<T>& values, const FieldRuleOf<std::vector<T>>& rule = {})
     {
         if (ShouldWrite(key, values, rule))
             for (const T& value : values)
                 Write(key, value);
     }
-    void MidList(const std::string& key, const std::vector<MID>& values, const FieldRuleOf<std::vector<MID>>& rule = {})
+    void MidList(XmlKey key, const std::vector<MID>& values, const FieldRuleOf<std::vector<MID>>& rule = {})
     {
         if (ShouldWrite(key, values, rule))
             XML::WriteMIDVector(m_element, key, values);
     }
-    void EnumList(const std::string& key, const std::vector<int>& values, EnumTable table,
+    void EnumList(XmlKey key, const std::vector<int>& values, EnumTable table,
                   const FieldRuleOf<std::vector<int>>& rule = {})
     {
         if (ShouldWrite(key, values, rule))
@@ -77,31 +78,31 @@ public:
                 XML::WriteEnum(m_element, key, value, table);
     }
     // Colours written as any list of colours.
-    void ColourList(const std::string& key, const std::vector<Ogre::ColourValue>& values, const Ogre::ColourValue&,
+    void ColourList(XmlKey key, const std::vector<Ogre::ColourValue>& values, const Ogre::ColourValue&,
                     const FieldRuleOf<std::vector<Ogre::ColourValue>>& rule = {})
     {
         List(key, values, rule);
     }
     // A nested record, attached when it wrote anything.
     template <class R>
-    void Record(const std::string& key, R& record, const FieldFlags& rule = {})
+    void Record(XmlKey key, R& record, const FieldFlags& rule = {})
     {
         if ((m_template ? rule.withTemplate : rule.alone) == FieldWhen::Never)
             return;
-        XmlElement child = record.SaveXML(key);
-        if (child.CountAllChildren() > 0)
+        XmlElement child = record.SaveXML(key.c_str());
+        if (child.HasChildElements())
             m_element.AttachChild(child);
     }
     // A list of records, one element each (kNonEmpty: each that wrote anything).
     template <class R>
-    void Records(const std::string& key, std::vector<R>& records, const FieldRuleOf<std::vector<R>>& rule = {})
+    void Records(XmlKey key, std::vector<R>& records, const FieldRuleOf<std::vector<R>>& rule = {})
     {
         if (!ShouldWrite(key, records, rule))
             return;
         for (R& record : records)
         {
-            XmlElement child = record.SaveXML(key);
-            if (!rule.flags.dropEmpty || child.CountAllChildren() > 0)
+            XmlElement child = record.SaveXML(key.c_str());
+            if (!rule.flags.dropEmpty || child.HasChildElements())
                 m_element.AttachChild(child);
         }
     }
@@ -113,19 +114,19 @@ public:
 
 private:
     template <class T>
-    bool ShouldWrite(const std::string& key, const T& value, const FieldRule<T>& rule) const
+    bool ShouldWrite(XmlKey key, const T& value, const FieldRule<T>& rule) const
     {
-        return rule.ShouldWrite(value, m_template ? m_snapshot.Find<T>(key) : nullptr, m_template != nullptr);
+        return rule.ShouldWrite(value, m_template ? m_snapshot.Find<T>(key.c_str()) : nullptr, m_template != nullptr);
     }
 
-    void Write(const std::string& key, bool value) { XML::WriteBool(m_element, key, value); }
-    void Write(const std::string& key, int value) { XML::WriteInt(m_element, key, value); }
-    void Write(const std::string& key, uint32_t value) { XML::WriteUInt(m_element, key, value); }
-    void Write(const std::string& key, float value) { XML::WriteFloat(m_element, key, value); }
-    void Write(const std::string& key, const std::string& value) { XML::WriteStdString(m_element, key, value); }
-    void Write(const std::string& key, const Ogre::Vector3& value) { XML::WriteVector3(m_element, key, value); }
-    void Write(const std::string& key, const Ogre::Quaternion& value) { XML::WriteQuaternion(m_element, key, value); }
-    void Write(const std::string& key, const Ogre::ColourValue& value) { XML::WriteColourValue(m_element, key, value); }
+    void Write(XmlKey key, bool value) { XML::WriteBool(m_element, key, value); }
+    void Write(XmlKey key, int value) { XML::WriteInt(m_element, key, value); }
+    void Write(XmlKey key, uint32_t value) { XML::WriteUInt(m_element, key, value); }
+    void Write(XmlKey key, float value) { XML::WriteFloat(m_element, key, value); }
+    void Write(XmlKey key, const std::string& value) { XML::WriteStdString(m_element, key, value); }
+    void Write(XmlKey key, const Ogre::Vector3& value) { XML::WriteVector3(m_element, key, value); }
+    void Write(XmlKey key, const Ogre::Quaternion& value) { XML::WriteQuaternion(m_element, key, value); }
+    void Write(XmlKey key, const Ogre::ColourValue& value) { XML::WriteColourValue(m_element, key, value); }
 
     XmlElement& m_element;
     const Owner* m_template;

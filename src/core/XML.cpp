@@ -129,10 +129,21 @@ constexpr size_t kNumberChars = 32;
 // (1.5, 0.1, 1.23457e-05, whatever the global locale) whenever those six
 // significant digits read back as the same float. Otherwise as many digits
 // as it takes to read back exactly, laid out the same way (1234567,
-// 1.2345679e+08). Writes the NUL-terminated text to out.
-void FormatFloat(float value, char* out)
+// 1.2345679e+08). Writes the NUL-terminated text to out and answers where
+// it ends (its NUL).
+char* FormatFloat(float value, char* out)
 {
     char* const limit = out + kNumberChars - 1;
+    // Whole numbers below a million (zeros, counts, health, identity
+    // rotations): their digits, as both layouts below give them.
+    if (std::fabs(value) < 1e6f && value == std::trunc(value))
+    {
+        if (value == 0.0f && std::signbit(value))
+            *out++ = '-';
+        char* const end = std::to_chars(out, limit, static_cast<int>(value)).ptr;
+        *end = '\0';
+        return end;
+    }
     if (!std::isfinite(value) || (value != 0.0f && std::fabs(value) < FLT_MIN))
     {
         // Infinities, NaN and the subnormals (whose few significant bits may
@@ -147,7 +158,7 @@ void FormatFloat(float value, char* out)
             end = std::to_chars(out, limit, value, std::chars_format::general, precision).ptr;
         }
         *end = '\0';
-        return;
+        return end;
     }
     // The shortest digits that read back exactly. A normal float has fewer
     // than seven significant decimal digits of spacing, so when these are
@@ -213,31 +224,42 @@ void FormatFloat(float value, char* out)
         out = std::to_chars(out, limit, magnitude).ptr;
     }
     *out = '\0';
+    return out;
 }
 
-// Floats separated by single spaces (vectors, rotations, colours).
+// Floats separated by single spaces (vectors, rotations, colours); answers
+// the text's length.
 template <size_t N>
-void FormatFloats(const float (&values)[N], char (&out)[N * kNumberChars])
+size_t FormatFloats(const float (&values)[N], char (&out)[N * kNumberChars])
 {
     char* at = out;
     for (size_t i = 0; i < N; ++i)
     {
         if (i > 0)
             *at++ = ' ';
-        FormatFloat(values[i], at);
-        at += std::strlen(at);
+        at = FormatFloat(values[i], at);
     }
+    return static_cast<size_t>(at - out);
 }
 
+// Answers the text's length.
 template <class Integer>
-void FormatInteger(Integer value, char (&out)[kNumberChars])
+size_t FormatInteger(Integer value, char (&out)[kNumberChars])
 {
-    *std::to_chars(out, out + kNumberChars - 1, value).ptr = '\0';
+    char* const end = std::to_chars(out, out + kNumberChars - 1, value).ptr;
+    *end = '\0';
+    return static_cast<size_t>(end - out);
 }
 
-void AddValue(XmlElement& parent, const std::string& child, const char* text)
+void AddValue(XmlElement& parent, XmlKey child, const char* text)
 {
     parent.AddTextChild(child.c_str(), text);
+}
+
+// The same for a text whose length is known.
+void AddValue(XmlElement& parent, XmlKey child, const char* text, size_t size)
+{
+    parent.AddTextChild(child.c_str(), text, size);
 }
 
 // Reads the leading decimal integer of a text as strtoll does (blanks
@@ -434,68 +456,61 @@ bool XML::ReadColourValue(const XmlElement& e, std::string_view child, Ogre::Col
     return true;
 }
 
-void XML::WriteBool(XmlElement& parent, const std::string& child, bool value)
+void XML::WriteBool(XmlElement& parent, XmlKey child, bool value)
 {
     AddValue(parent, child, value ? "true" : "false");
 }
 
-void XML::WriteInt(XmlElement& parent, const std::string& child, int value)
+void XML::WriteInt(XmlElement& parent, XmlKey child, int value)
 {
     char text[kNumberChars];
-    FormatInteger(value, text);
-    AddValue(parent, child, text);
+    AddValue(parent, child, text, FormatInteger(value, text));
 }
 
-void XML::WriteUInt(XmlElement& parent, const std::string& child, uint32_t value)
+void XML::WriteUInt(XmlElement& parent, XmlKey child, uint32_t value)
 {
     char text[kNumberChars];
-    FormatInteger(value, text);
-    AddValue(parent, child, text);
+    AddValue(parent, child, text, FormatInteger(value, text));
 }
 
-void XML::WriteMID(XmlElement& parent, const std::string& child, MID value)
+void XML::WriteMID(XmlElement& parent, XmlKey child, MID value)
 {
     char text[kNumberChars];
-    FormatInteger(static_cast<uint32_t>(value), text);
-    AddValue(parent, child, text);
+    AddValue(parent, child, text, FormatInteger(static_cast<uint32_t>(value), text));
 }
 
-void XML::WriteFloat(XmlElement& parent, const std::string& child, float value)
+void XML::WriteFloat(XmlElement& parent, XmlKey child, float value)
 {
     char text[kNumberChars];
-    FormatFloat(value, text);
-    AddValue(parent, child, text);
+    AddValue(parent, child, text, static_cast<size_t>(FormatFloat(value, text) - text));
 }
 
-void XML::WriteStdString(XmlElement& parent, const std::string& child, const std::string& value)
+void XML::WriteStdString(XmlElement& parent, XmlKey child, const std::string& value)
 {
     AddValue(parent, child, value.c_str());
 }
 
-void XML::WriteEnum(XmlElement& parent, const std::string& child, int value, EnumTable table)
+void XML::WriteEnum(XmlElement& parent, XmlKey child, int value, EnumTable table)
 {
     AddValue(parent, child, EnumMap::GetEnumName(table, value));
 }
 
-void XML::WriteVector3(XmlElement& parent, const std::string& child, const Ogre::Vector3& value)
+void XML::WriteVector3(XmlElement& parent, XmlKey child, const Ogre::Vector3& value)
 {
     char text[3 * kNumberChars];
-    FormatFloats({value.x, value.y, value.z}, text);
-    AddValue(parent, child, text);
+    AddValue(parent, child, text, FormatFloats({value.x, value.y, value.z}, text));
 }
 
-void XML::WriteQuaternion(XmlElement& parent, const std::string& child, const Ogre::Quaternion& value)
+void XML::WriteQuaternion(XmlElement& parent, XmlKey child, const Ogre::Quaternion& value)
 {
     char text[4 * kNumberChars];
-    FormatFloats({value.w, value.x, value.y, value.z}, text);
-    AddValue(parent, child, text);
+    AddValue(parent, child, text, FormatFloats({value.w, value.x, value.y, value.z}, text));
 }
 
-void XML::WriteColourValue(XmlElement& parent, const std::string& child, const Ogre::ColourValue& value)
+void XML::WriteColourValue(XmlElement& parent, XmlKey child, const Ogre::ColourValue& value)
 {
     char text[4 * kNumberChars];
-    FormatFloats({value.r, value.g, value.b, value.a}, text);
-    AddValue(parent, child, text);
+    AddValue(parent, child, text, FormatFloats({value.r, value.g, value.b, value.a}, text));
 }
 
 // A repeated child without text appends the element type's default value
@@ -518,7 +533,7 @@ void XML::ReadMIDVector(const XmlElement& e, const std::string& child, std::vect
     });
 }
 
-void XML::WriteMIDVector(XmlElement& parent, const std::string& child, const std::vector<MID>& values)
+void XML::WriteMIDVector(XmlElement& parent, XmlKey child, const std::vector<MID>& values)
 {
     for (MID value : values)
         WriteMID(parent, child, value);
@@ -561,7 +576,7 @@ void XML::ReadIntSet(const XmlElement& e, const std::string& child, std::set<MID
     });
 }
 
-void XML::WriteIntSet(XmlElement& parent, const std::string& child, const std::set<MID>& values)
+void XML::WriteIntSet(XmlElement& parent, XmlKey child, const std::set<MID>& values)
 {
     for (MID value : values)
         WriteMID(parent, child, value);

@@ -15,6 +15,8 @@
 #include "platform/xml/XmlDocument.h"
 
 using XmlElement = xmlp::Element;
+// The name of a child the writers make: a literal or a string, not copied.
+using XmlKey = xmlp::ChildName;
 // The object id. Stored as a signed 32-bit value (-1 for templates) and
 // written and read as the unsigned decimal of its 32 bits: -1 is written
 // 4294967295 and reads back as -1.
@@ -59,16 +61,16 @@ public:
     static bool ReadQuaternion(const XmlElement& e, std::string_view child, Ogre::Quaternion& value, bool required);
     static bool ReadColourValue(const XmlElement& e, std::string_view child, Ogre::ColourValue& value, bool required);
 
-    static void WriteBool(XmlElement& parent, const std::string& child, bool value);
-    static void WriteInt(XmlElement& parent, const std::string& child, int value);
-    static void WriteUInt(XmlElement& parent, const std::string& child, uint32_t value);
-    static void WriteMID(XmlElement& parent, const std::string& child, MID value);
-    static void WriteFloat(XmlElement& parent, const std::string& child, float value);
-    static void WriteStdString(XmlElement& parent, const std::string& child, const std::string& value);
-    static void WriteEnum(XmlElement& parent, const std::string& child, int value, EnumTable table);
-    static void WriteVector3(XmlElement& parent, const std::string& child, const Ogre::Vector3& value);
-    static void WriteQuaternion(XmlElement& parent, const std::string& child, const Ogre::Quaternion& value);
-    static void WriteColourValue(XmlElement& parent, const std::string& child, const Ogre::ColourValue& value);
+    static void WriteBool(XmlElement& parent, XmlKey child, bool value);
+    static void WriteInt(XmlElement& parent, XmlKey child, int value);
+    static void WriteUInt(XmlElement& parent, XmlKey child, uint32_t value);
+    static void WriteMID(XmlElement& parent, XmlKey child, MID value);
+    static void WriteFloat(XmlElement& parent, XmlKey child, float value);
+    static void WriteStdString(XmlElement& parent, XmlKey child, const std::string& value);
+    static void WriteEnum(XmlElement& parent, XmlKey child, int value, EnumTable table);
+    static void WriteVector3(XmlElement& parent, XmlKey child, const Ogre::Vector3& value);
+    static void WriteQuaternion(XmlElement& parent, XmlKey child, const Ogre::Quaternion& value);
+    static void WriteColourValue(XmlElement& parent, XmlKey child, const Ogre::ColourValue& value);
 
     // Collections: replaced only when at least one child of the name exists.
     // Each child is read in its own-text form; a child without text adds the
@@ -76,14 +78,14 @@ public:
     // vector), after the reader's assertion when the read is required.
     static void ReadIntVector(const XmlElement& e, const std::string& child, std::vector<int>& values, bool required);
     static void ReadMIDVector(const XmlElement& e, const std::string& child, std::vector<MID>& values, bool required);
-    static void WriteMIDVector(XmlElement& parent, const std::string& child, const std::vector<MID>& values);
+    static void WriteMIDVector(XmlElement& parent, XmlKey child, const std::vector<MID>& values);
     static void ReadFloatVector(const XmlElement& e, const std::string& child, std::vector<float>& values,
                                 bool required);
     static void ReadStringVector(const XmlElement& e, const std::string& child, std::vector<std::string>& values,
                                  bool required);
     static void ReadStringList(const XmlElement& e, const std::string& child, std::list<std::string>& values);
     static void ReadIntSet(const XmlElement& e, const std::string& child, std::set<MID>& values);
-    static void WriteIntSet(XmlElement& parent, const std::string& child, const std::set<MID>& values);
+    static void WriteIntSet(XmlElement& parent, XmlKey child, const std::set<MID>& values);
     static void ReadEnumVector(const XmlElement& e, const std::string& child, std::vector<int>& values, EnumTable table,
                                bool required);
     static void ReadVector3List(const XmlElement& e, const std::string& child, std::vector<Ogre::Vector3>& values,

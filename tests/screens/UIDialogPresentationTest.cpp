@@ -116,6 +116,11 @@ TEST_F(DialogPresentation, APromotionNamesTheNewRankAndHighlightsItsLineInEveryC
         std::string number = Looked("RANK_LIST_RANK_NUM");
         TextDirectory::InsertVar(number, "$NUM$", "3");
         EXPECT_NE(Lines(Text("Dialog/Promotion/RankList/Column1"))[2].find(number), std::string::npos);
+        // The faction's emblem, rendered, is shown as the emblem window's
+        // image (a window without one threw out of the frame loop).
+        const CEGUI::Window* emblem = UISystem::FindWindow("Dialog/Promotion/FactionEmblem");
+        ASSERT_NE(emblem, nullptr);
+        EXPECT_TRUE(emblem->isPropertyPresent("Image"));
         EXPECT_EQ(Dialog()->GetFocusWindow(), UISystem::FindWindow("Dialog/Promotion/OKButton"));
         Dialog()->HandleConfirm();
         EXPECT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Dialog));

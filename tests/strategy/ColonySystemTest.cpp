@@ -3,6 +3,7 @@
 // losses the units' destructors report, and the colonies in the save game.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "combat/CombatSystem.h"
 #include "core/EnumMap.h"
 #include "core/TimeSystem.h"
+#include "fleets/BattleSimSystem.h"
 #include "missions/RankData.h"
 #include "objects/Person.h"
 #include "objects/Planet.h"
@@ -221,6 +223,67 @@ TEST_F(Colonies, AnIncomeBeyondTheIntsRangeFillsTheStockInsteadOfEmptyingIt)
     At(20.0f);
     EXPECT_EQ(Stock(Faction_Zid), 9999);
     EXPECT_EQ(NewAsserts(), 0);
+}
+
+// The least a commander's colony earns: an extractor alone, on the hard
+// difficulties, once the early battles are over. On every planet of the
+// sample saves that has resources to extract, that is more than the 2 a
+// payment of ten seconds must pass (a smaller one means the period went
+// wrong and is reported).
+TEST_F(Colonies, EverySamplePlanetWithResourcesPaysACommandersLoneExtractorMoreThanTwoAPeriod)
+{
+    AddPlayer(Faction_Ostravine);
+    UniverseSystem::Get()->GetPlayerPerson()->GetRankData()->SetRank(8);
+    CombatSystem* combat = CombatSystem::Get();
+    const int planetBefore = combat->GetPlanetDifficulty();
+    const int spaceBefore = combat->GetSpaceDifficulty();
+    combat->SetPlanetDifficulty(CombatSystem::DifficultyHard);
+    combat->SetSpaceDifficulty(CombatSystem::DifficultyHard);
+    BattleSimSystem* sim = BattleSimSystem::Get();
+    for (int i = 0; i < 3; ++i)
+        sim->CountSpaceBattleFought();
+    // A colony of nothing on the planet without resources keeps the faction
+    // standing while each sample planet's colony comes and goes.
+    Found(4, Faction_Ostravine, {});
+    StrategySystem::Get()->SetStrategyEnabled(true);
+    float now = 0.0f;
+    At(now);
+
+    const std::string sheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
+    int planets = 0;
+    for (const auto& file : std::filesystem::directory_iterator(sheets))
+    {
+        if (file.path().extension() != ".xml" ||
+            ReadTextFile(file.path().string()).find("<savegame>") == std::string::npos)
+            continue;
+        const XmlElement save = XML::OpenDocument(file.path().string(), "savegame");
+        for (const XmlElement& stellar : save.Children("stellar"))
+            for (const XmlElement& sample : stellar.Children("planet"))
+            {
+                std::string name, rate;
+                XML::ReadStdString(sample, "name", name, false);
+                float extraction = 0.0f;
+                if (!XML::ReadStdString(sample, "resource_extraction_rate", rate, false) ||
+                    !XML::ReadFloat(sample, "resource_extraction_rate", extraction, false) || extraction <= 0.0f)
+                    continue;
+                SCOPED_TRACE(file.path().filename().string() + ": " + name + " at " + rate);
+                const int at = static_cast<int>(m_planets.size());
+                m_planets.push_back(std::make_unique<Planet>());
+                m_planets.back()->LoadXML(ParseElement(ColonyPlanetXml(name, Mid(at), rate)));
+                Colony* colony = Found(at, Faction_Ostravine, {Building_Extractor});
+                EXPECT_GT(System()->GetFactionIncome(Faction_Ostravine) * 10.0f, 2.0f);
+                const int before = Stock(Faction_Ostravine);
+                now += 10.0f;
+                At(now);
+                EXPECT_GE(Stock(Faction_Ostravine) - before, 2);
+                System()->RemoveColony(colony);
+                ++planets;
+            }
+    }
+    EXPECT_GT(planets, 20);
+    sim->Reset();
+    combat->SetPlanetDifficulty(planetBefore);
+    combat->SetSpaceDifficulty(spaceBefore);
 }
 
 TEST_F(Colonies, TheLastLossRemovesTheColonyClearsThePlanetAndDefeatsTheFaction)

@@ -98,7 +98,9 @@ struct Tree
 
     ~Tree()
     {
-        if (created && top && top.parent() == document->xml)
+        // Unless this is the document's last holder: the document then goes
+        // whole, which frees its memory by the block instead of node by node.
+        if (created && top && top.parent() == document->xml && document.use_count() > 1)
         {
             document->Changed();
             document->xml.remove_child(top);
@@ -641,6 +643,14 @@ int Element::CountAllChildren() const
     return count;
 }
 
+bool Element::HasChildElements() const
+{
+    for (pugi::xml_node child = NodeOf(*this).first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element)
+            return true;
+    return false;
+}
+
 ChildRange Element::Children() const
 {
     return ChildRange(*this, nullptr);
@@ -665,6 +675,14 @@ void Element::AddTextChild(const char* name, const char* text)
         return;
     m_tree->document->Changed();
     NodeOf(*this).append_child(name).append_child(pugi::node_pcdata).set_value(text);
+}
+
+void Element::AddTextChild(const char* name, const char* text, size_t size)
+{
+    if (!m_tree)
+        return;
+    m_tree->document->Changed();
+    NodeOf(*this).append_child(name).append_child(pugi::node_pcdata).set_value(text, size);
 }
 
 void Element::AttachChild(Element& child)

@@ -22,6 +22,19 @@ struct Tree;
 struct ElementAccess;
 class ChildRange;
 
+// The name of a child to make, given as a literal or a string and not
+// copied: it must outlive the call it is given to.
+class ChildName
+{
+public:
+    ChildName(const char* text) : m_text(text) {}
+    ChildName(const std::string& text) : m_text(text.c_str()) {}
+    const char* c_str() const { return m_text; }
+
+private:
+    const char* m_text;
+};
+
 struct ParseError
 {
     int code = 0;  // 0 for success; the parser's error codes otherwise
@@ -65,6 +78,8 @@ public:
     // The index-th child of that name (counting only children of that name).
     Element GetChild(std::string_view name, int index = 0) const;
     int CountAllChildren() const;
+    // Whether it has a child element at all.
+    bool HasChildElements() const;
     // The child elements in document order, every one or only those of a
     // name (compared as GetChild compares): for (Element c : e.Children()).
     ChildRange Children() const;
@@ -74,6 +89,8 @@ public:
     // A new last child holding one text segment (what every value writer
     // makes), without a handle to it.
     void AddTextChild(const char* name, const char* text);
+    // The same for a text of size bytes.
+    void AddTextChild(const char* name, const char* text, size_t size);
     // Attaches an element made by Create as the last child. An element made
     // by Create on this thread and not yet attached is moved: the handle
     // given, every copy of it and every handle to its descendants then name
