@@ -616,14 +616,10 @@ const std::vector<AnimationDesc>& PersonAnimations()
         {"Reload", 1.0f, {{4, 'x', -60, Curve::Arc}, {6, 'x', -30, Curve::Arc}, {5, 'x', -70, Curve::Hold}}},
         {"ReloadBomb", 1.0f, {{5, 'x', -120, Curve::Arc}}},
         {"Damaged", 0.5f, {{2, 'x', 20, Curve::Arc}, {3, 'x', 15, Curve::Arc}}},
-        {"Die",
-         1.0f,
-         {{2, 'x', 80, Curve::Ramp},
-          {3, 'x', 30, Curve::Ramp},
-          {8, 'x', -60, Curve::Ramp},
-          {9, 'x', -60, Curve::Ramp},
-          {4, 'z', 70, Curve::Ramp},
-          {5, 'z', -70, Curve::Ramp}}},
+        // The body topples onto its back (the pelvis turns and drops, see
+        // PersonSkeleton) with its head raised a little and its arms flung
+        // out.
+        {"Die", 1.0f, {{3, 'x', -20, Curve::Ramp}, {4, 'z', 70, Curve::Ramp}, {5, 'z', -70, Curve::Ramp}}},
         {"InvokePower", 1.0f, {{4, 'x', -160, Curve::Arc}, {5, 'x', -160, Curve::Arc}}},
         {"WakeUp", 1.0f, {{2, 'x', 60, Curve::Unramp}, {3, 'x', 30, Curve::Unramp}}},
         {"Sleep", 1.0f, {{2, 'x', 60, Curve::Ramp}, {3, 'x', 30, Curve::Ramp}}},
@@ -681,6 +677,13 @@ Ogre::SkeletonPtr PersonSkeleton()
             Ogre::Vector3(0, std::fabs(std::sin(t * Ogre::Math::TWO_PI)) * 0.03f, 0));
     for (const AnimationDesc& desc : PersonAnimations())
         AddAnimation(*skeleton, bones, desc);
+    // Dying, the whole body falls on its back: the pelvis turns a quarter
+    // about x and sinks from its metre to just above the ground, so that
+    // the body, its limbs and whatever the hands hold lie on the floor.
+    Ogre::Animation* die = skeleton->getAnimation("Die");
+    Ogre::NodeAnimationTrack* fall = die->createNodeTrack(1, bones[1]);
+    for (const auto& key : {std::make_pair(0.0f, 0.0f), std::make_pair(0.7f, 1.0f), std::make_pair(1.0f, 1.0f)})
+        Key(fall, key.first * die->getLength(), AboutX(90 * key.second), Ogre::Vector3(0, -0.85f * key.second, 0));
     return skeleton;
 }
 
