@@ -851,6 +851,7 @@ void SoundSystem::Update3DSounds()
         Sound3DInstance& record = it->second;
         if (record.channel.IsPlaying())
         {
+            record.Update3DAttributes();
             ++it;
             continue;
         }

@@ -336,7 +336,8 @@ TEST_F(AlienHome, TheBeatenBattleMasterLeavesThePlayerTheUseOfHisPathsRuneOnce)
 }
 
 // The rune used while the battle master still stands is refused with the
-// player's message, stays offered, and takes effect once he is beaten.
+// player's message, stays offered, and takes effect once he is beaten. The
+// game offers the rune only once he is down, so an earlier use is reported.
 TEST_F(AlienHome, TheRuneUsedWhileTheBattleMasterStandsIsRefusedAndWorksOnceHeIsBeaten)
 {
     m_world.LoadUsages();
@@ -355,7 +356,7 @@ TEST_F(AlienHome, TheRuneUsedWhileTheBattleMasterStandsIsRefusedAndWorksOnceHeIs
     EXPECT_EQ(m_world.GetScreen<UITextMessage>()->GetText(), TextDirectory::Get()->LookupText("USE_RUNE_NOT_YET_TIME"));
     EXPECT_TRUE(usages->HasUsage(UsageType_ActivateRune, m_player->GetMID())) << "kept for a later try";
     EXPECT_FALSE(StoryCamSystem::Get()->HasQueuedSequence());
-    EXPECT_EQ(m_world.Asserts(), asserts) << m_world.LogText();
+    EXPECT_EQ(m_world.Asserts(), asserts + 1) << m_world.LogText();
 
     HealthData* health = UniverseSystem::Get()->GetMobile(master)->GetHealthData();
     health->SubtractHealth(health->GetHealth() - 0.5f);

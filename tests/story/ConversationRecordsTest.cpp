@@ -343,12 +343,15 @@ TEST_F(TalkData, DisablingTalkTakesThePlayersOfferToTalkAwayAtOnce)
 // and speak: each template placed in a station by the initial game (the crew
 // and the colonists who walk them) names a script of conversation_script.xml, and every
 // line those scripts say (their topics; the player's answers are silent)
-// has a voice in the Standard set that the build has made.
+// has a voice in the Standard set that the build has made. A vendor with wares
+// (other than an engineer) opens his shop when talked to instead, so he needs
+// no script, but his shop greets the player with a description the texts hold.
 TEST(SampleTalk, TheStationsPeopleAnswerAndSpeakTheirLines)
 {
     const std::string sheets = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
-    pugi::xml_document people, scripts, dialogs, game;
+    pugi::xml_document people, scripts, dialogs, game, texts;
     ASSERT_TRUE(people.load_file((sheets + "person.xml").c_str()));
+    ASSERT_TRUE(texts.load_file((sheets + "english_loc.xml").c_str()));
     ASSERT_TRUE(scripts.load_file((sheets + "conversation_script.xml").c_str()));
     ASSERT_TRUE(dialogs.load_file((sheets + "conversation_dialog.xml").c_str()));
     ASSERT_TRUE(game.load_file((sheets + "initial_game.xml").c_str()));
@@ -369,6 +372,14 @@ TEST(SampleTalk, TheStationsPeopleAnswerAndSpeakTheirLines)
     {
         const pugi::xml_node person = people.select_node(("/people/person[template='" + name + "']").c_str()).node();
         ASSERT_TRUE(person) << name;
+        const pugi::xml_node shop = person.child("shop_data");
+        if (shop.child("shop_item") && std::string(person.child_value("occupation")) != "Engineer")
+        {
+            const std::string description = shop.child_value("vendor_description");
+            EXPECT_TRUE(!description.empty() && texts.select_node(("//ID[text()='" + description + "']").c_str()))
+                << name << " sells with no description \"" << description << "\"";
+            continue;
+        }
         const std::string script = person.child("conversation_data").child_value("conversation_script");
         EXPECT_FALSE(script.empty()) << name << " offers to talk but has nothing to say";
         const pugi::xml_node found =

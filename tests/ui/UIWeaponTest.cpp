@@ -165,6 +165,7 @@ TEST_F(WeaponDisplay, TheGamesGunsAndBladeReadAsTheirNames)
                  {"leech tendril gun", "Leech Tendril Gun"},
                  {"deflector shield gun", "Deflector Shield Gun"},
                  {"combat blade", "Combat Blade"},
+                 {"soul blade", "Soul Blade"},
                  // The holo simulator's training arms.
                  {"Standard Blaster", "Standard Blaster"},
                  {"Resonance Pistol", "Resonance Pistol"},
