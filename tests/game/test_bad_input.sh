@@ -61,7 +61,8 @@ PASSED=$((PASSED + 1))
 
 # A character option naming a person template, a start scene or a faction
 # that does not exist: a new game started with it from the menu reports an
-# assertion and the failure, makes no player, and the player is back on the
+# assertion and the failure, makes no player, goes no further than its
+# set-up, and the player is back on the
 # menu's start page with its buttons drawn; the window closes cleanly.
 INTRO="$WORK/media/spreadsheet/intro.xml"
 cp "$INTRO" "$WORK/intro.xml.good"
@@ -83,9 +84,12 @@ PY
   menus_before="$(log_count "UIMainMenu::ShowMenuPage 0")"
   new_game || { kill "$GAME_PID"; fail "$key: no new game"; }
   wait_for_log "Failed to create player and ship" 30 || { kill "$GAME_PID"; exit 1; }
-  wait_for_log "New game time is:" 30 || { kill "$GAME_PID"; exit 1; }
   wait_for_log_count "UIMainMenu::ShowMenuPage 0" "$menus_before" 20 ||
     { kill "$GAME_PID"; fail "$key: the game did not go on to the menu"; }
+  # A new game without its player stops after the set-up: the load's last
+  # steps (the AI switch, the demo hand-over, the sound, the game-time line) are
+  # left out.
+  grep -qF "New game time is:" "$LOG" && { kill "$GAME_PID"; fail "$key: the failed new game went on past its set-up"; }
   # The assertion line of the failed new game comes after the menu's
   # New Game button was pressed (on a busy machine it may reach the file a
   # moment after the lines waited for).

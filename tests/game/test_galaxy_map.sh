@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The galaxy map in the real game under Xvfb, in one start in Velmora: M shows
 # the map in a scene of its own (its suns and labels in the pixels, the
-# player's view gone), held arrow keys turn it, a click on the label of the
+# player's view gone), the held strafe keys turn it, a click on the label of the
 # way out to Orion switches the map to that galaxy while the unstable
 # wormhole's label never does, and M closes it again: the log shows the
 # teardown and the player's view comes back.
@@ -44,26 +44,26 @@ galaxy_labels() {
   $PIXELS blobs "$1" $PURPLE | sort -k1 -n | tail -2
 }
 
-# Held arrow keys turn the camera about the galaxy: Right brings the
-# unstable wormhole's label into the open, and a click on it does not
-# switch the map.
-xdotool keydown Right
+# The map's own held controls turn the camera about the galaxy (the arrow
+# keys turn the ship, not the map): Strafe Right (D) brings the unstable
+# wormhole's label into the open, and a click on it does not switch the map.
+xdotool keydown d
 sleep 1.5
-xdotool keyup Right
+xdotool keyup d
 sleep 0.5
 import -window root "$SHOTS/turned.png"
-[ "$($PIXELS diff "$SHOTS/map.png" "$SHOTS/turned.png")" -ge 10 ] || fail "holding Right did not turn the map"
+[ "$($PIXELS diff "$SHOTS/map.png" "$SHOTS/turned.png")" -ge 10 ] || fail "holding Strafe Right (D) did not turn the map"
 read -r _ fx fy _ < <(galaxy_labels "$SHOTS/turned.png" | tail -1)
 [ -n "${fy:-}" ] || fail "no galaxy label after turning right"
 click_at "$fx" "$fy"
 sleep 1
 grep -qF "UIGalaxyView: galaxy Orion" "$LOG" && fail "the unstable wormhole's label switched the map"
 
-# Left turns back to where Orion's label stands at the top of the map: a
-# click on it switches the map to that galaxy.
-xdotool keydown Left
+# Strafe Left (A) turns back to where Orion's label stands at the top of the
+# map: a click on it switches the map to that galaxy.
+xdotool keydown a
 sleep 1.5
-xdotool keyup Left
+xdotool keyup a
 sleep 0.5
 import -window root "$SHOTS/back_left.png"
 read -r _ fx fy _ < <(galaxy_labels "$SHOTS/back_left.png" | sort -k3 -n | head -1)
