@@ -8,6 +8,7 @@
 #include <OgreEntity.h>
 #include <OgreMaterialManager.h>
 #include <OgreMesh.h>
+#include <OgreParticle.h>
 #include <OgreParticleSystem.h>
 #include <OgrePass.h>
 #include <OgreSceneManager.h>
@@ -348,6 +349,47 @@ TEST(GalaxyModel, AMarkedEnemyGetsNoFriendlyPingAndAClearTakesThePing)
     galaxy.model.Clear();
     galaxy.Build("Virgo");
     EXPECT_EQ(galaxy.model.GetPlanetNodes().size(), 2u);
+}
+
+// A ping starts as wide as the planet it marks, which hides what lies behind
+// it: each kind's rings must grow out beyond the planet while they still hold
+// most of their colour, or the map shows no mark at all.
+TEST(GalaxyModel, APlanetsPingShowsBeyondThePlanetInItsColour)
+{
+    GalaxyModelWorld galaxy(StellarXml("Home", "Virgo"));
+    galaxy.AddPlanet("Home", "Target", 100);
+    galaxy.AddPlanet("Home", "Base", 200);
+    galaxy.Build("Virgo");
+    galaxy.model.MarkEnemyPlanet("Target");
+    galaxy.model.MarkFriendlyPlanet("Base");
+
+    struct Row
+    {
+        const char* kind;
+        const Ogre::ParticleSystem* ping;
+        const Ogre::Entity* planet;
+        int channel;  // 0 red, 1 green
+    };
+    const Row rows[] = {
+        {"enemy", galaxy.model.GetEnemyPing(), galaxy.model.GetEnemyMarkedEntity(), 0},
+        {"friendly", galaxy.model.GetFriendlyPing(), galaxy.model.GetFriendlyMarkedEntity(), 1},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.kind);
+        ASSERT_NE(row.ping, nullptr);
+        ASSERT_NE(row.planet, nullptr);
+        const float diameter = 2.0f * row.planet->getBoundingRadius();
+        auto* ping = const_cast<Ogre::ParticleSystem*>(row.ping);
+        bool showing = false;
+        for (size_t i = 0; i < ping->getNumParticles() && !showing; ++i)
+        {
+            const Ogre::Particle* ring = ping->getParticle(i);
+            const float width = ring->hasOwnDimensions() ? ring->getOwnWidth() : ping->getDefaultWidth();
+            showing = width >= 1.5f * diameter && ring->mColour[row.channel] >= 0.6f;
+        }
+        EXPECT_TRUE(showing) << "no ring half again as wide as the planet (" << diameter << ") keeps its colour";
+    }
 }
 
 namespace
