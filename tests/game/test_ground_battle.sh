@@ -113,7 +113,7 @@ echo "tactics kept over the load: $kept of $(wc -l <"$WORK/saved.txt")"
 
 # The observer of the fight is past her station's combat training: nothing
 # sends her to the trainer.
-grep "UIHint: .* moves you forward; in flight the mouse steers" "$LOG" && fail "the trainer's walk hint came for a pilot past her training"
+grep "UIHint: .* moves you; in flight the mouse steers" "$LOG" && fail "the trainer's walk hint came for a pilot past her training"
 
 # The demo launcher (Ctrl+D in the demonstration mode): its ground-combat
 # button loads the save it names, which the game puts among the player's

@@ -44,7 +44,7 @@ done
 [ "$hud" -gt 150 ] || { kill "$GAME_PID"; fail "no HUD ($hud pixels of the speed meter)"; }
 # The first hint tells a pilot who starts in flight how to fly, and where
 # the combat trainer waits.
-wait_for_log "UIHint: W moves you forward; in flight the mouse steers" 30 ||
+wait_for_log "UIHint: W moves you; in flight the mouse steers" 30 ||
   { kill "$GAME_PID"; fail "no hint on how to fly"; }
 sleep 1
 keep_screen new_game_flight_hint

@@ -183,6 +183,6 @@ wait_in_ending "UIMainMenu::ShowMenuPage 0" 120 || stop "the main menu did not c
 tail -n +"$((ending_start + 1))" "$LOG" | grep -A1 "\[GAME_ASSERT\]" && stop "the game reported an assertion during the end"
 # The story's pilot is long past her station's combat training: nothing sends
 # her to the trainer, in the dream's story or at the end.
-grep "UIHint: .* moves you forward; in flight the mouse steers" "$LOG" && stop "the trainer's walk hint came for a pilot past her training"
+grep "UIHint: .* moves you; in flight the mouse steers" "$LOG" && stop "the trainer's walk hint came for a pilot past her training"
 close_game "$GAME_PID" || fail "the game did not close cleanly"
 echo "PASS"
