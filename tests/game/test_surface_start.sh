@@ -101,6 +101,23 @@ ship_at="$($RECORD position "$SAVES/walked.xml" "$ship_mid")"
 awk -v a="$walked" -v b="$ship_at" 'BEGIN { split(a, p); split(b, q)
   exit !(sqrt((p[1] - q[1]) ^ 2 + (p[3] - q[3]) ^ 2) < 80) }' ||
   stop "his ship ($ship_at) is not beside him ($walked)"
+# The technology his finished first mission brought is in the galactic
+# news, offered to him on the use key since he came down: he reads it
+# first (the galaxy map shows the report) and closes it with its Close
+# button, or the use key on the way would open it instead of the beam.
+if grep -q "NewsSystem::AnnounceNewsItem " "$LOG"; then
+  focus_game
+  repeat_until_log "NewsSystem::ShowPendingReport " 3 3 press e || stop "the use key did not open the offered news"
+  read -r cx cy <<<"$(python3 "$TESTS_DIR/layout_point.py" "$WORK/media/cegui" GalacticNews/CloseButton centre "$WIN_WIDTH" "$WIN_HEIGHT")"
+  closed=""
+  for pause in 0.3 1 2 2; do
+    point_at "$cx" "$cy" "$pause"
+    sleep "$pause"
+    xdotool click 1
+    wait_for_log "UIGalaxyView: hidden" 5 2>/dev/null && { closed=1; break; }
+  done
+  [ -n "$closed" ] || stop "the news report did not close"
+fi
 # He faces it: W held, with the use key pressed on the way, walks him into
 # its boarding beam and aboard.
 boarded=""
