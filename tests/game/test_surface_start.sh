@@ -118,17 +118,20 @@ if grep -q "NewsSystem::AnnounceNewsItem " "$LOG"; then
   done
   [ -n "$closed" ] || stop "the news report did not close"
 fi
-# He faces it: W held, with the use key pressed on the way, walks him into
-# its boarding beam and aboard.
+# He faces it: short steps on W, each followed by the use key while he
+# stands, walk him into its boarding beam and aboard (held, W carried him
+# through the narrow beam between two presses on a slow machine).
 boarded=""
 focus_game
-xdotool keydown w
-for _ in $(seq 1 $((40 * TALMIREK_TEST_SLOWNESS))); do
+for _ in $(seq 1 $((80 * TALMIREK_TEST_SLOWNESS))); do
+  xdotool keydown w
+  sleep 0.15
+  xdotool keyup w
+  sleep 0.1
   press e
   sleep 0.25
   grep -q "EnterShip: .* to Drift Lattice in Velmora Prime" "$LOG" && { boarded=1; break; }
 done
-xdotool keyup w
 if [ -z "$boarded" ]; then
   save_game unboarded
   stop "he did not board his ship on the surface: he stands at $($RECORD person "$SAVES/unboarded.xml" position)"
