@@ -385,14 +385,6 @@ void RoomSystem::BuildPieceGrid() const
     m_pieceGrid = std::move(grid);
 }
 
-int RoomSystem::FindRoomPieceIndexOfType(int type) const
-{
-    for (size_t i = 0; i < m_placedPieces.size(); ++i)
-        if (m_placedPieces[i].GetRoomType() == type)
-            return static_cast<int>(i);
-    return -1;
-}
-
 const std::vector<RoomPiece>& RoomSystem::GetRoomPieces() const
 {
     GAME_ASSERT(m_station);

@@ -51,7 +51,6 @@ public:
     bool HasRoomPiece(const std::string& mesh) const;
     RoomPiece* FindRoomPiece(const Ogre::Vector3& position);
     int FindRoomPieceIndex(const Ogre::Vector3& position) const;
-    int FindRoomPieceIndexOfType(int type) const;
     const std::vector<RoomPiece>& GetRoomPieces() const;
     RoomPiece* GetCurrentRoomPiece() const { return m_currentPiece; }
     const RoomSet* GetRoomSet() const { return m_roomSet; }
