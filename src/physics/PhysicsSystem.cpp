@@ -75,11 +75,6 @@ Person* PersonOf(Mobile* mobile)
     return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
 }
 
-const Person* PersonOf(const Mobile* mobile)
-{
-    return mobile && mobile->IsMobileType(MobileType_Person) ? mobile->AsPerson() : nullptr;
-}
-
 // The landscape the person walks on, or null (a station, a ship's deck).
 Landscape* LandscapeOf(const Person* person)
 {

@@ -338,11 +338,17 @@ TEST_F(SampleMediaNames, TheAnimationsTheCameraSequencesPlayOnTheirCharactersAre
             const std::string name = sequence.child_value("name");
             EXPECT_TRUE(character.child("movement")) << name << ": a character with nothing to do";
             if (const pugi::xml_node idle = character.child("idle_animation"))
+            {
                 EXPECT_TRUE(SkeletonHasBone("Person.skeleton", idle.child_value())) << name;
+            }
             for (pugi::xml_node movement : character.children("movement"))
+            {
                 if (const pugi::xml_node animation = movement.child("animation"))
+                {
                     EXPECT_TRUE(SkeletonHasBone("Person.skeleton", animation.child_value()))
                         << name << ": " << animation.child_value();
+                }
+            }
         }
     EXPECT_GT(characters, 0);
 }

@@ -341,7 +341,6 @@ TEST_F(EffectKindsTest, AFireRingBurnsHostilePersonsNearbyFromOneAndAHalfSeconds
 
 TEST_F(EffectKindsTest, AGhostMovesThePersonsShapesToTheGhostGroupAndBack)
 {
-    PhysicsSystem& physics = *PhysicsSystem::Get();
     ASSERT_EQ(uint32_t(CollisionGroup_CollidablePerson), physicsprobe::CollisionGroup(m_player));
     ASSERT_TRUE(Apply("ghost", m_player));
     for (physics::Shape* shape : m_player->Body().GetActor()->Shapes())

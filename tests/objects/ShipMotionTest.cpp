@@ -379,7 +379,6 @@ TEST(ShipSceneEntry, TunnelSpaceAndJumpSpaceSetTheBodysCollision)
 {
     ShipWorld world;
     Stellar* stellar = world.MakeFlightScene("Velmora");
-    PhysicsSystem* physics = PhysicsSystem::Get();
 
     Ship* cruising = world.EnterShip("scout", stellar, Ogre::Vector3::ZERO);
     ASSERT_TRUE(cruising && cruising->Body().GetActor());

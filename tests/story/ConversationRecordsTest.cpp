@@ -391,8 +391,10 @@ TEST(SampleTalk, TheStationsPeopleAnswerAndSpeakTheirLines)
             const std::string voice = voices[line];
             EXPECT_FALSE(voice.empty()) << name << " says " << line << " without a voice";
             if (!voice.empty())
+            {
                 EXPECT_TRUE(std::ifstream(std::string(TALMIREK_STAGE_DIR) + "/media/sound/" + voice).good())
                     << voice << " was not made";
+            }
         }
     }
 }

@@ -312,7 +312,9 @@ TEST_F(LandscapeTest, TheSamplePlanetsTreesAreCoverMeshesTheBuildMakes)
     {
         props.insert(entry.second->GetMesh());
         if (entry.second->GetMesh() == "LandscapeRockWall.mesh")
+        {
             EXPECT_TRUE(std::filesystem::exists(models + entry.second->GetPhysicsMesh()));
+        }
         EXPECT_TRUE(std::filesystem::exists(models + entry.second->GetMesh())) << entry.second->GetMesh();
     }
     EXPECT_EQ(props,
