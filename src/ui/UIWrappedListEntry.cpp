@@ -10,10 +10,11 @@ namespace
 {
 const char* const kTextArea = "TextArea";
 
-// Lays the entries out again once the list has taken its new size.
+// Lays the entries out again once the list has taken its new size (a size
+// change comes with the element's arguments, not a window's).
 bool LayOutSizedList(const CEGUI::EventArgs& args)
 {
-    if (auto* list = dynamic_cast<CEGUI::ItemListBase*>(static_cast<const CEGUI::WindowEventArgs&>(args).window))
+    if (auto* list = dynamic_cast<CEGUI::ItemListBase*>(static_cast<const CEGUI::ElementEventArgs&>(args).element))
         UIWrappedListEntry::LayOut(*list);
     return true;
 }
