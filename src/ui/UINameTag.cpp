@@ -45,7 +45,8 @@ void UINameTag::Update(float)
     if (!scene)
         return;
     // Only the scene on screen: the game's camera is in it (not in the
-    // load screen's).
+    // load screen's). Without that camera no scene is on screen, so the
+    // collection below always has its camera and has nothing to report.
     Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
     if (!camera || camera->getSceneManager() != scene->GetSceneManager())
         return;
