@@ -170,11 +170,16 @@ void Shield::UpdateFade()
     const float t = GameNow() - m_timeLastHit;
     const float fade = t < 0.25f ? 4.0f * t : 2.0f - 4.0f * t;
     const Ogre::MaterialPtr& material = m_entity->getSubEntity(0)->getMaterial();
+    if (!material || material->getNumTechniques() == 0)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
     // A render system that draws none of the material's techniques (the
     // engine without a window) shows no bubble to fade.
-    if (material && material->getNumSupportedTechniques() == 0)
+    if (material->getNumSupportedTechniques() == 0)
         return;
-    Ogre::Technique* technique = material ? material->getBestTechnique() : nullptr;
+    Ogre::Technique* technique = material->getBestTechnique();
     Ogre::Pass* pass = technique ? technique->getPass(0) : nullptr;
     if (!pass || !pass->hasVertexProgram())
     {
@@ -216,7 +221,7 @@ void Shield::Regenerate()
         IntroSystem* intro = IntroSystem::Get();
         if (intro->GetPlayerShipMID() == m_ship->GetMID())
             amount *= 2.0f;
-        health->m_health = std::min(health->m_health + amount, health->m_maxHealth);
+        health->AddHealth(amount);
     }
     m_timeLastRegen = now;
 }

@@ -171,15 +171,6 @@ void SpaceTurret::RemoveFromScene()
     m_autoControl.reset();
 }
 
-void SpaceTurret::SetAutoControlled(bool autoControlled)
-{
-    m_params.autoControlled = autoControlled;
-    if (!autoControlled)
-        m_autoControl.reset();
-    else if (!m_autoControl)
-        m_autoControl = std::make_unique<SpaceTurretAutoControl>(this);
-}
-
 Ogre::Vector3 SpaceTurret::GetFirePosition() const
 {
     return GetPosition() + GetOrientation() * m_params.fireOffset;

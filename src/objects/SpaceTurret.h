@@ -45,7 +45,6 @@ public:
     Ogre::Vector3 LeadPoint(const Mobile& target, float jitter) const;
     // The muzzle: the turret's position plus its turned fire offset.
     Ogre::Vector3 GetFirePosition() const;
-    void SetAutoControlled(bool autoControlled);
     bool HasAutoControl() const { return m_autoControl != nullptr; }
     SpaceTurretAutoControl* GetAutoControl() const { return m_autoControl.get(); }
 

@@ -65,13 +65,12 @@ float StatueCustomScript2::FireScale(int essences)
     case 2:
         return 0.12f;
     default:
-        // A bowl fed more than twice (after wrong answers) burns as a full
-        // bowl of two: reporting it every frame of normal play would flood
-        // the log.
-        if (essences > kBowlEssences)
-            return FireScale(kBowlEssences);
-        GAME_ASSERT_FAIL();
-        return 0.06f;
+        // Any other count burns as one essence. A bowl fed more than twice
+        // (after wrong answers) is normal play, so it goes unreported: a
+        // report there would come every frame the statue burns.
+        if (essences < kBowlEssences)
+            GAME_ASSERT_FAIL();
+        return FireScale(1);
     }
 }
 

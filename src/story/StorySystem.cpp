@@ -27,6 +27,7 @@
 #include "world/UniverseSystem.h"
 #include "objects/Person.h"
 #include "objects/Wormhole.h"
+#include "objects/WormholeFactory.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
 #include "strategy/Faction.h"
@@ -684,8 +685,8 @@ Wormhole* StorySystem::CreateNewWormhole(const UnstableWormholeDesc* desc)
     }
     first->SetName(kUnstableWormholeName);
     second->SetName(kUnstableWormholeName);
-    first->SetLink(second->GetMID(), startPlanet, endPlanet, kChaoticWormholeStellar);
-    second->SetLink(first->GetMID(), endPlanet, startPlanet, kChaoticWormholeStellar);
+    WormholeFactory::SetWormholeLink(first, second->GetMID(), startPlanet, endPlanet, kChaoticWormholeStellar);
+    WormholeFactory::SetWormholeLink(second, first->GetMID(), endPlanet, startPlanet, kChaoticWormholeStellar);
     SceneSystem* scenes = SceneSystem::Get();
     scenes->EnterSceneByName(desc->m_startStellar, first, Scene::KindStellar, desc->m_startPosition,
                              Ogre::Quaternion::IDENTITY);

@@ -499,7 +499,7 @@ void UICentralMenu::UpdateGlow(float dt)
         (missions->HasStoryFlag(kCombatTutorialComplete) || missions->HasStoryFlag(kCombatTutorialAbandoned)))
     {
         const Ship* watchedShip = camera->GetWatchedShip();
-        const bool inFleet = watchedShip && watchedShip->IsFleetShip() && watchedShip->GetFleetId() != 0;
+        const bool inFleet = watchedShip && watchedShip->GetFleetId() != 0;
         const ConversationSystem* talk = ConversationSystem::Get();
         const SkillSystem* skills = SkillSystem::Get();
         pulses = SolvedFunction() == TutorialFunction_None && !talk->IsTalkingToFlightInstructor() && !inFleet &&

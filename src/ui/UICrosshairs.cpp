@@ -84,6 +84,9 @@ UICrosshairs::UICrosshairs() : UIScreen(ScreenAlign_KeepCentre, kType, "Crosshai
     m_brackets = LayoutWindow("Crosshairs/Brackets");
     m_distanceText = LayoutWindow("Crosshairs/Brackets/DistanceText");
     m_displayLeft = LayoutWindow("Crosshairs/Brackets/DisplayLeft");
+    // Each meter's fill lies inside the percent window that uncovers it (its
+    // height is set relative to that window), and CEGUI names a window by
+    // its path from the root: so the fills' names run through "Percent".
     m_aimPercent = LayoutWindow("Crosshairs/Brackets/AimBracketLeft/Meter/Percent");
     m_aimFill = LayoutWindow("Crosshairs/Brackets/AimBracketLeft/Meter/Percent/Fill");
     m_healthText = LayoutWindow("Crosshairs/Brackets/HealthText");

@@ -45,7 +45,8 @@ void UINameTag::Update(float)
     if (!scene)
         return;
     // Only the scene on screen: the game's camera is in it (not in the
-    // load screen's).
+    // load screen's). Without that camera no scene is on screen, so the
+    // collection below always has its camera and has nothing to report.
     Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
     if (!camera || camera->getSceneManager() != scene->GetSceneManager())
         return;
@@ -60,37 +61,6 @@ void UINameTag::Update(float)
             PlaceTag(i, persons[i]);
         else if (m_tags[i])
             m_tags[i]->setVisible(false);
-    }
-    SeparateTags(found);
-}
-
-// People standing close together would get tags over each other: a tag that
-// meets one placed before it moves up above it.
-void UINameTag::SeparateTags(int shown)
-{
-    for (int i = 1; i < shown; ++i)
-    {
-        CEGUI::Window* tag = m_tags[i];
-        if (!tag || !tag->isVisible())
-            continue;
-        for (bool moved = true; moved;)
-        {
-            moved = false;
-            const CEGUI::Rectf mine = tag->getUnclippedOuterRect().get();
-            for (int j = 0; j < i && !moved; ++j)
-            {
-                const CEGUI::Window* other = m_tags[j];
-                if (!other || !other->isVisible())
-                    continue;
-                const CEGUI::Rectf theirs = other->getUnclippedOuterRect().get();
-                const CEGUI::Rectf common = mine.getIntersection(theirs);
-                if (common.getWidth() > 0.0f && common.getHeight() > 0.0f)
-                {
-                    tag->setYPosition(tag->getYPosition() - CEGUI::UDim(0.0f, mine.bottom() - theirs.top()));
-                    moved = true;
-                }
-            }
-        }
     }
 }
 

@@ -37,7 +37,6 @@ private:
     int CollectPersons(Scene* scene, Person* (&persons)[kTags]) const;
     bool IsTagWorthy(Person* person) const;
     void PlaceTag(int index, Person* person);
-    void SeparateTags(int shown);
     void HideTags();
 
     CEGUI::Window* m_tags[kTags] = {};

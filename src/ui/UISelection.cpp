@@ -325,7 +325,8 @@ MID UISelection::Select(bool manual, bool onScreenOnly, bool hostileOnly, float 
     Scene* scene = SelectionScene();
     if (!scene)
         return 0;
-    if (!scene->IsActive())
+    // A current scene still loading, or no longer active, has nothing to pick.
+    if (!scene->GetSceneManager() || !scene->GetPhysicsScene() || !scene->IsActive())
     {
         GAME_ASSERT_FAIL();
         return 0;

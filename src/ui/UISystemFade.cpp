@@ -224,6 +224,9 @@ bool UISystem::IsFading() const
 
 // --- Slide lists -------------------------------------------------------------
 
+// Both lists are read at start-up, the demo's with the intro's, so that a
+// missing or broken file of either stops the game there; no screen of the
+// game hands the demo list to the slide show at present.
 void UISystem::LoadSlideShows()
 {
     const struct

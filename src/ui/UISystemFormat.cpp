@@ -2,15 +2,15 @@
 // screenshots; the HUD's questions about the viewer.
 #include <chrono>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 
 #include <CEGUI/CEGUI.h>
+#include <OgreArchive.h>
 #include <OgreCamera.h>
 #include <OgreDataStream.h>
 #include <OgreImage.h>
 #include <OgrePixelFormat.h>
 #include <OgreRenderTarget.h>
+#include <OgreResourceGroupManager.h>
 
 #include "app/LoadSaveSystem.h"
 #include "combat/DetectSystem.h"
@@ -37,9 +37,24 @@
 
 namespace
 {
+// The tiles of a large screenshot are read back through this resource group.
+const char* const kScreenshotGroup = "Screenshots";
+
 std::string LookupText(const std::string& id)
 {
     return TextDirectory::Get()->LookupText(id);
+}
+
+// A file just written to a folder of the screenshot group, read back through
+// the group's location of that folder. Ogre's index of a group holds only the
+// files a location had when it was added, so the location's archive opens the
+// new file by its name; null when the group has no such location.
+Ogre::DataStreamPtr OpenScreenshotFile(const std::string& folder, const std::string& name)
+{
+    for (const auto& location : Ogre::ResourceGroupManager::getSingleton().getResourceLocationList(kScreenshotGroup))
+        if (location.archive && location.archive->getName() == folder)
+            return location.archive->open(name);
+    return Ogre::DataStreamPtr();
 }
 }
 
@@ -175,6 +190,9 @@ void UISystem::TakeTiledScreenshot(Ogre::RenderTarget* target, Ogre::Camera* cam
         return;
     }
     const std::string folder = GetScreenshotFolder();
+    Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
+    if (!resources.resourceLocationExists(folder, kScreenshotGroup))
+        resources.addResourceLocation(folder, "FileSystem", kScreenshotGroup);
     if (tiles <= 1)
     {
         target->writeContentsToFile(folder + name + extension);
@@ -203,16 +221,20 @@ void UISystem::TakeTiledScreenshot(Ogre::RenderTarget* target, Ogre::Camera* cam
         camera->setFrustumExtents(left + tileWidth * column, left + tileWidth * (column + 1), top - tileHeight * row,
                                   top - tileHeight * (row + 1));
         Ogre::Root::getSingleton().renderOneFrame();
-        const std::string tilePath = folder + name + std::to_string(i) + extension;
+        const std::string tileName = name + std::to_string(i) + extension;
+        const std::string tilePath = folder + tileName;
         target->writeContentsToFile(tilePath);
-        Ogre::Image tile;
+        Ogre::DataStreamPtr stream = OpenScreenshotFile(folder, tileName);
+        if (!stream)
         {
-            std::ifstream in(tilePath, std::ios::binary);
-            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(&bytes[0], bytes.size(), false, true));
-            tile.load(stream, extension.substr(1));
+            GAME_ASSERT_FAIL();
+            LoadSaveSystem::DeleteFile(tilePath);
+            continue;
         }
-        if (i == 0)
+        Ogre::Image tile;
+        tile.load(stream, extension.substr(1));
+        stream->close();
+        if (buffer.empty())
         {
             width = tile.getWidth();
             height = tile.getHeight();

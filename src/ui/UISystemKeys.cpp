@@ -146,7 +146,9 @@ void UISystem::HandleEscape()
     {
         // The menu was closed in this very frame (on a slow machine a key
         // pressed right after Return or Escape lands there): it opens once
-        // the frame is drawn. Anything else that keeps it shut refuses.
+        // the frame is drawn. Anything else that keeps it shut is a refusal,
+        // heard as every refusal of these keys is, and logged as the one
+        // above: showing the page of a shut menu would log it as shown.
         if (menu->IsBackdropUp())
             menu->AskAgainAfterBackdrop();
         else

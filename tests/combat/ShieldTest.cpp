@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <OgreEntity.h>
+#include <OgreMaterial.h>
+#include <OgreMaterialManager.h>
 #include <OgreMesh.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -207,4 +209,13 @@ TEST(Shield, AHitShowsTheBubbleForHalfASecondAndLeavingTheSceneDestroysIt)
     EXPECT_FALSE(stellar->GetSceneManager()->hasEntity(ship->GetDebugName() + ": Shield"));
     shield->AddToScene(stellar, ship->GetSceneNode());
     EXPECT_TRUE(stellar->GetSceneManager()->hasEntity(ship->GetDebugName() + ": Shield"));
+
+    // A bubble whose material has no technique has nothing to fade: reported.
+    Ogre::MaterialPtr bare = Ogre::MaterialManager::getSingleton().create("ShieldTestBare", Ogre::RGN_DEFAULT);
+    bare->removeAllTechniques();
+    shield->GetEntity()->setMaterial(bare);
+    const int asserts = world.Asserts();
+    Hit(ship, 10.0f);
+    world.RunFrames(1, 0.02f);
+    EXPECT_EQ(world.Asserts(), asserts + 1);
 }

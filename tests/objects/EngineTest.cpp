@@ -20,6 +20,7 @@
 #include "platform/particles/ParticleEffect.h"
 #include "support/ShipWorld.h"
 #include "travel/WormholeSystem.h"
+#include "world/Station.h"
 
 using shiptest::ShipWorld;
 
@@ -434,6 +435,32 @@ TEST_F(EngineTest, AParkedShipDriftsWithinTwoDegreesAndTurnsBackOnlyBeyondWithAT
     EXPECT_LT(widest, 3.5f) << "three tilts of at most two degrees";
     EXPECT_GT(widest, 1.0f);
     EXPECT_EQ(world.Asserts(), 0);
+}
+
+// A ship given its engine in a station parks at the dock spot it names and
+// drifts about it; a spot the station lacks is reported and leaves the pose.
+TEST_F(EngineTest, AShipInAStationParksAtTheSpotItNamesAndAMissingSpotIsReported)
+{
+    Station station("Home", "outpost");
+    station.LoadXML(ParseElement(
+        "<station><name>Home</name><dock_spot><name>pad</name><type>Ship</type><ship_position>8 1 10"
+        "</ship_position><ship_orientation>1 0 0 0</ship_orientation><person_exit_position>8 0 6"
+        "</person_exit_position><person_exit_orientation>1 0 0 0</person_exit_orientation><launch_position>20 3 0"
+        "</launch_position><launch_orientation>1 0 0 0</launch_orientation></dock_spot></station>"));
+    ship->SetScene(&station);
+    ship->SetDockSpot("pad", "Home");
+    const int asserts = world.Asserts();
+    engine->SetShip(ship);
+    EXPECT_EQ(world.Asserts(), asserts);
+    EXPECT_EQ(engine->GetDockedPosition(), Ogre::Vector3(8.0f, 1.0f, 10.0f));
+    EXPECT_GT(engine->GetDriftAngles().length(), 0.0f) << "a fresh drift";
+
+    ship->SetDockSpot("nowhere", "Home");
+    engine->SetShip(ship);
+    EXPECT_GT(world.Asserts(), asserts);
+    EXPECT_EQ(engine->GetDockedPosition(), Ogre::Vector3(8.0f, 1.0f, 10.0f));
+    ship->ClearDockSpot();
+    ship->SetScene(stellar);
 }
 
 TEST_F(EngineTest, ExhaustParticlesSizeAndFadeWithTheFlight)

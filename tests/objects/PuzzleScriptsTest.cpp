@@ -365,7 +365,7 @@ TEST(RiddleFire, ItBurnsAsLargeAsTheEssencesInTheBowlAskFor)
     {
         int essences;
         float scale;
-    } cases[] = {{1, 0.06f}, {2, 0.12f}, {0, 0.18f}};
+    } cases[] = {{1, 0.06f}, {2, 0.12f}, {0, 0.18f}, {3, 0.06f}, {4, 0.06f}};
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(StatueCustomScript2::FireScale(c.essences), c.scale) << c.essences;
 }
@@ -479,7 +479,7 @@ TEST_F(PuzzleScripts, ASolvedRiddleStatueBurnsAtFullSizeAndRefusesMoreEssence)
 }
 
 // After two wrong answers a bowl holds two essences; a third is counted too
-// and burns as a full bowl, and the statue asks for more fire no more. The
+// and burns as a single one, and the statue asks for more fire no more. The
 // riddle answered spends the bowl's essences: the statue burns at full size
 // of itself.
 TEST_F(PuzzleScripts, AThirdEssenceIsCountedAndTheAnsweredRiddleSpendsTheBowl)
@@ -499,7 +499,7 @@ TEST_F(PuzzleScripts, AThirdEssenceIsCountedAndTheAnsweredRiddleSpendsTheBowl)
     {
         int essences;
         float scale;
-    } placed[] = {{1, 0.06f}, {2, 0.12f}, {3, 0.12f}};
+    } placed[] = {{1, 0.06f}, {2, 0.12f}, {3, 0.06f}};
     for (const auto& step : placed)
     {
         SCOPED_TRACE(step.essences);

@@ -297,17 +297,16 @@ TEST_F(SpaceTurretWorld, ASavedTurretHoldsItsTemplateMountAndOnlyAFalseAutoContr
     EXPECT_FALSE(saved.GetChild("auto_controlled"));
     EXPECT_FALSE(saved.GetChild("weapon_stats"));
 
-    turret->SetAutoControlled(false);
-    EXPECT_FALSE(turret->HasAutoControl());
-    saved = turret->SaveXML("SpaceTurret");
-    EXPECT_EQ(ChildText(saved, "auto_controlled"), "false");
-
+    // A turret saved without its automatic control comes back without it,
+    // and says so again when saved.
+    saved.AddTextChild("auto_controlled", "false");
     SpaceTurret loaded;
     loaded.LoadXML(saved);
     EXPECT_EQ(loaded.GetMountedToShip(), m_battleship->GetMID());
     EXPECT_FLOAT_EQ(loaded.GetMaxFireAngle(), 45.0f);
     EXPECT_FLOAT_EQ(loaded.GetWeaponStats().GetRange(), 3000.0f);
     EXPECT_FALSE(loaded.HasAutoControl());
+    EXPECT_EQ(ChildText(loaded.SaveXML("SpaceTurret"), "auto_controlled"), "false");
 }
 
 TEST_F(SpaceTurretWorld, AStationsTurretsJudgeTheFightByItsCommunicationsOfficer)

@@ -439,6 +439,16 @@ TEST_F(CentralMenu, TheSkillTreeButtonGlowsForASparePointOnlyOnceTheCombatTutori
     pilot->GetSkillData()->SetCombatSkillPoints(0.5f);
     Frames(0.1f);
     EXPECT_FALSE(glow->isVisible()) << "no whole point to spend";
+
+    // The flagship of a fleet, a battleship, has no time for the skill tree.
+    pilot->GetSkillData()->SetCombatSkillPoints(1.0f);
+    m_ship->SetBattleship(true);
+    m_ship->SetFleetId(3);
+    Frames(0.1f);
+    EXPECT_FALSE(glow->isVisible()) << "a ship of a fleet";
+    m_ship->SetFleetId(0);
+    Frames(0.1f);
+    EXPECT_TRUE(glow->isVisible());
 }
 
 TEST_F(CentralMenu, ARetreatRefusedOutsideAFleetSaysWhyOrTurnsToTheTeleportationDrive)

@@ -4,6 +4,8 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <string>
+
 #include "core/TimeSystem.h"
 #include "input/InputSystem.h"
 #include "support/TestSystems.h"
@@ -26,7 +28,9 @@ const std::vector<UITestWorld::Extra> kScannerWindows = {
                 "<Window type=\"TaharezLook/Button\" name=\"B\" />"
                 "<Window type=\"TaharezLook/Button\" name=\"C\" />"
                 "<Window type=\"TaharezLook/Listbox\" name=\"List\">"
-                "<Property name=\"Area\" value=\"{{0,0},{0.5,0},{1,0},{1,0}}\" /></Window>"}};
+                "<Property name=\"Area\" value=\"{{0,0},{0.5,0},{1,0},{1,0}}\" /></Window>"
+                "<Window type=\"TaharezLook/MultiColumnList\" name=\"Rows\">"
+                "<Property name=\"Area\" value=\"{{0.5,0},{0.1,0},{0.9,0},{0.3,0}}\" /></Window>"}};
 
 CEGUI::Window* ScannerChild(const char* name)
 {
@@ -202,6 +206,42 @@ TEST(UIScreen, AGamepadFocusMovesTheCursorOntoTheWindow)
     const CEGUI::Vector2f cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
     EXPECT_NEAR(cursor.d_x, (r.left() + r.right()) * 0.5f, 0.5f);
     EXPECT_NEAR(cursor.d_y, (r.top() + r.bottom()) * 0.5f + 1.0f, 0.5f) << "nudged by a pixel for the hover";
+}
+
+// The gamepad's cursor on a table: a row below the visible part scrolls the
+// table just far enough to show the whole row, and the cursor lands on it; a
+// row back at the top scrolls back; a row past the end is reported.
+TEST(UIScreen, TheCursorGoesOntoATableRowAndTheTableScrollsJustEnough)
+{
+    UITestWorld world(kScannerWindows);
+    auto* table = static_cast<CEGUI::MultiColumnList*>(ScannerChild("Rows"));
+    table->addColumn("Name", 0, CEGUI::UDim(1.0f, 0));
+    constexpr int kRows = 20;
+    for (int i = 0; i < kRows; ++i)
+        table->setItem(new CEGUI::ListboxTextItem("row " + std::to_string(i)), 0, table->addRow());
+    const float h = table->getItemAtGridReference(CEGUI::MCLGridRef(0, 0))->getPixelSize().d_height;
+    const CEGUI::Rectf area = table->getListRenderArea();
+    ASSERT_GT(h, 0.0f);
+    ASSERT_LT(area.getHeight(), h * kRows) << "the table must not show every row";
+    const CEGUI::Vector2f origin = table->getUnclippedOuterRect().get().getPosition();
+    const auto cursor = [] {
+        return CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
+    };
+
+    UISystem::Get()->MoveMouseToListRow(kRows - 1, table);
+    EXPECT_NEAR(table->getVertScrollbar()->getScrollPosition(), h * kRows - area.getHeight(), 0.5f);
+    EXPECT_NEAR(cursor().d_y, origin.d_y + area.bottom() - h * 0.5f, 0.5f) << "the last row, at the bottom";
+    EXPECT_NEAR(cursor().d_x, origin.d_x + (area.left() + area.right()) * 0.5f, 0.5f);
+
+    UISystem::Get()->MoveMouseToListRow(1, table);
+    EXPECT_NEAR(table->getVertScrollbar()->getScrollPosition(), h, 0.5f);
+    EXPECT_NEAR(cursor().d_y, origin.d_y + area.top() + h * 0.5f, 0.5f) << "the row, at the top";
+
+    const int asserts = world.Asserts();
+    const CEGUI::Vector2f before = cursor();
+    UISystem::Get()->MoveMouseToListRow(kRows, table);
+    EXPECT_EQ(world.Asserts(), asserts + 1);
+    EXPECT_EQ(cursor(), before);
 }
 
 // A screen that takes the mouse and pauses: shown twice it pauses the clock

@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
+#include <OgreCamera.h>
+#include <OgreSceneNode.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "ai/ActivitySystem.h"
 #include "app/DemoSystem.h"
@@ -38,14 +44,17 @@
 #include "story/IntroSystem.h"
 #include "screens/UITextMessage.h"
 #include "story/TutorialSystem.h"
+#include "world/CrewRoles.h"
 #include "world/SceneSystem.h"
 #include "platform/physics/World.h"
 #include "strategy/Faction.h"
 #include "strategy/FactionSystem.h"
 #include "core/OptionSystem.h"
 #include "core/StringUtil.h"
+#include "core/TextDirectory.h"
 #include "core/TimeSystem.h"
 #include "support/HudWorld.h"
+#include "support/PersonHudWorld.h"
 #include "support/SceneSupport.h"
 #include "ui/UISelection.h"
 
@@ -179,6 +188,26 @@ TEST_F(Selection, SelectNextPicksWhatTheCameraLooksAtThenWalksOnWithinASecond)
     m_world.Frames(1, kSelectionDt);
     EXPECT_EQ(std::string(UISystem::FindWindow("Selection/Text")->getText().c_str()), "");
     EXPECT_EQ(m_world.Asserts(), 0);
+}
+
+// A pick while the current place is still loading, or already put away,
+// finds nothing and is reported.
+TEST_F(Selection, APickWhileThePlaceLoadsOrIsPutAwayIsReported)
+{
+    Ship* hauler = Add("freighter", 3000.0f);
+    ASSERT_TRUE(hauler);
+    Stellar loading;
+    loading.SetActive(true);
+    SceneSystem::Get()->SetCurrentScene(&loading);
+    const int asserts = m_world.Asserts();
+    EXPECT_EQ(m_selection->SelectBestTarget(), 0) << "not loaded";
+    EXPECT_EQ(m_world.Asserts(), asserts + 1);
+    SceneSystem::Get()->SetCurrentScene(m_stellar);
+    m_stellar->SetActive(false);
+    EXPECT_EQ(m_selection->SelectNextTarget(false), 0) << "not active";
+    EXPECT_EQ(m_world.Asserts(), asserts + 2);
+    m_stellar->SetActive(true);
+    EXPECT_EQ(m_selection->SelectBestTarget(), hauler->GetMID());
 }
 
 TEST_F(Selection, TheSelectControlsOfTheShipControllerPick)
@@ -608,4 +637,45 @@ TEST_F(Selection, HittingAnEnemyDoesNotTakeTheTargetOffAFarStationOrASurveyTarge
     MissionSystem::Get()->RemoveMission(id);
     IntroSystem::Get()->SetPlayerMIDs(0, m_ship->GetMID());
     EXPECT_EQ(m_world.Asserts(), 0);
+}
+
+// In a station the crew say what they do there and pirates keep it to
+// themselves; the player's own people show no health, everyone else does.
+TEST(SelectionText, AStationsCrewShowTheirJobPiratesDoNotAndOwnPeopleShowNoHealth)
+{
+    PersonHudWorld world(Scene::KindStation);
+    world.StartCamera();
+    world.AddPlayer(Faction_Ostravine, Ogre::Vector3(0.0f, 0.0f, 5.0f));
+    Ogre::Camera* camera = CameraSystem::Get()->GetCamera();
+    camera->getParentSceneNode()->setPosition(0.0f, 2.0f, 0.0f);
+    camera->getParentSceneNode()->setOrientation(Ogre::Quaternion::IDENTITY);
+    UISelection* selection = world.GetScreen<UISelection>();
+    selection->SetActive(true, false);
+    TextDirectory* texts = TextDirectory::Get();
+    std::string health = texts->LookupText("SELECTION_HEALTH");
+    TextDirectory::InsertVar(health, "$PERCENT$", 40);
+    const std::string medic = texts->LookupText("Medic");
+    const struct
+    {
+        int faction;
+        bool job;
+        bool healthLine;
+    } rows[] = {{Faction_Ostravine, true, false}, {Faction_Pirate, false, true}, {Faction_Zid, true, true}};
+    float x = -2.0f;
+    for (const auto& row : rows)
+    {
+        Person* person = world.Add(row.faction, Ogre::Vector3(x, 0.0f, -10.0f));
+        x += 2.0f;
+        person->SetOccupation(Occupation_Medic);
+        person->GetHealthData()->m_health = 40.0f;
+        std::vector<std::string> lines;
+        selection->SetTarget(person->GetMID(), false);
+        world.Frames(1, 1.0f / 60.0f);
+        ASSERT_EQ(selection->GetTarget(), person->GetMID()) << "faction " << row.faction;
+        std::istringstream text(UISystem::FindWindow("Selection/Text")->getText().c_str());
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), medic), row.job ? 1 : 0) << "faction " << row.faction;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), health), row.healthLine ? 1 : 0) << "faction " << row.faction;
+    }
 }

@@ -6,8 +6,12 @@
 
 #include <CEGUI/CEGUI.h>
 #include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreMesh.h>
+#include <OgreSubEntity.h>
 #include <OgreImage.h>
 #include <OgreRenderWindow.h>
+#include <OgreResourceGroupManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreViewport.h>
@@ -37,6 +41,9 @@
 #include "gorilla/ScreenRenderable.h"
 #include "gorilla/Silverback.h"
 #include "objects/Person.h"
+#include "objects/Planet.h"
+#include "platform/particles/ParticleEffect.h"
+#include "platform/particles/ParticleManager.h"
 #include "platform/xml/XmlDocument.h"
 #include "story/ConversationData.h"
 #include "support/GameWindow.h"
@@ -178,6 +185,88 @@ TEST(UIWindow, APortraitLooksAtThePersonFromItsFaceView)
     image.DestroyScene();
 }
 
+// The camera stands back by the model's kind; a portrait never turns; a
+// planet is always the galaxy map's sphere; the alien portal brings its swirl
+// and is drawn late; a second scene replaces the first after a report.
+TEST(UIWindow, ASceneImageFramesEachKindAndDressesPlanetsAndThePortal)
+{
+    GameWindow game;
+    CEGUI::Window* picture = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/StaticImage", "Kinds");
+    UISystem::FindWindow("root")->addChild(picture);
+    SceneImage image(picture);
+    image.CreateScene(Ogre::ColourValue::White, Ogre::ColourValue::White);
+    ASSERT_NE(image.GetSceneManager(), nullptr);
+
+    const auto distance = [&](int kind) {
+        image.ClearEntities();
+        EXPECT_NE(image.AddEntity("PlanetSphere.mesh", "", kind, Ogre::Vector3::ZERO, 0.0f, 1.0f, "", 1.0f,
+                                  Ogre::Vector3::ZERO, false, true),
+                  nullptr);
+        return image.GetCamera()->getPosition().length();
+    };
+    const float base = distance(6);  // a person
+    ASSERT_GT(base, 0.0f);
+    const struct
+    {
+        int kind;
+        float factor;
+    } kinds[] = {{7, 2.0f}, {1, 2.0f}, {8, 1.5f},  {4, 1.5f},  {2, 1.5f}, {9, 1.5f},
+                 {5, 1.5f}, {3, 1.0f}, {10, 1.0f}, {11, 1.0f}, {12, 1.0f}};
+    for (const auto& row : kinds)
+        EXPECT_NEAR(distance(row.kind), base * row.factor, base * 1e-4f) << "kind " << row.kind;
+
+    // A portrait stays as it was framed (a whole model turns, above).
+    image.ClearEntities();
+    ASSERT_NE(image.AddEntity("PlanetSphere.mesh", "", 6, Ogre::Vector3::ZERO, 30.0f, 1.0f, "", 1.0f,
+                              Ogre::Vector3::ZERO, true, false),
+              nullptr);
+    const Ogre::Quaternion framed = image.GetCameraNode()->getOrientation();
+    image.Update(2.0f);
+    EXPECT_TRUE(image.GetCameraNode()->getOrientation().equals(framed, Ogre::Degree(0.01f)));
+    EXPECT_FLOAT_EQ(image.GetTurnAngle(), 0.0f);
+
+    xmlp::ParseError error;
+    Planet planet;
+    planet.LoadXML(xmlp::ParseDocument(
+        "<planet><name>Velmora Prime</name><MID>904</MID><planet_type>rocky</planet_type>"
+        "<planet_size_type>tiny moon</planet_size_type><mesh>PlanetSphere.mesh</mesh>"
+        "<space_material>Generated/Debris</space_material><galaxy_view_material>Generated/Planet</galaxy_view_material>"
+        "<atmosphere_material>Generated/Planet</atmosphere_material><resource_extraction_rate>1</"
+        "resource_extraction_rate>"
+        "<surface_gravity>1</surface_gravity><surface_temp>0</surface_temp></planet>",
+        error));
+    image.ClearEntities();
+    Ogre::Entity* sphere = image.AddMobile(&planet, Ogre::Vector3::ZERO, "", 1.0f, false);
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_EQ(sphere->getMesh()->getName(), "GalaxyViewPlanet.mesh");
+    EXPECT_EQ(sphere->getSubEntity(0)->getMaterialName(), "Generated/Planet");
+
+    Person portal;
+    portal.LoadXML(xmlp::ParseDocument("<person><MID>905</MID><mesh>PlanetSphere.mesh</mesh></person>", error));
+    portal.SetName("AlienSpacePortal");
+    image.ClearEntities();
+    Ogre::Entity* gate = image.AddMobile(&portal, Ogre::Vector3::ZERO, "", 1.0f, false);
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->getRenderQueueGroup(), 90);
+    const particles::ParticleEffect* swirl = particles::ParticleManager::Instance().Find("AlienPortal");
+    ASSERT_NE(swirl, nullptr);
+    EXPECT_TRUE(swirl->IsEmitting());
+    EXPECT_FLOAT_EQ(swirl->GetScale(), 3.0f);
+
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    image.CreateScene(Ogre::ColourValue::White, Ogre::ColourValue::White);
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
+    ASSERT_NE(image.GetSceneManager(), nullptr);
+    EXPECT_TRUE(image.GetEntities().empty());
+    EXPECT_EQ(particles::ParticleManager::Instance().Find("AlienPortal"), nullptr) << "the old scene is gone";
+    EXPECT_NE(image.GetRenderTarget(), nullptr);
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_NE(image.AddEntity("PlanetSphere.mesh", "", 8, Ogre::Vector3::ZERO, 0.0f, 1.0f, "", 1.0f,
+                              Ogre::Vector3::ZERO, false, false),
+              nullptr);
+    image.DestroyScene();
+}
+
 TEST(UIWindow, TheOverlayLayerDrawsEachShapeAndTextInItsPlace)
 {
     GameWindow game;
@@ -255,6 +344,8 @@ TEST(UIWindow, ATiledScreenshotIsThreeTimesTheWindowAndLeavesNoTiles)
     for (fs::directory_iterator it(folder), end; it != end; ++it)
         ++files;
     EXPECT_EQ(files, 1) << "the tiles are gone";
+    EXPECT_TRUE(Ogre::ResourceGroupManager::getSingleton().resourceLocationExists(folder, "Screenshots"))
+        << "the tiles are read back through the screenshot group";
 }
 
 // A plain screenshot is one picture of the window in the screenshot folder,
