@@ -1258,3 +1258,40 @@ TEST_F(FleetSpace, PeaceRecallsTheFleetsAttackingTheNewFriendOnly)
     EXPECT_TRUE(fleet->IsRecallUnderway());
     EXPECT_EQ(fleet->GetShipsToRecall().size(), 2u);
 }
+
+TEST_F(FleetSpace, TheMissionCheckWaitsItsIntervalFromTheStartAndFaultsAreReported)
+{
+    FleetSystem* fleets = FleetSystem::Get();
+    Member(1210);
+    fleet->SetActivity(FleetActivity_DestroyStation);
+    fleet->SetTarget(5555);
+    // A new fleet's first check comes 3.13 s after its never-checked time of -1.
+    world.SetGameTime(2.0f);
+    int asserts = world.Asserts();
+    fleets->UpdateFleetActivity(fleet);
+    EXPECT_FLOAT_EQ(fleet->GetTimeLastUpdateActivity(), -1.0f) << "checked before 2.13 s";
+    EXPECT_EQ(world.Asserts(), asserts) << "the missing target is not looked at yet";
+    world.SetGameTime(2.2f);
+    fleets->UpdateFleetActivity(fleet);
+    EXPECT_FLOAT_EQ(fleet->GetTimeLastUpdateActivity(), 2.2f);
+    EXPECT_EQ(world.Asserts(), asserts + 1) << "the target is gone";
+
+    // Looking up a fleet that is not there is a fault, id 0 included.
+    asserts = world.Asserts();
+    EXPECT_EQ(fleets->FindFleet(0), nullptr);
+    EXPECT_EQ(fleets->FindFleet(77), nullptr);
+    EXPECT_EQ(world.Asserts(), asserts + 2);
+}
+
+TEST_F(FleetSpace, AMemberNobodyFliesKeepsTheFleetFromBeingReadyInItsHangar)
+{
+    Station* station = UniverseSystem::Get()->GetStation("Velmora Station", false);
+    ASSERT_NE(station, nullptr);
+    Ship* hulk = scenetest::MakeNamedShip(1250, "Hulk", "Beacon.mesh");
+    hulk->SetFaction(Faction_Ostravine);
+    SceneSystem::Get()->EnterScene(hulk, station, Ogre::Vector3::ZERO);
+    FleetSystem::Get()->BindToFleet(fleet, hulk);
+    const int asserts = world.Asserts();
+    EXPECT_FALSE(FleetSystem::Get()->AreAllFleetShipsInHangar(home));
+    EXPECT_EQ(world.Asserts(), asserts) << "no pilot is no pilot elsewhere";
+}
