@@ -1,12 +1,14 @@
 #include "screens/UIMainMenu.h"
 
 #include <CEGUI/CEGUI.h>
+#include <OgreResourceGroupManager.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/GameSystem.h"
 #include "app/LoadSaveSystem.h"
+#include "core/GameRun.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 #include "core/OptionSystem.h"
@@ -701,14 +703,20 @@ void UIMainMenu::CloseBackdrop()
     }
     else
         ui->ClearFade();
-    // Back to the game: its camera takes the window again, unless the game
-    // ends or another one is about to load.
-    if (!SceneSystem::Get()->GetCurrentScene() || GraphicsSystem::Get()->IsWindowClosed() ||
-        LoadSaveSystem::Get()->IsLoadPending())
+    // Back to the game: its camera takes the window again and the menu's
+    // unused resources go, unless the game ends or another one is about to
+    // load.
+    const GameRun* run = GameRun::Get();
+    if ((run && run->ShouldQuit()) || GraphicsSystem::Get()->IsWindowClosed() || LoadSaveSystem::Get()->IsLoadPending())
         return;
-    CameraSystem* camera = CameraSystem::Get();
-    camera->AttachCameraToWatched();
-    camera->Tick(0.01f);
+    if (SceneSystem::Get()->GetCurrentScene())
+    {
+        CameraSystem* camera = CameraSystem::Get();
+        camera->AttachCameraToWatched();
+        camera->Tick(0.01f);
+    }
+    if (Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr())
+        groups->unloadUnreferencedResourcesInGroup("General", true);
 }
 
 // --- Per frame -----------------------------------------------------------------------
