@@ -161,7 +161,7 @@ bool GameFleetWorld::HasPlayerSpaceBattleMission() const
     return MissionSystem::Get()->FindPlayerMissionOfType(MissionType_SpaceBattle, true) != nullptr;
 }
 
-void GameFleetWorld::EndSpaceBattleMission(MID target, MID homeBase, const std::string& fleetData) const
+int GameFleetWorld::EndSpaceBattleMission(MID target, MID homeBase, const std::string& fleetData) const
 {
     MissionSystem* missions = MissionSystem::Get();
     Mission* found = nullptr;
@@ -172,7 +172,7 @@ void GameFleetWorld::EndSpaceBattleMission(MID target, MID homeBase, const std::
             break;
         }
     if (!found)
-        return;
+        return -1;
     const int id = found->GetMissionId();
     if (found->GetHomeStationMID() != homeBase)
     {
@@ -181,7 +181,7 @@ void GameFleetWorld::EndSpaceBattleMission(MID target, MID homeBase, const std::
                    " Home Station MID:" + std::to_string(found->GetHomeStationMID()) + "\n" + fleetData,
                3);
         GAME_ASSERT_FAIL();
-        return;
+        return -1;
     }
     Person* player = UniverseSystem::Get()->GetPlayerPerson();
     const int stage = found->GetStage();
@@ -191,8 +191,8 @@ void GameFleetWorld::EndSpaceBattleMission(MID target, MID homeBase, const std::
             found->SetStage(MissionStage_SolvedAwaitingReward);
         missions->GiveReward(player, found);
     }
-    LogMsg("FleetSystem::CancelFleetMission MissionID=" + std::to_string(id), 2);
     missions->RemoveMission(id);
+    return id;
 }
 
 bool GameFleetWorld::IsPlayerIdleInSpace() const

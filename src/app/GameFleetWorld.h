@@ -27,7 +27,7 @@ public:
 
     int GetPlayerRank() const override;
     bool HasPlayerSpaceBattleMission() const override;
-    void EndSpaceBattleMission(MID target, MID homeBase, const std::string& fleetData) const override;
+    int EndSpaceBattleMission(MID target, MID homeBase, const std::string& fleetData) const override;
     bool IsPlayerIdleInSpace() const override;
     MID GetWatchedMID() const override;
     const std::vector<Ship*>& GetShipsInOrder(const Stellar* stellar) const override;

@@ -141,7 +141,12 @@ MID GamePirateWorld::GetLeaderShip(MID leader) const
 bool GamePirateWorld::IsBountyListOpen() const
 {
     const GameScreens* screens = GameScreens::Get();
-    return screens && screens->HasScreens() && screens->IsScreenActive(UIScreen_BountyList);
+    if (!screens || !screens->HasScreens())
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    return screens->IsScreenActive(UIScreen_BountyList);
 }
 
 bool GamePirateWorld::IsInCurrentScene(MID ship) const

@@ -96,7 +96,7 @@ void BattleSimSystem::UpdateStationAlarm()
     if (Hud* hud = Hud::Get())
         hud->ShowNotice(TextDirectory::Get()->LookupText("SPACE_STATION_UNDER_ATTACK"), kStationAlarmNotice);
     if (GameScreens* screens = GameScreens::Get())
-        screens->ShowScreen(UIScreen_SceneIntro, false, true);
+        screens->ShowScreen(UIScreen_SceneIntro, false, false);
 }
 
 void BattleSimSystem::StopStationAlarm()
@@ -307,8 +307,7 @@ void BattleSimSystem::SimulatePlanetBattle(TroopInvasionForce* force)
     const int attackStart =
         world->GetForceTroopsStrength(*force) +
         ReserveStrength(force->GetReserves(), force->GetFaction(), force->PseudoRandomCounter(), true);
-    int counter = *colony.counter;
-    const int defenceStart = ReserveStrength(*colony.reserve, colony.faction, counter, false);
+    const int defenceStart = ReserveStrength(*colony.reserve, colony.faction, *colony.counter, false);
     const float rankShare = kAttackBonusPerRank * static_cast<float>(world->GetPlayerRank());
     const float bonusAttack = world->GetUnderdogBonus(force->GetFaction(), false) +
                               MathUtil::RangeRandom(kAttackBonusLow + rankShare, kAttackBonusHigh + rankShare);
@@ -367,54 +366,59 @@ void BattleSimSystem::ApplyDefenderLosses(TroopInvasionForce& force, const Battl
         if (enemy)
             force.CountEnemyFlierDestroyed();
     }
-    // Then troops, turrets and mechs at random. Once no unit is left the
-    // picking stops (a colony of buildings only has nothing to pick).
-    int picks = 0;
-    while (lost > 0 || wipedOut)
+    // Then troops, turrets and mechs at random, counted once: each pick takes
+    // one unit of its kind off that kind's count and off the total. Once no
+    // unit is left the picking stops (a colony of buildings only has nothing
+    // to pick).
+    int t = 0;
+    int m = 0;
+    for (const ReserveUnit& unit : reserve.GetUnits())
     {
-        ReserveUnit* troops = FirstPersonEntry(reserve, 1);
-        ReserveUnit* mechs = FirstPersonEntry(reserve, 2);
-        int t = 0;
-        int m = 0;
-        for (const ReserveUnit& unit : reserve.GetUnits())
-        {
-            if (unit.m_type != MobileType_Person)
-                continue;
-            const int kind = world->GetPersonTemplateKind(unit.m_template);
-            t += kind == 1 ? unit.m_number : 0;
-            m += kind == 2 ? unit.m_number : 0;
-        }
-        const int u = reserve.CountOfType(MobileType_Turret);
-        const int total = t + u + m;
-        if (total <= 0)
-            break;
+        if (unit.m_type != MobileType_Person)
+            continue;
+        const int kind = world->GetPersonTemplateKind(unit.m_template);
+        t += kind == 1 ? unit.m_number : 0;
+        m += kind == 2 ? unit.m_number : 0;
+    }
+    int u = reserve.CountOfType(MobileType_Turret);
+    int total = t + u + m + reserve.CountOfType(MobileType_Flier);
+    int picks = 0;
+    while ((lost > 0 || wipedOut) && total > 0)
+    {
         if (++picks > kMaxDefenderPicks)
         {
             GAME_ASSERT_FAIL();
             break;
         }
         const int g = MathUtil::Rand() % total + 1;
+        --total;
         if (g <= t)
         {
+            ReserveUnit* troops = FirstPersonEntry(reserve, 1);
             lost -= world->GetReserveUnitStrength(MobileType_Person, troops->m_template, colony.faction, counter);
             TakeUnit(reserve, troops);
+            --t;
             troopLost();
         }
         else if (g <= t + u)
         {
             lost -= world->GetReserveUnitStrength(MobileType_Turret, std::string(), colony.faction, counter);
             reserve.TakeOneUnit(MobileType_Turret);
+            --u;
             if (enemy)
                 force.CountEnemyTurretDestroyed();
         }
-        else
+        else if (g <= t + u + m)
         {
+            ReserveUnit* mechs = FirstPersonEntry(reserve, 2);
             lost -= world->GetReserveUnitStrength(MobileType_Person, mechs->m_template, colony.faction, counter);
             TakeUnit(reserve, mechs);
+            --m;
             if (enemy)
                 force.CountEnemyMechDestroyed();
         }
     }
+    GAME_ASSERT(total > 0 || t + u + m == 0);
     if (!wipedOut)
         return;
     const int buildings = reserve.CountOfType(MobileType_Building);
@@ -433,7 +437,7 @@ void BattleSimSystem::ApplyDefenderLosses(TroopInvasionForce& force, const Battl
 void BattleSimSystem::ApplyAttackerLosses(TroopInvasionForce& force, int lost, bool wipedOut)
 {
     GAME_ASSERT(lost >= 0);
-    if (lost == 0 && !wipedOut)
+    if (lost == 0)
         return;
     const BattleWorld* world = BattleWorld::Get();
     const std::list<MID> troops = force.GetTroops();

@@ -197,19 +197,13 @@ void FleetSystem::LoadState(const XmlElement& e)
         return;
     for (const XmlElement& child : e.Children("fleet"))
     {
-        if (!child.GetChild("fleet_id") || !child.GetChild("home_base"))
-        {
-            LogErr("FleetSystem::LoadState: a fleet without a \"fleet_id\" or \"home_base\" is left out", 2);
-            continue;
-        }
+        // The fleet's reader reports a missing "fleet_id" or "home_base".
         auto fleet = std::make_unique<Fleet>();
         fleet->LoadXML(child);
         const unsigned id = fleet->GetId();
+        // Id 0 means "no fleet" to every ship that carries it: such a fleet is left out.
         if (id == 0)
-        {
-            LogErr("FleetSystem::LoadState: a fleet with the id 0 is left out", 2);
             continue;
-        }
         m_fleets[id] = std::move(fleet);
     }
     FieldReader::Load(*this, e);
@@ -255,7 +249,7 @@ Fleet* FleetSystem::FindFleet(unsigned id) const
     const auto found = m_fleets.find(id);
     if (found == m_fleets.end())
     {
-        GAME_ASSERT(id == 0);
+        GAME_ASSERT_FAIL();
         return nullptr;
     }
     return found->second.get();
@@ -330,9 +324,7 @@ void FleetSystem::DestroySpaceStationFleet(Ship* stationShip)
             Mobile* pilot = ship ? world.GetPilot(ship, true) : nullptr;
             if (!pilot)
             {
-                GAME_ASSERT(IsPlayerShip(ship));
-                if (ship)
-                    ship->SetFleetId(0);
+                GAME_ASSERT_FAIL();
                 continue;
             }
             ship->SetFleetId(0);
@@ -438,28 +430,6 @@ bool FleetSystem::IsPlayerShipInAnyFleet() const
     return player && player->GetFleetId() != 0;
 }
 
-std::vector<Mobile*> FleetSystem::GetFleetPilots(unsigned fleetId) const
-{
-    std::vector<Mobile*> pilots;
-    const Fleet* fleet = FindFleet(fleetId);
-    if (!fleet)
-        return pilots;
-    const FleetWorld& world = World();
-    for (MID mid : fleet->GetShips())
-    {
-        const Ship* ship = ShipOf(mid);
-        Mobile* pilot = ship ? world.GetPilot(ship, false) : nullptr;
-        if (!pilot)
-        {
-            GAME_ASSERT_FAIL();
-            continue;
-        }
-        if (!pilot->IsDestroyed())
-            pilots.push_back(pilot);
-    }
-    return pilots;
-}
-
 // --- Lead ship ----------------------------------------------------------------------------------
 
 void FleetSystem::ChooseLeadShip(unsigned fleetId)
@@ -525,21 +495,6 @@ void FleetSystem::SetLeadShip(Ship* ship, unsigned fleetId)
     fleet->SetLeadShip(ship->GetMID());
 }
 
-void FleetSystem::ClearLeadShip(Ship* ship, unsigned fleetId)
-{
-    Fleet* fleet = FindFleet(fleetId);
-    if (!ship || !ship->IsFleetShip() || !fleet || ship->GetFleetId() != fleetId ||
-        !fleet->ContainsShip(ship->GetMID()))
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    if (fleet->IsLeadShip(ship->GetMID()))
-        fleet->SetLeadShip(0);
-    else
-        GAME_ASSERT_FAIL();
-}
-
 // --- Battleships --------------------------------------------------------------------------------
 
 MID FleetSystem::GetHomeBaseBattleship(MID homeBase) const
@@ -565,14 +520,6 @@ void FleetSystem::RemoveBattleship(MID battleship)
 }
 
 // --- Queries ------------------------------------------------------------------------------------
-
-bool FleetSystem::AnyFleetLaunched() const
-{
-    for (const auto& entry : m_fleets)
-        if (entry.second->GetTotalShips() > 0 && entry.second->IsLaunched())
-            return true;
-    return false;
-}
 
 Fleet* FleetSystem::FindLaunchedFleetOfFaction(int faction) const
 {
@@ -644,8 +591,7 @@ void FleetSystem::InstantiateEntireFleet(Station* station)
     const Faction* faction = fleet ? FactionSystem::Get()->GetFaction(station->GetFaction(), false) : nullptr;
     if (!faction)
     {
-        // A station without its own ship keeps no fleet.
-        GAME_ASSERT(!station || station->GetAssociatedShipMID() == 0 || fleet);
+        GAME_ASSERT_FAIL();
         return;
     }
     ReserveData& reserves = fleet->GetReserves();
@@ -663,10 +609,7 @@ void FleetSystem::InstantiateEntireFleet(Station* station)
             continue;
         }
         for (int i = 0; i < unit.m_number; ++i)
-            if (!InstantiateFleetShip(station->GetFaction(), fleet, station, unit.m_template))
-                LogErr("FleetSystem::InstantiateEntireFleet fid:" + std::to_string(fleet->GetId()) + ": a ship of \"" +
-                           unit.m_template + "\" could not be made",
-                       2);
+            InstantiateFleetShip(station->GetFaction(), fleet, station, unit.m_template);
     }
 }
 
@@ -733,7 +676,7 @@ void FleetSystem::UninstantiateIdleFleetShips(Station* station)
     Fleet* fleet = stationShip ? FindFleetByHomeBase(stationShip->GetMID(), true) : nullptr;
     if (!fleet)
     {
-        GAME_ASSERT(station->GetAssociatedShipMID() == 0);
+        GAME_ASSERT_FAIL();
         return;
     }
     if (fleet->GetActivity() != FleetActivity_None)
@@ -746,10 +689,16 @@ void FleetSystem::UninstantiateIdleFleetShips(Station* station)
         if (!entry.second->IsMobileType(MobileType_Ship))
             continue;
         Ship* ship = entry.second->AsShip();
-        // Only the fleet's own ships go back into its reserve; a station's
-        // battleship or a ship of no fleet stays what it is.
-        if (!ship->IsFleetShip() || IsPlayerShip(ship) || ship->GetFleetId() != fleet->GetId())
+        GAME_ASSERT(ship->IsFleetShip());
+        if (IsPlayerShip(ship))
             continue;
+        // A ship of no fleet (a visitor, a battleship) stays what it is: taking it
+        // into this fleet's reserve would lose it. One of another fleet is a fault.
+        if (ship->GetFleetId() != fleet->GetId())
+        {
+            GAME_ASSERT(ship->GetFleetId() == 0);
+            continue;
+        }
         if (docks->IsQueuedToLaunch(stationShip, ship, true) || world.IsFlightInstructorShip(ship))
             continue;
         idle.push_back(ship);
@@ -848,9 +797,10 @@ bool FleetSystem::AreAllFleetShipsInHangar(Ship* homeStationShip) const
         const Ship* ship = ShipOf(mid);
         if (!ship || ship->GetOwnScene() != station)
             return false;
+        // A ship nobody flies is not ready to launch: the gathering drops it.
         const Mobile* pilot = world.GetPilot(ship, false);
         if (!pilot)
-            continue;
+            return false;
         if (pilot->GetOwnScene() != station && world.GetPilot(ship, true) != pilot)
         {
             GAME_ASSERT_FAIL();
@@ -1395,6 +1345,7 @@ void FleetSystem::UpdateRecall(Fleet* fleet)
         return;
     fleet->SetNextRecallTime(now + MathUtil::RangeRandom(kRecallMinGap, kRecallMaxGap));
     const MID mid = fleet->PopShipToRecall();
+    GAME_ASSERT(mid != 0);
     Ship* home = ShipOf(fleet->GetHomeBase());
     if (!home)
     {
@@ -1458,8 +1409,7 @@ void FleetSystem::UpdateFleetActivity(Fleet* fleet)
         return;
     }
     const float now = Now();
-    if (fleet->GetTimeLastUpdateActivity() != -1.0f &&
-        now < fleet->GetTimeLastUpdateActivity() + kActivityCheckInterval)
+    if (now < fleet->GetTimeLastUpdateActivity() + kActivityCheckInterval)
         return;
     fleet->SetTimeLastUpdateActivity(now);
     CheckUnexpectedCombat(fleet);
@@ -1484,7 +1434,7 @@ void FleetSystem::UpdateFleetActivity(Fleet* fleet)
         Mobile* pilot = ship ? world.GetPilot(ship, false) : nullptr;
         if (!pilot)
         {
-            GAME_ASSERT(IsPlayerShip(ship));
+            GAME_ASSERT_FAIL();
             continue;
         }
         if (IsPlayerPerson(pilot))
@@ -1492,8 +1442,7 @@ void FleetSystem::UpdateFleetActivity(Fleet* fleet)
         const int activity = world.GetActivity(pilot);
         if (activity == fleet->GetActivity())
             return;
-        GAME_ASSERT(activity == ActivityData::Activity_None || activity == ActivityData::Activity_IdleShip ||
-                    activity == ActivityData::Activity_DefendStation);
+        GAME_ASSERT(activity == ActivityData::Activity_None);
     }
     ClearFleetMission(fleet, true);
     if (!IsPlayerShipInFleet(fleet->GetId(), false))
@@ -1606,16 +1555,24 @@ void FleetSystem::CancelFleetMission(Fleet* fleet)
         GAME_ASSERT_FAIL();
         return;
     }
+    if (!UniverseSystem::Get()->GetPlayerPerson())
+        return;
     const Ship* home = ShipOf(fleet->GetHomeBase());
-    if (!UniverseSystem::Get()->GetPlayerPerson() || !home ||
-        home->GetFaction() != FactionSystem::Get()->GetPlayerFaction() || fleet->GetTargetMID() == 0)
+    if (!home)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (home->GetFaction() != FactionSystem::Get()->GetPlayerFaction() || fleet->GetTargetMID() == 0)
         return;
     const std::string fleetData = "Fleet Data:  FID:" + std::to_string(fleet->GetId()) +
                                   " Home base:" + home->GetName() + " tm=" + Ogre::StringConverter::toString(Now()) +
                                   " tmLaunch=" + Ogre::StringConverter::toString(fleet->GetLaunchTime());
-    World().EndSpaceBattleMission(fleet->GetTargetMID(), home->GetMID(), fleetData);
-    LogMsg("FleetSystem::CancelFleetMission fid:" + std::to_string(fleet->GetId()) + ", home base=" + home->GetName(),
-           2);
+    const int removed = World().EndSpaceBattleMission(fleet->GetTargetMID(), home->GetMID(), fleetData);
+    if (removed >= 0)
+        LogMsg("FleetSystem::CancelFleetMission fid:" + std::to_string(fleet->GetId()) +
+                   ", home base=" + home->GetName() + ", MissionID=" + std::to_string(removed),
+               2);
 }
 
 void FleetSystem::OnShipDestroyed(Ship* ship, MID killer, int killerFaction)
@@ -1753,16 +1710,6 @@ void StellarCombatBounds::AddShip(Ship* ship, const Ogre::AxisAlignedBox& combat
     m_ships.push_back(ship);
 }
 
-bool StellarCombatBounds::IsSameFaction(const Ship* ship) const
-{
-    if (!ship)
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    return ship->GetFaction() == m_faction;
-}
-
 bool StellarCombatBounds::Touches(const Ship* ship) const
 {
     if (!ship)
@@ -1896,7 +1843,7 @@ void FleetSystem::UpdateSpaceCombat(Stellar* stellar)
             if (stellar->GetCombatBeganTime(a->GetFaction(), b->GetFaction()) == -1.0f)
             {
                 stellar->BeginCombat(a->GetFaction(), b->GetFaction(), now);
-                LogMsg(std::string("FleetSystem::UpdateSpaceCombat  Non-active scene space combat detected: ") +
+                LogMsg(std::string("FleetSystem::UpdateSpaceCombat  Non-active scene space combat detected:") +
                            EnumMap::GetEnumName(EnumMap::Faction, a->GetFaction()) + " vs " +
                            EnumMap::GetEnumName(EnumMap::Faction, b->GetFaction()) +
                            ", tm=" + Ogre::StringConverter::toString(now),

@@ -71,8 +71,6 @@ public:
     // The player's ship is a member (and, when asked, has its pilot aboard).
     bool IsPlayerShipInFleet(unsigned fleetId, bool mustBePiloted) const;
     bool IsPlayerShipInAnyFleet() const;
-    // The pilots of the member ships that are not destroyed.
-    std::vector<Mobile*> GetFleetPilots(unsigned fleetId) const;
 
     // --- Lead ship ------------------------------------------------------------------------------
     // The first member that exists as a ship and is not the player's leads.
@@ -81,7 +79,6 @@ public:
     Ship* GetLeadShip(unsigned fleetId) const;
     Mobile* GetLeadPilot(unsigned fleetId) const;
     void SetLeadShip(Ship* ship, unsigned fleetId);
-    void ClearLeadShip(Ship* ship, unsigned fleetId);
 
     // --- Battleships ----------------------------------------------------------------------------
     // The battleship kept for a station ship; 0 when none.
@@ -91,7 +88,6 @@ public:
     void RemoveBattleship(MID battleship);
 
     // --- Queries --------------------------------------------------------------------------------
-    bool AnyFleetLaunched() const;
     Fleet* FindLaunchedFleetOfFaction(int faction) const;
     Fleet* FindLaunchedFleetWithTarget(MID target) const;
     // A launched fleet's lead ship is in its live target's star system (and,

@@ -70,7 +70,8 @@ public:
     // The player's space battle mission against the target, tied to a
     // fleet that gives up its attack: one solved is rewarded, then it goes.
     // A mission of another station stays and is reported in the log.
-    virtual void EndSpaceBattleMission(MID target, MID homeBase, const std::string& fleetData) const = 0;
+    // Returns the id of the mission removed, or -1 when none was.
+    virtual int EndSpaceBattleMission(MID target, MID homeBase, const std::string& fleetData) const = 0;
     // The player sits idle in his ship in space; the object the camera
     // watches.
     virtual bool IsPlayerIdleInSpace() const = 0;

@@ -61,8 +61,6 @@ void PirateSystem::LoadXML(const XmlElement& e)
     {
         auto desc = std::make_unique<PirateDesc>();
         desc->LoadXML(child);
-        if (!child.GetChild("follower_hull_override"))
-            LogErr("pirate_directory.xml: " + desc->m_name + " has no follower_hull_override", 2);
         m_descs.push_back(std::move(desc));
     }
 }

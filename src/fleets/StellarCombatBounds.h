@@ -28,7 +28,6 @@ public:
     // The first entry of the ship goes; the box is not shrunk.
     void RemoveShip(Ship* ship);
     bool ContainsShip(const Ship* ship) const;
-    bool IsSameFaction(const Ship* ship) const;
     // The ship's combat box meets the group's box.
     bool Touches(const Ship* ship) const;
     bool Touches(const Ogre::AxisAlignedBox& combatBox) const { return m_bounds.intersects(combatBox); }

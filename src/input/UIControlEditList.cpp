@@ -120,12 +120,14 @@ constexpr float kHeaderGap = 0.016f;
 constexpr float kHeaderHeight = 0.07f;
 constexpr float kRowStep = 0.11f;
 constexpr float kLabelHeight = 0.06f;
-// A row: its label (in the small font, room for the longest control name on
-// one line), then the two binding buttons (room for the longest input name
-// between their end caps).
+// A row: its label, then the two binding buttons. Wider and in a smaller font
+// than the layout's first sketch (labels 0.25 wide at 0.1, buttons 0.3 wide
+// at 0.35 and 0.65, all in the normal font): there the longer control names
+// and input names were cut off at every screen size.
 constexpr float kLabelLeft = 0.02f;
 constexpr float kLabelWidth = 0.35f;
 constexpr float kButtonWidth = 0.29f;
+constexpr float kButtonColumns[2] = {kLabelLeft + kLabelWidth + 0.01f, kLabelLeft + kLabelWidth + kButtonWidth + 0.02f};
 // Longer labels wrap onto two lines outside English.
 constexpr size_t kLabelWrapLength = 21;
 
@@ -209,6 +211,9 @@ void UIControlEdit::AddCategoryHeader(const std::string& textId)
     header->setProperty("BackgroundEnabled", "true");
     header->setProperty("FrameEnabled", "false");
     header->setProperty("TextColours", kTextColours);
+    // A kept window may come from a label or button: the header has the
+    // GUI's own font.
+    header->setFont(static_cast<const CEGUI::Font*>(nullptr));
     header->setText(ToCEGUIString(TextDirectory::Get()->LookupText(textId)));
     header->setSize(CEGUI::USize(Rel(0.8f), Rel(kHeaderHeight)));
     header->setPosition(CEGUI::UVector2(Rel(0.1f), Rel(m_fListY)));
@@ -239,7 +244,8 @@ void UIControlEdit::AddControlRow(int control, const std::string& overrideTextId
     label->setText(ToCEGUIString(shown));
     float labelY = m_fListY + 0.025f;
     float labelHeight = kLabelHeight;
-    if (strcasecmp(OptionSystem::Get()->m_language.c_str(), "english") != 0 && shown.size() > kLabelWrapLength)
+    if (strcasecmp(OptionSystem::Get()->m_language.c_str(), "english") != 0 &&
+        CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(shown.c_str())).length() > kLabelWrapLength)
     {
         labelY -= kLabelHeight / 2.0f;
         labelHeight *= 2.0f;
@@ -250,12 +256,11 @@ void UIControlEdit::AddControlRow(int control, const std::string& overrideTextId
     m_pane->addChild(label);
     m_rowWindows.push_back(label);
 
-    const float columns[2] = {kLabelLeft + kLabelWidth + 0.01f, kLabelLeft + kLabelWidth + kButtonWidth + 0.02f};
     for (int slot = 0; slot < 2; ++slot)
     {
         CEGUI::Window* button = TakeBindingButton(base + ", Button " + std::to_string(slot + 1));
         button->setSize(CEGUI::USize(Rel(kButtonWidth), Rel(0.12f)));
-        button->setPosition(CEGUI::UVector2(Rel(columns[slot]), Rel(m_fListY)));
+        button->setPosition(CEGUI::UVector2(Rel(kButtonColumns[slot]), Rel(m_fListY)));
         m_pane->addChild(button);
         (slot == 0 ? m_firstButtons : m_secondButtons)[button] = control;
     }

@@ -134,17 +134,16 @@ bool UIDemo::OnDemoClicked(const CEGUI::EventArgs& args)
     SaveGames* saves = SaveGames::Get();
     const std::string folder = saves->GetSavedGamesFolder();
     const std::string path = folder + clicked->file;
-    // The demonstration's saves come with the game: one the player does not
-    // have yet is put among his saves first; a copy he has is his own.
+    // The demonstration's saves come with the game, and nothing else puts
+    // them among the player's saves (the start-up copy takes only the
+    // "demo_" files): one he does not have yet is copied there first, else
+    // every button would load nothing. A copy he has is his own. When the
+    // copy fails, the load below reports the missing file.
     if (!SaveGames::FileExists(path))
     {
         if (!SaveGames::DirectoryExists(folder))
             SaveGames::CreateDirectory(folder);
-        if (!SaveGames::FileCopy(kSpreadsheetFolder + (clicked->file + 1), path, false))
-        {
-            SoundSystem::Get()->PlayUISound(UISound_Error, false);
-            return true;
-        }
+        SaveGames::FileCopy(kSpreadsheetFolder + (clicked->file + 1), path, false);
     }
     GameRun* run = GameRun::Get();
     EndAutopilot();

@@ -335,8 +335,8 @@ void UIDialog::ShowRune(const std::string& rune)
     // An unknown rune is reported by the look-up; the windows keep what they showed.
     if (const Rune* item = ItemFactory::Get()->FindRune(rune))
     {
-        SetText("Dialog/Rune/Name", texts->LookupTextOrSame(item->GetName()));
-        SetText("Dialog/Rune/Description", texts->LookupTextOrSame(item->GetDescription()));
+        SetText("Dialog/Rune/Name", texts->LookupText(item->GetName()));
+        SetText("Dialog/Rune/Description", texts->LookupText(item->GetDescription()));
         SetWindowImage(Find("Dialog/Rune/Icon"), item->GetIcon());
         SetText("Dialog/Rune/UsageHint",
                 texts->LookupText(item->IsAutoEquipOnPickUp() ? "RUNE_ADDED_TO_STIM_BELT" : "RUNE_ADDED_TO_EQUIPMENT"));
@@ -379,9 +379,9 @@ void UIDialog::ShowPromotion()
         m_emblem->AddEntity(FactionSystem::GetFactionLogoMesh(factionId), "", MobileType_Device, Ogre::Vector3::ZERO,
                             0.0f, 1.0f, "", 0.0f, Ogre::Vector3::ZERO, false, false);
     }
-    SetText("Dialog/Promotion/RankName", texts->LookupTextOrSame(entry->m_title));
+    SetText("Dialog/Promotion/RankName", texts->LookupText(entry->m_title));
     SetText("Dialog/Promotion/Privilege", RankSystem::Get()->GetRankPrivilegeText(factionId, rank));
-    const std::string factionName = texts->LookupTextOrSame(EnumMap::GetEnumName(EnumMap::Faction, factionId));
+    const std::string factionName = texts->LookupText(EnumMap::GetEnumName(EnumMap::Faction, factionId));
     std::string listTitle = texts->LookupText("RANK_LIST_TITLE");
     TextDirectory::InsertVar(listTitle, "$FACTION$", factionName);
     SetText("Dialog/Promotion/RankList/Title", listTitle);
@@ -397,8 +397,8 @@ void UIDialog::ShowPromotion()
         std::string number = texts->LookupText("RANK_LIST_RANK_NUM");
         TextDirectory::InsertVar(number, "$NUM$", std::to_string(line));
         numbers += colour + number + "\n";
-        titles += colour + texts->LookupTextOrSame(listed->m_title) + "\n";
-        briefs += colour + texts->LookupTextOrSame(listed->m_privilegeBrief) + "\n";
+        titles += colour + texts->LookupText(listed->m_title) + "\n";
+        briefs += colour + texts->LookupText(listed->m_privilegeBrief) + "\n";
     }
     SetText("Dialog/Promotion/RankList/Column1", numbers);
     SetText("Dialog/Promotion/RankList/Column2", titles);
@@ -425,7 +425,7 @@ void UIDialog::ShowFactionDefeated(int faction)
     if (!FactionSystem::Get()->GetFaction(faction))
         return;
     const TextDirectory* texts = TextDirectory::Get();
-    const std::string factionName = texts->LookupTextOrSame(EnumMap::GetEnumName(EnumMap::Faction, faction));
+    const std::string factionName = texts->LookupText(EnumMap::GetEnumName(EnumMap::Faction, faction));
     std::string title = texts->LookupText("FACTION_DEFEATED");
     TextDirectory::InsertVar(title, "$FACTION$", factionName);
     SetText("Dialog/FactionDefeated/Title", title);

@@ -166,11 +166,14 @@ bool UIDifficulty::OnPlanetDifficultyChanged(const CEGUI::EventArgs&)
 {
     if (m_filling)
         return true;
-    // Selecting one button first deselects the one before it: only the
-    // event that leaves a button selected counts.
+    // CEGUI marks the new button selected before it clears its siblings, so
+    // every event of a change finds one selected.
     const int difficulty = SelectedDifficulty(m_planet);
     if (difficulty == CombatSystem::DifficultyNone)
+    {
+        GAME_ASSERT_FAIL();
         return true;
+    }
     CombatSystem::Get()->SetPlanetDifficulty(difficulty);
     return true;
 }
@@ -181,7 +184,10 @@ bool UIDifficulty::OnSpaceDifficultyChanged(const CEGUI::EventArgs&)
         return true;
     const int difficulty = SelectedDifficulty(m_space);
     if (difficulty == CombatSystem::DifficultyNone)
+    {
+        GAME_ASSERT_FAIL();
         return true;
+    }
     if (difficulty == CombatSystem::Get()->GetSpaceDifficulty())
         return true;
     // Near a wormhole's stable points the space difficulty stays as it is.

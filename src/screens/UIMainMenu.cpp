@@ -1,12 +1,14 @@
 #include "screens/UIMainMenu.h"
 
 #include <CEGUI/CEGUI.h>
+#include <OgreResourceGroupManager.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/GameSystem.h"
 #include "app/LoadSaveSystem.h"
+#include "core/GameRun.h"
 #include "core/LogSystem.h"
 #include "core/MediaPaths.h"
 #include "core/OptionSystem.h"
@@ -294,8 +296,23 @@ void UIMainMenu::FocusSecondSlot()
     CEGUI::Window* second = m_buttons[1];
     if (!second)
         return;
-    // Moves the pointer too when the gamepad drives the UI.
     SetFocusWindow(second);
+    // The slot may still be sliding in: the gamepad's pointer goes to the
+    // centre of the button at its full width.
+    UISystem* ui = UISystem::Get();
+    float width = 0.0f;
+    float height = 0.0f;
+    const CEGUI::Window* parent = second->getParent();
+    if (!GamepadDrivesPointer() || !parent || !ui->GetDisplaySize(width, height) || width <= 0.0f || height <= 0.0f)
+        return;
+    const CEGUI::Rectf area = parent->getUnclippedInnerRect().get();
+    const CEGUI::Sizef size = area.getSize();
+    const CEGUI::UVector2 position = second->getPosition();
+    const float x = area.left() + CEGUI::CoordConverter::asAbsolute(position.d_x, size.d_width) +
+                    CEGUI::CoordConverter::asAbsolute(m_buttonWidth, size.d_width) * 0.5f;
+    const float y = area.top() + CEGUI::CoordConverter::asAbsolute(position.d_y, size.d_height) +
+                    CEGUI::CoordConverter::asAbsolute(second->getHeight(), size.d_height) * 0.5f;
+    ui->SetMousePosition(x / width, y / height);
 }
 
 // --- Actions ---------------------------------------------------------------------
@@ -384,7 +401,6 @@ void UIMainMenu::OpenSave()
     {
         // Only a running game can be saved.
         GAME_ASSERT_FAIL();
-        PlayMenuSound(UISound_Error);
         return;
     }
     // No saving inside the simulator, nor in space while the flight
@@ -546,6 +562,7 @@ void UIMainMenu::OpenWebAddress(const std::string& settingName, const std::strin
     // says so and opens nothing.
     if (address.empty())
     {
+        GAME_ASSERT_FAIL();
         LogMsg("UIMainMenu: no web address set (developer setting \"" + settingName + "\"); nothing opened", 2);
         PlayMenuSound(UISound_Error);
         return;
@@ -686,14 +703,20 @@ void UIMainMenu::CloseBackdrop()
     }
     else
         ui->ClearFade();
-    // Back to the game: its camera takes the window again, unless the game
-    // ends or another one is about to load.
-    if (!SceneSystem::Get()->GetCurrentScene() || GraphicsSystem::Get()->IsWindowClosed() ||
-        LoadSaveSystem::Get()->IsLoadPending())
+    // Back to the game: its camera takes the window again and the menu's
+    // unused resources go, unless the game ends or another one is about to
+    // load.
+    const GameRun* run = GameRun::Get();
+    if ((run && run->ShouldQuit()) || GraphicsSystem::Get()->IsWindowClosed() || LoadSaveSystem::Get()->IsLoadPending())
         return;
-    CameraSystem* camera = CameraSystem::Get();
-    camera->AttachCameraToWatched();
-    camera->Tick(0.01f);
+    if (SceneSystem::Get()->GetCurrentScene())
+    {
+        CameraSystem* camera = CameraSystem::Get();
+        camera->AttachCameraToWatched();
+        camera->Tick(0.01f);
+    }
+    if (Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr())
+        groups->unloadUnreferencedResourcesInGroup("General", true);
 }
 
 // --- Per frame -----------------------------------------------------------------------
@@ -725,6 +748,7 @@ void UIMainMenu::UpdateSlideIn()
 {
     UISystem* ui = UISystem::Get();
     UIScreen* charGen = ui->GetScreen(UIScreen_CharGen);
+    GAME_ASSERT(charGen);
     if (charGen && charGen->IsActive())
         return;
     const bool dialogUp = ui->IsScreenActive(UIScreen_Dialog);
@@ -737,11 +761,10 @@ void UIMainMenu::UpdateSlideIn()
         // The entrance is complete: the showcase character teleports in.
         if (!m_characterEntity && !dialogUp && m_menuSceneManager)
         {
-            const int option = UnlockedOptionFrom(m_characterOptionIndex);
-            if (option >= 0)
+            // The option at the index comes first; the rotation skips locked ones.
+            if (const CharacterOption* option = IntroSystem::Get()->GetCharacterOptionAt(m_characterOptionIndex))
             {
-                m_characterOptionIndex = option;
-                CreateMenuCharacter(IntroSystem::Get()->GetCharacterOptionAt(option), true, -1);
+                CreateMenuCharacter(option, true, -1);
                 m_lastCharacterChange = RealNow();
             }
         }
@@ -829,18 +852,11 @@ void UIMainMenu::ShowHistoryEntry(int index)
 
 void UIMainMenu::UpdateHistory()
 {
-    // The history runs on the menu's own pages only: a page of its own
-    // (settings, controls, credits, the lists, the new character) covers it.
-    bool covered = false;
-    for (int page :
-         {UIScreen_CharGen, UIScreen_Load, UIScreen_Save, UIScreen_Help, UIScreen_Credits, UIScreen_ControlSelect,
-          UIScreen_ControlEdit, UIScreen_Graphics, UIScreen_Sound, UIScreen_Difficulty, UIScreen_Demo})
-        if (const UIScreen* screen = UISystem::Get()->GetScreen(page))
-            covered = covered || screen->IsActive();
-    for (const char* name : {"HistoryDateTitle", "HistoryDescription"})
-        if (CEGUI::Window* window = MenuWindow(name))
-            window->setVisible(!covered);
-    if (covered)
+    // The history waits while a new character is made; under every other
+    // page it goes on.
+    const UIScreen* charGen = UISystem::Get()->GetScreen(UIScreen_CharGen);
+    GAME_ASSERT(charGen);
+    if (charGen && charGen->IsActive())
         return;
     const int count = IntroSystem::Get()->GetHistoryEntryCount();
     const float now = RealNow();

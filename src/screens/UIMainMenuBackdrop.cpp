@@ -152,8 +152,8 @@ void UIMainMenu::CreateViewports(Ogre::RenderWindow* window)
     GraphicsSystem::Get()->RemoveAllViewports();
     m_frontViewport = window->addViewport(m_menuCamera, 1, 0.0f, 0.0f, 1.0f, 1.0f);
     // The background stays visible behind the menu scene.
+    // Over the menu the overlays stay: the developer console can be typed in.
     m_frontViewport->setClearEveryFrame(true, Ogre::FBT_DEPTH);
-    m_frontViewport->setOverlaysEnabled(false);
     m_backgroundViewport = window->addViewport(m_backgroundCamera, 0, 0.0f, 0.0f, 1.0f, 1.0f);
     m_backgroundViewport->setBackgroundColour(Ogre::ColourValue::Black);
     m_backgroundViewport->setOverlaysEnabled(false);
@@ -363,6 +363,4 @@ void UIMainMenu::DestroyBackdrop()
         Scene::SetSharedPersonBrightnessMult(scene->GetPersonBrightnessMult());
     }
     ui->SetUIRenderQueue(true);
-    if (Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr())
-        groups->unloadUnreferencedResourcesInGroup("General", true);
 }

@@ -172,7 +172,7 @@ bool UISave::CanSave()
     SceneSystem* scenes = SceneSystem::Get();
     if (scenes->GetRequestedScene() || scenes->IsDeactivateRequested() || LoadSaveSystem::Get()->IsLoadPending())
         return Refuse("NO_SAVE_SCENE_SWITCH");
-    if (LoadSaveSystem::Get()->SaveFileExists(UILoad::FileNameOf(name)))
+    if (LoadSaveSystem::Get()->SaveFileExists(name))
     {
         Dialog()->ShowOKCancel(this, Text("SAVE_FILE_EXISTS_OVERWRITE"), "OK", "Cancel", "");
         return false;
@@ -184,7 +184,7 @@ void UISave::DoSave()
 {
     LoadSaveSystem* saves = LoadSaveSystem::Get();
     saves->IncrementSaveGameNumber();
-    const int code = saves->SaveGame(UILoad::FileNameOf(GetTypedName()));
+    const int code = saves->SaveGame(GetTypedName());
     if (code == 0)
     {
         RefreshFileList();

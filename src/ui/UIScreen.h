@@ -151,10 +151,13 @@ protected:
     CEGUI::UVector2 m_homePosition;
     CEGUI::UVector2 m_slideOffset;
 
+    // The gamepad drives the pointer: the scheme takes no mouse and the D-pad
+    // was used after the last mouse button.
+    static bool GamepadDrivesPointer();
+
 private:
     // The start and end of a slide out of (or into) the screen edge.
     CEGUI::UVector2 EdgePosition(int direction, bool entering, bool& valid) const;
-    static bool GamepadDrivesPointer();
     // How far a slide that began at `start` has come (1: done).
     float SlideProgress(float start) const;
     void MoveAlongSlide(float t);

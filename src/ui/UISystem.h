@@ -241,6 +241,10 @@ public:
     bool HandleBackKey();
     bool HandleConfirmKey();
     void CenterMouse();
+    // Puts the cursor at that place, in fractions of the render window.
+    void SetMousePosition(float x, float y);
+    // The size of the GUI's display in pixels; false before there is one.
+    bool GetDisplaySize(float& width, float& height) const;
     void MoveMouseToWindow(CEGUI::Window* window);
     void MoveMouseToListRow(int row, CEGUI::MultiColumnList* list);
     void MoveMouseToListItem(int index, CEGUI::Listbox* listbox);
@@ -284,7 +288,6 @@ private:
     void RenderUI();
     void SetCursorAndTooltipVisible(bool show);
     void InjectMousePosition(float x, float y);
-    bool GetDisplaySize(float& width, float& height) const;
     // The time line screen's root window visible at that alpha, in front.
     void BringTimeLineToFront(float alpha);
     void ShowPendingTimeLine(float alpha, bool clearHint);

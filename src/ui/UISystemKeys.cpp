@@ -243,6 +243,15 @@ void UISystem::CenterMouse()
         InjectMousePosition(width * 0.5f, height * 0.5f);
 }
 
+void UISystem::SetMousePosition(float x, float y)
+{
+    GAME_ASSERT(x >= 0.0f && x <= 1.0f && y >= 0.0f && y <= 1.0f);
+    float width = 0.0f;
+    float height = 0.0f;
+    if (GetDisplaySize(width, height))
+        InjectMousePosition(width * x, height * y);
+}
+
 void UISystem::MoveMouseToWindow(CEGUI::Window* window)
 {
     if (!window || !m_guiSystem)

@@ -229,7 +229,6 @@ TEST_F(FleetRecords, BadFleetsAndUnpairedBattleshipsAreReportedAndTheRestLoads)
                             "<homebase>902</homebase><battleship>1501</battleship>"
                             "<homebase>903</homebase><battleship>1502</battleship><battleship>1503</battleship>"
                             "</FleetSystem>"));
-    EXPECT_NE(world.LogText().find("a fleet without a \"fleet_id\""), std::string::npos);
     EXPECT_NE(world.LogText().find("only whole pairs are kept"), std::string::npos);
     EXPECT_GT(world.Asserts(), asserts);
     EXPECT_EQ(fleets->GetFleets().size(), 1u);
@@ -755,8 +754,6 @@ TEST_F(FleetSpace, HostileGroupsMeetWithinTheirCombatReach)
         theirs.AddShip(b);
         EXPECT_EQ(ours.Intersects(&theirs), c.meet);
         EXPECT_EQ(ours.Touches(b), c.meet);
-        EXPECT_TRUE(ours.IsSameFaction(a));
-        EXPECT_FALSE(ours.IsSameFaction(b));
         EXPECT_TRUE(ours.ContainsShip(a));
         ours.RemoveShip(a);
         EXPECT_FALSE(ours.ContainsShip(a));
@@ -1262,45 +1259,39 @@ TEST_F(FleetSpace, PeaceRecallsTheFleetsAttackingTheNewFriendOnly)
     EXPECT_EQ(fleet->GetShipsToRecall().size(), 2u);
 }
 
-TEST_F(FleetSpace, TheFleetsPilotsItsLeadAndWhetherAnyFleetIsOutAreAnsweredFromItsMembers)
+TEST_F(FleetSpace, TheMissionCheckWaitsItsIntervalFromTheStartAndFaultsAreReported)
 {
     FleetSystem* fleets = FleetSystem::Get();
-    Ship* a = Member(1210);
-    Ship* b = Member(1230);
-    Mobile* pilotA = UniverseSystem::Get()->GetMobile(a->GetPilotMID());
-    Mobile* pilotB = UniverseSystem::Get()->GetMobile(b->GetPilotMID());
-    EXPECT_EQ(fleets->GetFleetPilots(fleet->GetId()), (std::vector<Mobile*>{pilotA, pilotB}));
-    // A pilot who left his ship still flies for the fleet; a dead one does not.
-    SceneSystem::Get()->ExitShip(pilotB);
-    pilotA->Explode();
-    EXPECT_EQ(fleets->GetFleetPilots(fleet->GetId()), (std::vector<Mobile*>{pilotB}));
-    // A member nobody flies is reported and left out.
-    Ship* empty = InSpace(1250, "Hulk", Ogre::Vector3(30, 0, 0));
-    fleets->BindToFleet(fleet, empty);
+    Member(1210);
+    fleet->SetActivity(FleetActivity_DestroyStation);
+    fleet->SetTarget(5555);
+    // A new fleet's first check comes 3.13 s after its never-checked time of -1.
+    world.SetGameTime(2.0f);
     int asserts = world.Asserts();
-    EXPECT_EQ(fleets->GetFleetPilots(fleet->GetId()), (std::vector<Mobile*>{pilotB}));
-    EXPECT_EQ(world.Asserts(), asserts + 1);
+    fleets->UpdateFleetActivity(fleet);
+    EXPECT_FLOAT_EQ(fleet->GetTimeLastUpdateActivity(), -1.0f) << "checked before 2.13 s";
+    EXPECT_EQ(world.Asserts(), asserts) << "the missing target is not looked at yet";
+    world.SetGameTime(2.2f);
+    fleets->UpdateFleetActivity(fleet);
+    EXPECT_FLOAT_EQ(fleet->GetTimeLastUpdateActivity(), 2.2f);
+    EXPECT_EQ(world.Asserts(), asserts + 1) << "the target is gone";
 
-    // Only the lead itself is cleared; clearing another member is reported.
-    fleets->ChooseLeadShip(fleet->GetId());
-    ASSERT_EQ(fleet->GetLeadShip(), 1210);
+    // Looking up a fleet that is not there is a fault, id 0 included.
     asserts = world.Asserts();
-    fleets->ClearLeadShip(b, fleet->GetId());
-    EXPECT_EQ(fleet->GetLeadShip(), 1210);
-    EXPECT_EQ(world.Asserts(), asserts + 1);
-    fleets->ClearLeadShip(a, fleet->GetId());
-    EXPECT_EQ(fleet->GetLeadShip(), 0);
-    EXPECT_EQ(world.Asserts(), asserts + 1);
+    EXPECT_EQ(fleets->FindFleet(0), nullptr);
+    EXPECT_EQ(fleets->FindFleet(77), nullptr);
+    EXPECT_EQ(world.Asserts(), asserts + 2);
+}
 
-    // A fleet is out when it has a launch time and any ship, in the world or
-    // only in its reserve.
-    EXPECT_FALSE(fleets->AnyFleetLaunched());
-    Fleet* reserveOnly = fleets->FindFleet(fleets->CreateFleet(kHome + 20));
-    reserveOnly->SetLaunchTime(10.0f);
-    EXPECT_FALSE(fleets->AnyFleetLaunched()) << "a fleet without ships is not out";
-    reserveOnly->GetReserves().AddUnits(MobileType_Ship, "scout", 2);
-    EXPECT_TRUE(fleets->AnyFleetLaunched());
-    reserveOnly->ClearLaunchTime();
-    fleet->SetLaunchTime(12.0f);
-    EXPECT_TRUE(fleets->AnyFleetLaunched());
+TEST_F(FleetSpace, AMemberNobodyFliesKeepsTheFleetFromBeingReadyInItsHangar)
+{
+    Station* station = UniverseSystem::Get()->GetStation("Velmora Station", false);
+    ASSERT_NE(station, nullptr);
+    Ship* hulk = scenetest::MakeNamedShip(1250, "Hulk", "Beacon.mesh");
+    hulk->SetFaction(Faction_Ostravine);
+    SceneSystem::Get()->EnterScene(hulk, station, Ogre::Vector3::ZERO);
+    FleetSystem::Get()->BindToFleet(fleet, hulk);
+    const int asserts = world.Asserts();
+    EXPECT_FALSE(FleetSystem::Get()->AreAllFleetShipsInHangar(home));
+    EXPECT_EQ(world.Asserts(), asserts) << "no pilot is no pilot elsewhere";
 }

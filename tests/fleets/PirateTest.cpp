@@ -225,8 +225,10 @@ TEST_F(Pirates, ADirectoryEntryWithoutTheFollowersHullIsReportedAndTheRestLoads)
     std::string broken = PirateEntry("Broken", "");
     const std::string hull = "<follower_hull_override></follower_hull_override>";
     broken.erase(broken.find(hull), hull.size());
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
     Directory(broken + PirateEntry("Whole", ""));
-    EXPECT_NE(world.LogText().find("pirate_directory.xml: Broken has no follower_hull_override"), std::string::npos);
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
+    EXPECT_EQ(world.LogText().find("has no follower_hull_override"), std::string::npos);
     EXPECT_EQ(pirates()->GetDescs().size(), 2u);
     EXPECT_NE(pirates()->FindPirateDesc("Whole"), nullptr);
 

@@ -35,6 +35,14 @@
 
 namespace
 {
+std::string Repeat(const std::string& piece, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += piece;
+    return all;
+}
+
 std::string EditText(const std::string& id)
 {
     return TextDirectory::Get()->LookupText(id);
@@ -216,10 +224,12 @@ TEST(UIControlEdit, LongLabelsWrapOutsideEnglishAndMissingTextsStillBuildTheList
     EXPECT_EQ(CountControlList().headers, 7);
     world.Leave();
 
-    // A label longer than 21 characters takes two lines, starting higher.
+    // A label longer than 21 characters takes two lines, starting higher; one
+    // of 21 letters stays on one line, however many bytes its letters take.
     TempDir texts;
     texts.Write("klingon_loc.xml", "<text><ID>CONTROL_SLOT_1_SHIELD_GEN</ID><klingon>" + std::string(30, 'q') +
-                                       "</klingon><ID>Use</ID><klingon>" + std::string(21, 'u') + "</klingon></text>");
+                                       "</klingon><ID>Use</ID><klingon>" + Repeat("\xd0\xb4", 21) +
+                                       "</klingon></text>");
     texts.Write("layout_loc.xml", "<widget_localization_data />");
     TextDirectory::Get()->Load(texts.Path() + "/");
     world.Open(Scheme_ShipKeyboard);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/EnumMap.h"
+#include "core/LogSystem.h"
 #include "core/TextDirectory.h"
 #include "missions/RankData.h"
 #include "missions/RankEntry.h"
@@ -34,10 +35,12 @@
 namespace
 {
 const char* const kRunes = R"(<items>
-  <rune><name>belt rune</name><description>BELT_RUNE_TEXT</description><item_type>rune</item_type><cost>1</cost>
+  <rune><name>Ghost Rune</name><description>GHOST_RUNE_DESCRIPTION</description><item_type>rune</item_type><cost>1</cost>
     <icon>ICON</icon><auto_equip_on_pick_up>true</auto_equip_on_pick_up></rune>
-  <rune><name>pack rune</name><description>PACK_RUNE_TEXT</description><item_type>rune</item_type><cost>1</cost>
+  <rune><name>Rune of the Sun</name><description>RUNE_OF_THE_SUN_DESCRIPTION</description><item_type>rune</item_type><cost>1</cost>
     <icon>ICON</icon><auto_equip_on_pick_up>false</auto_equip_on_pick_up></rune>
+  <rune><name>NO_SUCH_RUNE_NAME</name><description>NO_SUCH_RUNE_TEXT</description><item_type>rune</item_type>
+    <cost>1</cost><icon>ICON</icon></rune>
 </items>)";
 
 std::string Text(const char* window)
@@ -174,14 +177,14 @@ TEST_F(DialogPresentation, ARuneTellsWhereItWentAndClosingItHintsTheWayBackToThe
         const char* usage;
         bool byBackKey;
     };
-    for (const Case& c :
-         {Case{"belt rune", "RUNE_ADDED_TO_STIM_BELT", false}, Case{"pack rune", "RUNE_ADDED_TO_EQUIPMENT", true}})
+    for (const Case& c : {Case{"Ghost Rune", "RUNE_ADDED_TO_STIM_BELT", false},
+                          Case{"Rune of the Sun", "RUNE_ADDED_TO_EQUIPMENT", true}})
     {
         SCOPED_TRACE(c.rune);
         UISystem::Get()->SetScreenActive(UIScreen_Hint, false, false);
         Dialog()->ShowRune(c.rune);
         ASSERT_TRUE(Shown(UIDialog::Layout_Rune));
-        EXPECT_EQ(Text("Dialog/Rune/Name"), c.rune);
+        EXPECT_EQ(Text("Dialog/Rune/Name"), TextDirectory::Get()->LookupText(c.rune));
         EXPECT_EQ(Text("Dialog/Rune/UsageHint"), Looked(c.usage));
         EXPECT_EQ(std::string(UISystem::FindWindow("Dialog/Rune/Icon")->getProperty("Image").c_str()),
                   ToCeguiImageName(FactionSystem::GetFactionIcon(Faction_Zid)));
@@ -194,6 +197,14 @@ TEST_F(DialogPresentation, ARuneTellsWhereItWentAndClosingItHintsTheWayBackToThe
         EXPECT_TRUE(UISystem::Get()->IsScreenActive(UIScreen_Hint));
         EXPECT_EQ(Text("Hint/Text"), Looked("RUNE_ACQUIRED_RETREAT_TO_SHIP_HINT"));
     }
+    // A rune whose name and description are no text ids is reported and
+    // shows the invalid text, not its raw ids.
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    Dialog()->ShowRune("NO_SUCH_RUNE_NAME");
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 2);
+    EXPECT_NE(Text("Dialog/Rune/Name"), "NO_SUCH_RUNE_NAME");
+    EXPECT_EQ(Text("Dialog/Rune/Name"), Text("Dialog/Rune/Description"));
+    Dialog()->HandleConfirm();
     // Other layouts close without the hint.
     UISystem::Get()->SetScreenActive(UIScreen_Hint, false, false);
     Dialog()->ShowFactionDefeated(Faction_Zid);
@@ -265,7 +276,7 @@ TEST_F(DialogPresentationSound, EachPresentationPlaysItsOwnSoundsAndMusic)
     EXPECT_LT(audiotest::ToneLevel(defeat, kRankUpHz), 0.005) << "no rank-up sound for a defeat";
     Dialog()->HandleConfirm();
 
-    Dialog()->ShowRune("belt rune");
+    Dialog()->ShowRune("Ghost Rune");
     EXPECT_TRUE(sound->IsSoundStreamActive(kMusic));
     EXPECT_GT(audiotest::ToneLevel(Listen(), kRankUpHz), 0.01) << "the rune's sound";
 }

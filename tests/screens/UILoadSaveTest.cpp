@@ -320,4 +320,11 @@ TEST(UISave, PickingAnExistingSaveAsksBeforeOverwritingIt)
     EXPECT_EQ(saves.Read("precious.xml"), "<savegame>the player's last save</savegame>");
     EXPECT_TRUE(save->IsActive());
     EXPECT_EQ(LoadSaveSystem::Get()->GetSaveGameNumber(), 1);
+
+    // A typed name that ends in ".xml" is that very file: it asks too.
+    UISystem::FindWindow("Save/FileName/Editbox")->setText("precious.xml");
+    save->HandleConfirm();
+    EXPECT_EQ(LoadSaveShown(), LoadSaveText("SAVE_FILE_EXISTS_OVERWRITE"));
+    LoadSaveClick("Dialog/OKCancel/CancelButton");
+    EXPECT_EQ(saves.Read("precious.xml"), "<savegame>the player's last save</savegame>");
 }

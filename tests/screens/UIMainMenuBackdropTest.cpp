@@ -11,6 +11,7 @@
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
 #include <OgreSubEntity.h>
+#include <OgreViewport.h>
 
 #include "render/GraphicsSystem.h"
 #include "screens/MenuTestWindow.h"
@@ -119,6 +120,11 @@ TEST(UIMainMenuBackdrop, TheMenuLightsPersonsPlainlyAndClosingGivesThePlaceItsBr
 
     ASSERT_TRUE(window.Open()->IsActive());
     EXPECT_FLOAT_EQ(personBrightness(), 1.0f);
+    // Overlays (the developer console) show over the menu, not in the backdrop.
+    Ogre::RenderWindow* screen = GraphicsSystem::Get()->GetRenderWindow();
+    ASSERT_EQ(screen->getNumViewports(), 2u);
+    for (unsigned short i = 0; i < 2; ++i)
+        EXPECT_EQ(screen->getViewport(i)->getOverlaysEnabled(), screen->getViewport(i)->getZOrder() == 1);
     Ogre::SceneManager* background = Ogre::Root::getSingleton().getSceneManager("UIMainMenu Background Scene Manager");
     ASSERT_TRUE(background->hasEntity("space station"));
     Ogre::Entity* station = background->getEntity("space station");

@@ -112,6 +112,18 @@ TEST(UIMainMenuCharacter, TheRotationSkipsLockedOptionsEveryTwelveSeconds)
     }
 }
 
+TEST(UIMainMenuCharacter, TheFirstAppearanceIsTheOptionAtTheIndexEvenWhenLocked)
+{
+    MenuWindow w;
+    ReadIntro([](std::string& text) { LockOption(text, 0); });
+    UIMainMenu* menu = w.OpenUntilTheCharacterStands();
+    ASSERT_NE(Character(), nullptr);
+    EXPECT_EQ(menu->GetShowcaseOptionIndex(), 0);
+    for (int i = 0; i < 52 && menu->GetShowcaseOptionIndex() == 0; ++i)
+        MenuWindow::Frames(1, 0.25f);
+    EXPECT_EQ(menu->GetShowcaseOptionIndex(), 1) << "the rotation goes on to the next unlocked option";
+}
+
 TEST(UIMainMenuCharacter, EachFactionStandsInItsPlace)
 {
     MenuWindow w;

@@ -26,6 +26,7 @@
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
 #include "support/UITestWorld.h"
 #include "core/UIScreenType.h"
 #include "ui/UISystem.h"
@@ -395,30 +396,57 @@ TEST(UIMainMenu, TheBackStoryChangesEveryEightSecondsWithFades)
     EXPECT_FLOAT_EQ(title->getAlpha(), 0.0f) << "the next one starts unseen";
 }
 
-TEST(UIMainMenu, TheBackStoryShowsOnlyOnTheMenusOwnPages)
+// With the gamepad driving the UI, a page's pointer goes to the middle of
+// the second slot as it stands when it has slid in, not of the empty box it
+// starts from.
+TEST(UIMainMenu, TheGamepadsPointerGoesToTheMiddleOfTheSecondSlotAtItsFullWidth)
+{
+    UITestWorld world;
+    TestSystems::FinishStartUp();
+    OIS::MouseState mouse;
+    InputSystem::Get()->mousePressed(OIS::MouseEvent(nullptr, mouse), OIS::MB_Left);
+    world.Advance(1.0f);
+    OIS::JoyStickState pad;
+    pad.mPOV[0].direction = OIS::Pov::South;
+    InputSystem::Get()->povMoved(OIS::JoyStickEvent(nullptr, pad), 0);
+    ASSERT_TRUE(InputSystem::Get()->IsDPadNewerThanMouse());
+    OpenMenu(world, UIMainMenu::Page_Start);
+    const CEGUI::Vector2f cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
+    for (int i = 0; i < 60; ++i)
+        world.Step(1.0f / 30.0f);
+    const CEGUI::Rectf slot = MainMenuWindow("MainMenu/Button2")->getUnclippedOuterRect().get();
+    ASSERT_GT(slot.getWidth(), 10.0f) << "the slot has slid in";
+    EXPECT_NEAR(cursor.d_x, (slot.left() + slot.right()) * 0.5f, 1.0f);
+    EXPECT_NEAR(cursor.d_y, (slot.top() + slot.bottom()) * 0.5f, 1.5f);
+}
+
+TEST(UIMainMenu, TheBackStoryGoesOnUnderEveryPageButTheNewCharacter)
 {
     UITestWorld world;
     IntroSystem::Get()->Init();
     OpenMenu(world, UIMainMenu::Page_Start);
+    UIMainMenu* menu = world.UI().GetScreen<UIMainMenu>();
     CEGUI::Window* story = MainMenuWindow("MainMenu/HistoryDescription");
     world.Step(0.1f);
     EXPECT_TRUE(story->isEffectiveVisible());
-    const int pages[] = {UIScreen_Graphics, UIScreen_ControlEdit, UIScreen_Credits, UIScreen_CharGen};
-    for (int page : pages)
+    for (int page : {UIScreen_Graphics, UIScreen_ControlEdit, UIScreen_Credits})
     {
         SCOPED_TRACE(page);
         world.UI().SetScreenActive(page, true, true);
-        world.Step(0.1f);
-        EXPECT_FALSE(story->isEffectiveVisible()) << "the back story runs over the page";
+        const int before = menu->GetHistoryIndex();
+        for (int i = 0; i < 90; ++i)
+            world.Step(0.1f);
+        EXPECT_NE(menu->GetHistoryIndex(), before) << "the back story stopped under the page";
+        EXPECT_TRUE(story->isVisible());
         world.UI().SetScreenActive(page, false, true);
     }
-    // Back on the menu's own page, it runs again.
-    for (int page :
-         {UIScreen_ControlSelect, UIScreen_Graphics, UIScreen_ControlEdit, UIScreen_Credits, UIScreen_CharGen})
-        world.UI().SetScreenActive(page, false, true);
-    OpenMenu(world, UIMainMenu::Page_Start);
-    world.Step(0.1f);
-    EXPECT_TRUE(story->isEffectiveVisible());
+    // While a new character is made it waits where it was.
+    world.UI().SetScreenActive(UIScreen_CharGen, true, true);
+    const int waiting = menu->GetHistoryIndex();
+    for (int i = 0; i < 90; ++i)
+        world.Step(0.1f);
+    EXPECT_EQ(menu->GetHistoryIndex(), waiting);
+    world.UI().SetScreenActive(UIScreen_CharGen, false, true);
 }
 
 TEST(UIMainMenu, SavingInSpaceDuringAFlightInstructionIsRefusedWithAMessage)

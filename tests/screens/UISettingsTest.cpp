@@ -19,6 +19,7 @@
 
 #include "app/LoadSaveSystem.h"
 #include "combat/CombatSystem.h"
+#include "core/LogSystem.h"
 #include "core/TextDirectory.h"
 #include "core/UIScreenType.h"
 #include "core/UIText.h"
@@ -429,11 +430,18 @@ TEST_F(DifficultyPage, ShowsTheDefaultsAndWritesEveryChangeAtOnce)
     EXPECT_TRUE(Box("Difficulty/Space/AutoAim/Checkbox")->isSelected());
     EXPECT_EQ(TakeDialog(), "") << "filling the page changes nothing";
 
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
     Pick("Planet", "Easy");
     EXPECT_EQ(combat->GetPlanetDifficulty(), CombatSystem::DifficultyEasy);
     EXPECT_FALSE(Selected("Planet", "Medium")) << "one radio group per row";
     Pick("Space", "Hard");
     EXPECT_EQ(combat->GetSpaceDifficulty(), CombatSystem::DifficultyHard);
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts) << "a change always finds one button selected";
+    // A row left with no button selected is a fault and changes nothing.
+    Box("Difficulty/Space/RadioButton/Hard")->setSelected(false);
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
+    EXPECT_EQ(combat->GetSpaceDifficulty(), CombatSystem::DifficultyHard);
+    Pick("Space", "Hard");
     Box("Difficulty/Planet/AutoAim/Checkbox")->setSelected(true);
     EXPECT_TRUE(combat->IsPlanetAutoAim());
 

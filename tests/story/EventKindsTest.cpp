@@ -36,7 +36,7 @@
 namespace
 {
 const char* const kRuneItems = R"(<items>
-  <rune><name>moon rune</name><description>MOON_RUNE_TEXT</description><item_type>rune</item_type><cost>1</cost></rune>
+  <rune><name>Ghost Rune</name><description>GHOST_RUNE_DESCRIPTION</description><item_type>rune</item_type><cost>1</cost></rune>
 </items>)";
 
 // The watched player on a planet surface with the game's screens.
@@ -134,7 +134,7 @@ TEST_F(EventKinds, EachKindDoesItsWorkAndOnlyTheLastingKindsStayOnceFired)
     const Case cases[] = {
         {EventType_EnableStrategySystem, nullptr, [] { return StrategySystem::Get()->IsStrategyEnabled(); }, true},
         {EventType_Dialog, [](EventDesc& e) { e.m_dialog = "GAME_PAUSED"; }, dialogShowing(UIDialog::Layout_OK), false},
-        {EventType_RuneDialog, [](EventDesc& e) { e.m_dialog = "moon rune"; }, dialogShowing(UIDialog::Layout_Rune),
+        {EventType_RuneDialog, [](EventDesc& e) { e.m_dialog = "Ghost Rune"; }, dialogShowing(UIDialog::Layout_Rune),
          false},
         {EventType_Promotion, nullptr, dialogShowing(UIDialog::Layout_Promotion), false},
         {EventType_FactionDefeated, [](EventDesc& e) { e.m_targetFaction = Faction_Zid; },

@@ -22,7 +22,7 @@
 namespace
 {
 const char* const kItems = R"(<items>
-  <rune><name>sun rune</name><description>d</description><item_type>rune</item_type><cost>1</cost>
+  <rune><name>Rune of the Sun</name><description>RUNE_OF_THE_SUN_DESCRIPTION</description><item_type>rune</item_type><cost>1</cost>
     <acquire_story_flag>Tutorial_TalkedToTrainer</acquire_story_flag>
     <auto_equip_on_pick_up>true</auto_equip_on_pick_up></rune>
 </items>)";
@@ -63,8 +63,8 @@ protected:
     }
     Item* PickUp(Person* person) const
     {
-        const Item* tmpl = ItemFactory::Get()->FindTemplate("sun rune");
-        return EquipmentSystem::Get()->CreateItemInSlot(person, "sun rune", tmpl->GetItemType(),
+        const Item* tmpl = ItemFactory::Get()->FindTemplate("Rune of the Sun");
+        return EquipmentSystem::Get()->CreateItemInSlot(person, "Rune of the Sun", tmpl->GetItemType(),
                                                         tmpl->GetEquipmentType(), EquipmentSlot_Inventory1, 1, false);
     }
 
@@ -106,7 +106,7 @@ TEST_F(Events, ARunePickedUpByTheWatchedPlayerBringsItsDialogThreeSecondsLaterAn
     EXPECT_LE(Now() - pickedUp, 3.0f + EventSystem::kCheckPeriod + 0.1f);
     const std::string log = Log();
     EXPECT_NE(std::string::npos, log.find("EventSystem::FireEvent: RuneDialog"));
-    EXPECT_NE(std::string::npos, log.find("rune dialog \"sun rune\""));
+    EXPECT_NE(std::string::npos, log.find("rune dialog \"Rune of the Sun\""));
     EXPECT_EQ(0, m_world.NewAsserts());
 }
 
@@ -174,7 +174,7 @@ TEST_F(Events, EventsGoIntoTheSaveGameWithoutTheRunesNameAndComeBackAsSaved)
     rune.m_type = EventType_RuneDialog;
     rune.m_trigger = EventTrigger_GameTime;
     rune.m_gameTime = Now() + 3.0f;
-    rune.m_dialog = "sun rune";
+    rune.m_dialog = "Rune of the Sun";
     EventSystem::Get()->AddEvent(rune);
     // Due now, but only while the player is of another faction: tested and
     // skipped, never triggered.

@@ -46,6 +46,11 @@ TEST(TroopUpgrades, ALevelReadsItsWeaponsInOrderItsArmourAndItsStims)
         EXPECT_EQ(c.stims, config.GetNumNanoSurgeryStims());
     }
     EXPECT_EQ(0, world.Asserts());
+
+    // Every weapon names an item: an empty one is reported.
+    TroopConfig empty;
+    empty.LoadXML(ParseElement("<troop_upgrade><ID>t</ID><weapon>b</weapon><weapon/></troop_upgrade>"));
+    EXPECT_EQ(1, world.Asserts());
 }
 
 TEST(TroopUpgrades, EveryFactionEquipsSevenLevelsWithItemsOfTheGame)

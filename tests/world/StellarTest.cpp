@@ -342,7 +342,7 @@ TEST_F(StellarFightTest, HostileShipsMeetingWhereThePlayerIsNotFightARecordedCom
     ashkar->UpdateInactive(0.1f);
     EXPECT_FLOAT_EQ(ashkar->GetCombatBeganTime(Faction_Ostravine, Faction_Pirate), 50.0f);
     EXPECT_NE(world.LogText().find(
-                  "FleetSystem::UpdateSpaceCombat  Non-active scene space combat detected: Pirate vs Ostravine, tm=50"),
+                  "FleetSystem::UpdateSpaceCombat  Non-active scene space combat detected:Pirate vs Ostravine, tm=50"),
               std::string::npos)
         << world.LogText();
 
