@@ -162,13 +162,15 @@ void GalaxyModel::AddStellar(const std::string& stellar, const Ogre::Vector3& po
 
 size_t GalaxyModel::AddPlanets(const std::string& stellar, const std::vector<Planet*>& planets)
 {
+    // The count is the star's planets even when none of them can be placed:
+    // the star's portals take their places from it.
+    const size_t count = planets.size();
     const auto found = m_stellarNodes.find(stellar);
-    if (!m_manager || found == m_stellarNodes.end())
+    if (!m_manager || !m_root || found == m_stellarNodes.end())
     {
         GAME_ASSERT_FAIL();
-        return 0;
+        return count;
     }
-    const size_t count = planets.size();
     for (size_t k = 1; k <= count; ++k)
     {
         const Planet* planet = planets[k - 1];
@@ -361,6 +363,9 @@ void GalaxyModel::AddWormholes(const std::list<Wormhole*>& wormholes)
         }
         Ogre::SceneNode* endA = wormhole->GetPlanet1().empty() ? FindStellarNode(scene->GetName())
                                                                : FindPlanetNodeByName(wormhole->GetPlanet1());
+        // A line inside the galaxy unless the wormhole leads to another
+        // galaxy: the test is the wormhole's other-galaxy one (a link to
+        // another star of this galaxy is drawn as a line).
         if (!wormhole->IsLinkedToOtherGalaxy())
         {
             Ogre::SceneNode* endB = wormhole->GetPlanet2().empty() ? FindStellarNode(linkedScene->GetName())

@@ -43,7 +43,7 @@ const char* const kAlertStationTexts[] = {"ALERT_UNDEFENDED_STATION_VERY", "ALER
 
 std::string AlertText(const char* warning)
 {
-    return TextDirectory::Get()->LookupTextOrSame(warning);
+    return TextDirectory::Get()->LookupText(warning);
 }
 }
 
@@ -197,6 +197,6 @@ void UIAlert::Refresh()
     }
     if (OptionSystem::Get()->m_displayAssertAlert && LogSystem::Get()->GetCountedAssertTotal() > 0)
         SetRow(used++, "set:TaharezLook image:Exclamation", "tl:ffffffff tr:ffffffff bl:ffffffff br:ffffffff",
-               TextDirectory::Get()->LookupTextOrSame(""));
+               TextDirectory::Get()->LookupText(""));
     SetActive(used > 0, false);
 }

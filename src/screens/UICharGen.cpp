@@ -135,6 +135,8 @@ void UICharGen::SetRankMeter(const char* meter, int ranking, const char* tooltip
     if (ranking < 1 || ranking > 4)
         GAME_ASSERT_FAIL();
     else if (CEGUI::Window* window = Find(meter))
+        // CEGUI 0.8 names an image "imageset/image" where older versions
+        // wrote "set:TaharezLook image:GlowyMeterBarRank1".
         window->setProperty("Image", "TaharezLook/GlowyMeterBarRank" + std::to_string(ranking));
     if (CEGUI::Window* window = Find(tooltipWindow))
         window->setTooltipText(ToCEGUIString(InsertLineBreaks(Text(tooltip), 25)));
@@ -231,7 +233,10 @@ void UICharGen::ShowSlots(const CharacterOption& option)
             continue;
         }
         const Entry& entry = entries[size_t(i)];
-        // Each slot is one framed picture: an empty one is hidden whole.
+        // Each slot is one framed picture, hidden whole when empty. The
+        // slots share one parent, the "CharGen/Slots" group (CEGUI 0.8 names
+        // windows by their path), so hiding the parent of an empty slot
+        // would hide the filled ones beside it.
         const bool used = !entry.tooltip.empty();
         slot->setVisible(used);
         SetSlotImage(slot, used ? entry.icon : std::string());

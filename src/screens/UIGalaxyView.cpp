@@ -51,6 +51,13 @@ const std::string kGalaxyText = "tl:ffB21999 tr:ffB21999 bl:ffB21999 br:ffB21999
 const std::string kGalaxyHoverText = "tl:ffFF25E5 tr:ffFF25E5 bl:ffFF25E5 br:ffFF25E5";
 const std::string kFactionCommandHint = "GALAXY_VIEW_FACTION_COMMAND_HINT";
 
+// A text of the map's own: a missing one is reported.
+std::string MapText(const std::string& id)
+{
+    return TextDirectory::Get()->LookupText(id);
+}
+
+// A name of the universe, shown as its text where it has one.
 std::string TextOrSame(const std::string& id)
 {
     return TextDirectory::Get()->LookupTextOrSame(id);
@@ -195,25 +202,22 @@ void UIGalaxyView::Update(float dt)
 {
     if (!IsActive())
         return;
+    // A click of the last frame asked for a command screen: it opens first.
+    CommandSystem::Get()->OpenPendingCommandScreen();
     // Without a renderer the map has no scene to follow.
     if (m_view3D.GetModel())
         m_view3D.Update(dt);
     if (m_view3D.GetCamera())
     {
-        // First come first placed: the route's marks, then the planets with
-        // their icons, then the suns and the ways out.
-        m_taken.clear();
-        TakeMarkedPlaces();
-        PlaceWindows(m_planetPanels, 2.0f, true);
-        PlaceWindows(m_sunLabels, 3.0f, false);
+        PlaceWindows(m_sunLabels, 3.0f);
+        PlaceWindows(m_planetPanels, 2.0f);
         if (m_showWormholes)
-            PlaceWindows(m_galaxyLabels, 0.1f, false);
-        PlaceWindows(m_portalLabels, 2.0f, false);
+            PlaceWindows(m_galaxyLabels, 0.1f);
+        PlaceWindows(m_portalLabels, 2.0f);
     }
     PlacePlayerIcon();
     PlaceBountyIcon();
     m_rebuilding = false;
-    CommandSystem::Get()->OpenPendingCommandScreen();
 }
 
 void UIGalaxyView::SelectGalaxy(const std::string& galaxy)
@@ -347,7 +351,7 @@ void UIGalaxyView::BuildPlanetPanels()
         CEGUI::Window* panel = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", ToCEGUIString(name));
         panel->setMousePassThroughEnabled(true);
         panel->setSize(CEGUI::USize(CEGUI::UDim(0.1f, 0), CEGUI::UDim(0.1f, 0)));
-        std::string text = TextOrSame("PLANET_NAME");
+        std::string text = MapText("PLANET_NAME");
         TextDirectory::InsertVar(text, "$NAME$", TextOrSame(name));
         CEGUI::Window* label = MakeLabel(name + " Label", text, kGreyText);
         panel->addChild(label);
@@ -411,8 +415,8 @@ void UIGalaxyView::BuildPlanetPanels()
         }
         if (m_tooltips)
         {
-            std::string tooltip = TextOrSame("PLANET_TOOLTIP");
-            TextDirectory::InsertVar(tooltip, "$PLANET_NAME$", TextOrSame(name));
+            std::string tooltip = MapText("PLANET_TOOLTIP");
+            TextDirectory::InsertVar(tooltip, "$PLANET_NAME$", GetMobileName(planet));
             TextDirectory::InsertVar(tooltip, "$RESOURCES$", UIScanDetails::GetPlanetResourceText(planet));
             label->setTooltipText(ToCEGUIString(tooltip));
             if (stationIcon)
@@ -445,10 +449,10 @@ void UIGalaxyView::BuildGalaxyLabels()
         {
             std::string tooltip;
             if (name == GalaxyModel::kUnstableWormhole)
-                tooltip = TextOrSame("GALAXY_TOOLTIP_UNSTABLE_WORMHOLE");
+                tooltip = MapText("GALAXY_TOOLTIP_UNSTABLE_WORMHOLE");
             else
             {
-                tooltip = TextOrSame("GALAXY_TOOLTIP");
+                tooltip = MapText("GALAXY_TOOLTIP");
                 TextDirectory::InsertVar(tooltip, "$GALAXY_NAME$", TextOrSame(name));
                 TextDirectory::InsertVar(tooltip, "$GALAXY_NAME_REPEAT$", TextOrSame(name));
             }
@@ -535,9 +539,9 @@ void UIGalaxyView::EnableTooltips(bool enable)
 {
     m_tooltips = enable;
     if (m_playerIcon)
-        m_playerIcon->setTooltipText(enable ? ToCEGUIString(TextOrSame("PLAYER_LOCATION_TOOLTIP")) : CEGUI::String());
+        m_playerIcon->setTooltipText(enable ? ToCEGUIString(MapText("PLAYER_LOCATION_TOOLTIP")) : CEGUI::String());
     if (m_bountyIcon)
-        m_bountyIcon->setTooltipText(enable ? ToCEGUIString(TextOrSame("BOUNTY_LOCATION_TOOLTIP")) : CEGUI::String());
+        m_bountyIcon->setTooltipText(enable ? ToCEGUIString(MapText("BOUNTY_LOCATION_TOOLTIP")) : CEGUI::String());
 }
 
 void UIGalaxyView::DisableIconButtons()
@@ -582,7 +586,7 @@ std::string UIGalaxyView::GetStationTooltip(const Ship* station) const
     const Person* player = UniverseSystem::Get()->GetPlayerPerson();
     if (!player)
         return "";
-    std::string text = TextOrSame("STATION_TOOLTIP");
+    std::string text = MapText("STATION_TOOLTIP");
     // A station its faction built goes by the name the faction gives it.
     TextDirectory::InsertVar(text, "$STATION_NAME$", GetMobileName(station));
     TextDirectory::InsertVar(text, "$FACTION_ICON$",
@@ -590,7 +594,7 @@ std::string UIGalaxyView::GetStationTooltip(const Ship* station) const
     TextDirectory::InsertVar(text, "$FACTION_NAME$", EnumMap::GetEnumText(EnumMap::Faction, station->GetFaction()));
     if (CommandSystem::Get()->CanCommandFaction(player) && station->GetFaction() == player->GetFaction())
     {
-        std::string data = TextOrSame("STATION_TOOLTIP_COMMAND_DATA");
+        std::string data = MapText("STATION_TOOLTIP_COMMAND_DATA");
         TextDirectory::InsertVar(data, "$FLEET_PERCENT$",
                                  static_cast<int>(100.0f * UICommandHeader::GetStationFleetLevel(station) + 0.5f));
         TextDirectory::InsertVar(data, "$TROOP_PERCENT$",
@@ -611,16 +615,16 @@ std::string UIGalaxyView::GetColonyTooltip(const Colony* colony) const
     if (!player)
         return "";
     const Planet* planet = UniverseSystem::Get()->GetPlanet(colony->GetPlanetMID());
-    std::string name = TextOrSame("COLONY_LOCATION");
+    std::string name = MapText("COLONY_LOCATION");
     TextDirectory::InsertVar(name, "$PLANET$", planet ? TextOrSame(planet->GetName()) : std::string());
-    std::string text = TextOrSame("COLONY_TOOLTIP");
+    std::string text = MapText("COLONY_TOOLTIP");
     TextDirectory::InsertVar(text, "$COLONY_NAME$", name);
     TextDirectory::InsertVar(text, "$FACTION_ICON$",
                              ToCeguiImageName(FactionSystem::GetFactionIcon(colony->GetFaction())));
     TextDirectory::InsertVar(text, "$FACTION_NAME$", EnumMap::GetEnumText(EnumMap::Faction, colony->GetFaction()));
     if (CommandSystem::Get()->CanCommandFaction(player) && colony->GetFaction() == player->GetFaction())
     {
-        std::string data = TextOrSame("COLONY_TOOLTIP_COMMAND_DATA");
+        std::string data = MapText("COLONY_TOOLTIP_COMMAND_DATA");
         TextDirectory::InsertVar(data, "$DEFENSE_PERCENT$",
                                  static_cast<int>(100.0f * UICommandHeader::GetColonyDefenseLevel(colony) + 0.5f));
         TextDirectory::InsertVar(data, "$RESOURCE_PERCENT$",
@@ -632,74 +636,11 @@ std::string UIGalaxyView::GetColonyTooltip(const Colony* colony) const
 
 // --- Following the scene ---------------------------------------------------------
 
-bool UIGalaxyView::ScreenRect::Overlaps(const ScreenRect& other) const
-{
-    return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
-}
-
-float UIGalaxyView::ClearOfTaken(const ScreenRect& rect, const std::vector<ScreenRect>& taken, float reach)
-{
-    // Two pixels between neighbours: windows are drawn at whole pixels, so
-    // one could vanish in the rounding and two lines would touch.
-    constexpr float kGap = 2.0f;
-    auto firstHit = [&](float drop) -> const ScreenRect* {
-        const ScreenRect moved{rect.left, rect.top + drop, rect.right, rect.bottom + drop};
-        for (const ScreenRect& other : taken)
-            if (moved.Overlaps(other))
-                return &other;
-        return nullptr;
-    };
-    // Each step clears the rectangle it met by the gap, so both walks end.
-    for (float drop = 0.0f; drop <= reach;)
-    {
-        const ScreenRect* hit = firstHit(drop);
-        if (!hit)
-            return drop;
-        drop = hit->bottom - rect.top + kGap;
-    }
-    for (float drop = 0.0f; - drop <= reach;)
-    {
-        const ScreenRect* hit = firstHit(drop);
-        if (!hit)
-            return drop;
-        drop = hit->top - rect.bottom - kGap;
-    }
-    return 0.0f;
-}
-
-void UIGalaxyView::TakeMarkedPlaces()
-{
-    const Ogre::Camera* camera = m_view3D.GetCamera();
-    const GalaxyModel* model = m_view3D.GetModel();
-    if (!camera || !model || !m_window)
-        return;
-    const float screenWidth = PixelWidth(m_window);
-    const float screenHeight = m_window->getPixelSize().d_height;
-    for (const Ogre::ParticleSystem* ping : {model->GetEnemyPing(), model->GetFriendlyPing()})
-    {
-        const Ogre::SceneNode* node = ping ? ping->getParentSceneNode() : nullptr;
-        if (!node)
-            continue;
-        const Ogre::Vector3 at = node->_getDerivedPosition();
-        const float half = ping->getDefaultWidth() / 2 * node->_getDerivedScale().x;
-        if (!camera->isVisible(Ogre::Sphere(at, half)))
-            continue;
-        const Ogre::Vector2 centre = UISystem::WorldToScreen(camera, at);
-        const Ogre::Vector2 side = UISystem::WorldToScreen(camera, at + camera->getDerivedRight() * half);
-        const float reach = std::abs(side.x - centre.x) * screenWidth;
-        const float x = centre.x * screenWidth;
-        const float y = centre.y * screenHeight;
-        m_taken.push_back({x - reach, y - reach, x + reach, y + reach});
-    }
-}
-
-void UIGalaxyView::PlaceWindows(const std::map<CEGUI::Window*, Ogre::SceneNode*>& windows, float radius, bool panels)
+void UIGalaxyView::PlaceWindows(const std::map<CEGUI::Window*, Ogre::SceneNode*>& windows, float radius)
 {
     const Ogre::Camera* camera = m_view3D.GetCamera();
     if (!camera)
         return;
-    const float screenWidth = PixelWidth(m_window);
-    const float screenHeight = m_window->getPixelSize().d_height;
     for (const auto& [window, node] : windows)
     {
         const Ogre::Vector3 at = node->_getDerivedPosition();
@@ -709,40 +650,13 @@ void UIGalaxyView::PlaceWindows(const std::map<CEGUI::Window*, Ogre::SceneNode*>
             continue;
         }
         window->setVisible(true);
+        // Top edge at the object, centred across it: a planet's panel, sized
+        // by the screen, is centred by its relative width, a label, sized by
+        // its text, by its pixels.
         const Ogre::Vector2 screen = UISystem::WorldToScreen(camera, at);
-        const CEGUI::USize size = window->getSize();
-        // What the window shows: a planet's panel draws only its label and
-        // icons, a label the whole of itself.
-        const CEGUI::Sizef pixels = window->getPixelSize();
-        ScreenRect drawn{0.0f, 0.0f, pixels.d_width, pixels.d_height};
-        if (panels)
-        {
-            bool first = true;
-            for (size_t i = 0; i < window->getChildCount(); ++i)
-            {
-                const CEGUI::Window* child = window->getChildAtIdx(i);
-                if (!child->isVisible())
-                    continue;
-                const CEGUI::Vector2f offset = CEGUI::CoordConverter::asAbsolute(child->getPosition(), pixels);
-                const ScreenRect part{offset.d_x, offset.d_y, offset.d_x + child->getPixelSize().d_width,
-                                      offset.d_y + child->getPixelSize().d_height};
-                drawn = first ? part
-                              : ScreenRect{std::min(drawn.left, part.left), std::min(drawn.top, part.top),
-                                           std::max(drawn.right, part.right), std::max(drawn.bottom, part.bottom)};
-                first = false;
-            }
-        }
-        // Top edge at the object, centred across it; moved clear of the
-        // labels and marks placed before it by at most three of its heights.
-        const float left = screen.x * screenWidth - PixelWidth(window) / 2;
-        const float top = screen.y * screenHeight;
-        drawn = {drawn.left + left, drawn.top + top, drawn.right + left, drawn.bottom + top};
-        const float drop = ClearOfTaken(drawn, m_taken, 3.0f * (drawn.bottom - drawn.top));
-        m_taken.push_back({drawn.left, drawn.top + drop, drawn.right, drawn.bottom + drop});
-        window->setPosition(
-            CEGUI::UVector2(CEGUI::UDim(screen.x - size.d_width.d_scale / 2,
-                                        -PixelWidth(window) / 2 + size.d_width.d_scale * PixelWidth(m_window) / 2),
-                            CEGUI::UDim(screen.y, drop)));
+        const float scale = window->getSize().d_width.d_scale;
+        const float offset = scale > 0.0f ? 0.0f : -PixelWidth(window) / 2;
+        window->setPosition(CEGUI::UVector2(CEGUI::UDim(screen.x - scale / 2, offset), CEGUI::UDim(screen.y, 0)));
     }
 }
 
@@ -877,7 +791,7 @@ bool UIGalaxyView::UpdateActiveMission()
     auto show = [&](const Mission* mission) {
         if (!m_missionText)
             return;
-        std::string text = TextOrSame("ACTIVE_MISSION");
+        std::string text = MapText("ACTIVE_MISSION");
         TextDirectory::InsertVar(text, "$MISSION_TITLE$", missions->GetMissionTitle(mission));
         m_missionText->setText(ToCEGUIString(text));
         m_missionText->setVisible(true);
@@ -1076,7 +990,7 @@ bool UIGalaxyView::OnGalaxyLabelClicked(const CEGUI::EventArgs& args)
     SoundSystem::Get()->PlayLibrarySound(4, 1, 0.5f, 0.0f, 0.0f, false);
     if (destination == GalaxyModel::kUnstableWormhole)
     {
-        UITextMessage::Show(TextOrSame("WORMHOLE_UNKNOWN_DESTINATION"), 4.0f);
+        UITextMessage::Show(MapText("WORMHOLE_UNKNOWN_DESTINATION"), 4.0f);
         return true;
     }
     SelectGalaxy(destination);

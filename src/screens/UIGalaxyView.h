@@ -32,20 +32,6 @@ class UIGalaxyView : public UIScreen
 {
 public:
     static constexpr int kType = UIScreen_GalaxyView;
-    // A window's place on the screen, in pixels.
-    struct ScreenRect
-    {
-        float left = 0.0f;
-        float top = 0.0f;
-        float right = 0.0f;
-        float bottom = 0.0f;
-        bool Overlaps(const ScreenRect& other) const;
-    };
-    // How far (pixels, downwards positive) a label at the rectangle moves so
-    // that it covers none of the taken ones: down under what it meets, else
-    // up over it, never further than the reach; 0 when there is no clear
-    // place that near (it then stays by its object).
-    static float ClearOfTaken(const ScreenRect& rect, const std::vector<ScreenRect>& taken, float reach);
     // Hover sounds come at most this often, in seconds of the real clock.
     static constexpr float kHoverSoundInterval = 0.25f;
 
@@ -107,11 +93,9 @@ private:
     void BuildPortalLabels();
     CEGUI::Window* MakeLabel(const std::string& name, const std::string& text, const std::string& colours);
     CEGUI::Window* MakeIcon(const std::string& name, const std::string& kind, int faction, MID userData);
-    // Panels are holders that draw only their children; labels draw all of
-    // themselves.
-    void PlaceWindows(const std::map<CEGUI::Window*, Ogre::SceneNode*>& windows, float radius, bool panels);
-    // The route's marks on the screen: labels keep off them.
-    void TakeMarkedPlaces();
+    // Each window with its top edge at its node's point, centred across it,
+    // while a sphere of the radius round the node is in view.
+    void PlaceWindows(const std::map<CEGUI::Window*, Ogre::SceneNode*>& windows, float radius);
     void PlacePlayerIcon();
     void PlaceBountyIcon();
     // Puts the icon over the planet the object is nearest in a star system
@@ -159,6 +143,4 @@ private:
     CEGUI::Window* m_missionText = nullptr;
     float m_lastHoverSound = -1.0f;
     float m_missionTextWidth = 0.0f;
-    // Where this frame's labels and marks already are.
-    std::vector<ScreenRect> m_taken;
 };

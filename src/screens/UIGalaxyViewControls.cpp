@@ -108,7 +108,7 @@ void UIGalaxyViewControls::SetActive(bool show, bool runHooks)
         const Person* player = UniverseSystem::Get()->GetPlayerPerson();
         if (player && CommandSystem::Get()->CanCommandFaction(player))
             if (UIHint* hint = ui->GetScreen<UIHint>())
-                hint->SetText(ToCEGUIString(TextDirectory::Get()->LookupTextOrSame("GALAXY_VIEW_FACTION_COMMAND_HINT")),
+                hint->SetText(ToCEGUIString(TextDirectory::Get()->LookupText("GALAXY_VIEW_FACTION_COMMAND_HINT")),
                               12.0f);
         if (m_galaxyName)
             m_galaxyName->setAlpha(0.0f);
@@ -251,12 +251,6 @@ void UIGalaxyViewControls::PressCameraKey(int input, float dt)
     m_ramps[index] = std::clamp(m_ramps[index] + kRampRate * dt, 0.0f, 1.0f);
 }
 
-float UIGalaxyViewControls::GetCameraInputRamp(int input) const
-{
-    const int index = RampIndex(input);
-    return index < 0 ? 0.0f : m_ramps[index];
-}
-
 void UIGalaxyViewControls::WheelZoomIn(float seconds)
 {
     GalaxyView3D* view = MapView();
@@ -338,7 +332,7 @@ void UIGalaxyViewControls::SetGalaxyName(const std::string& text)
 {
     if (!m_galaxyName)
         return;
-    std::string name = TextDirectory::Get()->LookupTextOrSame("GALAXY_NAME");
+    std::string name = TextDirectory::Get()->LookupText("GALAXY_NAME");
     TextDirectory::InsertVar(name, "$NAME$", text);
     m_galaxyName->setText(ToCEGUIString(name));
 }

@@ -49,7 +49,6 @@ public:
     // A held camera key this frame: its strength rises by 1.5 a second of
     // holding, up to 1.
     void PressCameraKey(int input, float dt);
-    float GetCameraInputRamp(int input) const;
     // The wheel drives zooming in or out for that many seconds; each
     // direction clears the other.
     void WheelZoomIn(float seconds);

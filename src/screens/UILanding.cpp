@@ -402,7 +402,7 @@ void UILanding::TriggerLaunch()
 void UILanding::ExitShip(Ship* ship)
 {
     Mobile* pilot = ship ? FlightSystem::Get()->GetPilotOfShip(ship, true) : nullptr;
-    if (!pilot)
+    if (!pilot || !SceneSystem::Get()->IsInsideShip(pilot))
     {
         GAME_ASSERT_FAIL();
         return;
@@ -412,26 +412,39 @@ void UILanding::ExitShip(Ship* ship)
     PlayerControl::Get()->SetControlledMobile(pilot, true);
 }
 
-void UILanding::TriggerExitShip()
+void UILanding::ExitDropShip(const Mobile* dropShip)
 {
-    Person* person = nullptr;
-    if (WatchedDropShipInStation(person))
-    {
-        SceneSystem::Get()->ExitDropShip(person);
-        CameraSystem::Get()->Watch(person->GetMID());
-        PlayerControl::Get()->SetControlledMobile(person, true);
-        SoundSystem::Get()->PlayUISound(UISound_Accept, true);
-        SetActive(false, false);
-        return;
-    }
-    Mobile* pilot = nullptr;
-    Ship* ship = ControlledShip(pilot);
-    if (!ship)
+    // The player steers himself or, aboard, the drop ship; the input system
+    // names no person for a drop ship, so aboard it he is the player.
+    const PlayerControl* control = PlayerControl::Get();
+    Person* person = control->GetControlledPerson(true);
+    if (!person && control->GetControlledMID() == dropShip->GetMID())
+        person = UniverseSystem::Get()->GetPlayerPerson();
+    if (!person || !SceneSystem::Get()->IsInsideMobileByMID(person, dropShip->GetMID()))
     {
         GAME_ASSERT_FAIL();
         return;
     }
-    ExitShip(ship);
+    SceneSystem::Get()->ExitDropShip(person);
+    CameraSystem::Get()->Watch(person->GetMID());
+    PlayerControl::Get()->SetControlledMobile(person, true);
+}
+
+void UILanding::TriggerExitShip()
+{
+    Mobile* followed = UniverseSystem::Get()->GetMobile(CameraSystem::Get()->GetWatchedMID());
+    if (!followed)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (followed->IsMobileType(MobileType_DropShip))
+        ExitDropShip(followed);
+    else if (followed->IsMobileType(MobileType_Ship))
+        ExitShip(followed->AsShip());
+    else
+        GAME_ASSERT_FAIL();
+    // The click is answered and the panel goes, whatever the exit found.
     SoundSystem::Get()->PlayUISound(UISound_Accept, true);
     SetActive(false, false);
 }
@@ -467,7 +480,10 @@ void UILanding::SetupDPadNavigation()
     Neighbours exitNeighbours{{DPad_Up, launch}, {DPad_Down, launch}};
     Neighbours launchNeighbours{{DPad_Up, exit}, {DPad_Down, exit}};
     const Scene* current = SceneSystem::Get()->GetCurrentScene();
-    if (current && current->IsStation())
+    const bool ready = current && current->GetSceneManager() && current->IsActive();
+    if (current && !ready)
+        GAME_ASSERT_FAIL();
+    if (ready && current->IsStation())
     {
         CEGUI::Window* shield = LayoutWindow("ShipRepair/ShieldRestore/Button");
         CEGUI::Window* gen = LayoutWindow("ShipRepair/ShieldGenRestore/Button");

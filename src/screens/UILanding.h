@@ -41,8 +41,8 @@ public:
     // Launches the controlled ship as the Launch button does (with its
     // questions).
     void TriggerLaunch();
-    // Gets the player out of his ship as the Exit Ship button does; the
-    // Escape and back keys do this.
+    // Gets the player out of the ship or drop ship the camera follows, as
+    // the Exit Ship button does; the Escape and back keys do this.
     void TriggerExitShip();
 
     // The station ship whose interior the scene is (not destroyed); null
@@ -66,6 +66,7 @@ private:
     // The ship waits for the station's hangar to let it out.
     void QueueLaunchFromStation(Ship* ship);
     void ExitShip(Ship* ship);
+    void ExitDropShip(const Mobile* dropShip);
     void SetTitle();
     void SetupDPadNavigation();
 

@@ -168,7 +168,12 @@ void UIShipRepair::Update(float)
 {
     const Scene* scene = SceneSystem::Get()->GetCurrentScene();
     const CameraSystem* camera = CameraSystem::Get();
-    if (scene && camera->GetWatchedMID() != 0)
+    // The panel follows the place the player is in: one not yet loaded or
+    // already put away is no place to decide on.
+    const bool ready = scene && scene->GetSceneManager() && scene->IsActive();
+    if (scene && !ready)
+        GAME_ASSERT_FAIL();
+    if (ready && camera->GetWatchedMID() != 0)
     {
         const bool show =
             UISystem::Get()->IsScreenActive(UIScreen_Landing) && camera->GetWatchedShip() && scene->IsStation();

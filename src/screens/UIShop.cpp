@@ -47,7 +47,7 @@ std::string ShopText(const std::string& id)
 
 std::string ShopName(const Item* item)
 {
-    return TextDirectory::Get()->LookupTextOrSame(item->GetName());
+    return TextDirectory::Get()->LookupText(item->GetName());
 }
 
 void SetShopText(const std::string& path, const std::string& text)
@@ -168,7 +168,7 @@ void UIShop::SetVendor(const Person* vendor)
     m_vendorMID = vendor->GetMID();
     BuildItemList(vendor->GetShopData()->GetItems());
     SetShopText("Shop/VendorDescription",
-                TextDirectory::Get()->LookupTextOrSame(vendor->GetShopData()->GetVendorDescription()));
+                TextDirectory::Get()->LookupText(vendor->GetShopData()->GetVendorDescription()));
     ConversationData* conversation = vendor->GetConversationData();
     if (vendor->GetOccupation() != kOccupationEngineer && conversation && conversation->HasGreetingVoiceOver())
     {
@@ -214,11 +214,8 @@ void UIShop::BuildItemList(const std::vector<ShopItemDesc>& wares)
 {
     m_items.clear();
     m_current = 0;
-    // The buyer is the person the player steers; while he steers nothing
-    // (a vendor used from a script), the watched person.
+    // The wares are chosen for the person the player steers.
     Person* player = PlayerControl::Get()->GetControlledPerson(false);
-    if (!player)
-        player = WatchedBuyer();
     if (!player)
     {
         GAME_ASSERT_FAIL();
@@ -283,8 +280,7 @@ void UIShop::ShowCurrentItem()
         level->setText(ToCEGUIString(text));
     }
     if (CEGUI::Window* description = LayoutWindow("Shop/ItemDescription"))
-        description->setText(
-            StripMarkup(ToCEGUIString(TextDirectory::Get()->LookupTextOrSame(item->GetDescription()))));
+        description->setText(StripMarkup(ToCEGUIString(TextDirectory::Get()->LookupText(item->GetDescription()))));
     SetShopText("Shop/Cost", std::to_string(item->GetCost()));
     std::string number = ShopText("ITEM_X_OF_Y");
     TextDirectory::InsertVar(number, "$X$", std::to_string(m_current + 1));
@@ -463,10 +459,9 @@ void UIShop::BuyCurrentItem()
     else
     {
         SoundSystem::Get()->PlayUISound(UISound_Accept, false);
-        Item* older = owned && owned->GetItemTechLevel() < item->GetItemTechLevel() ? owned : nullptr;
+        if (owned && owned->GetItemTechLevel() < item->GetItemTechLevel())
+            OfferSellBack(owned);
         Paid(person, item);
-        if (older)
-            OfferSellBack(older);
     }
 }
 
@@ -474,7 +469,7 @@ void UIShop::Paid(Person* person, const Item* item)
 {
     person->GetPossessionData()->SpendCredits(item->GetCost());
     UpdateCreditsText();
-    if (UIEquipment* equipment = UISystem::Get()->GetScreen<UIEquipment>(); equipment && equipment->IsActive())
+    if (UIEquipment* equipment = UISystem::Get()->GetScreen<UIEquipment>())
         equipment->UpdateCreditsText();
     if (item->GetItemType() != ItemType_Equipment && item->GetItemType() != ItemType_ExperimentalShipTech)
         return;
@@ -530,7 +525,7 @@ void UIShop::OnDialogResult(bool accepted)
     {
         person->GetPossessionData()->AddCredits(refund);
         UpdateCreditsText();
-        if (UIEquipment* equipment = UISystem::Get()->GetScreen<UIEquipment>(); equipment && equipment->IsActive())
+        if (UIEquipment* equipment = UISystem::Get()->GetScreen<UIEquipment>())
             equipment->UpdateCreditsText();
     }
 }

@@ -26,6 +26,7 @@
 #include "support/FlightWindow.h"
 #include "support/InputTestDevices.h"
 #include "support/TestSupport.h"
+#include "support/UITestWorld.h"
 #include "core/UIScreenType.h"
 #include "ui/UISystem.h"
 
@@ -129,6 +130,40 @@ TEST(GalaxyMapStick, TheDeadZoneOf6553RawUnitsIsTakenOffAndFullDeflectionGivesAb
         EXPECT_NEAR(GalaxyViewController::StickValue(row.raw), row.value, 1e-6f) << "raw " << row.raw;
 }
 
+// A UI that made no dialog or hint screen: the panel reports each missing
+// one and goes on as if it were shut, so the wheel still zooms and the
+// galaxy's name still fades in.
+TEST(GalaxyMapPanelAlone, AMissingDialogOrHintScreenIsReportedAndCountsAsShut)
+{
+    InitialisedLog log;
+    TempDir dir;
+    UISystems systems;
+    NullGUI gui(NullGUI::GameFolders(), dir.Path() + "/CEGUI.log");
+    CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
+    CEGUI::Window* root = windows.createWindow("DefaultWindow", "root");
+    CEGUI::System::getSingleton().getDefaultGUIContext().setRootWindow(root);
+    CEGUI::Window* panelWindow = windows.createWindow("DefaultWindow", "GalaxyViewControls");
+    root->addChild(panelWindow);
+    CEGUI::Window* name = windows.createWindow("DefaultWindow", "GalaxyName");
+    panelWindow->addChild(name);
+    ASSERT_EQ(UISystem::Get()->GetScreens().size(), 0u);
+    {
+        UIGalaxyViewControls panel;
+        int before = log.Asserts();
+        panel.WheelZoomIn(0.5f);
+        EXPECT_GT(log.Asserts(), before) << "no dialog screen";
+        EXPECT_FLOAT_EQ(panel.GetZoomInTime(), 0.5f);
+
+        name->setAlpha(0.0f);
+        before = log.Asserts();
+        panel.UpdateGalaxyNameFade(1.5f);
+        EXPECT_GT(log.Asserts(), before) << "no hint screen";
+        EXPECT_FLOAT_EQ(name->getAlpha(), 0.5f) << "a third of it a second";
+    }
+    CEGUI::System::getSingleton().getDefaultGUIContext().setRootWindow(nullptr);
+    windows.destroyWindow(root);
+}
+
 TEST_F(GalaxyMap, AStickTurnsTheMapOnlyPastItsDeadZoneWhileFireIsHeld)
 {
     TestJoyStick* pad = Plug("Test pad", Scheme_ShipGamepad);
@@ -197,14 +232,20 @@ TEST_F(GalaxyMap, TheWheelPushesTheZoomAndADragTurnsTheMap)
 
 TEST_F(GalaxyMap, HeldMovementKeysSpeedTheCameraUpAndThePanelKeyClosesTheMap)
 {
-    // W (Forward) held: the map's up input speeds up by 1.5 a second.
+    // W (Forward) held: the map's up input speeds up by 1.5 a second, and
+    // the panel's step then tilts the map by that strength times 30 degrees
+    // a second (these frames read the devices only).
     SendKey(XK_w, true);
     for (int i = 0; i < 20; ++i)
         Frame();
+    const float pitch = View().GetPitch();
+    const float yaw = View().GetYaw();
+    Panel()->UpdateCameraInput(kScreenControllersDt);
     // (The frame that reads the key down may count too.)
-    EXPECT_NEAR(Panel()->GetCameraInputRamp(UIGalaxyViewControls::CameraInput_Up), 1.5f * 20.5f * kScreenControllersDt,
-                0.8f * kScreenControllersDt);
-    EXPECT_FLOAT_EQ(Panel()->GetCameraInputRamp(UIGalaxyViewControls::CameraInput_Down), 0.0f);
+    EXPECT_NEAR((pitch - View().GetPitch()) / (30.0f * kScreenControllersDt), 1.5f * 20.5f * kScreenControllersDt,
+                0.8f * kScreenControllersDt)
+        << "up alone";
+    EXPECT_FLOAT_EQ(View().GetYaw(), yaw);
     SendKey(XK_w, false);
     Frame();
     // The arrow keys turn the ship but do not move the map.
@@ -212,7 +253,8 @@ TEST_F(GalaxyMap, HeldMovementKeysSpeedTheCameraUpAndThePanelKeyClosesTheMap)
     SendKey(XK_Right, true);
     for (int i = 0; i < 5; ++i)
         Frame();
-    EXPECT_FLOAT_EQ(Panel()->GetCameraInputRamp(UIGalaxyViewControls::CameraInput_Right), 0.0f);
+    Panel()->UpdateCameraInput(kScreenControllersDt);
+    EXPECT_FLOAT_EQ(View().GetYaw(), yaw);
     SendKey(XK_Right, false);
     Frame();
 
@@ -467,31 +509,43 @@ TEST_F(GalaxyMap, AHeldKeyRampsTheTurnAndAGlideOrADialogStopsIt)
         Panel()->UpdateCameraInput(dt);
     }
     EXPECT_NEAR(View().GetYaw() - 100.0f, 20.0f, 1.5f);
-    EXPECT_FLOAT_EQ(Panel()->GetCameraInputRamp(UIGalaxyViewControls::CameraInput_Right), 1.0f);
-    // Released, the ramp falls back within 2/3 s.
+    // Still held, it turns at full strength.
+    float yaw = View().GetYaw();
+    TimeSystem::Get()->Advance(static_cast<uint32_t>(dt * 1000.0f + 0.5f));
+    Panel()->PressCameraKey(UIGalaxyViewControls::CameraInput_Right, dt);
+    Panel()->UpdateCameraInput(dt);
+    EXPECT_NEAR(View().GetYaw() - yaw, 60.0f * dt, 1e-3f);
+    // Released, the ramp falls back within 2/3 s, and the map stops.
     for (int i = 0; i < 21; ++i)
     {
         TimeSystem::Get()->Advance(static_cast<uint32_t>(dt * 1000.0f + 0.5f));
         Panel()->UpdateCameraInput(dt);
     }
-    EXPECT_FLOAT_EQ(Panel()->GetCameraInputRamp(UIGalaxyViewControls::CameraInput_Right), 0.0f);
+    yaw = View().GetYaw();
+    Panel()->UpdateCameraInput(dt);
+    EXPECT_FLOAT_EQ(View().GetYaw(), yaw);
 
-    // A glide (a click on a planet) zeroes the held input and the wheel.
+    // A glide (a click on a planet) zeroes the held input and the wheel: at
+    // rest again, the map does not drift.
     Panel()->PressCameraKey(UIGalaxyViewControls::CameraInput_Left, 0.5f);
     Panel()->WheelZoomIn(120.0f / 720.0f);
     EXPECT_FLOAT_EQ(Panel()->GetZoomInTime(), 1.0f / 6.0f);
     View().SetCameraTarget(200.0f, -40.0f, 85.0f);
     Panel()->OnCameraInput(UIGalaxyViewControls::CameraInput_Left, 1.0f, dt);
-    EXPECT_FLOAT_EQ(Panel()->GetCameraInputRamp(UIGalaxyViewControls::CameraInput_Left), 0.0f);
     EXPECT_FLOAT_EQ(Panel()->GetZoomInTime(), 0.0f);
-
-    // With the dialog open nothing moves and the ramps keep their values.
     View().SetCameraNow(200.0f, -40.0f, 85.0f);
+    Panel()->UpdateCameraInput(dt);
+    EXPECT_FLOAT_EQ(View().GetYaw(), 200.0f);
+
+    // With the dialog open nothing moves and the ramps keep their values: a
+    // press under it adds nothing, and once it closes the held strength of
+    // 0.45 turns the map.
     Panel()->PressCameraKey(UIGalaxyViewControls::CameraInput_Left, 0.3f);
     UI()->SetScreenActive(UIScreen_Dialog, true, false);
     Panel()->PressCameraKey(UIGalaxyViewControls::CameraInput_Left, 0.3f);
     Panel()->OnCameraInput(UIGalaxyViewControls::CameraInput_Left, 1.0f, dt);
     EXPECT_FLOAT_EQ(View().GetYaw(), 200.0f);
-    EXPECT_NEAR(Panel()->GetCameraInputRamp(UIGalaxyViewControls::CameraInput_Left), 0.45f, 1e-5f);
     UI()->SetScreenActive(UIScreen_Dialog, false, false);
+    Panel()->UpdateCameraInput(dt);
+    EXPECT_NEAR(View().GetYaw() - 200.0f, -60.0f * 0.45f * dt, 1e-4f);
 }

@@ -40,7 +40,8 @@ const char* const kTexts =
     "<ID>DOES_NOT_RESPOND</ID><english>$TARGET$ does not respond.</english>"
     "<ID>NO_ITEMS_FOR_SALE</ID><english>Nothing for sale.</english><ID>OK</ID><english>Fine</english>"
     "<ID>USE_RUNE_NOT_YET_TIME</ID><english>Not yet.</english>"
-    "<ID>MISSION_OFFICER_HAIL_HINT</ID><english>Press $CONTROL$.</english></text>";
+    "<ID>MISSION_OFFICER_HAIL_HINT</ID><english>Press $CONTROL$.</english>"
+    "<ID>rifle</ID><english>rifle</english></text>";
 
 const char* const kUsagePeople =
     "<people><person><template>p</template><name>Pat</name><mesh>Person.mesh</mesh></person>"

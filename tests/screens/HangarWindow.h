@@ -56,6 +56,9 @@ public:
         SkillDirectory::Get()->LoadXML(XML::OpenDocument(shiptest::SpreadsheetPath("skill.xml"), "skills"));
         TimeSystem::Get()->SetGameTime(100.0f);
         station.SetName("Velmora Station");
+        // Loaded and current, the station is active as after its activation.
+        station.SetSceneManager(window.Scene());
+        station.SetActive(true);
         SceneSystem::Get()->SetCurrentScene(&station);
         InputSystem* input = InputSystem::Get();
         input->m_defaultSchemeFolder = std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/";
@@ -82,6 +85,8 @@ public:
         station.Clear();
         m_loose.clear();
         SceneSystem::Get()->SetCurrentScene(nullptr);
+        station.SetActive(false);
+        station.SetSceneManager(nullptr);
     }
     HangarWindow(const HangarWindow&) = delete;
     HangarWindow& operator=(const HangarWindow&) = delete;

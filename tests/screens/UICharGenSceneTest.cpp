@@ -162,6 +162,8 @@ TEST(UICharGenScene, TheSlotsShowTheSkillsAndNoWeaponTheNewGameTakesAway)
         EXPECT_FALSE(UISystem::FindWindow(name)->isVisible()) << name;
         EXPECT_EQ(Tooltip(name), "") << name;
     }
+    // The empty slots go alone: their group, which holds the filled one, stays.
+    EXPECT_TRUE(UISystem::FindWindow("CharGen/Slots/Slot1")->isEffectiveVisible());
 
     // The crowded character: five skills fill the slots, the sixth has no
     // slot and is reported; no weapon is among them.

@@ -36,6 +36,7 @@
 #include "screens/GalaxyModel.h"
 #include "screens/ScreenPointer.h"
 #include "screens/UIGalaxyView.h"
+#include "screens/UIMissionBrief.h"
 #include "screens/UITextMessage.h"
 #include "sound/SoundSystem.h"
 #include "story/IntroSystem.h"
@@ -337,23 +338,27 @@ TEST(UIGalaxyViewMouse, IconsShowWhatTheyNameAndOnlyAChartedWayOutSwitchesTheGal
     EXPECT_EQ(screen.Arrows(), 0u) << "a refresh in Orion draws none either";
 }
 
-// What the map cannot find is reported: a bounty whose target has gone draws
-// no route and logs why, and a controlled object in no scene hides the
-// player's icon.
-TEST(UIGalaxyViewMouse, ABountyWithoutItsTargetAndAPlayerInNoSceneAreReported)
+// What the map cannot find is reported: a briefing of a mission that has
+// gone names none, a bounty whose target has gone draws no route and logs
+// why, and a controlled object in no scene hides the player's icon.
+TEST(UIGalaxyViewMouse, ABriefingWithoutItsMissionABountyWithoutItsTargetAndAPlayerInNoSceneAreReported)
 {
     MouseMapWindow screen;
     screen.Open();
+    LogSystem* log = LogSystem::Get();
     Mission* bounty = MissionSystem::Get()->FindPlayerMissionOfType(MissionType_Bounty, true);
     ASSERT_NE(bounty, nullptr);
     const size_t arrows = screen.Arrows();
     bounty->SetTargetShip(0, "");
-    LogSystem* log = LogSystem::Get();
     int asserts = log->GetCountedAssertTotal();
     const int errors = log->GetErrorCount();
     EXPECT_TRUE(screen.map->UpdateActiveMission());
     EXPECT_GT(log->GetCountedAssertTotal(), asserts);
     EXPECT_GT(log->GetErrorCount(), errors) << "the route's error line";
+    EXPECT_NE(ReadLogFile(log->GetLogFolder())
+                  .find("UIGalaxyView::DrawArrowPath error: i_midStart=" + std::to_string(screen.player->GetMID()) +
+                        ", i_midEnd=0, GetViewedGalaxy()=Virgo"),
+              std::string::npos);
     EXPECT_EQ(screen.Arrows(), arrows);
 
     CEGUI::Window* icon = UISystem::FindWindow("GalaxyView/PlayerLocationIcon");
@@ -367,6 +372,22 @@ TEST(UIGalaxyViewMouse, ABountyWithoutItsTargetAndAPlayerInNoSceneAreReported)
     MouseMapWindow::Frames(1);
     EXPECT_GT(log->GetCountedAssertTotal(), asserts);
     EXPECT_FALSE(icon->isVisible());
+
+    // The briefing comes up, but no mission of its number is known: the
+    // line keeps what it named.
+    CEGUI::Window* line = screen.map->GetActiveMissionText();
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->isVisible());
+    const std::string named = line->getText().c_str();
+    UISystem::Get()->SetScreenActive(UIScreen_MissionBrief, true, false);
+    ASSERT_EQ(MissionSystem::Get()->GetMission(UISystem::Get()->GetScreen<UIMissionBrief>()->GetMissionId(), true),
+              nullptr);
+    asserts = log->GetCountedAssertTotal();
+    EXPECT_FALSE(screen.map->UpdateActiveMission());
+    EXPECT_GT(log->GetCountedAssertTotal(), asserts);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(std::string(line->getText().c_str()), named);
+    UISystem::Get()->SetScreenActive(UIScreen_MissionBrief, false, false);
 }
 
 // Entering labels and icons plays the hover sound at most once a quarter

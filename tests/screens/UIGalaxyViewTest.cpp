@@ -190,96 +190,41 @@ TEST(UIGalaxyView, TheMissionLineNarrowsOnWideScreensWithinItsLimits)
     }
 }
 
-TEST(UIGalaxyViewLabels, ALabelMovesUnderWhatItMeetsElseOverItAndStaysWhenNothingIsNear)
-{
-    using Rect = UIGalaxyView::ScreenRect;
-    const Rect label{100, 100, 200, 120};
-    const struct
-    {
-        const char* what;
-        std::vector<Rect> taken;
-        float reach;
-        float drop;
-    } rows[] = {
-        {"nothing in the way", {{300, 100, 400, 120}}, 60, 0},
-        {"touching edges do not overlap", {{200, 100, 300, 120}, {100, 120, 200, 140}}, 60, 0},
-        {"one label in the way", {{150, 110, 250, 130}}, 60, 32},
-        {"a second under the first", {{150, 110, 250, 130}, {120, 131, 180, 151}}, 60, 53},
-        {"blocked below, so above", {{150, 110, 250, 130}, {100, 125, 200, 300}}, 60, -12},
-        {"no room near its object", {{0, 0, 500, 90}, {150, 95, 250, 105}, {100, 104, 200, 400}}, 60, 0},
-    };
-    for (const auto& row : rows)
-    {
-        const float drop = UIGalaxyView::ClearOfTaken(label, row.taken, row.reach);
-        EXPECT_FLOAT_EQ(drop, row.drop) << row.what;
-        if (row.drop == 0.0f)
-            continue;
-        const Rect moved{label.left, label.top + drop, label.right, label.bottom + drop};
-        for (const Rect& other : row.taken)
-            EXPECT_FALSE(moved.Overlaps(other)) << row.what;
-    }
-}
-
-namespace
-{
-// The names the map shows over planets and suns, with where they are drawn.
-std::vector<std::pair<std::string, CEGUI::Rectf>> ShownMapNames(const UIGalaxyView& map)
-{
-    std::vector<std::pair<std::string, CEGUI::Rectf>> shown;
-    for (const auto& entry : map.GetPlanetPanels())
-        for (size_t i = 0; i < entry.first->getChildCount(); ++i)
-            if (entry.first->isVisible() && entry.first->getChildAtIdx(i)->isVisible())
-                shown.emplace_back(entry.first->getChildAtIdx(i)->getName().c_str(),
-                                   entry.first->getChildAtIdx(i)->getUnclippedOuterRect().get());
-    for (const auto& entry : map.GetSunLabels())
-        if (entry.first->isVisible())
-            shown.emplace_back(entry.first->getName().c_str(), entry.first->getUnclippedOuterRect().get());
-    return shown;
-}
-
-void ExpectNoneOverlaps(const std::vector<std::pair<std::string, CEGUI::Rectf>>& shown, const char* when)
-{
-    for (size_t i = 0; i < shown.size(); ++i)
-        for (size_t j = i + 1; j < shown.size(); ++j)
-        {
-            const CEGUI::Rectf& a = shown[i].second;
-            const CEGUI::Rectf& b = shown[j].second;
-            const bool overlap =
-                a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
-            EXPECT_FALSE(overlap) << when << ": " << shown[i].first << " over " << shown[j].first << " at " << a.top()
-                                  << " and " << b.top();
-        }
-}
-}
-
-TEST(UIGalaxyViewLabels, LabelsOfCloseObjectsDoNotCoverEachOtherNorTheRoutesMark)
+TEST(UIGalaxyViewLabels, EachNameStandsWithItsTopAtItsObjectCentredAcrossItEvenWhereNamesMeet)
 {
     GalaxyMapScreen screen;
-    // Two planets of one star close by it: on screen their labels and the
-    // sun's would fall on one another.
     screen.AddPlanet("Home", "Home Minor", 7204);
     screen.map->SelectGalaxy("Virgo");
-    GalaxyModel* model = screen.map->GetGalaxyView3D().GetModel();
+    GalaxyView3D& view = screen.map->GetGalaxyView3D();
+    GalaxyModel* model = view.GetModel();
     ASSERT_NE(model, nullptr);
-    // Both planets right by their sun: the three names start at almost one point.
+    // Both planets right by their sun, one of them marked: the three names
+    // fall on one another and on the mark, and each stays by its object.
     model->FindPlanetNodeByName("Home Prime")->setPosition(0.2f, 0.0f, 0.0f);
     model->FindPlanetNodeByName("Home Minor")->setPosition(-0.2f, 0.0f, 0.1f);
+    view.MarkEnemyPlanet("Home Prime");
     screen.map->Update(0.02f);
     screen.map->Update(0.02f);
-    const auto unmarked = ShownMapNames(*screen.map);
-    ASSERT_GE(unmarked.size(), 3u) << "both planets' labels and the sun's are in view";
-    ExpectNoneOverlaps(unmarked, "without a route");
-
-    // A route's mark pulses round the planet's point: the names keep clear of it too.
-    screen.map->GetGalaxyView3D().MarkEnemyPlanet("Home Prime");
-    screen.map->Update(0.02f);
-    ExpectNoneOverlaps(ShownMapNames(*screen.map), "with the route's mark");
-    ASSERT_NE(model->GetEnemyPing(), nullptr);
-    const Ogre::Vector2 point = UISystem::WorldToScreen(
-        screen.map->GetGalaxyView3D().GetCamera(), model->FindPlanetNodeByName("Home Prime")->_getDerivedPosition());
-    CEGUI::Window* label = UISystem::FindWindow("GalaxyView/Home Prime/Home Prime Label");
-    ASSERT_NE(label, nullptr);
-    const CEGUI::Rectf rect = label->getUnclippedOuterRect().get();
     const CEGUI::Sizef whole = CEGUI::System::getSingleton().getRenderer()->getDisplaySize();
-    EXPECT_GT(rect.top(), point.y * whole.d_height + 1.0f) << "the label starts below the mark's middle";
+    const struct
+    {
+        const char* window;
+        const char* node;
+        bool planet;
+    } rows[] = {{"GalaxyView/Home Prime/Home Prime Label", "Home Prime", true},
+                {"GalaxyView/Home Minor/Home Minor Label", "Home Minor", true},
+                {"GalaxyView/Sun: Home", "Home", false}};
+    for (const auto& row : rows)
+    {
+        const Ogre::SceneNode* node =
+            row.planet ? model->FindPlanetNodeByName(row.node) : model->FindStellarNode(row.node);
+        ASSERT_NE(node, nullptr) << row.node;
+        const Ogre::Vector2 point = UISystem::WorldToScreen(view.GetCamera(), node->_getDerivedPosition());
+        CEGUI::Window* label = UISystem::FindWindow(row.window);
+        ASSERT_NE(label, nullptr) << row.window;
+        ASSERT_TRUE(label->isEffectiveVisible()) << row.window;
+        const CEGUI::Rectf rect = label->getUnclippedOuterRect().get();
+        EXPECT_NEAR(rect.top(), point.y * whole.d_height, 1.5f) << row.window;
+        EXPECT_NEAR((rect.left() + rect.right()) / 2, point.x * whole.d_width, 1.5f) << row.window;
+    }
 }

@@ -27,10 +27,12 @@
 #include "objects/ShieldGen.h"
 #include "screens/UIDialog.h"
 #include "screens/UILanding.h"
+#include "sound/UISoundType.h"
 #include "story/IntroSystem.h"
 #include "story/StorySystem.h"
 #include "story/UnstableWormholeDesc.h"
 #include "support/HudWorld.h"
+#include "support/LoopbackSound.h"
 #include "support/PilotWorld.h"
 #include "support/SceneSupport.h"
 #include "travel/DockSpot.h"
@@ -238,6 +240,36 @@ TEST_F(HangarLanding, TheBackKeyGetsThePilotOut)
     EXPECT_FALSE(SceneSystem::Get()->IsInsideMobileByMID(m_pilot, m_ship->GetMID()));
     EXPECT_TRUE(CameraSystem::Get()->IsWatchingMID(m_pilot->GetMID()));
     EXPECT_FALSE(Queued());
+}
+
+// Exit Ship with the camera on another ship of the hangar, one with nobody
+// aboard: that is reported, nobody moves, and the panel answers the click all
+// the same, with the accept sound, and goes.
+TEST_F(HangarLanding, AnExitThatFindsNobodyAboardIsReportedAndThePanelStillAnswersAndGoes)
+{
+    Ship* other = m_world.MakeShip("scout", m_station, Ogre::Vector3(40.0f, 0.0f, 0.0f));
+    ASSERT_NE(other, nullptr);
+    CameraSystem::Get()->SetWatchedMID(other->GetMID());
+    WaitForPanel();
+    constexpr double kAcceptHz = 600.0;
+    TempDir files;
+    const std::string oldCwd = StartLoopbackSound(files);
+    const std::vector<char> tone = audiotest::MakeToneFile(kAcceptHz, 0.15, 0.5f);
+    files.Write("media/sound/" + SoundSystem::Get()->GetLibrary().GetSoundFile(UISound_Accept),
+                std::string(tone.begin(), tone.end()));
+
+    const int before = LogSystem::Get()->GetCountedAssertTotal();
+    Screen()->TriggerExitShip();
+    EXPECT_GT(LogSystem::Get()->GetCountedAssertTotal(), before);
+    EXPECT_TRUE(SceneSystem::Get()->IsInsideMobileByMID(m_pilot, m_ship->GetMID()));
+    EXPECT_FALSE(Screen()->IsActive());
+    SoundSystem::Get()->Tick(0.01f);
+    const std::vector<float> mix = audiotest::Render(*SoundSystem::Get()->GetDevice(), 4410);
+    EXPECT_GT(audiotest::ToneLevel(mix, kAcceptHz), 0.01) << "the accept sound";
+
+    SoundSystem::Destroy();
+    SoundSystem::Create();
+    EXPECT_EQ(0, chdir(oldCwd.c_str()));
 }
 
 // A drop ship parked on its pad with the player aboard, watched: the panel

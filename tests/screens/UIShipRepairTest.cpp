@@ -20,7 +20,9 @@
 #include "screens/UIShipRepair.h"
 #include "screens/UITextMessage.h"
 #include "support/HudWorld.h"
+#include "support/RenderTestFiles.h"
 #include "story/IntroSystem.h"
+#include "world/SceneSystem.h"
 #include "world/Station.h"
 
 namespace
@@ -196,12 +198,45 @@ TEST_F(ShipRepair, ARestoreClickBuysTheRefillOrSaysWhyNot)
     EXPECT_EQ(m_world.Asserts(), m_asserts);
 }
 
+// The station as the game has it once it is loaded and active: with its
+// scene manager (from Ogre without a window).
+class LoadedStation
+{
+public:
+    explicit LoadedStation(Scene* station) : m_station(station)
+    {
+        m_station->SetSceneManager(m_root.Get()->createSceneManager());
+        m_station->SetActive(true);
+    }
+    ~LoadedStation()
+    {
+        m_station->SetActive(false);
+        m_station->SetSceneManager(nullptr);
+    }
+    LoadedStation(const LoadedStation&) = delete;
+    LoadedStation& operator=(const LoadedStation&) = delete;
+
+private:
+    HeadlessRoot m_root;
+    Scene* m_station;
+};
+
 // Up beside the landing panel, the rows follow the ship: a shield that
 // recharges in the hangar shows its new percent and price, and a full one
-// is offered for nothing, as the click then says.
+// is offered for nothing, as the click then says. Before the station is
+// loaded and active, the panel has no place to decide on: that is reported
+// and it stays down.
 TEST_F(ShipRepair, WhileUpTheRowsFollowTheShip)
 {
     m_ship->GetHealthData()->SetHealthFraction(0.625f);
+    Scene* station = SceneSystem::Get()->GetCurrentScene();
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(station->GetSceneManager(), nullptr);
+    Screen()->Update(0.05f);
+    EXPECT_EQ(m_world.Asserts(), m_asserts + 1);
+    EXPECT_FALSE(Screen()->IsActive());
+
+    LoadedStation loaded(station);
     UISystem::Get()->SetScreenActive(UIScreen_Landing, true, false);
     m_world.Frames(30, 0.05f);
     ASSERT_TRUE(Screen()->IsActive()) << "the landing panel brings it in";

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/TextDirectory.h"
+#include "input/InputSystem.h"
 #include "items/EquipmentData.h"
 #include "items/EquipmentSystem.h"
 #include "items/Item.h"
@@ -28,7 +29,7 @@ namespace
 const char* const kShopItems = R"(<items>
   <gun><name>carbine</name><description>carbine</description><item_type>equipment</item_type><cost>40</cost>
     <tech_level>2</tech_level><weapon_stats><fire_type>Bullet</fire_type><damage>10</damage></weapon_stats></gun>
-  <gun><name>heavy carbine</name><description>heavy [colour='FFFF0000']carbine</description>
+  <gun><name>heavy carbine</name><description>HEAVY_CARBINE_DESC</description>
     <item_type>equipment</item_type><cost>100</cost><tech_level>3</tech_level>
     <weapon_stats><fire_type>Bullet</fire_type><damage>10</damage></weapon_stats></gun>
   <armor><name>vest</name><description>vest</description><item_type>equipment</item_type><cost>250</cost>
@@ -36,6 +37,7 @@ const char* const kShopItems = R"(<items>
   <gun><name>assault carbine</name><description>assault carbine</description><item_type>equipment</item_type>
     <cost>300</cost><tech_level>4</tech_level><weapon_stats><fire_type>Bullet</fire_type><damage>12</damage>
     </weapon_stats></gun>
+  <kit><name>field kit</name><description>field kit</description><item_type>kit</item_type><cost>30</cost></kit>
   <stim><name>med stim</name><description>med stim</description><item_type>stim</item_type><cost>5</cost>
     <icon>TaharezLook/MouseArrow</icon></stim>
 </items>)";
@@ -49,7 +51,9 @@ protected:
         xmlp::ParseError error;
         TextDirectory::Get()->LoadXML(xmlp::ParseDocument(
             "<text><ID>carbine</ID><english>carbine</english><ID>heavy carbine</ID><english>heavy carbine</english>"
-            "<ID>vest</ID><english>vest</english><ID>assault carbine</ID><english>assault carbine</english></text>",
+            "<ID>vest</ID><english>vest</english><ID>assault carbine</ID><english>assault carbine</english>"
+            "<ID>HEAVY_CARBINE_DESC</ID><english>heavy [colour='FFFF0000']carbine</english>"
+            "<ID>field kit</ID><english>field kit</english></text>",
             error));
         TestSystems::FinishStartUp();
         CEGUI::System::getSingleton().getDefaultGUIContext().setMouseClickEventGenerationEnabled(false);
@@ -193,6 +197,37 @@ TEST_F(Shop, ARefusalSaysWhyAndNeitherChargesNorGives)
     EXPECT_EQ(message->GetText(), "Your assault carbine is better.");
     EXPECT_EQ(Credits(), 250);
     EXPECT_EQ(Held(EquipmentSlot_Inventory1), "");
+}
+
+// A kit first on the list leaves the equipment screen shut; its credits
+// line follows the purchase all the same, for when it opens.
+TEST_F(Shop, TheEquipmentScreensCreditsFollowAPurchaseWhileItIsShut)
+{
+    MakePeople(Faction_Ostravine);
+    ShopItemDesc kit;
+    kit.m_item = "field kit";
+    kit.m_type = ItemType_Kit;
+    auto& wares = m_vendor->GetShopData()->GetItems();
+    wares.insert(wares.begin(), kit);
+    Open();
+    ASSERT_EQ(Text("Shop/ItemName"), "field kit");
+    ASSERT_FALSE(UISystem::Get()->IsScreenActive(UIScreen_Equipment));
+    ClickBuy();
+    EXPECT_EQ(Credits(), 220);
+    EXPECT_EQ(Text("Shop/Credits"), "220");
+    EXPECT_EQ(Text("Equipment/Credits"), "Credits: 220");
+}
+
+// The wares are chosen for the person the player steers: steering none,
+// nothing is listed, and that is reported.
+TEST_F(Shop, WithoutASteeredPersonNoWareIsListedAndThatIsReported)
+{
+    MakePeople(Faction_Ostravine);
+    InputSystem::Get()->SetControlledMID(0);
+    const int before = m_world.NewAsserts();
+    Screen()->SetVendor(m_vendor);
+    EXPECT_EQ(Screen()->GetItemCount(), 0);
+    EXPECT_GT(m_world.NewAsserts(), before);
 }
 
 // A sold-back gun pays half its cost; the buyer can spend every credit.
