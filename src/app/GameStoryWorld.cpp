@@ -73,6 +73,12 @@ Wormhole* GameStoryWorld::MakeWormhole(const std::string& templateName)
     return WormholeFactory::Get()->Instantiate(templateName);
 }
 
+void GameStoryWorld::LinkWormhole(Wormhole* wormhole, MID linkedWormhole, const std::string& planet1,
+                                  const std::string& planet2, const std::string& passageStellar)
+{
+    WormholeFactory::SetWormholeLink(wormhole, linkedWormhole, planet1, planet2, passageStellar);
+}
+
 Person* GameStoryWorld::MakePerson(const std::string& templateName, const std::string& name, int variant)
 {
     return PersonFactory::Get()->InstantiateNamed(templateName, name, variant);

@@ -10,6 +10,8 @@ public:
     static void Install();
 
     Wormhole* MakeWormhole(const std::string& templateName) override;
+    void LinkWormhole(Wormhole* wormhole, MID linkedWormhole, const std::string& planet1, const std::string& planet2,
+                      const std::string& passageStellar) override;
     Person* MakePerson(const std::string& templateName, const std::string& name, int variant) override;
     Mobile* MakeDevice(const std::string& templateName, const std::string& name) override;
     std::string GetNearestPlanetName(Stellar* stellar, const Ogre::Vector3& position) const override;

@@ -27,7 +27,6 @@
 #include "world/UniverseSystem.h"
 #include "objects/Person.h"
 #include "objects/Wormhole.h"
-#include "objects/WormholeFactory.h"
 #include "render/CameraSystem.h"
 #include "sound/SoundSystem.h"
 #include "strategy/Faction.h"
@@ -685,8 +684,8 @@ Wormhole* StorySystem::CreateNewWormhole(const UnstableWormholeDesc* desc)
     }
     first->SetName(kUnstableWormholeName);
     second->SetName(kUnstableWormholeName);
-    WormholeFactory::SetWormholeLink(first, second->GetMID(), startPlanet, endPlanet, kChaoticWormholeStellar);
-    WormholeFactory::SetWormholeLink(second, first->GetMID(), endPlanet, startPlanet, kChaoticWormholeStellar);
+    world->LinkWormhole(first, second->GetMID(), startPlanet, endPlanet, kChaoticWormholeStellar);
+    world->LinkWormhole(second, first->GetMID(), endPlanet, startPlanet, kChaoticWormholeStellar);
     SceneSystem* scenes = SceneSystem::Get();
     scenes->EnterSceneByName(desc->m_startStellar, first, Scene::KindStellar, desc->m_startPosition,
                              Ogre::Quaternion::IDENTITY);

@@ -42,6 +42,10 @@ public:
     // New objects from their templates, in no scene yet; null when the
     // template is unknown.
     virtual Wormhole* MakeWormhole(const std::string& templateName) = 0;
+    // Links a wormhole to its other end: the planets near each end and the
+    // stellar of the passage between them.
+    virtual void LinkWormhole(Wormhole* wormhole, MID linkedWormhole, const std::string& planet1,
+                              const std::string& planet2, const std::string& passageStellar) = 0;
     virtual Person* MakePerson(const std::string& templateName, const std::string& name, int variant) = 0;
     virtual Mobile* MakeDevice(const std::string& templateName, const std::string& name) = 0;
     // The name of the star system's planet nearest to the position; empty
