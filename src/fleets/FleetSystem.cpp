@@ -163,13 +163,7 @@ void FleetSystem::Fields(Io& io)
         std::vector<MID> battleships;
         io.MidList("homebase", homes);
         io.MidList("battleship", battleships);
-        if (homes.size() != battleships.size())
-        {
-            GAME_ASSERT_FAIL();
-            LogErr("FleetSystem::LoadState: " + std::to_string(battleships.size()) + " \"battleship\" for " +
-                       std::to_string(homes.size()) + " \"homebase\": only whole pairs are kept",
-                   2);
-        }
+        GAME_ASSERT(homes.size() == battleships.size());
         for (size_t i = 0; i < std::min(homes.size(), battleships.size()); ++i)
             m_homeBaseBattleships[homes[i]] = battleships[i];
     }
@@ -401,7 +395,9 @@ bool FleetSystem::IsShipInFleet(unsigned fleetId, const Ship* ship) const
     if (fleetId == 0)
         return false;
     const Fleet* fleet = FindFleet(fleetId);
-    if (!ship || !ship->IsFleetShip() || !fleet)
+    if (!fleet)
+        return false;
+    if (!ship || !ship->IsFleetShip())
     {
         GAME_ASSERT_FAIL();
         return false;
@@ -436,10 +432,7 @@ void FleetSystem::ChooseLeadShip(unsigned fleetId)
 {
     Fleet* fleet = FindFleet(fleetId);
     if (!fleet)
-    {
-        GAME_ASSERT_FAIL();
         return;
-    }
     for (MID mid : fleet->GetShips())
     {
         const Ship* ship = ShipOf(mid);
@@ -454,7 +447,9 @@ void FleetSystem::ChooseLeadShip(unsigned fleetId)
 bool FleetSystem::IsFleetLeadShip(unsigned fleetId, const Ship* ship) const
 {
     const Fleet* fleet = FindFleet(fleetId);
-    if (!ship || !ship->IsFleetShip() || !fleet)
+    if (!fleet)
+        return false;
+    if (!ship || !ship->IsFleetShip())
     {
         GAME_ASSERT_FAIL();
         return false;
@@ -469,10 +464,7 @@ Ship* FleetSystem::GetLeadShip(unsigned fleetId) const
 {
     const Fleet* fleet = FindFleet(fleetId);
     if (!fleet)
-    {
-        GAME_ASSERT_FAIL();
         return nullptr;
-    }
     return ShipOf(fleet->GetLeadShip());
 }
 
@@ -485,8 +477,9 @@ Mobile* FleetSystem::GetLeadPilot(unsigned fleetId) const
 void FleetSystem::SetLeadShip(Ship* ship, unsigned fleetId)
 {
     Fleet* fleet = FindFleet(fleetId);
-    if (!ship || !ship->IsFleetShip() || !fleet || ship->GetFleetId() != fleetId ||
-        !fleet->ContainsShip(ship->GetMID()))
+    if (!fleet)
+        return;
+    if (!ship || !ship->IsFleetShip() || ship->GetFleetId() != fleetId || !fleet->ContainsShip(ship->GetMID()))
     {
         GAME_ASSERT_FAIL();
         return;
@@ -719,13 +712,14 @@ void FleetSystem::UninstantiateIdleFleetShips(Station* station)
 void FleetSystem::BuildFleetShip(unsigned fleetId)
 {
     Fleet* fleet = FindFleet(fleetId);
-    const Ship* home = fleet ? ShipOf(fleet->GetHomeBase()) : nullptr;
+    if (!fleet)
+        return;
+    const Ship* home = ShipOf(fleet->GetHomeBase());
     Station* station = StationOf(home);
     const Faction* faction = station ? FactionSystem::Get()->GetFaction(home->GetFaction(), false) : nullptr;
     if (!faction)
     {
         GAME_ASSERT_FAIL();
-        LogErr("FleetSystem::BuildFleetShip: no fleet, station or faction for the fleet " + std::to_string(fleetId), 2);
         return;
     }
     if (SceneSystem::Get()->IsCurrentScene(station))
@@ -1146,7 +1140,9 @@ bool FleetSystem::IsWaitingForFleetLaunch(Mobile* pilot) const
 void FleetSystem::ReturnToHomeBase(unsigned fleetId)
 {
     Fleet* fleet = FindFleet(fleetId);
-    Ship* home = fleet ? ShipOf(fleet->GetHomeBase()) : nullptr;
+    if (!fleet)
+        return;
+    Ship* home = ShipOf(fleet->GetHomeBase());
     Scene* homeScene = home ? home->GetOwnScene() : nullptr;
     if (!homeScene || !homeScene->IsStellar())
     {

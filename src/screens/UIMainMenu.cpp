@@ -560,9 +560,12 @@ void UIMainMenu::OpenWebAddress(const std::string& settingName, const std::strin
 {
     // The addresses are settings without a default: a game that has none
     // says so and opens nothing.
+    // The sample game has no web site of its own (a made-up address would
+    // open a stranger's page), so a click on the button is normal play: it
+    // is answered with the error sound and a line in the log, not reported
+    // as a fault.
     if (address.empty())
     {
-        GAME_ASSERT_FAIL();
         LogMsg("UIMainMenu: no web address set (developer setting \"" + settingName + "\"); nothing opened", 2);
         PlayMenuSound(UISound_Error);
         return;

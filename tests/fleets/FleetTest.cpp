@@ -229,7 +229,6 @@ TEST_F(FleetRecords, BadFleetsAndUnpairedBattleshipsAreReportedAndTheRestLoads)
                             "<homebase>902</homebase><battleship>1501</battleship>"
                             "<homebase>903</homebase><battleship>1502</battleship><battleship>1503</battleship>"
                             "</FleetSystem>"));
-    EXPECT_NE(world.LogText().find("only whole pairs are kept"), std::string::npos);
     EXPECT_GT(world.Asserts(), asserts);
     EXPECT_EQ(fleets->GetFleets().size(), 1u);
     ASSERT_NE(fleets->FindFleet(2), nullptr);
