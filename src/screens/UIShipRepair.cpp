@@ -168,6 +168,13 @@ void UIShipRepair::Update(float)
 {
     const Scene* scene = SceneSystem::Get()->GetCurrentScene();
     const CameraSystem* camera = CameraSystem::Get();
+    // A current scene is loaded as it is activated: one that is not active
+    // is a fault.
+    if (scene && !scene->IsActive())
+    {
+        GAME_ASSERT_FAIL();
+        scene = nullptr;
+    }
     if (scene && camera->GetWatchedMID() != 0)
     {
         const bool show =
