@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A new game started on a planet's surface, driven as a player drives it: the
-# developer start (the first game after start-up) puts the fourth character
-# on Velmora Prime's ground at the valley's lake; the slides are skipped, New
+# fourth character's option is made to start on Velmora Prime's ground at the
+# valley's lake (the game's copy of intro.xml); the slides are skipped, New
 # Game clicked, the character screen's arrow steps to the fourth character
 # and Start is clicked. The screen shows the planet's blue sky above lit
 # ground with the HUD over it, the save has him on the surface at the height
@@ -20,8 +20,19 @@ stop() {
   fail "$@"
 }
 
-sed -i "s|</dev_settings>|    <start_scene>Velmora Prime</start_scene>\n    <start_scenetype>landscape</start_scenetype>\n    <start_position>717 0 660</start_position>\n    <start_orientation>0 0 1 0</start_orientation>\n</dev_settings>|" \
-  "$WORK/media/spreadsheet/dev_settings.xml"
+# The sample's characters all start in space or in a station: the fourth's
+# option is made a surface start in the game's copy of intro.xml.
+python3 - "$WORK/media/spreadsheet/intro.xml" <<'PY'
+import sys
+path = sys.argv[1]
+text = open(path, encoding="utf-8").read()
+head, tail = text.split("<ship_name>Drift Lattice</ship_name>", 1)
+start = "<start_scene>Ashkar</start_scene>\n        <start_scenetype>stellar</start_scenetype>"
+assert start in tail, "the fourth character's start"
+tail = tail.replace(start, "<start_scene>Velmora Prime</start_scene><start_scenetype>landscape</start_scenetype>"
+                    "<start_position>717 0 660</start_position><start_orientation>0 0 1 0</start_orientation>", 1)
+open(path, "w", encoding="utf-8").write(head + "<ship_name>Drift Lattice</ship_name>" + tail)
+PY
 start_game
 skip_slides || stop "the slides"
 open_char_gen || stop "no character creation"
