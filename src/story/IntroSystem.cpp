@@ -478,18 +478,12 @@ void IntroSystem::SetUpStations(int faction)
             GAME_ASSERT_FAIL();
             return;
         }
-        int ordered = 0;
         for (int order = 0; order < kStationShips; ++order)
         {
             std::string message;
-            if (commands->StationBuildShip(stationShip->GetMID(), message, false))
-                ++ordered;
-            else
+            if (!commands->StationBuildShip(stationShip->GetMID(), message, false))
                 GAME_ASSERT_FAIL();
         }
-        LogMsg("IntroSystem::SetUpStations: " + stationShip->GetName() + " ordered " + std::to_string(ordered) +
-                   " ships",
-               2);
     }
 }
 
