@@ -942,10 +942,6 @@ bool FleetSystem::LaunchFleetToAttackTarget(Ship* homeStationShip, MID target)
     if (!homeScene || !homeScene->IsStellar() || !station)
     {
         GAME_ASSERT_FAIL();
-        LogErr("FleetSystem::LaunchFleetToAttackTarget: " +
-                   (homeStationShip ? homeStationShip->GetName() : std::string("no ship")) +
-                   " is no station ship in a star system; its fleet stays against MID:" + std::to_string(target),
-               2);
         return false;
     }
     InstantiateEntireFleet(station);
@@ -1005,7 +1001,7 @@ void FleetSystem::BeginFleetMission(Fleet* fleet, Mobile* target, const std::vec
             continue;
         }
         Mobile* pilot = UniverseSystem::Get()->GetMobile(ship->GetPilotMID());
-        if (!pilot)
+        if (!pilot || !pilot->IsMobileType(MobileType_Person))
         {
             GAME_ASSERT_FAIL();
             continue;
@@ -1078,7 +1074,15 @@ void FleetSystem::UpdateFleetProgression(Fleet* fleet)
     fleet->SetTimeLastProgressionCheck(now);
     const Stellar* stellar = fleet->GetProgressionStellar();
     if (!stellar)
+    {
+        GAME_ASSERT_FAIL();
         return;
+    }
+    for (MID mid : fleet->GetWormholeRoute())
+    {
+        const Mobile* entry = UniverseSystem::Get()->GetMobile(mid);
+        GAME_ASSERT(entry && entry->IsMobileType(MobileType_Wormhole));
+    }
     std::list<MID>& missing = fleet->ShipsNotPresent();
     missing.clear();
     for (MID mid : fleet->GetShips())
@@ -1125,15 +1129,18 @@ bool FleetSystem::IsWaitingForFleetLaunch(Mobile* pilot) const
     const Fleet* fleet = FindFleet(ship->GetFleetId());
     if (!fleet || fleet->GetProgressionStellarName() != scene->GetName())
         return false;
-    if (Now() <= fleet->GetProgressionTimeout())
+    const float now = Now();
+    if (now <= fleet->GetProgressionTimeout())
         return true;
     // The fleet the player flies with to its target waits for him past the
-    // time-out while his ship has not come out to it: the mission it flies
-    // for him has no time limit, and going on without him would destroy his
-    // target while he is on his way and call his mission off. On the way
-    // home the time-out holds.
+    // time-out while his ship has not come out to it, for one more time-out
+    // at most: the mission it flies for him has no time limit, and going on
+    // without him at once would destroy his target while he is on his way
+    // and call his mission off; a player who never comes no longer holds it.
+    // On the way home the time-out holds.
     const Ship* player = UniverseSystem::Get()->GetPlayerShip();
-    return fleet->GetActivity() == FleetActivity_DestroyStation && player && player != ship &&
+    return fleet->GetActivity() == FleetActivity_DestroyStation &&
+           now <= fleet->GetProgressionTimeout() + kProgressionTimeout && player && player != ship &&
            IsShipInFleet(fleet->GetId(), player) && player->GetOwnScene() != scene;
 }
 

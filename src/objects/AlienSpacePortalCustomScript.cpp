@@ -180,10 +180,7 @@ Ship* AlienSpacePortalCustomScript::SpawnFighter(AlienFleet& fleet, int role, in
 void AlienSpacePortalCustomScript::OnDestroy()
 {
     AlienInvasionSystem* invasion = AlienInvasionSystem::Get();
-    // A portal placed before the invasion gave it a fleet (the new game's
-    // portal in Virgo, the first mission's target) has launched nobody:
-    // destroying it has no ships to send home and is no fault.
-    AlienFleet* fleet = invasion->GetAlienFleet(m_owner->GetMID(), true);
+    AlienFleet* fleet = invasion->GetAlienFleet(m_owner->GetMID(), false);
     if (!fleet)
         return;
     for (int role : {AlienFleet::Role_Defender, AlienFleet::Role_Attacker})

@@ -168,7 +168,16 @@ bool CanStartWith(const CharacterOption& option)
     const bool developerStart = DeveloperStartApplies();
     const int kind = developerStart ? options->m_startSceneType : option.GetStartSceneType();
     const std::string& scene = developerStart ? options->m_startScene : option.GetStartScene();
-    return option.GetFaction() != Faction_None && UniverseSystem::Get()->GetScene(kind, scene, false);
+    return UniverseSystem::Get()->GetScene(kind, scene, false) != nullptr;
+}
+
+// The option names its character by a text: the player and the other
+// factions' leaders are called what the character-creation screen shows, in
+// the game's screens, its log and its saves (a person's name is shown as it
+// stands).
+std::string CharacterName(const CharacterOption& option)
+{
+    return TextDirectory::Get()->LookupTextOrSame(option.GetName());
 }
 
 // Scales a health value, truncated to whole points; a result that is not
@@ -201,9 +210,6 @@ void StandOnGround(Person* person)
     if (!landscape->InqTerrainHeight(position.x, position.z, ground))
     {
         GAME_ASSERT_FAIL();
-        LogErr("The start position " + Ogre::StringConverter::toString(position) + " is not over the ground of " +
-                   scene->GetName(),
-               2);
         return;
     }
     position.y = ground + person->GetHeight();
@@ -214,8 +220,10 @@ void StandOnGround(Person* person)
 bool IntroSystem::CreatePlayerAndShip(int optionIndex, int face)
 {
     const CharacterOption* option = GetCharacterOptionAt(optionIndex);
-    // A player with no faction, or bound for a place that does not exist,
-    // would be nowhere or nobody's: none is made, and the game goes on.
+    // A player bound for a place that does not exist would stand nowhere, in
+    // a game that could not be played yet would report its start: none is
+    // made, the failure is reported, and the game goes on. (One of no
+    // faction gets no ship, below, and fails the same way.)
     if (!option || !CanStartWith(*option))
     {
         GAME_ASSERT(option);
@@ -260,10 +268,7 @@ Person* IntroSystem::CreatePlayerPerson(const CharacterOption& option, int face)
 {
     const std::string& startPerson = OptionSystem::Get()->m_startPerson;
     const std::string& templateName = startPerson.empty() ? option.GetPersonTemplate() : startPerson;
-    // The option names its character by a text: the player is called what
-    // the character-creation screen showed him, in his saves and log too.
-    const std::string name = TextDirectory::Get()->LookupTextOrSame(option.GetName());
-    Person* person = PersonFactory::Get()->InstantiateNamed(templateName, name, face);
+    Person* person = PersonFactory::Get()->InstantiateNamed(templateName, CharacterName(option), face);
     if (!person)
         return nullptr;
     m_playerMID = person->GetMID();
@@ -358,16 +363,15 @@ void IntroSystem::PlacePlayer(const CharacterOption& option, Person* person, Shi
     input->SetControlledMobile(person, true);
     if (kind != Scene::KindStation)
     {
-        // A ship in no place would not be saved, and the first save would
-        // lose it; left alone in the planet's star system, off-screen
-        // battles there could take it before the player ever boards it. On
-        // a surface start it comes down at the planet's landing place, by
-        // his start place, where a landed ship waits for him.
-        Scene* scene = person->GetOwnScene();
-        Landscape* landscape = scene && scene->IsLandscape() ? scene->AsLandscape() : nullptr;
-        GAME_ASSERT(landscape);
-        if (landscape)
-            scenes->EnterScene(ship, landscape, landscape->GetLandingPosition(), landscape->GetLandingOrientation());
+        // The ship is put in no place the player can reach. A save writes
+        // the objects of the scenes only, so a ship in no scene at all would
+        // be lost at the first save: it is kept in the universe's "Void",
+        // which holds the objects that are in no playable place and is never
+        // ticked, so no battle there takes it either.
+        Stellar* voidStellar = universe->GetStellar(kVoidStellar, false);
+        GAME_ASSERT(voidStellar);
+        if (voidStellar)
+            scenes->EnterScene(ship, voidStellar, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
         return;
     }
     // The ship waits in the hangar, at the first berth kept for the player.
@@ -474,18 +478,12 @@ void IntroSystem::SetUpStations(int faction)
             GAME_ASSERT_FAIL();
             return;
         }
-        int ordered = 0;
         for (int order = 0; order < kStationShips; ++order)
         {
             std::string message;
-            if (commands->StationBuildShip(stationShip->GetMID(), message, false))
-                ++ordered;
-            else
+            if (!commands->StationBuildShip(stationShip->GetMID(), message, false))
                 GAME_ASSERT_FAIL();
         }
-        LogMsg("IntroSystem::SetUpStations: " + stationShip->GetName() + " ordered " + std::to_string(ordered) +
-                   " ships",
-               2);
     }
 }
 
@@ -501,7 +499,7 @@ bool IntroSystem::CreateCharacterInVoid(int faction)
     const Faction* record = FactionSystem::Get()->GetFaction(faction);
     const CharacterOption* option = record ? GetCharacterOption(faction) : nullptr;
     Person* leader =
-        option ? PersonFactory::Get()->InstantiateNamed(record->GetFactionLeaderTemplate(), option->GetName(), -1)
+        option ? PersonFactory::Get()->InstantiateNamed(record->GetFactionLeaderTemplate(), CharacterName(*option), -1)
                : nullptr;
     Stellar* voidStellar = leader ? UniverseSystem::Get()->GetStellar(kVoidStellar, false) : nullptr;
     if (!voidStellar)

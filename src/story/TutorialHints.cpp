@@ -132,14 +132,25 @@ void TutorialSystem::UpdateFreeNationsMeleeHint()
 
 void TutorialSystem::UpdateMissionOfficerHailHint()
 {
-    if (m_showedMissionOfficerHailHint)
-        return;
     TutorialWorld* world = TutorialWorld::Get();
-    if (world->GetCurrentSceneKind() != SceneType_Station || !IsScreenShown(UIScreen_Usage) ||
-        !world->IsUsagePromptMissionContact())
+    const bool callOffered = IsScreenShown(UIScreen_Usage) && world->IsUsagePromptMissionContact();
+    if (m_showedMissionOfficerHailHint)
+    {
+        // The hint speaks of the call: once the call is over unanswered, its
+        // ten seconds gone and the prompt back on whoever stands by him, the
+        // hint goes with it, or Use would answer someone else than it says.
+        if (m_missionOfficerHailHintUp && !callOffered)
+        {
+            world->CancelHint(Text("MISSION_OFFICER_HAIL_HINT"), Control("Use"));
+            m_missionOfficerHailHintUp = false;
+        }
+        return;
+    }
+    if (world->GetCurrentSceneKind() != SceneType_Station || !callOffered)
         return;
     world->ShowHint(Text("MISSION_OFFICER_HAIL_HINT"), Control("Use"), 10.0f);
     m_showedMissionOfficerHailHint = true;
+    m_missionOfficerHailHintUp = true;
 }
 
 void TutorialSystem::UpdateReturnToShipHint()

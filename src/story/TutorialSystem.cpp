@@ -489,6 +489,7 @@ void TutorialSystem::Reset()
     m_showedDropShipHint = false;
     m_showedFreeNationsMeleeHint = false;
     m_showedMissionOfficerHailHint = false;
+    m_missionOfficerHailHintUp = false;
     m_showedLandOnPlanetHint = false;
     m_showedReturnToShipHint = false;
     m_showedGalaxyViewNavHint = false;

@@ -252,6 +252,8 @@ private:
     bool m_showedDropShipHint = false;
     bool m_showedFreeNationsMeleeHint = false;
     bool m_showedMissionOfficerHailHint = false;
+    // The hint of the mission officer's call is up while his call is.
+    bool m_missionOfficerHailHintUp = false;
     bool m_showedLandOnPlanetHint = false;
     bool m_showedReturnToShipHint = false;
     bool m_showedGalaxyViewNavHint = false;

@@ -3,6 +3,7 @@
 // berths of the station and back, the teleport of a new ship, the player's
 // retreat and its refusals, the launch with its gathering points, and the
 // end of a mission when ships are lost.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -548,8 +549,9 @@ TEST_F(FleetSpace, AFleetLaunchedAtATargetInItsOwnStarSystemGathersThereAndWaits
 }
 
 // The player's mission has no time limit: the fleet he flies with waits for
-// his ship past the five minutes, until it has come out to them.
-TEST_F(FleetSpace, TheFleetThePlayerFliesWithWaitsForHisShipPastFiveMinutes)
+// his ship past the five minutes, until it has come out to them or five more
+// minutes have gone.
+TEST_F(FleetSpace, TheFleetThePlayerFliesWithWaitsForHisShipPastFiveMinutesButNotForever)
 {
     FleetSystem* fleets = FleetSystem::Get();
     Ship* a = Member(1210);
@@ -566,8 +568,11 @@ TEST_F(FleetSpace, TheFleetThePlayerFliesWithWaitsForHisShipPastFiveMinutes)
     Mobile* pilot = UniverseSystem::Get()->GetMobile(a->GetPilotMID());
     world.SetGameTime(310.5f);
     EXPECT_TRUE(fleets->IsWaitingForFleetLaunch(pilot)) << "the fleet went on without the player";
-    world.SetGameTime(2000.0f);
+    world.SetGameTime(610.0f);
     EXPECT_TRUE(fleets->IsWaitingForFleetLaunch(pilot));
+    world.SetGameTime(610.5f);
+    EXPECT_FALSE(fleets->IsWaitingForFleetLaunch(pilot)) << "the fleet waits forever for a player who never comes";
+    world.SetGameTime(600.0f);
     // Turned home, the fleet keeps its five minutes.
     fleet->SetActivity(FleetActivity_ReturnToHomeBase);
     EXPECT_FALSE(fleets->IsWaitingForFleetLaunch(pilot));
@@ -579,6 +584,44 @@ TEST_F(FleetSpace, TheFleetThePlayerFliesWithWaitsForHisShipPastFiveMinutes)
     fleets->UpdateFleetProgression(fleet);
     EXPECT_TRUE(fleet->ShipsNotPresent().empty());
     EXPECT_FALSE(fleet->HasProgressionStellar());
+}
+
+// A gathering place that no longer exists, a route entry that is no
+// wormhole and a pilot that is no person are each reported.
+TEST_F(FleetSpace, AGatheringOrALaunchItCannotFollowIsReported)
+{
+    FleetSystem* fleets = FleetSystem::Get();
+    Ship* a = Member(1210);
+    Ship* target = InSpace(1400, "Raider", Ogre::Vector3(0, 0, -8000));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> spoil;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"a lost gathering place", [&] { fleet->SetProgressionStellar("Nowhere", 900.0f); },
+         [&] { fleets->UpdateFleetProgression(fleet); }},
+        {"a route entry that is no wormhole",
+         [&] {
+             fleet->SetProgressionStellar("Velmora", 900.0f);
+             fleet->SetWormholeRoute({target->GetMID()});
+         },
+         [&] { fleets->UpdateFleetProgression(fleet); }},
+        {"a pilot that is no person", [&] { a->SetPilotMID(target->GetMID()); },
+         [&] { fleets->BeginFleetMission(fleet, target, nullptr); }},
+    };
+    float now = 10.0f;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        now += 5.0f;
+        world.SetGameTime(now);
+        c.spoil();
+        const int asserts = world.Asserts();
+        c.run();
+        EXPECT_GT(world.Asserts(), asserts);
+    }
 }
 
 namespace

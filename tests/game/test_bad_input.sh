@@ -59,16 +59,15 @@ CODE=$?
 [ "$CODE" -eq 0 ] || fail "unknown option key: exit code $CODE"
 PASSED=$((PASSED + 1))
 
-# A character option naming a person template, a start scene or a faction
-# that does not exist: a new game started with it from the menu reports an
+# A character option naming a person template or a start scene that does
+# not exist: a new game started with it from the menu reports an
 # assertion and the failure, makes no player, goes no further than its
 # set-up, and the player is back on the
 # menu's start page with its buttons drawn; the window closes cleanly.
 INTRO="$WORK/media/spreadsheet/intro.xml"
 cp "$INTRO" "$WORK/intro.xml.good"
 SAVES="$HOME/Documents/Ostravine Talmirek/Saved Games"
-for case in "person_template:dade ruvizuz pilot:nobody at all" "start_scene:Velmora:Nowhere" \
-  "faction:Dade Ruvizuz:Nobody"; do
+for case in "person_template:dade ruvizuz pilot:nobody at all" "start_scene:Velmora:Nowhere"; do
   IFS=: read -r key good bad <<<"$case"
   python3 - "$WORK/intro.xml.good" "$INTRO" "<$key>$good</$key>" "<$key>$bad</$key>" <<'PY'
 import sys

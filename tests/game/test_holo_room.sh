@@ -93,8 +93,12 @@ import -window root "$WORK/after.png"
 deck="$(bluish "$WORK/deck.png")"
 holo="$(bluish "$WORK/holo.png")"
 after="$(bluish "$WORK/after.png")"
-awk -v d="$deck" -v h="$holo" -v a="$after" 'BEGIN { exit !(h > d + 4 && a < h - 4) }' ||
-  stop "the holo room's light did not come and go (blue over red: deck $deck, holo room $holo, after $after)"
+# The deck before faces the humming teleporter, whose blue glow fills the
+# middle of its picture under the deck's soft light: the holo room's light is
+# measured against the deck he comes back to.
+echo "blue over red: deck before $deck (the teleporter's glow), holo room $holo, deck after $after"
+awk -v h="$holo" -v a="$after" 'BEGIN { exit !(h > a + 4) }' ||
+  stop "the holo room's light did not come and go (blue over red: holo room $holo, deck after $after)"
 grep -q "GAME_ASSERT.*src/story/TutorialHoloRoom" "$LOG" && stop "the holo room reported an assertion"
 # Out of the holo room the player stands on the training deck again: a place
 # off the station's rooms would drop her to the station's fall check.

@@ -71,8 +71,18 @@ $RECORD ship "$SAVES/before.xml" >/dev/null || { kill "$GAME_PID"; fail "the new
 founded=$(grep -m1 "CommandSystem::CreateStationAtPlanet: Velmora Reach Station at Velmora Reach" "$LOG")
 [ -n "$founded" ] || { kill "$GAME_PID"; fail "the set-up founded no station at Velmora Reach"; }
 case "$founded" in *", 4 drop ships in reserve"*) ;; *) kill "$GAME_PID"; fail "the station's drop ships: $founded" ;; esac
-grep -q "IntroSystem::SetUpStations: Velmora Reach Station ordered 20 ships" "$LOG" ||
-  { kill "$GAME_PID"; fail "the set-up station did not order 20 ships"; }
+# The 20 ships the set-up ordered for it wait in its fleet's reserve.
+reserve=$(python3 - "$SAVES/before.xml" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+ship = next((e.findtext("MID") for e in root.iter() if e.findtext("name") == "Velmora Reach Station"
+             and e.findtext("MID")), None)
+print(sum(int(entry.findtext("number") or 0) for fleet in root.iter("fleet") if fleet.findtext("home_base") == ship
+          for entry in fleet.iter("entry") if entry.findtext("type") == "Ship"))
+PY
+)
+[ "${reserve:-0}" -ge 20 ] || { kill "$GAME_PID"; fail "the set-up station did not order 20 ships ($reserve in reserve)"; }
 station=$($RECORD station "$SAVES/before.xml" "Velmora Reach Station") ||
   { kill "$GAME_PID"; fail "the first save lacks the set-up station"; }
 at=$(sed 's/.*, position \([^,]*\),.*/\1/' <<<"$founded")

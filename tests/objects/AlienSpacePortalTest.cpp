@@ -299,9 +299,8 @@ TEST_F(AlienSpace, ItsPilotsGoHomeWhenThePortalIsDestroyedButNotWhenASaveIsLoade
     EXPECT_TRUE(AlienInvasionSystem::Get()->GetAlienFleet(reopened, true));
 }
 
-// The new game's portal waits in Virgo before the invasion has given it a
-// fleet: it launches nobody, and destroying it is no fault.
-TEST_F(AlienSpace, APortalWithoutAFleetLaunchesNobodyAndGoesWithoutAFault)
+// A portal without a fleet launches nobody; destroying it is reported.
+TEST_F(AlienSpace, APortalWithoutAFleetLaunchesNobodyAndItsDestructionIsReported)
 {
     Ship* portal = ShipFactory::Get()->Instantiate("AlienSpacePortal");
     ASSERT_TRUE(portal);
@@ -311,7 +310,7 @@ TEST_F(AlienSpace, APortalWithoutAFleetLaunchesNobodyAndGoesWithoutAFault)
     Run(portal, AlienSpacePortalCustomScript::kWaveDelay + 10.0f);
     EXPECT_EQ(System("Ashkar")->GetMobiles().size(), before);
     Delete(portal);
-    EXPECT_EQ(world.Asserts(), asserts);
+    EXPECT_GT(world.Asserts(), asserts);
 }
 
 TEST_F(AlienSpace, TheMotherShipsDeathBringsDownItsFirstThreeArms)

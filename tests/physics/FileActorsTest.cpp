@@ -167,6 +167,41 @@ TEST(FileActors, BoardingBeamFromAFileOffersTheShipToWhoeverWalksIn)
     world.Forget(walker.get());
 }
 
+// A ship landed on a planet hovers twice its bounding radius over the
+// ground (the largest hull's radius is under 58): whoever walks over the
+// ground under it is in its beam; ground further below is out of reach.
+TEST(FileActors, TheBoardingBeamReachesTheGroundUnderALandedShip)
+{
+    MediaTree media;
+    ASSERT_TRUE(phswriter::WriteFile(media.PhysicsFile("ship_beam_cylinder.phs"), phswriter::BoardingBeam()));
+    struct Case
+    {
+        float hover;
+        bool offered;
+    };
+    for (const Case& c : {Case{4.0f, true}, Case{116.0f, true}, Case{125.0f, false}})
+    {
+        SCOPED_TRACE(c.hover);
+        GameObjectWorld world;
+        auto ship = world.Make<Ship>(Ogre::Vector3(0.0f, c.hover, 0.0f));
+        constexpr int kEnterShip = 1;
+        Trigger beam(ship.get(), std::string("../../media/physics/ship_beam_cylinder.phs"),
+                     Ogre::Vector3(0.0f, c.hover, 0.0f));
+        beam.SetUsage(kEnterShip, "ENTER_SHIP");
+        auto walker = world.Make<Ship>(Ogre::Vector3(-40.0f, 0.5f, 0.0f));
+        world.GiveBall(walker.get(), Vec3(-40.0f, 0.5f, 0.0f), Vec3(20.0f, 0.0f, 0.0f), 0.5f);
+        bool offered = false;
+        for (int frame = 0; frame < 80; ++frame)
+        {
+            world.Run(1);
+            offered = offered || walker->GetUsageData()->HasUsage(kEnterShip, ship->GetMID());
+        }
+        EXPECT_EQ(offered, c.offered);
+        world.Forget(ship.get());
+        world.Forget(walker.get());
+    }
+}
+
 TEST(FileActors, SceneGeometryFromAFileIsPlacedAndOnlyItsLastActorCarriesARecord)
 {
     MediaTree media;

@@ -22,6 +22,7 @@
 #include "support/HudWorld.h"
 #include "support/RenderTestFiles.h"
 #include "story/IntroSystem.h"
+#include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "world/Station.h"
 
@@ -50,6 +51,7 @@ protected:
     {
         ComponentFactory::Get()->LoadXML(ParseRepairXml(kRepairComponents));
         Station* station = m_world.MakeScene<Station>("Velmora Station", true);
+        station->SetActive(true);
         m_ship = m_world.MakeShip("scout", station);
         ASSERT_NE(m_ship, nullptr);
         m_person = std::make_unique<Person>();
@@ -252,5 +254,21 @@ TEST_F(ShipRepair, WhileUpTheRowsFollowTheShip)
     ClickRestore("Shield");
     EXPECT_EQ(Message(), "Your shield is at full strength.");
     EXPECT_EQ(Credits(), 1000);
+    UISystem::Get()->SetScreenActive(UIScreen_Landing, false, false);
+}
+
+// A current scene that is not loaded and active is a fault: reported, and
+// the panel is left as it is.
+TEST_F(ShipRepair, ACurrentSceneThatIsNotActiveIsReported)
+{
+    Scene* scene = SceneSystem::Get()->GetCurrentScene();
+    ASSERT_NE(scene, nullptr);
+    scene->SetActive(false);
+    const int asserts = m_world.Asserts();
+    UISystem::Get()->SetScreenActive(UIScreen_Landing, true, false);
+    m_world.Frames(1, 0.05f);
+    EXPECT_GT(m_world.Asserts(), asserts);
+    EXPECT_FALSE(Screen()->IsActive());
+    scene->SetActive(true);
     UISystem::Get()->SetScreenActive(UIScreen_Landing, false, false);
 }

@@ -176,8 +176,9 @@ TEST_F(NewGame, LoadingTheInitialGameMakesTheFirstOptionsPlayerAboardItsShip)
     EXPECT_NE(world.LogText().find("CreatePlayerAndShip: Brannoc, Emberwake"), std::string::npos);
 }
 
-// The option names its character by a text: the player is called by that
-// text in the game, the log and the save (a name that is no text stays, as
+// The option names its character by a text: the player (and a faction's
+// leader made from the option) is called by that text in the game, the log
+// and the save (a name that is no text stays, as
 // the first option's "Brannoc" above).
 TEST_F(NewGame, ThePlayerIsCalledWhatTheOptionsNameTextSays)
 {
@@ -189,6 +190,12 @@ TEST_F(NewGame, ThePlayerIsCalledWhatTheOptionsNameTextSays)
     Load("named");
     ASSERT_NE(Player(), nullptr);
     EXPECT_EQ(Player()->GetName(), "Isolde Marrak");
+
+    // So is the leader of her faction when another faction's player starts.
+    ASSERT_TRUE(Intro()->CreateCharacterInVoid(Faction_Ostravine));
+    const Person* leader = UniverseSystem::Get()->GetPerson(FactionSystem::Get()->GetFactionLeader(Faction_Ostravine));
+    ASSERT_NE(leader, nullptr);
+    EXPECT_EQ(leader->GetName(), "Isolde Marrak");
 }
 
 TEST_F(NewGame, ThePlayersFactionIsKnownOnceThereIsAPlayerAndThenKept)
@@ -241,7 +248,7 @@ TEST_F(NewGame, LoadingOverAGameInPlayIsNoDeathOfThePlayer)
     EXPECT_NE(CameraSystem::Get()->GetCurrentOperator()->GetType(), CameraOperator_Death);
 }
 
-TEST_F(NewGame, ALandscapeStartControlsThePersonAndTheShipWaitsLandedOnThePlanet)
+TEST_F(NewGame, ALandscapeStartControlsThePersonAndKeepsTheShipInNoPlayablePlace)
 {
     ASSERT_TRUE(Intro()->CreatePlayerAndShip(1, 0));
     Person* player = Player();
@@ -251,19 +258,18 @@ TEST_F(NewGame, ALandscapeStartControlsThePersonAndTheShipWaitsLandedOnThePlanet
     EXPECT_EQ(player->GetPosition(), Ogre::Vector3(3, 2, 1));
     EXPECT_EQ(InputSystem::Get()->GetControlledMID(), player->GetMID());
     EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), player->GetMID());
-    // A ship in no place would not be saved, and one left in the star
-    // system could be lost in a battle there: it comes down at the planet's
-    // landing place, beside the player, and a save keeps it.
-    const Landscape* prime = UniverseSystem::Get()->GetLandscape("Prime", false);
-    EXPECT_EQ(ship->GetOwnScene(), prime);
-    EXPECT_EQ(ship->GetPosition(), prime->GetLandingPosition());
-    EXPECT_TRUE(ship->IsLanding());
+    // Neither on the planet nor in its star system, where a battle could
+    // take it: in the "Void", which a save keeps.
+    EXPECT_EQ(ship->GetOwnScene(), UniverseSystem::Get()->GetStellar("Void", false));
     EXPECT_EQ(ship->GetParent(), nullptr);
+    EXPECT_EQ(UniverseSystem::Get()->GetLandscape("Prime", false)->FindMobileByName("Lantern Moth"), nullptr);
+    EXPECT_EQ(UniverseSystem::Get()->GetStellar("Velmora", false)->FindMobileByName("Lantern Moth"), nullptr);
     const MID shipMID = ship->GetMID();
     ASSERT_EQ(LoadSaveSystem::Get()->SaveGame("on the surface"), 0);
     Load("on the surface");
     ASSERT_NE(PlayerShip(), nullptr);
     EXPECT_EQ(PlayerShip()->GetMID(), shipMID);
+    EXPECT_EQ(PlayerShip()->GetOwnScene(), UniverseSystem::Get()->GetStellar("Void", false));
     EXPECT_EQ(Player()->GetPossessionData()->GetShipMID(), shipMID);
 }
 
@@ -370,7 +376,7 @@ TEST_F(NewGame, ADeveloperStartReplacesTheOptionsPlaceBeforeTheGameIsInitialised
     ASSERT_TRUE(Intro()->CreatePlayerAndShip(0, 0));
     EXPECT_EQ(Player()->GetOwnScene(), UniverseSystem::Get()->GetLandscape("Moon", false));
     EXPECT_EQ(Player()->GetPosition(), Ogre::Vector3(7, 8, 9));
-    EXPECT_EQ(PlayerShip()->GetOwnScene(), UniverseSystem::Get()->GetLandscape("Moon", false));
+    EXPECT_EQ(PlayerShip()->GetOwnScene(), UniverseSystem::Get()->GetStellar("Void", false));
 }
 
 // Once start-up has finished, a new game starts where its option says: the
@@ -427,17 +433,19 @@ TEST_F(NewGame, AnOptionNamingAMissingTemplateMakesNoPlayerAndTheGameGoesOn)
     EXPECT_NE(world.LogText().find("Failed to create player and ship"), std::string::npos);
 }
 
-// An option bound for a place, or of a faction, that the game does not know:
-// an assertion, no player at all and the game goes on; the next option in
-// the file still starts.
-TEST_F(NewGame, AnOptionNamingAMissingSceneOrFactionMakesNoPlayerAndTheGameGoesOn)
+// An option bound for a place that the game does not know: an assertion,
+// no player at all and the game goes on; the next option in the file still
+// starts. One of a faction the game does not know is reported as the file is
+// read and starts as the option says.
+TEST_F(NewGame, AnOptionNamingAMissingSceneMakesNoPlayerAndTheGameGoesOn)
 {
     struct Case
     {
         const char* what;
         const char* keys;
-    } cases[] = {{"scene", "<faction>Zid</faction><start_scene>Nowhere</start_scene>"},
-                 {"faction", "<faction>Nobody</faction><start_scene>Velmora</start_scene>"}};
+        bool made;
+    } cases[] = {{"scene", "<faction>Zid</faction><start_scene>Nowhere</start_scene>", false},
+                 {"faction", "<faction>Nobody</faction><start_scene>Velmora</start_scene>", true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -455,8 +463,14 @@ TEST_F(NewGame, AnOptionNamingAMissingSceneOrFactionMakesNoPlayerAndTheGameGoesO
         const int before = world.Asserts();
         IntroSystem::Get()->Init();
         const size_t mobiles = UniverseSystem::Get()->GetMobiles().size();
-        EXPECT_FALSE(Intro()->CreatePlayerAndShip(0, 0));
+        EXPECT_EQ(Intro()->CreatePlayerAndShip(0, 0), c.made);
         EXPECT_GT(world.Asserts(), before);
+        if (c.made)
+        {
+            EXPECT_NE(Player(), nullptr);
+            Load(OptionSystem::Get()->m_initialGameSavefilePath);
+            continue;
+        }
         EXPECT_EQ(Intro()->GetPlayerMID(), 0);
         EXPECT_EQ(UniverseSystem::Get()->GetMobiles().size(), mobiles);
 

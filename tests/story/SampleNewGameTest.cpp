@@ -12,6 +12,7 @@
 
 #include "app/LoadSaveSystem.h"
 #include "core/OptionSystem.h"
+#include "fleets/AlienInvasionSystem.h"
 #include "world/UniverseSystem.h"
 #include "input/InputSystem.h"
 #include "objects/Person.h"
@@ -52,11 +53,10 @@ TEST_F(SampleNewGame, EveryCharacterStartsInItsPlace)
     };
     const Case cases[] = {{"Emberwake", "Ashkar", true, "Ashkar"},
                           {"Lantern Moth", "Velmora Station", false, "Velmora Station"},
-                          {"Quiet Thorn", "Ashkar", true, "Ashkar"}};
-    // The fourth starts on Velmora Prime, whose sky and terrain an engine
-    // without a window cannot make: test_surface_start plays it.
+                          {"Quiet Thorn", "Ashkar", true, "Ashkar"},
+                          {"Drift Lattice", "Ashkar", true, "Ashkar"}};
     ASSERT_EQ(IntroSystem::Get()->GetCharacterOptionCount(), 4);
-    for (int option = 0; option < 3; ++option)
+    for (int option = 0; option < 4; ++option)
     {
         SCOPED_TRACE(cases[option].ship);
         const size_t logBefore = world.LogText().size();
@@ -137,5 +137,21 @@ TEST_F(SampleNewGame, TheStarSystemsAreLinkedByGatesBothWays)
         linked.insert(gate->GetScene()->GetName());
     }
     EXPECT_EQ(linked, (std::set<std::string>{"Velmora", "Ashkar", "Virgo"}));
+}
+
+// Every alien portal in space holds its fleet from the start: the first
+// mission's target defends itself, and its destruction sends its pilots home.
+TEST_F(SampleNewGame, EveryAlienPortalInSpaceHasItsFleet)
+{
+    int portals = 0;
+    for (const auto& entry : UniverseSystem::Get()->GetMobiles())
+    {
+        const Ship* ship = dynamic_cast<const Ship*>(entry.second);
+        if (!ship || ship->GetTemplateName() != "AlienSpacePortal")
+            continue;
+        ++portals;
+        EXPECT_NE(AlienInvasionSystem::Get()->GetAlienFleet(entry.first, true), nullptr) << ship->GetName();
+    }
+    EXPECT_GT(portals, 0);
 }
 }

@@ -6,6 +6,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,7 +26,9 @@
 #include "ai/FlightSystem.h"
 #include "fleets/FleetSystem.h"
 #include "fleets/Fleet.h"
+#include "missions/Mission.h"
 #include "missions/MissionData.h"
+#include "missions/MissionSystem.h"
 #include "objects/Asteroid.h"
 #include "objects/AsteroidFactory.h"
 #include "objects/PersonFactory.h"
@@ -46,6 +49,8 @@
 #include "support/PersonHudWorld.h"
 #include "support/ShipWorld.h"
 #include "support/TestSupport.h"
+#include "objects/UsageData.h"
+#include "objects/UsageType.h"
 #include "ui/UIHint.h"
 #include "ui/UISystem.h"
 #include "objects/Ship.h"
@@ -309,6 +314,32 @@ TEST_F(TutorialOnStation, HintChecksRunAtMostEveryOneAndASeventhSeconds)
     Tutorial()->Tick(0.2f);
     EXPECT_TRUE(Tutorial()->HasShownTalkToTrainerHint()) << "1.2 s after it";
     EXPECT_EQ(Text("TALK_TO_TRAINER_HINT").substr(0, 6), HintBoxText().substr(0, 6));
+}
+
+// The mission officer's call is up for ten seconds: its hint goes with it,
+// so that Use, which then talks to whoever stands by the player, is not
+// still said to answer the officer.
+TEST_F(TutorialOnStation, TheMissionOfficersCallHintGoesWithHisCall)
+{
+    UsageDirectory::Get()->LoadXML(ParseXml(AllUsageKinds()));
+    Person* officer = m_world.Add(Faction_Ostravine, Ogre::Vector3(30.0f, 0.0f, 0.0f));
+    auto offered = std::make_unique<Mission>(MissionType_SpaceBattle, Faction_Ostravine);
+    offered->SetContact(officer->GetMID());
+    const int id = MissionSystem::Get()->RegisterMission(std::move(offered))->GetMissionId();
+    UIHint* hint = UISystem::Get()->GetScreen<UIHint>();
+    UsageData* usages = m_player->GetUsageData();
+    usages->AddEntry(UsageType_MissionContact, officer->GetMID(), -1.0f, "");
+    Later(1.5f);
+    ASSERT_TRUE(Tutorial()->HasShownMissionOfficerHailHint());
+    EXPECT_EQ(Text("MISSION_OFFICER_HAIL_HINT").substr(0, 6), HintBoxText().substr(0, 6));
+    EXPECT_TRUE(hint->IsActive());
+    Later(5.0f);
+    EXPECT_TRUE(hint->IsActive()) << "the call is still up";
+    // His ten seconds are over.
+    usages->RemoveUsage(UsageType_MissionContact, officer->GetMID());
+    Later(1.5f);
+    EXPECT_FALSE(hint->IsActive()) << "the hint outstays the call";
+    MissionSystem::Get()->RemoveMission(id);
 }
 
 // The hint to talk neither comes up over a screen that holds the mouse nor

@@ -229,7 +229,11 @@ File BoardingBeam()
 {
     // 3 units across and 120 high, hanging below the ship's origin: a ship
     // landed on a planet hovers twice its bounding radius over the ground,
-    // and whoever stands in the beam's foot there is in the beam.
+    // and whoever stands in the beam's foot there is in the beam. In a
+    // station a ship or drop ship takes this beam only when its parked hull
+    // gives no boarding reach of its own (the drop ship's and the ships'
+    // hulls give one from the room's floor up); one that takes it there has
+    // the beam's foot below the floor of the room it hangs in.
     Shape beam;
     beam.type = 5;
     beam.name = "BeamCylinder";
