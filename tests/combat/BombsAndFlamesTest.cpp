@@ -23,6 +23,7 @@
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
 #include "combat/HealthData.h"
+#include "core/OptionSystem.h"
 #include "items/EffectSystem.h"
 #include "items/Effect.h"
 #include "items/EquipmentData.h"
@@ -31,6 +32,7 @@
 #include "items/Gun.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
+#include "physics/PhysicsFactory.h"
 #include "platform/particles/ParticleEffect.h"
 #include "strategy/FactionSystem.h"
 #include "support/LandscapeTestTerrain.h"
@@ -94,6 +96,9 @@ protected:
                 ->setEmissionRate(20);
         m_template = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
         TimeSystem::Get()->SetGameTime(100.0f);
+        // The ground's physics shape, which the bombs' hit ray meets.
+        OptionSystem::Get()->m_alwaysRecalcLandscapePhysics = true;
+        PhysicsFactory::Get()->CreateLandscapeActor(m_world.GetScene().AsLandscape());
     }
     ~BombsAndFlames() override
     {
