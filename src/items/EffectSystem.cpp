@@ -355,12 +355,6 @@ void EffectSystem::EndEffectOfKind(Person* person, int type)
         EndEffect(person, effect);
 }
 
-void EffectSystem::EndEffectByName(Person* person, const std::string& name)
-{
-    if (const Effect* tmpl = GetEffectTemplate(name))
-        EndEffectOfKind(person, tmpl->m_type);
-}
-
 void EffectSystem::EndStimEffects(Person* person)
 {
     EffectData* data = EffectsOf(person);
