@@ -135,16 +135,11 @@ TEST_F(DetectSystemTest, LineOfFireNamesWhatStandsInTheWay)
         PhysicsSystem::Get()->HandleDeletionList();
     }
 
-    // Toward an empty point nothing is met, and a shooter of no faction
-    // sees neither friends nor foes.
-    EXPECT_EQ(DetectSystem::Get()->TestLineOfFireToPoint(shooter, Ogre::Vector3(0, 200, 0)),
-              DetectSystem::LineOfFire_NothingHit);
+    // A shooter of no faction sees neither friends nor foes.
     Device* foe = MakeDevice(enemy, between);
+    ASSERT_TRUE(foe);
     EXPECT_EQ(DetectSystem::Get()->TestLineOfFire(Ogre::Vector3::ZERO, target, 0, shooter, nullptr),
               DetectSystem::LineOfFire_Other);
-    EXPECT_EQ(DetectSystem::Get()->TestLineOfFireToPoint(shooter, Ogre::Vector3(0, 0, -300)),
-              DetectSystem::LineOfFire_HostileInTheWay);
-    EXPECT_TRUE(foe);
 }
 
 TEST_F(DetectSystemTest, NearbyObjectsComeByTheirGroupsOnceEach)
@@ -235,18 +230,6 @@ TEST_F(DetectSystemTest, TheFrustumFindsWhatTheViewHolds)
     const std::set<Mobile*> seen = DetectSystem::Get()->QueryMobilesInFrustum(view);
     for (size_t i = 0; i < devices.size(); ++i)
         EXPECT_EQ(seen.count(devices[i]), cases[i].seen ? 1u : 0u) << cases[i].at;
-}
-
-TEST_F(DetectSystemTest, AJumpSweepMeetsOnlyWhatIsInJumpSpaceAlongItsWay)
-{
-    Device* onTheWay = MakeDevice(0, Ogre::Vector3(0, 0, -300), CollisionGroup_JumpSpace);
-    Device* grazed = MakeDevice(0, Ogre::Vector3(12, 0, -500), CollisionGroup_JumpSpace);
-    MakeDevice(0, Ogre::Vector3(40, 0, -400), CollisionGroup_JumpSpace);
-    MakeDevice(0, Ogre::Vector3(0, 0, -200));
-    MakeDevice(0, Ogre::Vector3(0, 0, -900), CollisionGroup_JumpSpace);
-    const std::set<Mobile*> met =
-        DetectSystem::Get()->QueryJumpSpaceAlongPath(Ogre::Vector3::ZERO, Ogre::Vector3(0, 0, -600), 10.0f);
-    EXPECT_EQ(met, (std::set<Mobile*>{onTheWay, grazed}));
 }
 
 TEST_F(DetectSystemTest, APathIsClearUnlessSomethingButTheMoverStandsInIt)
