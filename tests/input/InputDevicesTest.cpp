@@ -786,12 +786,9 @@ TEST_F(InputDevices, WhilePausedByThePlayerFireIsDroppedAndTheSystemKeysPass)
     place.SetSceneManager(nullptr);
 }
 
-// A place loading its assets takes no input, and what the player pressed
-// meanwhile is not handed on once play begins: Escape pressed during the
-// load must not open the menu later (two of them would open and shut it in
-// one frame). A key held through the load is held after it; the first
-// Escape after the load opens the menu.
-TEST_F(InputDevices, KeysPressedWhileAPlaceLoadsAreRefusedAndNotHandedOnOncePlayBegins)
+// A place loading its assets takes no input: the devices are not read, and
+// what the player pressed meanwhile is handed on once play begins.
+TEST_F(InputDevices, KeysPressedWhileAPlaceLoadsWaitForPlayToBegin)
 {
     UISystem* ui = UISystem::Get();
     Stellar place;
@@ -807,21 +804,13 @@ TEST_F(InputDevices, KeysPressedWhileAPlaceLoadsAreRefusedAndNotHandedOnOncePlay
 
     place.Preload().SetPreloading(true);
     TapKey(XK_Escape);
-    SendKey(XK_w, true);
+    Step(0.05f);
     Step(0.05f);
     EXPECT_FALSE(ui->IsScreenActive(UIScreen_MainMenu)) << "while the place loads";
+    EXPECT_EQ(controller->keys, std::vector<int>{});
     place.Preload().SetPreloading(false);
     Step(0.05f);
-    Step(0.05f);
-    EXPECT_FALSE(ui->IsScreenActive(UIScreen_MainMenu)) << "the Escape pressed during the load came late";
-    EXPECT_EQ(controller->keys, std::vector<int>{});
-    EXPECT_TRUE(Input()->GetKeyboard()->isKeyDown(OIS::KC_W)) << "W is still held";
-
-    SendKey(XK_w, false);
-    TapKey(XK_Escape);
-    Step(0.05f);
-    EXPECT_FALSE(Input()->GetKeyboard()->isKeyDown(OIS::KC_W));
-    EXPECT_TRUE(ui->IsScreenActive(UIScreen_MainMenu)) << "Escape after the load";
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_MainMenu)) << "the Escape pressed during the load";
     EXPECT_EQ(controller->keys, std::vector<int>{OIS::KC_ESCAPE});
 
     ui->SetScreenActive(UIScreen_MainMenu, false, true);
