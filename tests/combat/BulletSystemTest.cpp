@@ -716,3 +716,47 @@ TEST_F(BulletSystemTest, ParticlesLeftBehindDieOutAfterTheirLife)
     SceneSystem::Get()->SetCurrentScene(m_scene);
     Ogre::ParticleSystemManager::getSingleton().removeTemplate("Test/Smoke");
 }
+
+// A shot's particles hang on its own node; found elsewhere when the shot
+// ends, that is reported: kept particles are not destroyed under another
+// node, and particles to leave behind without a node are reported as well.
+TEST_F(BulletSystemTest, ParticlesOffTheShotsNodeAreReportedWhenTheShotEnds)
+{
+    Ogre::ParticleSystem* smoke =
+        Ogre::ParticleSystemManager::getSingleton().createTemplate("Test/Smoke", Ogre::RGN_DEFAULT);
+    smoke->addEmitter("Point")->setTimeToLive(2.0f);
+    Ship* shooter = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 0, 50));
+    const WeaponStats weapon = MakeWeapon();
+    Ogre::SceneManager* manager = m_scene->GetSceneManager();
+    for (const bool leftBehind : {false, true})
+    {
+        SCOPED_TRACE(leftBehind);
+        BulletSystem::Get()->m_descriptionPath =
+            world.Write("media/bullet.xml", std::string("<bullets><bullet><name>bolt</name><particles>Test/Smoke"
+                                                        "</particles><detach_particles_on_collision>") +
+                                                (leftBehind ? "true" : "false") +
+                                                "</detach_particles_on_collision></bullet></bullets>");
+        BulletSystem::Get()->Init();
+        Bullet* shot = BulletSystem::Get()->FireBullet(shooter, Ogre::Vector3::ZERO, Ogre::Vector3::NEGATIVE_UNIT_Z,
+                                                       nullptr, weapon, 1.0f, false, true);
+        ASSERT_TRUE(shot && shot->m_particles && shot->m_particles->GetSystem());
+        Ogre::ParticleSystem* system = shot->m_particles->GetSystem();
+        system->detachFromParent();
+        Ogre::SceneNode* elsewhere = nullptr;
+        if (!leftBehind)
+        {
+            elsewhere = manager->getRootSceneNode()->createChildSceneNode("Elsewhere");
+            elsewhere->attachObject(system);
+        }
+        const std::string name = system->getName();
+        const int before = world.Asserts();
+        BulletSystem::Get()->DestroyBullet(shot, true);
+        EXPECT_EQ(world.Asserts(), before + 1);
+        if (elsewhere)
+        {
+            EXPECT_TRUE(manager->hasParticleSystem(name)) << "not destroyed under another node";
+        }
+    }
+    RunFrames(200);
+    Ogre::ParticleSystemManager::getSingleton().removeTemplate("Test/Smoke");
+}
