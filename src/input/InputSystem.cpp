@@ -619,7 +619,12 @@ bool InputSystem::keyPressed(const OIS::KeyEvent& event)
     if (CEGUI::GUIContext* context = GuiContext())
     {
         context->injectKeyDown(static_cast<CEGUI::Key::Scan>(event.key));
-        context->injectChar(static_cast<CEGUI::String::value_type>(event.text));
+        // Keys without a character (Home, End, arrows) come with text 0, and
+        // Return, Tab, Backspace and Delete with control codes: an edit box
+        // would take them in as characters and spoil the name being typed
+        // (a save named by End, Shift+Home and a typed name read as empty).
+        if (event.text >= 32 && event.text != 127)
+            context->injectChar(static_cast<CEGUI::String::value_type>(event.text));
     }
     UISystem* ui = UISystem::Get();
     if (event.key == kKeyReturn && (ui->HandleConfirmKey() || HandleDemoReturnKey()))

@@ -331,6 +331,28 @@ TEST_F(InputDevices, AKeyPressTellsItsKeyAndTheCharacterItTypes)
     EXPECT_FALSE(Input()->GetKeyboard()->isModifierDown(OIS::Keyboard::Shift));
 }
 
+// Typed into an edit box, the keys without a character and the control keys
+// move the caret or confirm; none of them ends up in the text.
+TEST_F(InputDevices, AnEditBoxTakesTheTypedCharactersAndNoControlCodes)
+{
+    CEGUI::GUIContext& context = UISystem::Get()->GetGUISystem()->getDefaultGUIContext();
+    ASSERT_TRUE(context.getRootWindow());
+    CEGUI::Window* box = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/Editbox", "TypedName");
+    context.getRootWindow()->addChild(box);
+    box->activate();
+    for (const KeySymbol key : {KeySymbol(XK_a), KeySymbol(XK_b), KeySymbol(XK_Home), KeySymbol(XK_c),
+                                KeySymbol(XK_End), KeySymbol(XK_Tab), KeySymbol(XK_Return)})
+    {
+        TapKey(key);
+        Step(0.01f);
+    }
+    EXPECT_EQ(std::string(box->getText().c_str()), "cab");
+    TapKey(XK_BackSpace);
+    Step(0.01f);
+    EXPECT_EQ(std::string(box->getText().c_str()), "ca");
+    CEGUI::WindowManager::getSingleton().destroyWindow(box);
+}
+
 // An X server of the test's own, as DISPLAY while it lives. The pointer is
 // one for the whole server: on the display the tests share, a window another
 // test opens meanwhile would come between it and the game's window. The
