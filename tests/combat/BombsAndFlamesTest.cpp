@@ -64,6 +64,12 @@ const char* const kBombsAndFlamesGuns = R"(<items>
       <bomb_particles>Test/Bomb</bomb_particles><bomb_attach_bone>RightHand</bomb_attach_bone>
       <bomb_max_render_distance>100</bomb_max_render_distance>
       <max_ammo>5</max_ammo><ammo>5</ammo></weapon_stats></gun>
+  <gun><name>handless lobber</name><description>lobber</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bomb</fire_type><damage>0</damage><damage_type>Fire</damage_type>
+      <bullet_desc>lob</bullet_desc><speed>20</speed><range>60</range><bullet_radius>0.3</bullet_radius>
+      <bomb_particles>Test/Bomb</bomb_particles><bomb_attach_bone>NoSuchHand</bomb_attach_bone>
+      <bomb_max_render_distance>100</bomb_max_render_distance>
+      <max_ammo>5</max_ammo><ammo>5</ammo></weapon_stats></gun>
   <gun><name>torch</name><description>torch</description><item_type>equipment</item_type><cost>1</cost>
     <weapon_stats><fire_type>Flame</fire_type><damage>0</damage><damage_type>Fire</damage_type>
       <degrees_inaccuracy>0</degrees_inaccuracy>
@@ -244,6 +250,21 @@ TEST_F(BombsAndFlames, AHeldBombIsMadeOnlyInTheCurrentPlace)
     CombatSystem::Get()->CreateHeldBomb(&away);
     EXPECT_EQ(m_world.Asserts(), before + 1);
     EXPECT_EQ(nullptr, away.GetCombatData()->GetHeldBomb());
+}
+
+// The bomb hangs on its gun's bone; a skeleton without that bone holds none,
+// and that is reported.
+TEST_F(BombsAndFlames, AHeldBombNeedsItsBone)
+{
+    Person* holder = Armed("lobber", 30.0f, 100.0f);
+    const int before = m_world.Asserts();
+    CombatSystem::Get()->CreateHeldBomb(holder);
+    EXPECT_NE(nullptr, holder->GetCombatData()->GetHeldBomb());
+    EXPECT_EQ(m_world.Asserts(), before);
+    Person* handless = Armed("handless lobber", 40.0f, 100.0f);
+    CombatSystem::Get()->CreateHeldBomb(handless);
+    EXPECT_EQ(nullptr, handless->GetCombatData()->GetHeldBomb());
+    EXPECT_EQ(m_world.Asserts(), before + 1);
 }
 
 TEST_F(BombsAndFlames, TheFlameSetsAlightThePersonsInFrontAtEachPulse)
