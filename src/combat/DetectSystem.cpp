@@ -576,9 +576,9 @@ bool DetectSystem::IsEnemyNear(const Scene* scene, int faction, const Ogre::Vect
         const Mobile* mobile = entry.second;
         // Rocks, planets and wormholes are nobody's fighters, and a ship in
         // the middle of its jump is leaving.
-        const Ship* ship = mobile->AsShip();
         if (mobile->IsMobileType(MobileType_Asteroid) || mobile->IsMobileType(MobileType_Planet) ||
-            mobile->IsMobileType(MobileType_Wormhole) || (ship && ship->GetTimeJumpInit() != -1.0f))
+            mobile->IsMobileType(MobileType_Wormhole) ||
+            (mobile->IsMobileType(MobileType_Ship) && mobile->AsShip()->GetTimeJumpInit() != -1.0f))
             continue;
         if (mobile->GetPosition().squaredDistance(position) <= radius * radius &&
             factions->GetRelation(mobile->GetFaction(), faction) == Relation_Hostile)

@@ -309,6 +309,7 @@ TEST_F(DetectSystemTest, AnEnemyNearIsAHostileFighterInReachNotARockAPlanetAWorm
     ASSERT_TRUE(FactionSystem::Get()->AreFactionsHostile(side, enemy));
     DetectSystem* detect = DetectSystem::Get();
     const Ogre::Vector3 here(0, 0, -100);
+    const int asserts = Asserts();
     std::vector<std::unique_ptr<Mobile>> placed;
     const auto place = [&](std::unique_ptr<Mobile> mobile, int faction) {
         mobile->SetFaction(faction);
@@ -341,6 +342,7 @@ TEST_F(DetectSystemTest, AnEnemyNearIsAHostileFighterInReachNotARockAPlanetAWorm
     TakeFromScene(*m_scene, turret);
     leaving->SetTimeJumpInit(-1.0f);
     EXPECT_TRUE(detect->IsEnemyNear(m_scene, side, here, 50.0f));
+    EXPECT_EQ(Asserts(), asserts);
     for (const auto& mobile : placed)
         if (mobile.get() != turret)
             TakeFromScene(*m_scene, mobile.get());
