@@ -714,11 +714,6 @@ bool BulletSystem::TestBulletCollision(Bullet* bullet, Scene* scene, const Ogre:
                                                   bullet->m_physicsObject);
     if (leaveShooterOut)
         physics->SetMobileGroupsMask(shooter, true);
-    if (!hit && !OptionSystem::Get()->m_noBulletCollision && CrossesTerrain(scene, start, newPosition, point))
-    {
-        OnBulletHitLandscape(bullet, scene->AsLandscape(), point);
-        return true;
-    }
     if (!hit || OptionSystem::Get()->m_noBulletCollision || !actor)
         return false;
     const ActorUserData* data = PhysicsSystem::GetActorUserData(actor);
@@ -782,37 +777,6 @@ bool BulletSystem::TestBulletCollision(Bullet* bullet, Scene* scene, const Ogre:
         return true;
     }
     EndBullet(bullet);
-    return true;
-}
-
-bool BulletSystem::CrossesTerrain(Scene* scene, const Ogre::Vector3& from, const Ogre::Vector3& to,
-                                  Ogre::Vector3& point) const
-{
-    if (!scene || scene->GetKind() != Scene::KindLandscape)
-        return false;
-    Landscape* landscape = scene->AsLandscape();
-    if (!landscape->GetTerrainGroup() || !landscape->GetTerrain() || !landscape->IsInsideTerrain(to))
-        return false;
-    float ground = 0.0f;
-    if (!landscape->InqTerrainHeight(to.x, to.z, ground) || to.y > ground)
-        return false;
-    // Halve the step toward the surface: the last point above the ground
-    // that is known, and the first below it.
-    Ogre::Vector3 above = from;
-    Ogre::Vector3 below = to;
-    float aboveGround = 0.0f;
-    if (landscape->IsInsideTerrain(from) && landscape->InqTerrainHeight(from.x, from.z, aboveGround) &&
-        from.y >= aboveGround)
-        for (int i = 0; i < 12; ++i)
-        {
-            const Ogre::Vector3 middle = (above + below) * 0.5f;
-            float height = 0.0f;
-            if (!landscape->InqTerrainHeight(middle.x, middle.z, height))
-                break;
-            (middle.y >= height ? above : below) = middle;
-        }
-    point = below;
-    landscape->InqTerrainHeight(point.x, point.z, point.y);
     return true;
 }
 
@@ -889,7 +853,11 @@ void BulletSystem::OnBulletHitEntity(Bullet* bullet, Ogre::Entity* entity, const
 
 void BulletSystem::OnBulletHitLandscape(Bullet* bullet, Landscape* landscape, const Ogre::Vector3& point)
 {
-    GAME_ASSERT(landscape);
+    if (!landscape)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
     OnBulletHitPagedGeometry(bullet, point);
 }
 
@@ -1343,10 +1311,16 @@ void BulletSystem::DestroyBulletParticles(Bullet& bullet)
 
 void BulletSystem::DestroyBulletNode(Bullet& bullet)
 {
+    Scene* scene = CurrentScene();
+    if (!scene)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
     if (bullet.m_node)
     {
         SoundSystem::Get()->StopSoundsOnNode(bullet.m_node);
-        CurrentScene()->Graph().DestroySceneNodeByName(bullet.m_node->getName());
+        scene->Graph().DestroySceneNodeByName(bullet.m_node->getName());
     }
     bullet.m_node = nullptr;
 }
@@ -1356,8 +1330,7 @@ void BulletSystem::UpdateDetachedParticles()
     Scene* scene = CurrentScene();
     if (!scene)
     {
-        if (!m_detachedParticles.empty())
-            GAME_ASSERT_FAIL();
+        GAME_ASSERT_FAIL();
         return;
     }
     const float now = GameNow();

@@ -190,9 +190,6 @@ private:
     void DestroyBulletParticles(Bullet& bullet);
     void DestroyBulletNode(Bullet& bullet);
     void ExplodeBullet(Bullet* bullet, const Ogre::Vector3& point);
-    // The ground of a planet has no physics shape: a shot whose step ends
-    // below the terrain has met it where the step crosses the surface.
-    bool CrossesTerrain(Scene* scene, const Ogre::Vector3& from, const Ogre::Vector3& to, Ogre::Vector3& point) const;
     // The shot of that serial when it is still alive.
     Bullet* FindLive(uint32_t serial) const;
 

@@ -114,6 +114,12 @@ void CombatData::Fields(Io& io)
     // The particles are made again by the next charge; a copy starts with
     // none.
     io.Field("chargeup_particles", m_chargeUpTemplate, NotCopied(kDelta));
+    io.Field("flame_particles", m_flameTemplate, kDelta);
+    io.Field("flame_particles_on", m_flameOn, kDelta);
+    io.Field("flame_activated", m_flameActivated, kDelta);
+    io.Field("sec_flame_duration", m_flameDuration, kDelta);
+    io.Field("detect_pulses", m_flamePulses, kDelta);
+    io.Field("next_detect_pulse", m_nextFlamePulse, kDelta);
     io.List("bullet_offset", m_bulletOffsets, kDelta);
     io.List("fire_bone", m_fireBones, kDelta);
     io.Field("next_bullet_offset", m_nextBulletOffset, NotCopied(Omit(0)));
@@ -121,17 +127,11 @@ void CombatData::Fields(Io& io)
     io.List("alt_fire_bone", m_altFireBones, kDelta);
     io.Field("next_alt_bullet_offset", m_nextAltBulletOffset, NotCopied(Omit(0)));
     io.Field("charged_gun_bullet_offset", m_chargedGunBulletOffset, kDelta);
-    io.Field("flame_particles", m_flameTemplate, kDelta);
-    io.Field("flame_particles_on", m_flameOn, kDelta);
-    io.Field("flame_activated", m_flameActivated, kDelta);
-    io.Field("sec_flame_duration", m_flameDuration, kDelta);
-    io.Field("detect_pulses", m_flamePulses, kDelta);
-    io.Field("next_detect_pulse", m_nextFlamePulse, kDelta);
-    io.Field("in_combat", m_inCombat, Omit(false));
-    io.Field("ship_kills", m_shipKills, Omit(0));
     io.Field("melee_damage", m_meleeDamage, kDelta);
     io.Field("melee_range_multiplier", m_meleeRangeMultiplier, kDelta);
     io.Field("melee_damage_shader_colour", m_meleeDamageShaderColour, kReadOnly);
+    io.Field("in_combat", m_inCombat, kDelta);
+    io.Field("ship_kills", m_shipKills, kDelta);
 }
 
 void CombatData::LoadXML(const XmlElement& e)

@@ -89,10 +89,6 @@ public:
     // How far the person looks for targets.
     float GetDetectRadius() const { return m_detectRadius; }
     void SetDetectRadius(float radius) { m_detectRadius = radius; }
-    // The pacing of the look for targets: when it last looked, and how
-    // long it waits between looks.
-    void SetTimeLastTargetDetect(float time) { m_timeLastTargetDetect = time; }
-    float GetDetectInterval() const { return m_detectInterval; }
     // How long a target is kept before another may be chosen.
     float GetTimeMinSwitchTarget() const { return m_timeMinSwitchTarget; }
     float GetTimeLastMissileAttack() const { return m_timeLastMissileAttack; }

@@ -94,9 +94,9 @@
 
 namespace
 {
-// Whether other's faction is hostile to that of one; a neutral has no
-// enemies. The relation is read from the other side, so that a neutral
-// mobile is nobody's enemy either: statues and freighters are never fought.
+// Whether other's faction is hostile toward that of one (the relation read
+// from other's side); a neutral one has no enemies. The area attacks pick
+// their victims by it.
 bool IsFactionEnemy(const Mobile* one, const Mobile* other)
 {
     if (one->GetFaction() == Faction_Neutral)
@@ -276,7 +276,11 @@ bool CombatSystem::IsHostile(const Mobile* a, const Mobile* b) const
     if (a->GetFaction() == Faction_Wild && health &&
         health->GetDamageRecord().GetDamageBy(b->GetMID(), kWildGrudgeSeconds) > 0.0f)
         return true;
-    return IsFactionEnemy(a, b);
+    // A's own relation to B: a neutral A fights nobody, but a neutral B is
+    // fair game to any side not at peace with it.
+    if (a->GetFaction() == Faction_Neutral)
+        return false;
+    return FactionSystem::Get()->GetRelation(a->GetFaction(), b->GetFaction()) == Relation_Hostile;
 }
 
 bool CombatSystem::IsFarAbove(const Mobile* a, const Mobile* b) const
@@ -999,12 +1003,18 @@ void CombatSystem::CreateHeldBomb(Person* person)
     }
     const GunHandling& handling = GetShotStats(*gun).m_handling;
     if (!entity->hasSkeleton() || !entity->getSkeleton()->hasBone(handling.m_bombAttachBone))
+    {
+        GAME_ASSERT_FAIL();
         return;
+    }
     const std::string name = "Bomb" + std::to_string(++m_heldBombCounter);
     particles::ParticleEffect* bomb =
         scene->Graph().CreateParticleSystem(name, handling.m_bombParticles, nullptr, true, 0.0f);
     if (!bomb)
+    {
+        GAME_ASSERT_FAIL();
         return;
+    }
     bomb->AttachToBone(entity, handling.m_bombAttachBone);
     if (handling.m_bombMaxRenderDistance > 0.0f)
         bomb->SetRenderingDistance(handling.m_bombMaxRenderDistance);

@@ -10,12 +10,12 @@
 #include <OgreStringConverter.h>
 #include <OgreSubMesh.h>
 
-#include "ai/FlightWorld.h"
 #include "combat/CombatSystem.h"
 #include "console/StackWalkerLog.h"
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "objects/Mobile.h"
+#include "objects/Ship.h"
 #include "physics/ActorUserData.h"
 #include "strategy/FactionSystem.h"
 #include "world/Scene.h"
@@ -273,21 +273,6 @@ int DetectSystem::TestLineOfFire(const Ogre::Vector3& start, Mobile* target, int
     if (shooterFaction == 0 && (result == LineOfFire_FriendlyInTheWay || result == LineOfFire_HostileInTheWay))
         return LineOfFire_Other;
     return result;
-}
-
-int DetectSystem::TestLineOfFireToPoint(Mobile* shooter, const Ogre::Vector3& point) const
-{
-    if (!shooter || !PhysicsSystem::GetPhysicsScene() || !shooter->Body().GetActor())
-    {
-        GAME_ASSERT_FAIL();
-        return LineOfFire_Error;
-    }
-    const Ogre::Vector3 centre = PhysicsSystem::GetActorPosition(shooter->Body().GetActor());
-    const Ogre::Vector3 direction = (point - centre).normalisedCopy();
-    const Ogre::Vector3 from = centre + direction * (shooter->GetBoundingRadius() * 1.05f);
-    const CombatSystem* combat = CombatSystem::Get();
-    return CastLineOfFire(from, direction, from.distance(point), shooter, nullptr, nullptr,
-                          [&](const Mobile* hit) { return combat->IsHostile(shooter, hit); });
 }
 
 std::set<Mobile*> DetectSystem::QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const
@@ -586,15 +571,14 @@ bool DetectSystem::IsEnemyNear(const Scene* scene, int faction, const Ogre::Vect
     }
     if (faction == FactionSystem::kFactionNeutral)
         return false;
-    const FlightWorld* flight = FlightWorld::Get();
     for (const auto& entry : scene->GetMobiles())
     {
         const Mobile* mobile = entry.second;
         // Rocks, planets and wormholes are nobody's fighters, and a ship in
         // the middle of its jump is leaving.
-        if (mobile->IsDestroyed() || mobile->GetParent() || mobile->IsMobileType(MobileType_Asteroid) ||
-            mobile->IsMobileType(MobileType_Planet) || mobile->IsMobileType(MobileType_Wormhole) ||
-            (flight && (flight->IsJumpPending(mobile) || flight->IsJumpEngaged(mobile))))
+        if (mobile->IsMobileType(MobileType_Asteroid) || mobile->IsMobileType(MobileType_Planet) ||
+            mobile->IsMobileType(MobileType_Wormhole) ||
+            (mobile->IsMobileType(MobileType_Ship) && mobile->AsShip()->GetTimeJumpInit() != -1.0f))
             continue;
         if (mobile->GetPosition().squaredDistance(position) <= radius * radius &&
             factions->GetRelation(mobile->GetFaction(), faction) == Relation_Hostile)
@@ -667,28 +651,6 @@ std::set<Mobile*> DetectSystem::QueryMobilesInFrustum(const Ogre::Frustum& frust
                 if (mobile)
                     mobiles.insert(mobile);
     return mobiles;
-}
-
-std::set<Mobile*> DetectSystem::QueryJumpSpaceAlongPath(const Ogre::Vector3& start, const Ogre::Vector3& end,
-                                                        float radius) const
-{
-    physics::World* world = PhysicsSystem::GetPhysicsScene();
-    if (!world)
-    {
-        GAME_ASSERT_FAIL();
-        return {};
-    }
-    constexpr size_t kMaxHits = 100;
-    physics::QueryFilter filter;
-    filter.groups = kJumpSpaceGroups;
-    std::vector<physics::SweepHit> hits;
-    world->SweepAll(physics::QueryVolume::MakeSphere(PhysicsSystem::ToPhysics(start), radius),
-                    PhysicsSystem::ToPhysics(end - start), filter, hits, kMaxHits);
-    std::vector<physics::Shape*> shapes;
-    for (const physics::SweepHit& hit : hits)
-        if (hit.shape)
-            shapes.push_back(hit.shape);
-    return MobilesOf(shapes, false);
 }
 
 int DetectSystem::TestPathClear(Mobile* mobile, Ogre::Vector3 direction, float distance) const

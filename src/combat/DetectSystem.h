@@ -80,8 +80,6 @@ public:
     // shapes are not met.
     int TestLineOfFire(const Ogre::Vector3& start, Mobile* target, int shooterFaction, Mobile* leaveOut,
                        Ogre::Vector3* hitPoint = nullptr) const;
-    // From just outside the shooter toward a point; never TargetHit.
-    int TestLineOfFireToPoint(Mobile* shooter, const Ogre::Vector3& point) const;
 
     // The game objects whose shapes of the nearby-object groups overlap the
     // sphere (the four-argument form with exact forms and without the
@@ -120,7 +118,6 @@ public:
     static constexpr uint32_t kMobileSphereGroupsWithNoncollidable = 21902;
     static constexpr uint32_t kFrustumGroups = 17798;
     static constexpr uint32_t kPathGroups = 17895;
-    static constexpr uint32_t kJumpSpaceGroups = 2048;
     // The game objects whose shapes of the collidable, person, ghost, mesh,
     // hit-shape and flier groups (and, when asked, the noncollidable group)
     // overlap the sphere; accurate tests their exact form instead of their
@@ -129,9 +126,6 @@ public:
                                          bool includeNoncollidable) const;
     // The game objects with a shape inside the frustum (a camera's view).
     std::set<Mobile*> QueryMobilesInFrustum(const Ogre::Frustum& frustum) const;
-    // The objects in jump space that a sphere of the radius meets on its way
-    // from start to end (at most 100 shapes).
-    std::set<Mobile*> QueryJumpSpaceAlongPath(const Ogre::Vector3& start, const Ogre::Vector3& end, float radius) const;
     // Whether the way of the distance from the mobile's actor along the
     // direction meets anything but the mobile itself: LineOfFire_Other
     // when blocked, LineOfFire_NothingHit when clear, LineOfFire_Error

@@ -415,14 +415,15 @@ void ExplosionSystem::CreateAnimatedPart(const AnimatedExplosionDesc& desc, cons
         GAME_ASSERT_FAIL();
         return;
     }
-    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(desc.m_material);
-    if (!material)
-        return;
     const std::string name = "Anim Explosion " + std::to_string(++m_animatedNumber);
     Ogre::SceneNode* node = scene->Graph().HasSceneNode(name) ? scene->Graph().GetSceneNode(name) : nullptr;
     if (!node)
         node = scene->Graph().CreateSceneNode(name, position + desc.m_offset, Ogre::Quaternion::IDENTITY);
     if (!node)
+        return;
+    // A part whose material is missing shows nothing; its node stays.
+    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(desc.m_material);
+    if (!material)
         return;
     // Each part steps its own frames: it draws with a copy of the material,
     // named as the part.
@@ -432,6 +433,7 @@ void ExplosionSystem::CreateAnimatedPart(const AnimatedExplosionDesc& desc, cons
     Ogre::BillboardSet* set = scene->Graph().CreateBillboardSet(name, 1, copyName);
     if (!set)
     {
+        GAME_ASSERT_FAIL();
         RemoveMaterialCopy(copyName);
         return;
     }
@@ -439,7 +441,7 @@ void ExplosionSystem::CreateAnimatedPart(const AnimatedExplosionDesc& desc, cons
     set->setDefaultDimensions(desc.m_size, desc.m_size);
     set->setRenderQueueGroup(kExplosionRenderQueue);
     scene->GetSceneManager()->getRenderQueue()->getQueueGroup(kExplosionRenderQueue)->setShadowsEnabled(false);
-    set->setBounds(Ogre::AxisAlignedBox(Ogre::AxisAlignedBox::EXTENT_INFINITE), 0.0f);
+    set->setBounds(Ogre::AxisAlignedBox(Ogre::AxisAlignedBox::EXTENT_INFINITE), Ogre::Math::POS_INFINITY);
     set->setCastShadows(false);
     set->setBillboardType(desc.m_oriented ? Ogre::BBT_PERPENDICULAR_SELF : Ogre::BBT_POINT);
     AnimatedExplosion part;

@@ -93,7 +93,7 @@ void HealthData::Fields(Io& io)
     io.Field("never_die", m_neverDie, DeltaOr(false));
     io.Field("health", m_health, kDelta);
     io.Field("max_health", m_maxHealth, kDelta);
-    io.Field("base_health", m_baseHealth, DeltaOr(100.0f));
+    io.Field("base_health", m_baseHealth, DeltaOr(1.0f));
     io.Field("sec_full_health_regen", m_secFullHealthRegen, DeltaOr(300.0f));
     io.Field("m_fPercentDamageReduction", m_percentDamageReduction, DeltaOr(0.0f));
     io.Field("m_fPointsDamageReduction", m_pointsDamageReduction, DeltaOr(0.0f));

@@ -118,10 +118,10 @@ public:
 
     bool m_canBeDamaged = true;
     bool m_neverDie = false;
-    float m_maxHealth = 100.0f;
-    float m_health = 100.0f;
+    float m_maxHealth = 1.0f;
+    float m_health = 1.0f;
     // The health a person's maximum is made from (before bonuses).
-    float m_baseHealth = 100.0f;
+    float m_baseHealth = 1.0f;
     float m_percentDamageReduction = 0.0f;
     float m_pointsDamageReduction = 0.0f;
     bool m_usesDamageTexturePass = false;

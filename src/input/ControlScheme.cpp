@@ -180,12 +180,6 @@ const JoyStickSteerInput& ControlScheme::GetSteer(int control)
     return m_steering[control];
 }
 
-bool ControlScheme::IsPersonScheme() const
-{
-    return (m_type >= Scheme_PersonKeyboard && m_type <= Scheme_PersonJoystick) ||
-           (m_type >= Scheme_PersonKeyboardDefault && m_type <= Scheme_PersonKeyboardDefault + 2);
-}
-
 bool ControlScheme::IsShipScheme() const
 {
     return (m_type >= Scheme_ShipKeyboard && m_type <= Scheme_ShipJoystick) ||

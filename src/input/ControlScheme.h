@@ -53,7 +53,6 @@ public:
     void SetSteer(int control, const JoyStickSteerInput& input) { m_steering[control] = input; }
     const std::map<int, JoyStickSteerInput>& GetSteering() const { return m_steering; }
 
-    bool IsPersonScheme() const;
     bool IsShipScheme() const;
 
     int GetType() const { return m_type; }

@@ -106,19 +106,9 @@ const char* DeviceTypeName(OIS::Type type)
     }
 }
 
-bool MatchesXbox(const std::string& vendor)
-{
-    std::string lower = vendor;
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    // Linux names pads "X-Box 360 pad", other systems "Xbox 360 ...".
-    const size_t x = lower.find('x');
-    return x != std::string::npos && lower.find("box", x + 1) != std::string::npos;
-}
-
-// An Xbox 360 pad: "*Xbox 360*" without regard to case, Linux's "X-Box 360"
-// spelling included.
-bool MatchesXbox360(const std::string& vendor)
+// The vendor name in lower case without dashes: Linux names the pads
+// "X-Box 360 pad" where other systems say "Xbox 360 ...".
+std::string PadName(const std::string& vendor)
 {
     std::string lower;
     for (char c : vendor)
@@ -126,7 +116,19 @@ bool MatchesXbox360(const std::string& vendor)
         if (c != '-')
             lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    return lower.find("xbox 360") != std::string::npos;
+    return lower;
+}
+
+// An Xbox pad: "*Xbox*" without regard to case.
+bool MatchesXbox(const std::string& vendor)
+{
+    return PadName(vendor).find("xbox") != std::string::npos;
+}
+
+// An Xbox 360 pad: "*Xbox 360*" without regard to case.
+bool MatchesXbox360(const std::string& vendor)
+{
+    return PadName(vendor).find("xbox 360") != std::string::npos;
 }
 }
 
@@ -420,41 +422,27 @@ bool InputSystem::SkipConversationSpeech(int control) const
 
 void InputSystem::Tick(float dt)
 {
+    // While input is blocked (a place loads, the game starts or ends) the
+    // devices are not read: their events wait for the first frame after.
     if (IsInputBlocked())
+        return;
+    const UISystem* ui = UISystem::Get();
+    if ((ui->IsFadingOut() || ui->IsFadedOut()) && StorySystem::Get()->IsDreamSequenceActive())
+        return;
+    CheckDevices();
+    m_cursorTakenX = 0;
+    m_cursorTakenY = 0;
+    // The keyboard's and the mouse's events in the order they came.
+    // Steering by the mouse reads its motion only: the pointer is kept off
+    // the window's edges then, where its motion would stop.
+    if (m_windowDevices)
     {
-        // Keys and clicks made while a place loads (or the game starts or
-        // ends) are refused, not kept for later: left waiting on the
-        // connection they would all arrive in the first frame of play, where
-        // two presses of Escape open the menu and shut it at once. The
-        // devices still note what is held, for the frames after.
-        if (m_windowDevices)
-        {
-            m_windowDevices->KeepPointerInside(false);
-            m_windowDevices->Capture();
-        }
+        UpdatePointerKeeping();
+        m_windowDevices->Capture();
     }
-    else
-    {
-        const UISystem* ui = UISystem::Get();
-        const bool dreaming = (ui->IsFadingOut() || ui->IsFadedOut()) && StorySystem::Get()->IsDreamSequenceActive();
-        if (!dreaming)
-        {
-            CheckDevices();
-            m_cursorTakenX = 0;
-            m_cursorTakenY = 0;
-            // The keyboard's and the mouse's events in the order they came.
-            // Steering by the mouse reads its motion only: the pointer is
-            // kept off the window's edges then, where its motion would stop.
-            if (m_windowDevices)
-            {
-                UpdatePointerKeeping();
-                m_windowDevices->Capture();
-            }
-            if (m_joyStick)
-                m_joyStick->capture();
-            Update(dt);
-        }
-    }
+    if (m_joyStick)
+        m_joyStick->capture();
+    Update(dt);
     m_retiredControllers.clear();
 }
 
@@ -628,16 +616,13 @@ bool InputSystem::keyPressed(const OIS::KeyEvent& event)
         event.key == kKeyEscape ? Control_MainMenu : m_activeScheme->GetControlForKey(static_cast<int>(event.key));
     if (IsPausedByPlayer() && control != Control_Pause && control != Control_MainMenu && control != Control_Console)
         return true;
-    // A key that skips a line of speech does only that: the screens never
-    // see it, so the talk's answer buttons are not pressed by the same key.
-    if (SkipConversationSpeech(control))
-        return true;
     if (CEGUI::GUIContext* context = GuiContext())
     {
         context->injectKeyDown(static_cast<CEGUI::Key::Scan>(event.key));
-        // Return, Tab, Backspace and Escape come with control codes as their
-        // text; an edit box would take them in as characters (a Return that
-        // confirms a typed name would end it with a carriage return).
+        // Keys without a character (Home, End, arrows) come with text 0, and
+        // Return, Tab, Backspace and Delete with control codes: an edit box
+        // would take them in as characters and spoil the name being typed
+        // (a save named by End, Shift+Home and a typed name read as empty).
         if (event.text >= 32 && event.text != 127)
             context->injectChar(static_cast<CEGUI::String::value_type>(event.text));
     }
@@ -647,6 +632,9 @@ bool InputSystem::keyPressed(const OIS::KeyEvent& event)
         UpdatePointerKeeping();
         return true;
     }
+    // A key that skips a line of speech does nothing more.
+    if (SkipConversationSpeech(control))
+        return true;
     // Ctrl+F8 on the load screen copies the demo saves in.
     if (event.key == kKeyF8 && IsCtrlDown() && ui->HasScreens() && ui->IsScreenActive(UIScreen_Load))
         ui->GetScreen<UILoad>()->AddDemoSaves();

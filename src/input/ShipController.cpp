@@ -396,10 +396,16 @@ void ShipController::SteerShip(Ship* ship, Engine* engine, float dt, Steering st
     InputSystem* input = InputSystem::Get();
     const bool clockwise = input->IsControlPressed(Control_Clockwise);
     const bool counter = input->IsControlPressed(Control_CounterClockwise);
-    if (clockwise)
-        engine->ApplyControl(Flight_Clockwise, dt);
-    if (counter)
-        engine->ApplyControl(Flight_CounterClockwise, dt);
+    // The roll keys turn a ship in space only.
+    if ((clockwise || counter) && ship->GetScene()->GetKind() != Scene::KindStellar)
+        GAME_ASSERT_FAIL();
+    else
+    {
+        if (clockwise)
+            engine->ApplyControl(Flight_Clockwise, dt);
+        if (counter)
+            engine->ApplyControl(Flight_CounterClockwise, dt);
+    }
     if (steering.mouseMode && !clockwise && !counter && jumping)
         roll(-0.5f * engine->GetHeadingRateFraction());
 }
@@ -452,7 +458,13 @@ void ShipController::DoControl(int control)
     const Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (!scene || control == Control_None)
         return;
-    GAME_ASSERT(scene->IsActive());
+    // A place not yet loaded (its render and physics scenes made) or not
+    // active takes no controls.
+    if (!scene->GetSceneManager() || !scene->GetPhysicsScene() || !scene->IsActive())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
     if (scene->IsCharSelectScene())
         return;
     Ship* ship = FlyableShip();
@@ -544,11 +556,13 @@ void ShipController::Jump(Ship* ship)
         Refuse("NO_JUMP_TARGET", 4.0f);
         return;
     }
-    // A target that has left the scene is not jumped to; the scanner may
-    // first ask the player to confirm a jump away from his fleet's target.
-    Mobile* mobile = SceneSystem::Get()->GetCurrentScene()->GetMobile(target);
+    // The scanner may first ask the player to confirm a jump away from his
+    // fleet's target; a target that has left the scene is not jumped to.
     UIScanner* scanner = ui->GetScreen<UIScanner>();
-    if (!mobile || !scanner || !scanner->RequestJumpTo(target))
+    if (!scanner || !scanner->RequestJumpTo(target))
+        return;
+    Mobile* mobile = SceneSystem::Get()->GetCurrentScene()->GetMobile(target);
+    if (!mobile)
         return;
     JumpSystem::Get()->RequestJump(mobile, ship);
     scanner->SetActive(false, false);

@@ -296,8 +296,9 @@ void EffectSystem::UpdateEffects(Mobile* mobile)
     m_updating = false;
     for (Effect* effect : expired)
     {
-        // The injector meter empties with the watched person's stim.
-        if (effect->m_isStimEffect && CameraSystem::Get()->IsWatching(person))
+        // The injector meter empties with a stim that runs out; the watched
+        // person's running stim sets it again in its next update.
+        if (effect->m_isStimEffect)
             Hud::Get()->SetInjectorMeter(0.0f);
         EndEffect(person, effect);
     }
@@ -353,12 +354,6 @@ void EffectSystem::EndEffectOfKind(Person* person, int type)
     }
     if (Effect* effect = data->FindEffect(type))
         EndEffect(person, effect);
-}
-
-void EffectSystem::EndEffectByName(Person* person, const std::string& name)
-{
-    if (const Effect* tmpl = GetEffectTemplate(name))
-        EndEffectOfKind(person, tmpl->m_type);
 }
 
 void EffectSystem::EndStimEffects(Person* person)

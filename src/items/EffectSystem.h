@@ -50,7 +50,6 @@ public:
     void UpdateEffects(Mobile* mobile);
     void EndEffect(Person* person, Effect* effect);
     void EndEffectOfKind(Person* person, int type);
-    void EndEffectByName(Person* person, const std::string& name);
     // Ends every stim effect, telling the player that the new stim replaces it.
     void EndStimEffects(Person* person);
     // Every running effect of the person ends in its next update.

@@ -319,12 +319,6 @@ Item* EquipmentSystem::GetBestArmor(const Person* person) const
         EquipmentSlot_Weapon1, EquipmentSlot_Inventory12);
 }
 
-int EquipmentSystem::CountNanoSurgeryStims(const Person* person) const
-{
-    const Item* stim = FindItem(person, kNanoSurgeryStim, false);
-    return stim ? stim->GetNumStacked() : 0;
-}
-
 Item* EquipmentSystem::GetEquippedWeapon(const Person* person) const
 {
     const EquipmentData* data = DataOf(person);
@@ -374,9 +368,11 @@ Item* EquipmentSystem::CreateItemInSlot(Person* person, const std::string& name,
                                         int slot, int count, bool notify)
 {
     EquipmentData* data = DataOf(person);
-    if (!data || slot <= EquipmentSlot_None || slot >= EquipmentSlot_Count)
+    if (!data)
+        return nullptr;
+    if (slot <= EquipmentSlot_None || slot >= EquipmentSlot_Count)
     {
-        GAME_ASSERT(data);
+        GAME_ASSERT_FAIL();
         return nullptr;
     }
     if (data->GetItem(slot))
@@ -405,7 +401,7 @@ Item* EquipmentSystem::CreateItemInSlot(Person* person, const std::string& name,
     if (ItemWindows* windows = WindowsOf(person))
         windows->CreateItemWindow(added, slot);
     RefreshScreens(person);
-    if (added->GetItemType() == ItemType_Rune && IsWatched(person))
+    if (added->GetItemType() == ItemType_Rune && IsWatched(person) && GameRun::Get()->IsInitialized())
         OnRunePickedUp(person, static_cast<Rune*>(added), slot);
     return added;
 }
@@ -528,13 +524,12 @@ bool EquipmentSystem::MakeRoomInInventory(Person* person)
         return false;
     if (FindFreeInventorySlot(person) != EquipmentSlot_None)
         return true;
-    // Only the inventory's own items are weighed: deleting a worn gun or a
-    // belt stim would free no inventory slot, so the item the room is made
-    // for would still find none while the answer said there was room.
+    // Every held item is weighed, worn and belt ones too: the cheapest may
+    // be a worn gun, whose deletion frees no inventory slot.
     int cheapestSlot = EquipmentSlot_None;
     Item* cheapest = nullptr;
     for (const auto& entry : data->GetItems())
-        if (IsInventorySlot(entry.first) && (!cheapest || ValueForRoom(*entry.second) < ValueForRoom(*cheapest)))
+        if (!cheapest || ValueForRoom(*entry.second) < ValueForRoom(*cheapest))
         {
             cheapest = entry.second.get();
             cheapestSlot = entry.first;
@@ -577,9 +572,11 @@ bool EquipmentSystem::MoveItem(Person* person, Item* item, int from, int to)
 bool EquipmentSystem::MergeStacks(int target, Person* person, int source)
 {
     EquipmentData* data = DataOf(person);
-    if (!data || target == EquipmentSlot_None || source == EquipmentSlot_None)
+    if (!data)
+        return false;
+    if (target == EquipmentSlot_None || source == EquipmentSlot_None)
     {
-        GAME_ASSERT(data);
+        GAME_ASSERT_FAIL();
         return false;
     }
     Item* into = data->GetItem(target);
@@ -607,9 +604,11 @@ bool EquipmentSystem::MergeStacks(int target, Person* person, int source)
 bool EquipmentSystem::SwapSlots(int a, Person* person, int b)
 {
     EquipmentData* data = DataOf(person);
-    if (!data || a == EquipmentSlot_None || b == EquipmentSlot_None)
+    if (!data)
+        return false;
+    if (a == EquipmentSlot_None || b == EquipmentSlot_None)
     {
-        GAME_ASSERT(data);
+        GAME_ASSERT_FAIL();
         return false;
     }
     Item* itemA = data->GetItem(a);

@@ -70,7 +70,6 @@ public:
                        int* slot = nullptr) const;
     Item* FindBestWeaponByFireType(const Person* person, int fireType) const;
     Item* GetBestArmor(const Person* person) const;
-    int CountNanoSurgeryStims(const Person* person) const;
     // The item in the selected weapon slot; null when it is empty.
     Item* GetEquippedWeapon(const Person* person) const;
 

@@ -198,16 +198,7 @@ Item* UIShop::GetOwnedVersion(const Item* item, const Person* person)
         return nullptr;
     }
     // The best held gun (or weapon) that fires the same way.
-    Item* best = nullptr;
-    const EquipmentData* data = person->GetEquipmentData();
-    for (const auto& entry : data ? data->GetItems() : decltype(data->GetItems()){})
-    {
-        Item* held = entry.second.get();
-        if (held->GetItemType() == ItemType_Equipment && held->GetEquipmentType() == kind &&
-            FireTypeOf(held) == fireType && (!best || held->GetItemTechLevel() > best->GetItemTechLevel()))
-            best = held;
-    }
-    return best;
+    return equipment->FindBestWeaponByFireType(person, fireType);
 }
 
 void UIShop::BuildItemList(const std::vector<ShopItemDesc>& wares)

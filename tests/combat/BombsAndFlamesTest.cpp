@@ -23,6 +23,7 @@
 #include "combat/CombatData.h"
 #include "combat/CombatSystem.h"
 #include "combat/HealthData.h"
+#include "core/OptionSystem.h"
 #include "items/EffectSystem.h"
 #include "items/Effect.h"
 #include "items/EquipmentData.h"
@@ -31,6 +32,7 @@
 #include "items/Gun.h"
 #include "objects/Action.h"
 #include "objects/ActionData.h"
+#include "physics/PhysicsFactory.h"
 #include "platform/particles/ParticleEffect.h"
 #include "strategy/FactionSystem.h"
 #include "support/LandscapeTestTerrain.h"
@@ -60,6 +62,12 @@ const char* const kBombsAndFlamesGuns = R"(<items>
       <blast_decal_material>Test/Scorch</blast_decal_material><blast_decal_size>6</blast_decal_size>
       <blast_decal_duration>30</blast_decal_duration>
       <bomb_particles>Test/Bomb</bomb_particles><bomb_attach_bone>RightHand</bomb_attach_bone>
+      <bomb_max_render_distance>100</bomb_max_render_distance>
+      <max_ammo>5</max_ammo><ammo>5</ammo></weapon_stats></gun>
+  <gun><name>handless lobber</name><description>lobber</description><item_type>equipment</item_type><cost>1</cost>
+    <weapon_stats><fire_type>Bomb</fire_type><damage>0</damage><damage_type>Fire</damage_type>
+      <bullet_desc>lob</bullet_desc><speed>20</speed><range>60</range><bullet_radius>0.3</bullet_radius>
+      <bomb_particles>Test/Bomb</bomb_particles><bomb_attach_bone>NoSuchHand</bomb_attach_bone>
       <bomb_max_render_distance>100</bomb_max_render_distance>
       <max_ammo>5</max_ammo><ammo>5</ammo></weapon_stats></gun>
   <gun><name>torch</name><description>torch</description><item_type>equipment</item_type><cost>1</cost>
@@ -94,6 +102,9 @@ protected:
                 ->setEmissionRate(20);
         m_template = PersonTestWorld::CapsuleTemplate(0.4f, 1.0f);
         TimeSystem::Get()->SetGameTime(100.0f);
+        // The ground's physics shape, which the bombs' hit ray meets.
+        OptionSystem::Get()->m_alwaysRecalcLandscapePhysics = true;
+        PhysicsFactory::Get()->CreateLandscapeActor(m_world.GetScene().AsLandscape());
     }
     ~BombsAndFlames() override
     {
@@ -239,6 +250,21 @@ TEST_F(BombsAndFlames, AHeldBombIsMadeOnlyInTheCurrentPlace)
     CombatSystem::Get()->CreateHeldBomb(&away);
     EXPECT_EQ(m_world.Asserts(), before + 1);
     EXPECT_EQ(nullptr, away.GetCombatData()->GetHeldBomb());
+}
+
+// The bomb hangs on its gun's bone; a skeleton without that bone holds none,
+// and that is reported.
+TEST_F(BombsAndFlames, AHeldBombNeedsItsBone)
+{
+    Person* holder = Armed("lobber", 30.0f, 100.0f);
+    const int before = m_world.Asserts();
+    CombatSystem::Get()->CreateHeldBomb(holder);
+    EXPECT_NE(nullptr, holder->GetCombatData()->GetHeldBomb());
+    EXPECT_EQ(m_world.Asserts(), before);
+    Person* handless = Armed("handless lobber", 40.0f, 100.0f);
+    CombatSystem::Get()->CreateHeldBomb(handless);
+    EXPECT_EQ(nullptr, handless->GetCombatData()->GetHeldBomb());
+    EXPECT_EQ(m_world.Asserts(), before + 1);
 }
 
 TEST_F(BombsAndFlames, TheFlameSetsAlightThePersonsInFrontAtEachPulse)

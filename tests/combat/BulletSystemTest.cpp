@@ -28,6 +28,7 @@
 #include "support/ShipWorld.h"
 #include "travel/WormholeSystem.h"
 #include "world/Landscape.h"
+#include "world/SceneSystem.h"
 #include "world/Station.h"
 #include "support/PhysicsProbe.h"
 
@@ -628,8 +629,13 @@ TEST_F(BulletSystemTest, AHitOnNoPropIsReportedAndTheShotFliesOn)
     Bullet* shot = BulletSystem::Get()->FireBullet(shooter, Ogre::Vector3::ZERO, Ogre::Vector3::NEGATIVE_UNIT_Z,
                                                    nullptr, weapon, 1.0f, false, true);
     ASSERT_NE(shot, nullptr);
-    const int before = world.Asserts();
+    int before = world.Asserts();
     BulletSystem::Get()->OnBulletHitEntity(shot, nullptr, Ogre::Vector3(0, 0, -5));
+    EXPECT_EQ(world.Asserts(), before + 1);
+    EXPECT_FALSE(shot->m_dead);
+    // Nor on no ground.
+    before = world.Asserts();
+    BulletSystem::Get()->OnBulletHitLandscape(shot, nullptr, Ogre::Vector3(0, 0, -5));
     EXPECT_EQ(world.Asserts(), before + 1);
     EXPECT_FALSE(shot->m_dead);
 }
@@ -668,4 +674,89 @@ TEST_F(BulletSystemTest, AnImpactWithNoSparkFreeIsNotHeard)
         EXPECT_EQ(world.ToneLevel(kImpactHz) > 0.01, free);
     }
     Ogre::ParticleSystemManager::getSingleton().removeTemplate("Test/QuotaImpact");
+}
+
+// A shot whose particles outlive it leaves them where it ended: its emitters
+// stop and the smoke in flight dies out over half again its longest life,
+// then goes with its node. Without a place the update reports it.
+TEST_F(BulletSystemTest, ParticlesLeftBehindDieOutAfterTheirLife)
+{
+    Ogre::ParticleSystem* smoke =
+        Ogre::ParticleSystemManager::getSingleton().createTemplate("Test/Smoke", Ogre::RGN_DEFAULT);
+    smoke->addEmitter("Point")->setTimeToLive(2.0f);
+    world.SetGameTime(100.0f);
+    BulletSystem::Get()->m_descriptionPath = world.Write("media/bullet.xml", R"(<bullets>
+  <bullet><name>bolt</name><particles>Test/Smoke</particles></bullet>
+</bullets>)");
+    BulletSystem::Get()->Init();
+    Ship* shooter = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 0, 50));
+    MakeObject<Device>(FactionSystem::kFactionAlien, Ogre::Vector3(0, 0, -60));
+    const WeaponStats weapon = MakeWeapon();
+    ASSERT_TRUE(BulletSystem::Get()->FireBullet(shooter, Ogre::Vector3::ZERO, Ogre::Vector3::NEGATIVE_UNIT_Z, nullptr,
+                                                weapon, 1.0f, false, true));
+    const auto particleSystems = [this] {
+        return m_scene->GetSceneManager()->getMovableObjects("ParticleSystem").size();
+    };
+    const size_t withShot = particleSystems();
+    const auto nodes = [this] { return m_scene->GetSceneManager()->getRootSceneNode()->numChildren(); };
+    RunFrames(30);
+    ASSERT_TRUE(BulletSystem::Get()->GetBullets().empty()) << "the shot met the device";
+    EXPECT_EQ(particleSystems(), withShot) << "its smoke stays";
+    const size_t nodesWithSmoke = nodes();
+    RunFrames(150);
+    EXPECT_EQ(particleSystems(), withShot) << "2.5 s after the hit the smoke still dies out";
+    RunFrames(60);
+    EXPECT_EQ(particleSystems(), withShot - 1) << "3 s after it it is gone";
+    EXPECT_EQ(nodes(), nodesWithSmoke - 1) << "with its node";
+
+    SceneSystem::Get()->SetCurrentScene(nullptr);
+    const int before = world.Asserts();
+    BulletSystem::Get()->Update(1.0f / 60.0f);
+    EXPECT_EQ(world.Asserts(), before + 1);
+    SceneSystem::Get()->SetCurrentScene(m_scene);
+    Ogre::ParticleSystemManager::getSingleton().removeTemplate("Test/Smoke");
+}
+
+// A shot's particles hang on its own node; found elsewhere when the shot
+// ends, that is reported: kept particles are not destroyed under another
+// node, and particles to leave behind without a node are reported as well.
+TEST_F(BulletSystemTest, ParticlesOffTheShotsNodeAreReportedWhenTheShotEnds)
+{
+    Ogre::ParticleSystem* smoke =
+        Ogre::ParticleSystemManager::getSingleton().createTemplate("Test/Smoke", Ogre::RGN_DEFAULT);
+    smoke->addEmitter("Point")->setTimeToLive(2.0f);
+    Ship* shooter = world.EnterShip("scout", m_scene, Ogre::Vector3(0, 0, 50));
+    const WeaponStats weapon = MakeWeapon();
+    Ogre::SceneManager* manager = m_scene->GetSceneManager();
+    for (const bool leftBehind : {false, true})
+    {
+        SCOPED_TRACE(leftBehind);
+        BulletSystem::Get()->m_descriptionPath =
+            world.Write("media/bullet.xml", std::string("<bullets><bullet><name>bolt</name><particles>Test/Smoke"
+                                                        "</particles><detach_particles_on_collision>") +
+                                                (leftBehind ? "true" : "false") +
+                                                "</detach_particles_on_collision></bullet></bullets>");
+        BulletSystem::Get()->Init();
+        Bullet* shot = BulletSystem::Get()->FireBullet(shooter, Ogre::Vector3::ZERO, Ogre::Vector3::NEGATIVE_UNIT_Z,
+                                                       nullptr, weapon, 1.0f, false, true);
+        ASSERT_TRUE(shot && shot->m_particles && shot->m_particles->GetSystem());
+        Ogre::ParticleSystem* system = shot->m_particles->GetSystem();
+        system->detachFromParent();
+        Ogre::SceneNode* elsewhere = nullptr;
+        if (!leftBehind)
+        {
+            elsewhere = manager->getRootSceneNode()->createChildSceneNode("Elsewhere");
+            elsewhere->attachObject(system);
+        }
+        const std::string name = system->getName();
+        const int before = world.Asserts();
+        BulletSystem::Get()->DestroyBullet(shot, true);
+        EXPECT_EQ(world.Asserts(), before + 1);
+        if (elsewhere)
+        {
+            EXPECT_TRUE(manager->hasParticleSystem(name)) << "not destroyed under another node";
+        }
+    }
+    RunFrames(200);
+    Ogre::ParticleSystemManager::getSingleton().removeTemplate("Test/Smoke");
 }

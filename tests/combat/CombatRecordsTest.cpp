@@ -38,15 +38,18 @@ TEST(CombatRecords, TheLookForTargetsPacingComesFromTheTemplateAndIsSavedWhereIt
     Person* scout = world.Spawn("scout");
     ASSERT_NE(scout, nullptr);
     CombatData& combat = *scout->GetCombatData();
-    EXPECT_FLOAT_EQ(combat.GetDetectInterval(), 2.0f);
     EXPECT_FLOAT_EQ(combat.GetTimeMinSwitchTarget(), 4.0f);
+    // A save writes what differs from the template: a copy that had not
+    // taken the template's interval would write it.
     const std::string fresh = Saved(scout);
-    for (const char* key : {"detect_interval", "time_min_switch_target", "time_last_target_detect",
-                            "time_last_missile_attack", "chargeup_particles", "is_troop", "is_mech"})
+    for (const char* key :
+         {"detect_interval", "time_min_switch_target", "time_last_target_detect", "time_last_missile_attack",
+          "chargeup_particles", "is_troop", "is_mech", "in_combat", "ship_kills"})
         EXPECT_EQ(fresh.find(key), std::string::npos) << key << " in " << fresh;
 
     const float now = TimeSystem::Get()->GetGameTime();
-    combat.SetTimeLastTargetDetect(now);
+    combat.LoadXML(ParseElement("<combat_data><time_last_target_detect>" + std::to_string(now) +
+                                "</time_last_target_detect></combat_data>"));
     combat.SetTimeLastMissileAttack(now - 1.0f);
     const XmlElement saved = combat.SaveXML("combat_data");
     const std::string text = xmlp::FormatDocument(saved);
@@ -79,7 +82,8 @@ TEST(CombatRecords, ACombatPartWithoutATemplateSavesNothing)
     world.LoadTemplates(kScout);
     Person* scout = world.Spawn("scout");
     ASSERT_NE(scout, nullptr);
-    scout->GetCombatData()->SetTimeLastTargetDetect(5.0f);
+    scout->GetCombatData()->LoadXML(
+        ParseElement("<combat_data><time_last_target_detect>5</time_last_target_detect></combat_data>"));
     scout->SetTemplateName("no such template");
     const int before = LogSystem::Get()->GetCountedAssertTotal();
     const std::string text = Saved(scout);
@@ -107,6 +111,28 @@ TEST(CombatRecords, ATroopAndMechFlagAwayFromTheTemplateSurvivesTheNextSave)
     loaded->GetCombatData()->LoadXML(saved);
     EXPECT_TRUE(loaded->GetCombatData()->IsTroop()) << xmlp::FormatDocument(saved);
     EXPECT_TRUE(loaded->GetCombatData()->IsMech()) << xmlp::FormatDocument(saved);
+}
+
+// A veteran's template is in combat with two kills: a copy out of combat
+// with three is saved as such, and loads back so, not as the template.
+TEST(CombatRecords, InCombatAndShipKillsAreSavedAgainstTheTemplate)
+{
+    PersonWorld world;
+    world.LoadTemplates("<people><person><template>veteran</template><mesh>Person.mesh</mesh><combat_data>"
+                        "<in_combat>true</in_combat><ship_kills>2</ship_kills></combat_data></person></people>");
+    Person* veteran = world.Spawn("veteran");
+    ASSERT_NE(veteran, nullptr);
+    CombatData& combat = *veteran->GetCombatData();
+    const std::string same = Saved(veteran);
+    EXPECT_EQ(same.find("in_combat"), std::string::npos) << same;
+    EXPECT_EQ(same.find("ship_kills"), std::string::npos) << same;
+    combat.SetInCombat(false);
+    combat.AddShipKill();
+    const XmlElement saved = combat.SaveXML("combat_data");
+    Person* loaded = world.Spawn("veteran", Ogre::Vector3(5.0f, 0.0f, 0.0f));
+    loaded->GetCombatData()->LoadXML(saved);
+    EXPECT_FALSE(loaded->GetCombatData()->IsInCombat()) << xmlp::FormatDocument(saved);
+    EXPECT_EQ(loaded->GetCombatData()->GetShipKills(), 3) << xmlp::FormatDocument(saved);
 }
 
 namespace

@@ -135,16 +135,11 @@ TEST_F(DetectSystemTest, LineOfFireNamesWhatStandsInTheWay)
         PhysicsSystem::Get()->HandleDeletionList();
     }
 
-    // Toward an empty point nothing is met, and a shooter of no faction
-    // sees neither friends nor foes.
-    EXPECT_EQ(DetectSystem::Get()->TestLineOfFireToPoint(shooter, Ogre::Vector3(0, 200, 0)),
-              DetectSystem::LineOfFire_NothingHit);
+    // A shooter of no faction sees neither friends nor foes.
     Device* foe = MakeDevice(enemy, between);
+    ASSERT_TRUE(foe);
     EXPECT_EQ(DetectSystem::Get()->TestLineOfFire(Ogre::Vector3::ZERO, target, 0, shooter, nullptr),
               DetectSystem::LineOfFire_Other);
-    EXPECT_EQ(DetectSystem::Get()->TestLineOfFireToPoint(shooter, Ogre::Vector3(0, 0, -300)),
-              DetectSystem::LineOfFire_HostileInTheWay);
-    EXPECT_TRUE(foe);
 }
 
 TEST_F(DetectSystemTest, NearbyObjectsComeByTheirGroupsOnceEach)
@@ -237,18 +232,6 @@ TEST_F(DetectSystemTest, TheFrustumFindsWhatTheViewHolds)
         EXPECT_EQ(seen.count(devices[i]), cases[i].seen ? 1u : 0u) << cases[i].at;
 }
 
-TEST_F(DetectSystemTest, AJumpSweepMeetsOnlyWhatIsInJumpSpaceAlongItsWay)
-{
-    Device* onTheWay = MakeDevice(0, Ogre::Vector3(0, 0, -300), CollisionGroup_JumpSpace);
-    Device* grazed = MakeDevice(0, Ogre::Vector3(12, 0, -500), CollisionGroup_JumpSpace);
-    MakeDevice(0, Ogre::Vector3(40, 0, -400), CollisionGroup_JumpSpace);
-    MakeDevice(0, Ogre::Vector3(0, 0, -200));
-    MakeDevice(0, Ogre::Vector3(0, 0, -900), CollisionGroup_JumpSpace);
-    const std::set<Mobile*> met =
-        DetectSystem::Get()->QueryJumpSpaceAlongPath(Ogre::Vector3::ZERO, Ogre::Vector3(0, 0, -600), 10.0f);
-    EXPECT_EQ(met, (std::set<Mobile*>{onTheWay, grazed}));
-}
-
 TEST_F(DetectSystemTest, APathIsClearUnlessSomethingButTheMoverStandsInIt)
 {
     Ship* mover = world.EnterShip("scout", m_scene, Ogre::Vector3::ZERO);
@@ -326,6 +309,7 @@ TEST_F(DetectSystemTest, AnEnemyNearIsAHostileFighterInReachNotARockAPlanetAWorm
     ASSERT_TRUE(FactionSystem::Get()->AreFactionsHostile(side, enemy));
     DetectSystem* detect = DetectSystem::Get();
     const Ogre::Vector3 here(0, 0, -100);
+    const int asserts = Asserts();
     std::vector<std::unique_ptr<Mobile>> placed;
     const auto place = [&](std::unique_ptr<Mobile> mobile, int faction) {
         mobile->SetFaction(faction);
@@ -358,6 +342,7 @@ TEST_F(DetectSystemTest, AnEnemyNearIsAHostileFighterInReachNotARockAPlanetAWorm
     TakeFromScene(*m_scene, turret);
     leaving->SetTimeJumpInit(-1.0f);
     EXPECT_TRUE(detect->IsEnemyNear(m_scene, side, here, 50.0f));
+    EXPECT_EQ(Asserts(), asserts);
     for (const auto& mobile : placed)
         if (mobile.get() != turret)
             TakeFromScene(*m_scene, mobile.get());

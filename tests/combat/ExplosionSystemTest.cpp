@@ -75,6 +75,9 @@ const char* const kExplosions = R"(<explosions>
       <transition><seconds>1.0</seconds><colour>0 0 0 1</colour><range>0</range></transition>
     </light_data>
   </explosion_desc>
+  <explosion_desc><name>unpainted</name>
+    <animated_data><material>Test/NoSuchFrames</material><sec_per_frame>0.1</sec_per_frame><size>8</size>
+      </animated_data></explosion_desc>
   <explosion_desc><name>meshless debris</name>
     <debris_data><speed_min>5</speed_min><speed_max>5</speed_max><angular_min>0 0 0</angular_min>
       <angular_max>0 0 0</angular_max><duration_min>1</duration_min><duration_max>1</duration_max></debris_data>
@@ -202,6 +205,9 @@ TEST_F(ExplosionSystemTest, EachPartComesAndGoesOnTime)
     EXPECT_FALSE(copy->getReceiveShadows());
     EXPECT_EQ(copy, Manager()->getBillboardSet("Anim Explosion 1")->getMaterial());
     EXPECT_EQ(91, Manager()->getBillboardSet("Anim Explosion 1")->getRenderQueueGroup());
+    EXPECT_TRUE(Manager()->getBillboardSet("Anim Explosion 1")->getBoundingBox().isInfinite());
+    EXPECT_EQ(Ogre::Math::POS_INFINITY, Manager()->getBillboardSet("Anim Explosion 1")->getBoundingRadius())
+        << "drawn from anywhere";
     EXPECT_FALSE(Manager()->getRenderQueue()->getQueueGroup(91)->getShadowsEnabled());
     ASSERT_TRUE(Manager()->hasParticleSystem("Particle Explosion 1"));
     Ogre::Light* light = Manager()->getLight("Light Explosion 1");
@@ -239,6 +245,20 @@ TEST_F(ExplosionSystemTest, EachPartComesAndGoesOnTime)
     EXPECT_FALSE(lightAt11);
     EXPECT_FALSE(Manager()->hasParticleSystem("Particle Explosion 1"));
     EXPECT_FALSE(Manager()->hasSceneNode("Light Explosion 1"));
+}
+
+// An animated part without its material shows nothing, quietly, but takes its
+// number and leaves its node; the next part is numbered after it.
+TEST_F(ExplosionSystemTest, AnAnimatedPartWithoutItsMaterialLeavesOnlyItsNode)
+{
+    CameraAt(Ogre::Vector3(0, 0, 100));
+    const int before = world.Asserts();
+    ExplosionSystem::Get()->CreateExplosion("unpainted", Ogre::Vector3::ZERO, 0, "", "", Ogre::Quaternion::IDENTITY);
+    EXPECT_EQ(before, world.Asserts());
+    EXPECT_TRUE(Manager()->hasSceneNode("Anim Explosion 1"));
+    EXPECT_FALSE(Manager()->hasBillboardSet("Anim Explosion 1"));
+    ExplosionSystem::Get()->CreateExplosion("big", Ogre::Vector3::ZERO, 0, "", "", Ogre::Quaternion::IDENTITY);
+    EXPECT_TRUE(Manager()->hasBillboardSet("Anim Explosion 2"));
 }
 
 TEST_F(ExplosionSystemTest, ADistantObjectExplodesUnseenButKeepsItsRemains)

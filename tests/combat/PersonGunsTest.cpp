@@ -365,8 +365,9 @@ TEST_F(PersonGuns, AWildAnimalTurnsOnWhoeverHurtItForTwentyFiveSeconds)
     factions->RemoveAlliance(Faction_Wild, Faction_Ostravine);
 }
 
-TEST_F(PersonGuns, ANeutralMobileFightsNobodyAndNobodyFightsIt)
+TEST_F(PersonGuns, ANeutralMobileFightsNobodyButIsFoughtBySidesNotAtPeaceWithIt)
 {
+    FactionSystem* factions = FactionSystem::Get();
     Person* statue = Add(Faction_Neutral, Ogre::Vector3::ZERO);
     Person* alien = Add(FactionSystem::kFactionAlien, Ogre::Vector3(0.0f, 0.0f, -20.0f));
     Person* soldier = Add(Faction_Ostravine, Ogre::Vector3(5.0f, 0.0f, -20.0f));
@@ -374,8 +375,12 @@ TEST_F(PersonGuns, ANeutralMobileFightsNobodyAndNobodyFightsIt)
     for (Person* other : {alien, soldier})
     {
         EXPECT_FALSE(combat->IsHostile(statue, other));
-        EXPECT_FALSE(combat->IsHostile(other, statue));
+        EXPECT_TRUE(combat->IsHostile(other, statue)) << "the relation is read from the first side";
     }
+    factions->AddAlliance(Faction_Ostravine, Faction_Neutral);
+    EXPECT_FALSE(combat->IsHostile(soldier, statue)) << "at peace";
+    EXPECT_TRUE(combat->IsHostile(alien, statue));
+    factions->RemoveAlliance(Faction_Ostravine, Faction_Neutral);
     EXPECT_TRUE(combat->IsHostile(soldier, alien));
     EXPECT_TRUE(combat->IsHostile(alien, soldier));
 }

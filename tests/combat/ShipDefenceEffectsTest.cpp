@@ -17,6 +17,7 @@
 #include "platform/particles/ExplosionEmitters.h"
 #include "platform/particles/ParticleEffect.h"
 #include "platform/particles/ParticleManager.h"
+#include "render/CameraSystem.h"
 #include "support/ShipWorld.h"
 
 namespace
@@ -135,6 +136,22 @@ TEST_F(ShipDefenceEffects, AShieldBurstShowsOnlyWithinTheShipsDrawingDistance)
         CombatSystem::Get()->ActivateShieldGen(ship->GetShieldGen());
         EXPECT_EQ(particles::ParticleManager::Instance().Find(ship->GetDebugName() + ": ShieldGen") != nullptr, c.shown)
             << c.maxRenderDistance;
+    }
+    EXPECT_EQ(world.Asserts(), 0);
+}
+
+// The game's scout is drawn, and shows its burst, out to its drawing distance.
+TEST_F(ShipDefenceEffects, TheGamesScoutShowsItsBurstWithinItsDrawingDistance)
+{
+    const Ogre::Vector3 camera = CameraSystem::Get()->GetCameraPosition();
+    for (const float away : {1000.0f, 30000.0f})
+    {
+        Ship* ship = Enter(Faction_Ostravine, camera + Ogre::Vector3(away, 0.0f, 0.0f));
+        EXPECT_FLOAT_EQ(ship->GetMaxRenderDistance(), 20000.0f);
+        CombatSystem::Get()->ActivateShieldGen(ship->GetShieldGen());
+        EXPECT_EQ(particles::ParticleManager::Instance().Find(ship->GetDebugName() + ": ShieldGen") != nullptr,
+                  away < 20000.0f)
+            << away;
     }
     EXPECT_EQ(world.Asserts(), 0);
 }

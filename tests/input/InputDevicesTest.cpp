@@ -331,6 +331,28 @@ TEST_F(InputDevices, AKeyPressTellsItsKeyAndTheCharacterItTypes)
     EXPECT_FALSE(Input()->GetKeyboard()->isModifierDown(OIS::Keyboard::Shift));
 }
 
+// Typed into an edit box, the keys without a character and the control keys
+// move the caret or confirm; none of them ends up in the text.
+TEST_F(InputDevices, AnEditBoxTakesTheTypedCharactersAndNoControlCodes)
+{
+    CEGUI::GUIContext& context = UISystem::Get()->GetGUISystem()->getDefaultGUIContext();
+    ASSERT_TRUE(context.getRootWindow());
+    CEGUI::Window* box = CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/Editbox", "TypedName");
+    context.getRootWindow()->addChild(box);
+    box->activate();
+    for (const KeySymbol key : {KeySymbol(XK_a), KeySymbol(XK_b), KeySymbol(XK_Home), KeySymbol(XK_c),
+                                KeySymbol(XK_End), KeySymbol(XK_Tab), KeySymbol(XK_Return)})
+    {
+        TapKey(key);
+        Step(0.01f);
+    }
+    EXPECT_EQ(std::string(box->getText().c_str()), "cab");
+    TapKey(XK_BackSpace);
+    Step(0.01f);
+    EXPECT_EQ(std::string(box->getText().c_str()), "ca");
+    CEGUI::WindowManager::getSingleton().destroyWindow(box);
+}
+
 // An X server of the test's own, as DISPLAY while it lives. The pointer is
 // one for the whole server: on the display the tests share, a window another
 // test opens meanwhile would come between it and the game's window. The
@@ -786,12 +808,9 @@ TEST_F(InputDevices, WhilePausedByThePlayerFireIsDroppedAndTheSystemKeysPass)
     place.SetSceneManager(nullptr);
 }
 
-// A place loading its assets takes no input, and what the player pressed
-// meanwhile is not handed on once play begins: Escape pressed during the
-// load must not open the menu later (two of them would open and shut it in
-// one frame). A key held through the load is held after it; the first
-// Escape after the load opens the menu.
-TEST_F(InputDevices, KeysPressedWhileAPlaceLoadsAreRefusedAndNotHandedOnOncePlayBegins)
+// A place loading its assets takes no input: the devices are not read, and
+// what the player pressed meanwhile is handed on once play begins.
+TEST_F(InputDevices, KeysPressedWhileAPlaceLoadsWaitForPlayToBegin)
 {
     UISystem* ui = UISystem::Get();
     Stellar place;
@@ -807,21 +826,13 @@ TEST_F(InputDevices, KeysPressedWhileAPlaceLoadsAreRefusedAndNotHandedOnOncePlay
 
     place.Preload().SetPreloading(true);
     TapKey(XK_Escape);
-    SendKey(XK_w, true);
+    Step(0.05f);
     Step(0.05f);
     EXPECT_FALSE(ui->IsScreenActive(UIScreen_MainMenu)) << "while the place loads";
+    EXPECT_EQ(controller->keys, std::vector<int>{});
     place.Preload().SetPreloading(false);
     Step(0.05f);
-    Step(0.05f);
-    EXPECT_FALSE(ui->IsScreenActive(UIScreen_MainMenu)) << "the Escape pressed during the load came late";
-    EXPECT_EQ(controller->keys, std::vector<int>{});
-    EXPECT_TRUE(Input()->GetKeyboard()->isKeyDown(OIS::KC_W)) << "W is still held";
-
-    SendKey(XK_w, false);
-    TapKey(XK_Escape);
-    Step(0.05f);
-    EXPECT_FALSE(Input()->GetKeyboard()->isKeyDown(OIS::KC_W));
-    EXPECT_TRUE(ui->IsScreenActive(UIScreen_MainMenu)) << "Escape after the load";
+    EXPECT_TRUE(ui->IsScreenActive(UIScreen_MainMenu)) << "the Escape pressed during the load";
     EXPECT_EQ(controller->keys, std::vector<int>{OIS::KC_ESCAPE});
 
     ui->SetScreenActive(UIScreen_MainMenu, false, true);

@@ -269,13 +269,16 @@ TEST_F(EffectKindsTest, TheInjectorMeterEmptiesAsTheWatchedPersonsEffectRunsOut)
             EXPECT_EQ(0.0f, meter()) << "a stim that has run out empties it";
         }
     }
-    // Another person's stim running out leaves the player's meter as it is.
+    // Any stim running out empties the meter, another person's too; the
+    // player's running stim fills it again in its next update.
     ASSERT_TRUE(Apply("heal stim", other));
     Frames({m_player, other}, 1, 5.0f);
     ASSERT_TRUE(Apply("heal stim", m_player));
     Frames({m_player, other}, 1, 6.0f);
     ASSERT_FALSE(Effects().HasEffect(other, EffectType_Health));
-    EXPECT_NEAR(0.4f, meter(), 1e-4f);
+    EXPECT_EQ(0.0f, meter());
+    Frames({m_player}, 1, 1.0f);
+    EXPECT_NEAR(0.3f, meter(), 1e-4f);
 
     // A story sequence that ends the player's effects empties it too.
     GameStoryWorld::Install();

@@ -324,21 +324,6 @@ TEST_F(EffectSystemTest, OnAnotherObjectOnlyAnEffectThatActsAtOnceRuns)
     EXPECT_TRUE(Apply("flash burn", &craft));
 }
 
-TEST_F(EffectSystemTest, EndingByNameEndsTheRunningEffectOfThatTemplatesKind)
-{
-    ASSERT_TRUE(Apply("guard", m_player));
-    ASSERT_TRUE(Apply("quick", m_player));
-    // "armour stim" is of the guard's kind: the guard ends, the speed runs on.
-    Effects().EndEffectByName(m_player, "armour stim");
-    EXPECT_FALSE(Effects().HasEffect(m_player, EffectType_Armor));
-    EXPECT_EQ(0.0f, m_player->GetHealthData()->m_pointsDamageReduction) << "its end ran";
-    EXPECT_TRUE(Effects().HasEffect(m_player, EffectType_Speed));
-    const int asserts = m_world.NewAsserts();
-    Effects().EndEffectByName(m_player, "no such effect");
-    EXPECT_EQ(asserts + 1, m_world.NewAsserts());
-    EXPECT_TRUE(Effects().HasEffect(m_player, EffectType_Speed));
-}
-
 TEST_F(EffectSystemTest, AnEffectExpiringNowEndsWithoutItsUpdate)
 {
     ProbeEffect::Log& log = NewLog();

@@ -127,26 +127,33 @@ TEST_F(EquipmentSystemTest, AFullInventoryTakesNothingMore)
     EXPECT_EQ(0, world.Asserts());
 }
 
-// The cheapest item held may be worn (armour worth 1, a gun worth 2): deleting
-// it would free no inventory slot, and the rune the room is made for would
-// still find none.
-TEST_F(EquipmentSystemTest, MakingRoomDeletesTheCheapestInventoryItemNeverAWornOne)
+// Every held item is weighed in slot order, worn ones too: armour worth 1 goes
+// first, though deleting it frees no inventory slot; a belt stim comes before
+// an inventory one of the same worth.
+TEST_F(EquipmentSystemTest, MakingRoomDeletesTheFirstCheapestHeldItemEvenAWornOne)
 {
     Put("vest", EquipmentSlot_Body);
     Put("carbine", EquipmentSlot_Weapon1);
     Put("med", EquipmentSlot_Belt1);
     for (int slot = EquipmentSlot_Inventory1; slot <= EquipmentSlot_Inventory12; ++slot)
         Put(slot == 16 || slot == 20 ? "med" : "relic", slot);
-    const float worn = person.GetHealthData()->m_maxHealth;
+    const float bare = 100.0f;
+    ASSERT_FLOAT_EQ(150.0f, person.GetHealthData()->m_maxHealth);
 
     EXPECT_TRUE(Equipment().MakeRoomInInventory(&person));
-    EXPECT_EQ(16, Equipment().FindFreeInventorySlot(&person)) << "the first of the cheapest";
-    EXPECT_NE(nullptr, Equipment().GetItemInSlot(&person, EquipmentSlot_Body)) << "armour worth 1 stays on";
-    EXPECT_NE(nullptr, Equipment().GetItemInSlot(&person, EquipmentSlot_Weapon1));
-    EXPECT_NE(nullptr, Equipment().GetItemInSlot(&person, EquipmentSlot_Belt1));
-    EXPECT_FLOAT_EQ(worn, person.GetHealthData()->m_maxHealth);
+    EXPECT_EQ(nullptr, Equipment().GetItemInSlot(&person, EquipmentSlot_Body)) << "the armour, worth 1";
+    EXPECT_FLOAT_EQ(bare, person.GetHealthData()->m_maxHealth);
+    EXPECT_EQ(EquipmentSlot_None, Equipment().FindFreeInventorySlot(&person)) << "true, yet no room";
     EXPECT_TRUE(Equipment().MakeRoomInInventory(&person));
-    EXPECT_EQ(16, Equipment().FindFreeInventorySlot(&person)) << "a free slot is room already";
+    EXPECT_EQ(nullptr, Equipment().GetItemInSlot(&person, EquipmentSlot_Weapon1)) << "the gun, worth 2";
+    EXPECT_TRUE(Equipment().MakeRoomInInventory(&person));
+    EXPECT_EQ(nullptr, Equipment().GetItemInSlot(&person, EquipmentSlot_Belt1)) << "the belt's stim comes first";
+    EXPECT_EQ(EquipmentSlot_None, Equipment().FindFreeInventorySlot(&person));
+    EXPECT_TRUE(Equipment().MakeRoomInInventory(&person));
+    EXPECT_EQ(16, Equipment().FindFreeInventorySlot(&person)) << "the first of the inventory's cheapest";
+    EXPECT_NE(nullptr, Equipment().GetItemInSlot(&person, 20));
+    EXPECT_TRUE(Equipment().MakeRoomInInventory(&person));
+    EXPECT_NE(nullptr, Equipment().GetItemInSlot(&person, 20)) << "a free slot is room already";
     EXPECT_NE(nullptr, Add("carbine")) << "the room takes the new item";
     EXPECT_EQ(0, world.Asserts());
 }
@@ -196,6 +203,35 @@ TEST_F(EquipmentSystemTest, StacksMergeUpToThirtyUnits)
     Put("core", 14);
     EXPECT_FALSE(Equipment().MergeStacks(13, &person, 14)) << "other items";
     EXPECT_EQ(0, world.Asserts());
+}
+
+TEST_F(EquipmentSystemTest, NoSlotIsReportedAndChangesNothing)
+{
+    Put("relic", 13, 2);
+    Put("relic", 14, 3);
+    const std::vector<std::string> held = Contents();
+    const struct
+    {
+        const char* call;
+        bool (*run)(EquipmentSystem&, Person&);
+    } cases[] = {
+        {"create",
+         [](EquipmentSystem& e, Person& p) {
+             return e.CreateItemInSlot(&p, "relic", ItemType_MissionItem, EquipmentType_None, EquipmentSlot_None, 1,
+                                       false) != nullptr;
+         }},
+        {"merge into", [](EquipmentSystem& e, Person& p) { return e.MergeStacks(EquipmentSlot_None, &p, 14); }},
+        {"merge from", [](EquipmentSystem& e, Person& p) { return e.MergeStacks(13, &p, EquipmentSlot_None); }},
+        {"swap", [](EquipmentSystem& e, Person& p) { return e.SwapSlots(EquipmentSlot_None, &p, 13); }},
+        {"swap with", [](EquipmentSystem& e, Person& p) { return e.SwapSlots(13, &p, EquipmentSlot_None); }},
+    };
+    for (const auto& c : cases)
+    {
+        const int asserts = world.Asserts();
+        EXPECT_FALSE(c.run(Equipment(), person)) << c.call;
+        EXPECT_EQ(asserts + 1, world.Asserts()) << c.call;
+        EXPECT_EQ(held, Contents()) << c.call;
+    }
 }
 
 TEST_F(EquipmentSystemTest, EquippingMovesBetweenTheInventoryAndTheItemsOwnSlots)

@@ -25,6 +25,7 @@
 #include "objects/PersonFactory.h"
 #include "story/IntroSystem.h"
 #include "screens/UITextMessage.h"
+#include "support/TestSystems.h"
 #include "support/ItemPlayer.h"
 #include "support/PersonHudWorld.h"
 #include "support/TestItems.h"
@@ -217,6 +218,10 @@ TEST_F(ItemUseTest, AnItemOfPowerMakesItsUserInvokeIt)
 
 TEST_F(ItemUseTest, ARunePickedUpByTheWatchedPlayerGoesOnTheBeltAndGivesItsFlags)
 {
+    // The pick-up's steps wait for the end of the game's start-up (whose
+    // load screen captions find no overlay here).
+    TestSystems::FinishStartUp();
+    const int asserts = use.m_world.NewAsserts();
     ItemUse::ShowBelt();
     ASSERT_FALSE(ItemUse::BeltShows(2, "SizerWidget"));
     Item* rune = use.Put("sun rune", EquipmentSlot_Inventory1);
@@ -238,7 +243,7 @@ TEST_F(ItemUseTest, ARunePickedUpByTheWatchedPlayerGoesOnTheBeltAndGivesItsFlags
     EXPECT_NE(nullptr, other->GetEquipmentData()->GetItem(EquipmentSlot_Inventory1));
     EXPECT_FALSE(other->GetMissionData()->HasStoryFlag(1));
     EXPECT_FALSE(other->GetMissionData()->HasStoryFlag(2));
-    EXPECT_EQ(0, use.m_world.NewAsserts());
+    EXPECT_EQ(asserts, use.m_world.NewAsserts());
 }
 
 TEST_F(ItemUseTest, TheShownBeltMarksTheSlotJustSelected)

@@ -10,6 +10,7 @@
 #include "items/Item.h"
 #include "missions/MissionData.h"
 #include "support/PersonHudWorld.h"
+#include "support/TestSystems.h"
 
 TEST(SampleRunes, EachRunePickedUpMarksThatThePlayerHoldsIt)
 {
@@ -25,6 +26,17 @@ TEST(SampleRunes, EachRunePickedUpMarksThatThePlayerHoldsIt)
                  {"Rune of Summoning", "RuneOfSummoning"},
                  {"Rune of Celestial Oblivion", "RuneOfCelestialOblivion"}};
     EquipmentSystem* equipment = EquipmentSystem::Get();
+    // Before the game's start-up is over (a save giving him his items), the
+    // rune is only held: no story mark, no move to the belt.
+    {
+        Person* player = world.AddPlayer();
+        const int flag = GetEnum(EnumMap::StoryFlag, "RuneOfTheSun");
+        Item* rune = equipment->AddItem(1, player, "Rune of the Sun", ItemType_Rune, EquipmentType_None, true);
+        ASSERT_TRUE(rune);
+        EXPECT_FALSE(player->GetMissionData()->HasStoryFlag(flag));
+        EXPECT_EQ(EquipmentSlot_Inventory1, equipment->GetSlotOfItem(player, rune));
+    }
+    TestSystems::FinishStartUp();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.rune);

@@ -274,6 +274,24 @@ TEST(TemplateFactoryLoad, VehicleTemplatesAreNamedTemplateAndTheGameSheetsLoad)
     EXPECT_FALSE(FlierFactory::Get()->GetTemplates().empty());
     EXPECT_NE(DeviceFactory::Get()->FindTemplate("Swamp Lizard Essence"), nullptr);
     EXPECT_NE(DeviceFactory::Get()->FindTemplate("AlienPortalDestroyed"), nullptr);
+    // An object's health defaults to 1: every sample template that can be
+    // hurt gives itself its own.
+    const auto healthOf = [](const auto& templates) {
+        for (const Mobile* tmpl : templates)
+        {
+            const HealthData& health = *tmpl->GetHealthData();
+            EXPECT_GT(health.m_maxHealth, 1.0f) << tmpl->GetTemplateName();
+            EXPECT_GT(health.m_baseHealth, 1.0f) << tmpl->GetTemplateName();
+            EXPECT_FLOAT_EQ(health.m_health, health.m_maxHealth) << tmpl->GetTemplateName();
+        }
+    };
+    healthOf(VehicleFactory::Get()->GetTemplates());
+    healthOf(BuildingFactory::Get()->GetTemplates());
+    healthOf(TurretFactory::Get()->GetTemplates());
+    healthOf(SpaceTurretFactory::Get()->GetTemplates());
+    healthOf(DropShipFactory::Get()->GetTemplates());
+    healthOf(DeviceFactory::Get()->GetTemplates());
+    healthOf(FlierFactory::Get()->GetTemplates());
     EXPECT_EQ(world.Asserts(), 0) << world.LogText();
     EXPECT_EQ(0, chdir(old));
 }

@@ -115,8 +115,32 @@ TEST(PersonFactoryTroops, TroopHealthIsScaledByTheDeveloperSetting)
     EXPECT_FLOAT_EQ(12.0f, health.m_baseHealth);
     EXPECT_FLOAT_EQ(12.0f, health.m_maxHealth);
     EXPECT_FLOAT_EQ(12.5f, health.m_health);
-    EXPECT_FLOAT_EQ(100.0f, PersonFactory::Get()->FindTemplate("crew")->GetHealthData()->m_health) << "no troop";
+    EXPECT_FLOAT_EQ(1.0f, PersonFactory::Get()->FindTemplate("crew")->GetHealthData()->m_health)
+        << "no troop, and no health of its own: the default";
     EXPECT_EQ(0, world.Asserts());
+}
+
+// A person's health defaults to 1: each of the game's persons gives itself
+// its own, from which its maximum is made.
+TEST(PersonFactoryTroops, EveryGamePersonHasHealthOfItsOwn)
+{
+    PersonWorld world;
+    world.LoadGameTemplates();
+    const XmlElement people =
+        XML::OpenDocument(std::string(TALMIREK_SOURCE_DIR) + "/media/spreadsheet/person.xml", "people");
+    size_t seen = 0;
+    for (const XmlElement& row : people.Children("person"))
+    {
+        std::string name;
+        XML::ReadStdString(row, "template", name, true);
+        const Person* tmpl = PersonFactory::Get()->FindTemplate(name);
+        ASSERT_NE(tmpl, nullptr) << name;
+        const HealthData& health = *tmpl->GetHealthData();
+        EXPECT_GT(health.m_baseHealth, 1.0f) << name;
+        EXPECT_GT(health.m_maxHealth, 1.0f) << name;
+        ++seen;
+    }
+    EXPECT_EQ(seen, PersonFactory::Get()->GetTemplateCount());
 }
 
 TEST(PersonFactoryTroops, ATemplateNeverDiesOfTheScaling)

@@ -133,14 +133,17 @@ public:
         particles->parseScript(stream, Ogre::RGN_DEFAULT);
     }
 
-    // A template of the person mesh with a capsule of that size and the walk speed.
+    // A template of the person mesh with a capsule of that size and the walk
+    // speed, and 100 health, as the game's persons have.
     static std::unique_ptr<Person> CapsuleTemplate(float radius, float height, float walkSpeed = 4.0f)
     {
         auto tmpl = std::make_unique<Person>();
         tmpl->SetTemplate(true);
         xmlp::ParseError error;
-        tmpl->LoadXML(
-            xmlp::ParseDocument("<person><template>walker</template><mesh>Person.mesh</mesh></person>", error));
+        tmpl->LoadXML(xmlp::ParseDocument("<person><template>walker</template><mesh>Person.mesh</mesh><health_data>"
+                                          "<base_health>100</base_health><health>100</health>"
+                                          "<max_health>100</max_health></health_data></person>",
+                                          error));
         PersonMovementData& data = *tmpl->GetMovementData();
         data.capsule_radius = radius;
         data.capsule_height = height;

@@ -1039,7 +1039,7 @@ protected:
         }
         int helped = 0;
         for (Person* troop : troops)
-            helped += EquipmentSystem::Get()->CountNanoSurgeryStims(troop) > 0;
+            helped += EquipmentSystem::Get()->CountItems(troop, "Stim Capsule: Nano-Surgery") > 0;
         return helped;
     }
 
@@ -1063,7 +1063,7 @@ TEST_F(Outnumbered, ThreeTroopsFacingThreeBuildingsGetStimsButFourDoNot)
     for (int i = 0; i < 3; ++i)
         troops.push_back(Add(PersonFactory::Get()->Instantiate("trooper"), Faction_Ostravine));
     EXPECT_GT(HelpedAfterRounds(troops, 10), 0) << "three against three are helped";
-    EXPECT_EQ(EquipmentSystem::Get()->CountNanoSurgeryStims(m_player), 0) << "never the player";
+    EXPECT_EQ(EquipmentSystem::Get()->CountItems(m_player, "Stim Capsule: Nano-Surgery"), 0) << "never the player";
 
     for (Person* troop : troops)
         EquipmentSystem::Get()->RemoveAllStims(troop);

@@ -58,7 +58,9 @@ inline XmlElement Parse(const std::string& xml)
 
 // The person templates scenes spawn.
 inline const char* const kPeople =
-    "<people><person><template>marine</template><name>marine</name><mesh>Person.mesh</mesh></person>"
+    "<people><person><template>marine</template><name>marine</name><mesh>Person.mesh</mesh>"
+    "<health_data><base_health>100</base_health><health>100</health><max_health>100</max_health></health_data>"
+    "</person>"
     "<person><template>ghost</template><name>ghost</name><mesh>Person.mesh</mesh></person></people>";
 
 class SceneWorld
