@@ -76,13 +76,9 @@ TEST_F(PersonSlopeTiltTest, TheMeshHangsOnItsOwnNodeBelowThePersonsNode)
 // slope node: that node's parent is the person's own, not the root.
 TEST_F(PersonSlopeTiltTest, AFarSlopeAlignedPersonStaysInTheSceneGraph)
 {
-    struct Far : Person
-    {
-        void SetMaxRenderDistance(float d) { m_maxRenderDistance = d; }
-    };
     Person* person = m_world.AddPerson(*m_tmpl, Ogre::Vector3(64, Height(30) + 1.5f, 30));
     ASSERT_NE(person->GetEntity()->getParentSceneNode(), person->GetSceneNode());
-    static_cast<Far*>(person)->SetMaxRenderDistance(1.0f);  // far nearer than the camera
+    person->SetMaxRenderDistance(1.0f);  // far nearer than the camera
     person->UpdateRenderDistance();
     EXPECT_FALSE(person->IsSceneNodeDetached());
     EXPECT_EQ(person->GetSceneNode()->getParentSceneNode(), m_world.GetSceneManager()->getRootSceneNode());

@@ -120,7 +120,9 @@ protected:
         shape.type = physics::ShapeType::Box;
         shape.halfExtents = physics::Vec3(half.x, half.y, half.z);
         desc.shapes.push_back(shape);
-        if (ground)
+        // The ground of a landscape is its terrain; a station's floor is a
+        // plain box.
+        if (ground && m_scene->GetKind() == Scene::KindLandscape)
         {
             m_ground = std::make_unique<ActorUserData>(static_cast<Landscape*>(m_scene.get()));
             desc.userData = m_ground.get();
