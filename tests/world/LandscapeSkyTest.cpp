@@ -23,6 +23,7 @@
 #include "support/LandscapeTestFile.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
+#include "objects/Planet.h"
 #include "world/Landscape.h"
 #include "core/XML.h"
 #include "world/SceneCameraWorld.h"
@@ -230,6 +231,9 @@ TEST_F(LandscapeSky, TwoSkiesAssertAndBothAreBuiltWithTheSphereHoldingTheNode)
 TEST_F(LandscapeSky, WithoutSkyOrMistNothingIsMadeAndNothingMovesOrTurns)
 {
     Load("");
+    // The surface of a planet, as every surface is.
+    Planet planet;
+    planet.LoadXML(ParseElement("<planet><MID>7100</MID><name>" + landscape->GetName() + "</name></planet>"));
     const int before = world.Asserts();
     landscape->CreateSkyDome();
     landscape->CreateSkySphere();
