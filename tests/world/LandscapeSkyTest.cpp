@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include <OgreEntity.h>
 #include <OgreLight.h>
@@ -232,8 +233,8 @@ TEST_F(LandscapeSky, WithoutSkyOrMistNothingIsMadeAndNothingMovesOrTurns)
 {
     Load("");
     // The surface of a planet, as every surface is.
-    Planet planet;
-    planet.LoadXML(ParseElement("<planet><MID>7100</MID><name>" + landscape->GetName() + "</name></planet>"));
+    auto planet = std::make_unique<Planet>();
+    planet->LoadXML(ParseElement("<planet><MID>7100</MID><name>" + landscape->GetName() + "</name></planet>"));
     const int before = world.Asserts();
     landscape->CreateSkyDome();
     landscape->CreateSkySphere();
@@ -248,6 +249,10 @@ TEST_F(LandscapeSky, WithoutSkyOrMistNothingIsMadeAndNothingMovesOrTurns)
     // Turning a sky that is not there is refused.
     landscape->SetSkyDomeRotation(45);
     EXPECT_EQ(world.Asserts(), before + 1);
+    // A surface whose planet is gone is reported each frame.
+    planet.reset();
+    landscape->Update(1.0f / 60.0f);
+    EXPECT_EQ(world.Asserts(), before + 2);
 }
 
 TEST_F(LandscapeSky, ASkyBoxSetInPlayHidesTheDomeAndTurnsAboutItsAxis)
