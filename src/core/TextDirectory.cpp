@@ -38,6 +38,16 @@ void WidgetLocalizationData::LoadXML(const XmlElement& e)
 
 TextDirectory::TextDirectory() = default;
 
+TextDirectory* TextDirectory::Create()
+{
+    if (TextDirectory* existing = Get())
+    {
+        GAME_ASSERT_FAIL();
+        return existing;
+    }
+    return Singleton<TextDirectory>::Create();
+}
+
 TextDirectory::~TextDirectory()
 {
     m_pendingWidgets.clear();

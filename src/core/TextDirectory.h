@@ -28,6 +28,10 @@ public:
     TextDirectory();
     ~TextDirectory() override;
 
+    // Makes the directory; a second call reports an assertion, makes nothing
+    // and answers the one there is.
+    static TextDirectory* Create();
+
     // Reads every "*_loc.xml" text file of the folder, then its layout file.
     void Load(const std::string& folder = kDefaultFolder);
     void LoadXML(const XmlElement& root) override;

@@ -639,7 +639,7 @@ void AnimationSystem::FireFootstep(Person* person, bool right)
         return;
     }
     const PersonMovementData& movement = *person->GetMovementData();
-    const int material = PersonMovementData::GroundMaterialOf(*scene);
+    const int material = scene->GetSurface();
     const std::string sound =
         right ? movement.GetFootstepSoundRight(material) : movement.GetFootstepSoundLeft(material);
     const float volume = movement.GetFootstepVolume(material);

@@ -190,14 +190,6 @@ std::string PersonMovementData::PickFootstep(int material, bool right) const
     return list[static_cast<size_t>(MathUtil::Rand()) % list.size()];
 }
 
-int PersonMovementData::GroundMaterialOf(const Scene& scene)
-{
-    const int material = scene.GetSurface();
-    if (material < SurfaceMaterial_Metal || material > SurfaceMaterial_Vegetation)
-        return SurfaceMaterial_Metal;
-    return material;
-}
-
 std::string PersonMovementData::GetFootstepSoundLeft(int material) const
 {
     return PickFootstep(material, false);

@@ -89,11 +89,8 @@ public:
     // Degrees of turn per unit of a turn command.
     float GetTurnRate() const;
 
-    // The material whose footsteps sound on the scene's ground: its surface,
-    // or metal for a scene that names none.
-    static int GroundMaterialOf(const Scene& scene);
     // A sound of the material's list, chosen at random; materials outside
-    // metal..vegetation count as metal.
+    // metal..vegetation are reported and count as metal.
     std::string GetFootstepSoundLeft(int material) const;
     std::string GetFootstepSoundRight(int material) const;
     float GetFootstepVolume(int material) const;

@@ -499,7 +499,7 @@ void PhysicsSystem::PlayLandingSound(Person* person)
 {
     const PersonMovementData& data = *person->GetMovementData();
     Scene* scene = person->GetScene();
-    const int material = PersonMovementData::GroundMaterialOf(*scene);
+    const int material = scene->GetSurface();
     const float volume = MathUtil::Clamp(1.5f * data.GetFootstepVolume(material), 0.0f, 1.0f);
     std::vector<std::string> files{data.GetFootstepSoundRight(material)};
     const std::vector<std::string>& additive = scene->GetAdditiveFootstepSounds();

@@ -515,12 +515,17 @@ void Landscape::Update(float dt)
         set->Update(dt);
     UpdateSkyDomePosition();
     UpdateTerrain();
-    // The colony's builders work while the player is here. A surface of no
-    // planet (a dream, a test ground) has no colony.
+    // The colony's builders work while the player is here. Every surface is
+    // a planet's.
+    const Planet* planet = UniverseSystem::Get()->GetPlanetByName(m_name);
+    if (!planet)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
     ColonySystem* colonies = ColonySystem::Get();
-    if (const Planet* planet = UniverseSystem::Get()->GetPlanetByName(m_name))
-        if (Colony* colony = colonies->GetColonyOnPlanet(planet->GetMID()))
-            colonies->UpdateColonyOnLandscape(colony, this);
+    if (Colony* colony = colonies->GetColonyOnPlanet(planet->GetMID()))
+        colonies->UpdateColonyOnLandscape(colony, this);
 }
 
 void Landscape::ReleaseSceneObjects()

@@ -253,7 +253,7 @@ void SceneCameraWorld::PlayFootstep(MID mid, bool left)
     if (!person)
         return;
     const PersonMovementData& data = *person->GetMovementData();
-    const int material = PersonMovementData::GroundMaterialOf(*m_scene);
+    const int material = m_scene->GetSurface();
     const std::string file = left ? data.GetFootstepSoundLeft(material) : data.GetFootstepSoundRight(material);
     if (file.empty())
         return;

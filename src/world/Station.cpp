@@ -192,13 +192,6 @@ void Station::Update(float dt)
     if (SceneSystem::Get()->IsScenePendingDelete(this))
         return;
     Scene::Update(dt);
-    // A station that the saved game never tied to a ship (a demo save that
-    // holds only part of the universe) only runs its hangars.
-    if (!IsTiedToShip())
-    {
-        UpdateHangars();
-        return;
-    }
     Ship* ship = LivingShip();
     if (!ship)
         return;
@@ -217,8 +210,6 @@ void Station::UpdateInactive(float dt)
     if (SceneSystem::Get()->IsScenePendingDelete(this))
         return;
     Scene::UpdateInactive(dt);
-    if (!IsTiedToShip())
-        return;
     Ship* ship = LivingShip();
     if (!ship)
         return;
@@ -247,9 +238,6 @@ constexpr int kMaxDefenders = 20;
 
 void Station::DefendStation(bool buildDefenders)
 {
-    // A station never tied to a ship has nothing to defend.
-    if (!IsTiedToShip())
-        return;
     Ship* ship = LivingShip();
     if (!ship)
         return;

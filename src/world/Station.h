@@ -89,9 +89,6 @@ public:
     MID GetOrbitPlanet() const { return m_orbitPlanetMID; }
     void SetOrbitPlanet(MID planet) { m_orbitPlanetMID = planet; }
     // The station ship, registered under the associated ship's MID.
-    // Whether the saved game ties the station to its ship in space; a demo
-    // save that holds only part of the universe leaves some stations untied.
-    bool IsTiedToShip() const { return m_associatedShipMID != 0; }
     Ship* GetAssociatedShip() const;
     // The star system the station ship lies in; null, with an assertion,
     // when it lies in none.

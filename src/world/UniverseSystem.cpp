@@ -84,6 +84,9 @@ void UniverseSystem::LoadUniverse(const std::string& path)
     ReadObjectVector(root, "landscape", m_landscapes);
     ReadObjectVector(root, "station", m_stations);
     m_loadingUniverse = false;
+    // Every station is founded during play or rebuilt from a saved game's
+    // list of dynamic stations; the universe file holds none.
+    GAME_ASSERT(m_stations.empty());
     m_allScenes.clear();
     m_allScenes.insert(m_allScenes.end(), m_stellars.begin(), m_stellars.end());
     m_allScenes.insert(m_allScenes.end(), m_landscapes.begin(), m_landscapes.end());
@@ -635,11 +638,14 @@ void UniverseSystem::RemoveDynamicScenes()
 {
     for (auto it = m_stations.begin(); it != m_stations.end();)
     {
-        // Stations of the universe file stay.
+        // A station that came from the universe file is reported and stays.
         if ((*it)->IsDynamic())
             it = m_stations.erase(it);
         else
+        {
+            GAME_ASSERT_FAIL();
             ++it;
+        }
     }
     auto dropDynamic = [](auto& list) {
         list.erase(std::remove_if(list.begin(), list.end(),

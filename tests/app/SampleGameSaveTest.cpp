@@ -29,6 +29,7 @@
 #include "screens/GalaxyModel.h"
 #include "support/TestSupport.h"
 #include "world/Station.h"
+#include "world/StationFactory.h"
 
 namespace
 {
@@ -56,7 +57,6 @@ TEST(SampleGameSave, SavingTheLoadedSampleGameWritesTheKnownDocument)
     const std::string oldCwd = getcwd(old, sizeof(old)) ? old : "";
     ASSERT_EQ(0, chdir((std::string(TALMIREK_STAGE_DIR) + "/bin/game").c_str()));
     UniverseSystem::Get()->LoadUniverse(kSpreadsheets + "universe.xml");
-    ASSERT_EQ(0, chdir(oldCwd.c_str()));
     // As at start-up, the asteroid, wormhole, ship, person and device
     // templates (with the components and action maps they name) are read
     // before any game: the sample's rock, gates, ships, persons and devices
@@ -70,11 +70,15 @@ TEST(SampleGameSave, SavingTheLoadedSampleGameWritesTheKnownDocument)
     PersonFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "person.xml", "people"));
     // The runes, portals and other devices placed about the galaxy.
     DeviceFactory::Get()->LoadXML(XML::OpenDocument(kSpreadsheets + "device.xml", "devices"));
+    // The stations the game rebuilds from their descriptions, and their
+    // scene files.
+    StationFactory::Get()->LoadDescriptors(XML::OpenDocument(kSpreadsheets + "station.xml", "station_descriptors"));
 
     // The figures' paces are drawn as the game loads: the same draws,
     // whatever ran before in the process.
     MathUtil::SeedRandom(1);
     saves->LoadGame(OptionSystem::Get()->m_initialGameSavefilePath, false);
+    ASSERT_EQ(0, chdir(oldCwd.c_str()));
     // The gates name the planets at their ends: the galaxy map's route runs
     // from the home planet through Ashkar's Tessun to Virgo's Selvane, where
     // the first mission's portal waits.

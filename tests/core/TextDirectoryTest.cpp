@@ -64,6 +64,20 @@ TEST_F(TextDirectoryTest, LooksUpTextsWithItsFallbacks)
     EXPECT_EQ(world.LogText().find("StringID: A light"), std::string::npos);
 }
 
+// Unlike the other systems, the text directory is never made twice: the
+// texts already read stay where the windows find them.
+TEST_F(TextDirectoryTest, ASecondCreationIsReportedAndKeepsTheDirectoryAndItsTexts)
+{
+    WriteTexts("a_loc.xml", {{"GREETING", "Hi"}});
+    Load();
+    TextDirectory* first = TextDirectory::Get();
+    const int before = world.Asserts();
+    EXPECT_EQ(TextDirectory::Create(), first);
+    EXPECT_EQ(world.Asserts(), before + 1);
+    EXPECT_EQ(TextDirectory::Get(), first);
+    EXPECT_EQ(texts().LookupText("GREETING"), "Hi");
+}
+
 TEST_F(TextDirectoryTest, EscapesAndUpperCaseOutsideMarkup)
 {
     const std::pair<const char*, const char*> escapes[] = {

@@ -66,8 +66,9 @@ close_game "$GAME_PID"
 # The clock runs between the two saves: the asteroid field keeps placing
 # drifting rocks around the ship (new ids, moving places), the ship's hull and
 # shield mend over time, the factions' income, the troop forces, the fleets,
-# the alien invasion (whose element is empty until its first stamp) and the
-# story's wormhole checks stamp when they last ran, and every save
+# the alien invasion (whose element is empty until its first stamp), the
+# station ship's look-out for hostiles and the story's wormhole checks stamp
+# when they last ran, and every save
 # counts up the save number; everything
 # else must match: the flight between them was undone by the load. The ship
 # slots point out the teleportation drive at their first showing after the
@@ -79,7 +80,7 @@ without_clock() {
       -e '<m_bShowedTeleportationDriveIndicator>' -e '<m_tmLastUpdateResources>' -e '<time_last_update_invasion_force>' \
       -e '<m_tmLastNewUnstableWormholeCheck>' -e '<StorySystem' -e '</StorySystem>' -e '<time_last_update_fleet_activity>' \
       -e '<m_tmLastPlayerShipInCombatCheck>' -e '<m_tmLastUpdateSpaceRecords>' -e '<m_tmLastUpdateAlienInvasion>' \
-      -e '<AlienInvasionSystem' -e '</AlienInvasionSystem>'
+      -e '<AlienInvasionSystem' -e '</AlienInvasionSystem>' -e '<time_last_hostile_detect>'
 }
 diff <(without_clock "$SAVES/first.xml") <(without_clock "$SAVES/second.xml") >&2 ||
   fail "the save after loading differs from the one loaded"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,15 @@ public:
     void Update(float) override { m_calls->push_back("Update"); }
     void UpdateInactive(float) override { m_calls->push_back("UpdateInactive"); }
     void OnDestroy() override { m_calls->push_back("OnDestroy"); }
+    // What the owner's death had done by the time the script heard of it.
+    void OnKilled(int, int killer, int) override
+    {
+        const std::string line = GetOwner()->GetName() + " was killed by MID:" + std::to_string(killer);
+        m_calls->push_back(std::string("OnKilled") +
+                           (m_log && m_log().find(line) != std::string::npos ? " logged" : "") +
+                           (GetOwner()->IsDestroyed() ? " exploded" : ""));
+    }
+    std::function<std::string()> m_log;
 
 private:
     std::shared_ptr<Calls> m_calls;
@@ -184,6 +194,21 @@ TEST_F(CustomScriptTest, OnDestroyRunsOnlyWhenTheOwnerLeavesDuringPlay)
     GameSystem::Get()->RequestShutdown();
     delete rock;
     EXPECT_EQ(Count(*calls, "OnDestroy"), 0);
+}
+
+// A death is logged before the script hears of it, and the owner explodes
+// only after its script has run.
+TEST_F(CustomScriptTest, TheScriptHearsOfTheDeathAfterTheLogLineAndBeforeTheExplosion)
+{
+    auto calls = std::make_shared<Calls>();
+    Vehicle* rock = Rock("<MID>1500</MID><name>Beacon</name>");
+    auto* script = new RecordingScript(rock, calls);
+    script->m_log = [this] { return world.LogText(); };
+    rock->SetCustomScript(script);
+    SceneSystem::Get()->EnterScene(rock, Velmora(), Ogre::Vector3::ZERO);
+    rock->OnKilled(0, 77, 0);
+    EXPECT_EQ(Count(*calls, "OnKilled logged"), 1) << (calls->empty() ? "" : calls->back());
+    EXPECT_TRUE(rock->IsDestroyed());
 }
 
 TEST_F(CustomScriptTest, AnAttachedObjectsScriptIsNeverUpdated)

@@ -112,6 +112,8 @@ TEST(PersonWindow, WalkingWhileShootingAndTheHeldFrameOfDeath)
 
     Stellar scene;
     scene.SetName("Stage");
+    // His steps sound on a metal floor.
+    scene.SetSurface(SurfaceMaterial_Metal);
     SceneSystem::Get()->ActivateScene(&scene);
     // A bare scene reports the dressing it lacks; only the person's reports
     // count.

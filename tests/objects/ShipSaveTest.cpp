@@ -69,6 +69,22 @@ TEST_F(ShipSaveTest, ANewInstanceSavesOnlyItsPlaceAndTemplate)
     EXPECT_EQ(world.Asserts(), 0);
 }
 
+// A ship is saved against its template: one that names none is reported
+// and written with its object keys only.
+TEST_F(ShipSaveTest, AShipWithoutATemplateIsReportedAndSavesOnlyItsObjectKeys)
+{
+    Ship bare;
+    bare.LoadXML(ParseElement("<ship><MID>4321</MID><name>Drifter</name><hostiles_detected>true</hostiles_detected>"
+                              "<position>1 2 3</position></ship>"));
+    const int before = world.Asserts();
+    const std::set<std::string> keys = ChildNames(bare.SaveXML("ship"));
+    EXPECT_EQ(world.Asserts(), before + 1);
+    EXPECT_EQ(keys.count("MID"), 1u);
+    EXPECT_EQ(keys.count("position"), 1u);
+    EXPECT_EQ(keys.count("ship_instance"), 0u);
+    EXPECT_EQ(keys.count("hostiles_detected"), 0u) << "no ship key without a template to differ from";
+}
+
 TEST_F(ShipSaveTest, DockQueuesAndTheShipsInTheBeamComeBack)
 {
     Ship* station = world.MakeShip("station", stellar);

@@ -52,6 +52,23 @@ TEST(DebrisPieces, ArePiecesOfTheirMeshNumberedInTurnWithABoxActor)
     EXPECT_EQ(0, world.Asserts());
 }
 
+// A piece's spin is set between simulation steps; one set while a step
+// runs is reported.
+TEST(DebrisPieces, ASpinSetWhileAStepRunsIsReported)
+{
+    GameObjectWorld world;
+    auto piece = MakePiece(Ogre::Vector3(0.0f, 10.0f, 0.0f));
+    ASSERT_NE(nullptr, piece->GetActor());
+    PhysicsSystem* physics = PhysicsSystem::Get();
+    physics->SetDebrisAngularVelocity(piece.get(), Ogre::Vector3(0.0f, 2.0f, 0.0f));
+    EXPECT_NEAR(2.0f, piece->GetActor()->AngularVelocity().y, 1e-4f);
+    EXPECT_EQ(0, world.Asserts());
+    physics->Simulate(0.01f);
+    physics->SetDebrisAngularVelocity(piece.get(), Ogre::Vector3(0.0f, 3.0f, 0.0f));
+    physics->FetchResults();
+    EXPECT_EQ(1, world.Asserts());
+}
+
 TEST(DebrisPieces, ImpactSoundsPlayAtMostOncePerHalfSecond)
 {
     GameObjectWorld world;

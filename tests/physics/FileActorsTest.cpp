@@ -266,6 +266,8 @@ TEST(FileActors, ObjectsPhysicsMeshTakesItsGroupAndBodyFromTheScene)
         {"on the ground", &surface, 0, false, CollisionGroup_CollidableNonMovable, physics::ActorType::Static},
         {"override on the ground", &surface, CollisionGroup_CollidableEnvironment, false,
          CollisionGroup_CollidableEnvironment, physics::ActorType::Static},
+        // Free of gravity in space; our physics world moves no dynamic
+        // triangle mesh, so it stays kinematic there.
         {"in space", &space, 0, false, CollisionGroup_TriangleMesh, physics::ActorType::Kinematic},
     };
     for (const Case& c : cases)

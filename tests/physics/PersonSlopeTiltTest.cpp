@@ -164,7 +164,7 @@ TEST_F(PersonSlopeTiltTest, SequenceCharactersTiltAndStepWithTheGroundsSounds)
         float volume;
         float distFullVolume;
     };
-    // A ground that names no material sounds like metal.
+    // A ground that names no material is reported and sounds like metal.
     const Case cases[] = {{SurfaceMaterial_Snow, true, "footstep_snow_left_", 0.4f, 6.0f},
                           {SurfaceMaterial_Snow, false, "footstep_snow_right_", 0.4f, 6.0f},
                           {SurfaceMaterial_Metal, false, "footstep_metal_right_", 0.6f, 8.0f},
@@ -178,7 +178,7 @@ TEST_F(PersonSlopeTiltTest, SequenceCharactersTiltAndStepWithTheGroundsSounds)
         world.PlayFootstep(person->GetMID(), c.left);
         const Sound3DInstance* step = sound.Get3DSound(++id);
         ASSERT_NE(nullptr, step);
-        EXPECT_EQ(asserts, m_world.Asserts());
+        EXPECT_EQ(c.surface == SurfaceMaterial_None, m_world.Asserts() > asserts);
         const std::string prefix = c.prefix;
         EXPECT_TRUE(step->sound == sound.GetSoundSample3D(prefix + "1.wav") ||
                     step->sound == sound.GetSoundSample3D(prefix + "2.wav"));

@@ -118,7 +118,9 @@ TEST_F(SampleNewGame, TheStationCharacterStandsInTheHangarNextToHisShipAndTheSta
     SceneSystem::Get()->ProcessSceneRequests();
     EXPECT_EQ(IntroSystem::Get()->GetStartStationMID(), stationShip);
     ASSERT_NE(UniverseSystem::Get()->GetPlayerShip(), nullptr);
-    EXPECT_EQ(UniverseSystem::Get()->GetPlayerShip()->GetOwnScene(), station);
+    // The load built the station anew from its description.
+    EXPECT_EQ(UniverseSystem::Get()->GetPlayerShip()->GetOwnScene(),
+              UniverseSystem::Get()->GetStation("Velmora Station", false));
 }
 
 TEST_F(SampleNewGame, TheStarSystemsAreLinkedByGatesBothWays)

@@ -24,6 +24,8 @@
 #include "objects/WormholeFactory.h"
 #include "strategy/FactionSystem.h"
 #include "support/TestSupport.h"
+#include "world/SceneSystem.h"
+#include "world/StationFactory.h"
 #include "world/UniverseSystem.h"
 
 class SampleSaveGame
@@ -51,9 +53,15 @@ public:
         PersonFactory::Get()->LoadXML(open("person.xml", "people"));
         DeviceFactory::Get()->LoadXML(open("device.xml", "devices"));
         FactionSystem::Get()->LoadFactions(open("faction.xml", "factions"));
+        // Saved games rebuild their stations from these descriptions.
+        StationFactory::Get()->LoadDescriptors(open("station.xml", "station_descriptors"));
     }
     ~SampleSaveGame()
     {
+        // The place the sample left the player in (a station among them) is
+        // left before the stations go.
+        if (SceneSystem::Get()->HasCurrentScene())
+            SceneSystem::Get()->DeactivateCurrentScene();
         LoadSaveSystem::Get()->DeleteAllMobiles();
         UniverseSystem::Get()->RemoveDynamicScenes();
         GameSystem::Get()->Shutdown();
@@ -73,7 +81,13 @@ public:
         std::filesystem::create_directories(saves->GetSavedGamesFolder());
         std::ifstream from(Sheets() + name + ".xml", std::ios::binary);
         std::ofstream(saves->MakeSavePath(name), std::ios::binary) << from.rdbuf();
+        // The stations are rebuilt from their scene files, found from the
+        // game's working folder.
+        char old[4096];
+        const std::string oldCwd = getcwd(old, sizeof(old)) ? old : "";
+        EXPECT_EQ(0, chdir((std::string(TALMIREK_STAGE_DIR) + "/bin/game").c_str()));
         saves->LoadGame(saves->MakeSavePath(name), false);
+        EXPECT_EQ(0, chdir(oldCwd.c_str()));
     }
 
 private:

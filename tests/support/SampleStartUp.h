@@ -10,6 +10,7 @@
 
 #include "app/LoadSaveSystem.h"
 #include "core/OptionSystem.h"
+#include "world/StationFactory.h"
 #include "world/UniverseSystem.h"
 #include "core/XML.h"
 #include "items/ItemFactory.h"
@@ -34,6 +35,8 @@ inline void LoadSampleStartUp(const std::string& sheets)
     FactionSystem::Get()->Init();
     IntroSystem::Get()->Init();
     UniverseSystem::Get()->LoadUniverse(sheets + "universe.xml");
+    // Saved games rebuild their stations from these descriptions.
+    StationFactory::Get()->LoadDescriptors(XML::OpenDocument(sheets + "station.xml", "station_descriptors"));
 }
 
 // Links the staged media (generated meshes and all) into the game's working

@@ -304,17 +304,3 @@ TEST(DecorMissionTest, APropWaitingForAMissionShowsOnlyOnceTheMissionIsTakenOn)
     EXPECT_NE(props[-5]->GetEntity(), nullptr);
     MissionSystem::Get()->DeleteAllMissions();
 }
-
-TEST(StationTieTest, AStationNoSaveTiesToAShipRunsItsRoomsQuietly)
-{
-    StationRooms rooms;
-    Station* station = rooms.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>",
-                                      Prop("StationHallway.mesh", Ogre::Vector3::ZERO));
-    ASSERT_NE(station, nullptr);
-    ASSERT_FALSE(station->IsTiedToShip());
-    const int before = rooms.world.Asserts();
-    station->Update(0.1f);
-    station->UpdateInactive(0.1f);
-    station->DefendStation(true);
-    EXPECT_EQ(rooms.world.Asserts(), before) << "a demo save's station stands on its own";
-}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include <OgreEntity.h>
 #include <OgreLight.h>
@@ -23,6 +24,7 @@
 #include "support/LandscapeTestFile.h"
 #include "support/ObjectWorld.h"
 #include "support/PersonTestWorld.h"
+#include "objects/Planet.h"
 #include "world/Landscape.h"
 #include "core/XML.h"
 #include "world/SceneCameraWorld.h"
@@ -230,6 +232,9 @@ TEST_F(LandscapeSky, TwoSkiesAssertAndBothAreBuiltWithTheSphereHoldingTheNode)
 TEST_F(LandscapeSky, WithoutSkyOrMistNothingIsMadeAndNothingMovesOrTurns)
 {
     Load("");
+    // The surface of a planet, as every surface is.
+    auto planet = std::make_unique<Planet>();
+    planet->LoadXML(ParseElement("<planet><MID>7100</MID><name>" + landscape->GetName() + "</name></planet>"));
     const int before = world.Asserts();
     landscape->CreateSkyDome();
     landscape->CreateSkySphere();
@@ -244,6 +249,10 @@ TEST_F(LandscapeSky, WithoutSkyOrMistNothingIsMadeAndNothingMovesOrTurns)
     // Turning a sky that is not there is refused.
     landscape->SetSkyDomeRotation(45);
     EXPECT_EQ(world.Asserts(), before + 1);
+    // A surface whose planet is gone is reported each frame.
+    planet.reset();
+    landscape->Update(1.0f / 60.0f);
+    EXPECT_EQ(world.Asserts(), before + 2);
 }
 
 TEST_F(LandscapeSky, ASkyBoxSetInPlayHidesTheDomeAndTurnsAboutItsAxis)

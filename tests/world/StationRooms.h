@@ -104,12 +104,17 @@ public:
         world.Write("media/station/room_set.xml", "<room_sets>" + roomSet + "</room_sets>");
         m_rooms->LoadRoomSets();
         world.Write("media/decor/rooms.xml", "<decor_list>" + decors + "</decor_list>");
-        world.LoadUniverse("<universe><station><name>Test Station</name><decor_file>decor/rooms.xml</decor_file>"
-                           "<entrance_position>0 1 0</entrance_position><room_set>test</room_set>"
-                           "<troop_spawn_location>0 1 0</troop_spawn_location>"
-                           "<troop_spawn_radius>5</troop_spawn_radius>" +
-                           stationKeys + "</station>" + places + "</universe>");
-        Station* station = UniverseSystem::Get()->GetStation("Test Station", false);
+        world.LoadUniverse("<universe>" + places + "</universe>");
+        // Stations are founded during play: this one is built as the
+        // station factory builds one, from its scene file.
+        Station* station = new Station();
+        station->SetStationDescriptor("test");
+        station->LoadXML(Parse("<station><name>Test Station</name><decor_file>decor/rooms.xml</decor_file>"
+                               "<entrance_position>0 1 0</entrance_position><room_set>test</room_set>"
+                               "<troop_spawn_location>0 1 0</troop_spawn_location>"
+                               "<troop_spawn_radius>5</troop_spawn_radius>" +
+                               stationKeys + "</station>"));
+        UniverseSystem::Get()->AddDynamicStation(station);
         if (beforeEntering)
             beforeEntering();
         if (station)

@@ -1112,24 +1112,29 @@ TEST(StationShipTest, CommandsAreRefusedForWantOfMoneyOrAGoodUnitAndCostNothingT
     }
 }
 
-TEST(StationShipTest, AStationNeverTiedToAShipRunsQuietlyButOneWhoseShipIsMissingAsserts)
+TEST(StationShipTest, EveryUpdateOfAStationWithoutItsShipAssertsAndNamesTheStation)
 {
-    // The universe file's stations in a save of a few ships: no ship was ever
-    // named for them, and they run their hangars without a word.
     StationRooms rooms;
     Station* station =
         rooms.Activate("<room_set><name>test</name>" + std::string(kHallwayPiece) + "</room_set>", ThreeHallways(), "",
                        "<stellar><name>Velmora</name><galaxy>Inner Reach</galaxy></stellar>");
     ASSERT_NE(station, nullptr);
-    int asserts = rooms.world.Asserts();
-    station->Update(0.1f);
-    station->UpdateInactive(0.1f);
-    EXPECT_EQ(rooms.world.Asserts(), asserts) << "never tied to a ship";
-
-    // A station whose save names a ship that is not there is reported.
-    station->LoadState(Parse("<station><mid_associated_ship>4242</mid_associated_ship><faction>Ostravine</faction>"
-                             "</station>"));
-    asserts = rooms.world.Asserts();
-    station->UpdateInactive(0.1f);
-    EXPECT_GT(rooms.world.Asserts(), asserts) << "its ship is missing";
+    // Never tied to a ship, then tied by a save to a ship that is not there.
+    for (const char* state : {"<station><faction>Ostravine</faction></station>",
+                              "<station><mid_associated_ship>4242</mid_associated_ship><faction>Ostravine</faction>"
+                              "</station>"})
+    {
+        SCOPED_TRACE(state);
+        station->LoadState(Parse(state));
+        const std::function<void()> updates[] = {[&] { station->Update(0.1f); }, [&] { station->UpdateInactive(0.1f); },
+                                                 [&] { station->DefendStation(true); }};
+        for (const auto& update : updates)
+        {
+            const int asserts = rooms.world.Asserts();
+            update();
+            EXPECT_GT(rooms.world.Asserts(), asserts) << "its ship is missing";
+        }
+        EXPECT_NE(rooms.world.LogText().find("Station::GetAssociatedShip failed for " + station->GetName()),
+                  std::string::npos);
+    }
 }

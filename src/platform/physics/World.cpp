@@ -4,7 +4,6 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
-#include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 #include <LinearMath/btConvexHullComputer.h>
 
 #include <algorithm>
@@ -301,12 +300,6 @@ World::Impl::Impl(World& owner, const WorldDesc& worldDesc) : self(owner), desc(
 
 World::Impl::~Impl()
 {
-    for (auto& joint : joints)
-    {
-        world->removeConstraint(joint->m_constraint);
-        delete joint->m_constraint;
-    }
-    joints.clear();
     for (Actor* actor : actors)
     {
         if (actor->m_body)
@@ -589,20 +582,6 @@ void World::Impl::DestroyActorNow(Actor* actor)
                                           return &r.trigger->GetActor() == actor || &r.other->GetActor() == actor;
                                       }),
                        triggerPairs.end());
-    for (auto it = joints.begin(); it != joints.end();)
-    {
-        Joint& j = **it;
-        if (j.m_actors[0] == actor || j.m_actors[1] == actor)
-        {
-            world->removeConstraint(j.m_constraint);
-            delete j.m_constraint;
-            it = joints.erase(it);
-        }
-        else
-        {
-            ++it;
-        }
-    }
     if (actor->m_body)
         world->removeRigidBody(actor->m_body);
     for (Shape* s : actor->m_shapeList)
@@ -1103,41 +1082,6 @@ void World::ReleaseActor(Actor* actor)
         return;
     }
     m.DestroyActorNow(actor);
-}
-
-Joint* World::CreateFixedJoint(Actor& first, Actor& second, const Vec3& globalAnchor, std::string* error)
-{
-    Impl& m = *m_impl;
-    if (&first == &second || !first.IsDynamic() || !second.IsDynamic() || !first.m_body || !second.m_body)
-    {
-        m.Fail(error, "CreateFixedJoint: needs two different dynamic actors");
-        return nullptr;
-    }
-    const btTransform anchor(btQuaternion::getIdentity(), ToBt(globalAnchor));
-    const btTransform frameA = first.m_body->getWorldTransform().inverse() * anchor;
-    const btTransform frameB = second.m_body->getWorldTransform().inverse() * anchor;
-    auto joint = std::make_unique<Joint>();
-    joint->m_actors[0] = &first;
-    joint->m_actors[1] = &second;
-    joint->m_constraint = new btFixedConstraint(*first.m_body, *second.m_body, frameA, frameB);
-    m.world->addConstraint(joint->m_constraint, true);
-    m.joints.push_back(std::move(joint));
-    return m.joints.back().get();
-}
-
-void World::ReleaseJoint(Joint* joint)
-{
-    Impl& m = *m_impl;
-    for (auto it = m.joints.begin(); it != m.joints.end(); ++it)
-    {
-        if (it->get() == joint)
-        {
-            m.world->removeConstraint(joint->m_constraint);
-            delete joint->m_constraint;
-            m.joints.erase(it);
-            return;
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------

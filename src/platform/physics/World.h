@@ -13,26 +13,10 @@
 #include "platform/physics/Reports.h"
 #include "platform/physics/Shape.h"
 
-class btTypedConstraint;
-
 namespace physics
 {
 class CharacterController;
 struct ControllerDesc;
-
-// Two dynamic actors held in place relative to each other. They do not
-// collide with each other while joined.
-class Joint
-{
-public:
-    Actor& First() const { return *m_actors[0]; }
-    Actor& Second() const { return *m_actors[1]; }
-
-private:
-    friend class World;
-    Actor* m_actors[2] = {nullptr, nullptr};
-    btTypedConstraint* m_constraint = nullptr;
-};
 
 class World
 {
@@ -72,16 +56,13 @@ public:
     // refuses: no shapes, bad sizes, a group above 31, a triangle mesh on a
     // dynamic actor, a missing mesh or too few hull points.
     Actor* CreateActor(const ActorDesc& desc, std::string* error = nullptr);
-    // Releases the actor with its shapes and joints. During report delivery
+    // Releases the actor with its shapes. During report delivery
     // (and controller hit reports) the release waits until the delivery is
     // over. Pairs and trigger overlaps of a released actor end silently. A
     // controller's actor goes only with its controller.
     void ReleaseActor(Actor* actor);
     // Live actors in creation order.
     const std::vector<Actor*>& Actors() const;
-
-    Joint* CreateFixedJoint(Actor& first, Actor& second, const Vec3& globalAnchor, std::string* error = nullptr);
-    void ReleaseJoint(Joint* joint);
 
     // Character controllers (see CharacterController.h).
     CharacterController* CreateController(const ControllerDesc& desc, std::string* error = nullptr);

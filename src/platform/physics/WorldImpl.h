@@ -195,7 +195,6 @@ struct World::Impl
     // Objects.
     std::vector<std::unique_ptr<Actor>> ownedActors;
     std::vector<Actor*> actors;  // creation order
-    std::vector<std::unique_ptr<Joint>> joints;
     std::vector<std::unique_ptr<CharacterController>> ownedControllers;
     std::vector<CharacterController*> controllers;
     std::vector<Shape*> triggerShapes;

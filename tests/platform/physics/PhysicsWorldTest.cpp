@@ -258,23 +258,6 @@ TEST(PhysicsWorld, DynamicActorCanTurnKinematicAndBack)
     EXPECT_FALSE(s->SetKinematic(true));
 }
 
-TEST(PhysicsWorld, FixedJointHoldsTwoActorsTogether)
-{
-    World world;
-    Actor* a = AddActor(world, ActorType::Dynamic, Vec3(0, 5, 0), BoxShape(Vec3(0.5f, 0.5f, 0.5f)));
-    Actor* b = AddActor(world, ActorType::Dynamic, Vec3(1.0f, 5, 0), BoxShape(Vec3(0.5f, 0.5f, 0.5f)));
-    ASSERT_NE(world.CreateFixedJoint(*a, *b, b->Position()), nullptr);
-    Actor* wall = AddActor(world, ActorType::Static, Vec3(0, 0, 0), SphereShape(1.0f));
-    EXPECT_EQ(world.CreateFixedJoint(*a, *wall, Vec3()), nullptr);
-    a->SetLinearVelocity(Vec3(0, 0, 3));
-    StepFor(world, 1.0f);
-    const Vec3 gap = b->Position() - a->Position();
-    EXPECT_NEAR(gap.Length(), 1.0f, 0.05f);
-    world.ReleaseActor(b);
-    StepFor(world, 0.1f);
-    EXPECT_EQ(world.Actors().size(), 2u);
-}
-
 TEST(PhysicsWorld, ActorsAreListedInCreationOrderAndReleased)
 {
     World world;
