@@ -102,7 +102,13 @@ void StatueCustomScript2::Update(float dt)
 void StatueCustomScript2::Rise()
 {
     const AlaydroSceneScript* story = SceneScript::Find<AlaydroSceneScript>(m_owner->GetScene());
-    if (!story || story->GetMasterStatue() == m_owner->GetMID())
+    // A riddle statue stands only in the statue riddle's place.
+    if (!story)
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    if (story->GetMasterStatue() == m_owner->GetMID())
         return;
     const float appeared = story->GetTimeRiddleStatuesAppear();
     const float risen =
@@ -247,6 +253,8 @@ void StatueCustomScript2::OnUse(Mobile* user)
     else
         essence->SetNumStacked(essence->GetNumStacked() - 1);
     SoundSystem::Get()->PlayUISound(UISound_Accept, false);
+    // The place's story script keeps only the essence counts, no list of
+    // statues still waiting for one: the count is all there is to change.
     if (AlaydroSceneScript* story = SceneScript::Find<AlaydroSceneScript>(m_owner->GetScene()))
         story->AddStatueEssence(m_owner->GetMID());
     BeginEssenceConversation(user);
