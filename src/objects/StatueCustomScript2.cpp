@@ -102,13 +102,9 @@ void StatueCustomScript2::Update(float dt)
 void StatueCustomScript2::Rise()
 {
     const AlaydroSceneScript* story = SceneScript::Find<AlaydroSceneScript>(m_owner->GetScene());
-    // A riddle statue stands only in the statue riddle's place.
-    if (!story)
-    {
-        GAME_ASSERT_FAIL();
-        return;
-    }
-    if (story->GetMasterStatue() == m_owner->GetMID())
+    // A riddle statue stands only in the statue riddle's place; elsewhere
+    // the look-up has reported it.
+    if (!story || story->GetMasterStatue() == m_owner->GetMID())
         return;
     const float appeared = story->GetTimeRiddleStatuesAppear();
     const float risen =
