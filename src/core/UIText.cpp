@@ -73,7 +73,9 @@ std::string ToUTF8(const CEGUI::String& text)
 CEGUI::String WCharToURF8(const std::wstring& wide)
 {
     // The UTF-8 form is built to the text's own size, however many bytes
-    // each character needs.
+    // each character needs. A fixed buffer of two bytes per character would
+    // turn a text of many three-byte characters (Chinese or Japanese, say)
+    // into "n/a"; only a character UTF-8 cannot hold fails here.
     CEGUI::String out;
     for (wchar_t c : wide)
     {
@@ -87,6 +89,8 @@ CEGUI::String WCharToURF8(const std::wstring& wide)
     return out;
 }
 
+// A CEGUI string already holds code points and a wide character on Linux
+// is 32 bits, so each one copies across: there is no conversion to fail.
 std::wstring UTF8ToWChar(const CEGUI::String& text)
 {
     std::wstring out;
@@ -96,6 +100,10 @@ std::wstring UTF8ToWChar(const CEGUI::String& text)
     return out;
 }
 
+// Narrow strings on Linux (file paths, the system's own texts) are UTF-8;
+// there is no ANSI code page to go through, so they convert as UTF-8, and
+// a byte sequence that is not UTF-8 gives the replacement character, the
+// way a code page gives its default character.
 std::wstring StringToWString(const std::string& narrow)
 {
     std::wstring out;
@@ -104,6 +112,8 @@ std::wstring StringToWString(const std::string& narrow)
     return out;
 }
 
+// Back to UTF-8 for the same reason, so no character is lost to a code
+// page; one that UTF-8 cannot hold becomes '?', the code page's default.
 std::string WStringToString(const std::wstring& wide)
 {
     std::string out;

@@ -191,7 +191,7 @@ void Shield::UpdateFade()
 
 void Shield::OnHit()
 {
-    if (m_alwaysVisible || !m_ship || m_ship->IsDestroyed() || m_ship->IsDeleteQueued())
+    if (m_alwaysVisible || !m_ship || m_ship->IsDestroyed())
         return;
     m_timeLastHit = GameNow();
     SetVisible(true);
@@ -213,15 +213,21 @@ void Shield::Regenerate()
     if (!waits)
     {
         const float seconds = now - m_timeLastRegen;
-        GAME_ASSERT(seconds >= 0.0f);
-        float amount = seconds * m_regenPerSec;
-        // Stations grow sturdier as the player rises in rank.
-        if (m_ship->IsStation())
-            amount *= kStationRegenPerRank * static_cast<float>(RankSystem::Get()->GetPlayerRank());
-        IntroSystem* intro = IntroSystem::Get();
-        if (intro->GetPlayerShipMID() == m_ship->GetMID())
-            amount *= 2.0f;
-        health->AddHealth(amount);
+        // A last regeneration after now is reported here, once, and mends
+        // nothing (a negative amount would take health away).
+        if (seconds < 0.0f)
+            GAME_ASSERT_FAIL();
+        else
+        {
+            float amount = seconds * m_regenPerSec;
+            // Stations grow sturdier as the player rises in rank.
+            if (m_ship->IsStation())
+                amount *= kStationRegenPerRank * static_cast<float>(RankSystem::Get()->GetPlayerRank());
+            IntroSystem* intro = IntroSystem::Get();
+            if (intro->GetPlayerShipMID() == m_ship->GetMID())
+                amount *= 2.0f;
+            health->AddHealth(amount);
+        }
     }
     m_timeLastRegen = now;
 }

@@ -102,6 +102,8 @@ void StatueCustomScript2::Update(float dt)
 void StatueCustomScript2::Rise()
 {
     const AlaydroSceneScript* story = SceneScript::Find<AlaydroSceneScript>(m_owner->GetScene());
+    // A riddle statue stands only in the statue riddle's place; elsewhere
+    // the look-up has reported it.
     if (!story || story->GetMasterStatue() == m_owner->GetMID())
         return;
     const float appeared = story->GetTimeRiddleStatuesAppear();
@@ -247,6 +249,8 @@ void StatueCustomScript2::OnUse(Mobile* user)
     else
         essence->SetNumStacked(essence->GetNumStacked() - 1);
     SoundSystem::Get()->PlayUISound(UISound_Accept, false);
+    // The place's story script keeps only the essence counts, no list of
+    // statues still waiting for one: the count is all there is to change.
     if (AlaydroSceneScript* story = SceneScript::Find<AlaydroSceneScript>(m_owner->GetScene()))
         story->AddStatueEssence(m_owner->GetMID());
     BeginEssenceConversation(user);

@@ -81,10 +81,10 @@ void Wormhole::LoadXML(const XmlElement& e)
     if (e.GetChild("wormhole_instance"))
     {
         ReadStdString(e, "wormhole_instance", m_templateName, true);
+        // A template that is gone has been reported by the factory; the
+        // wormhole then keeps what its own element says.
         if (const Wormhole* tmpl = WormholeFactory::Get()->FindTemplate(m_templateName))
             *this = *tmpl;
-        else
-            LogErr("Wormhole: no wormhole template \"" + m_templateName + "\"", 2);
     }
     FieldReader::Load(*this, e);
     Mobile::LoadXML(e);
@@ -93,16 +93,12 @@ void Wormhole::LoadXML(const XmlElement& e)
 XmlElement Wormhole::SaveXML(const std::string& name)
 {
     XmlElement e = Mobile::SaveXML(name);
+    // Without its template (the factory reports it) nothing past the
+    // object's common part is written.
     const Wormhole* tmpl = GetTemplate();
-    if (tmpl)
-        WriteStdString(e, "wormhole_instance", m_templateName);
-    else
-    {
-        // Without its template the wormhole is written whole, so that its
-        // stability and link survive the save.
-        GAME_ASSERT_FAIL();
-        LogErr("Wormhole " + GetDebugName() + ": no wormhole template \"" + m_templateName + "\"; saved whole", 2);
-    }
+    if (!tmpl)
+        return e;
+    WriteStdString(e, "wormhole_instance", m_templateName);
     FieldWriter<Wormhole> io(e, tmpl);
     Fields(io);
     return e;
@@ -200,8 +196,6 @@ bool Wormhole::AddToScene(Scene* scene)
             if (m_maxRenderDistance > 0.0f)
                 m_particleSystem->SetRenderingDistance(m_maxRenderDistance);
         }
-        else
-            LogErr("Wormhole " + GetDebugName() + ": no particle template \"" + m_particle + "\"", 2);
     }
     return true;
 }

@@ -58,7 +58,8 @@ bool InStellar()
     return scene && scene->IsStellar();
 }
 
-// The steering marker for the engine's roll input.
+// The steering marker for the engine's roll input (image names in CEGUI
+// 0.8's "imageset/image" form).
 const char* MarkerImage(float roll)
 {
     if (roll > 0.6f)

@@ -659,7 +659,8 @@ std::string UISelection::BuildTargetText(Mobile* target, Mobile* viewer) const
     const HealthData* health = target->GetHealthData();
     const bool ownCrew =
         scene->IsStation() && target->IsMobileType(MobileType_Person) && target->GetFaction() == viewer->GetFaction();
-    if (health && health->m_canBeDamaged && !ownCrew && health->m_maxHealth > 0.0f)
+    // Only kinds that carry health show it (not a wormhole or a planet).
+    if (target->CanTakeDamage() && health && health->m_canBeDamaged && !ownCrew && health->m_maxHealth > 0.0f)
     {
         std::string line = texts->LookupText("SELECTION_HEALTH");
         TextDirectory::InsertVar(line, "$PERCENT$", static_cast<int>(health->m_health * 100.0f / health->m_maxHealth));

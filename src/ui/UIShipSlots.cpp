@@ -26,6 +26,7 @@ struct SlotLook
     const char* image;
     const char* tooltip;
 };
+// Image names in CEGUI 0.8's "imageset/image" form.
 const SlotLook kLooks[] = {
     {ShipComponent_MissileBay, "TaharezLook/shipcomponent_missile_bay", "TOOLTIP_MISSILE_BAY"},
     {ShipComponent_EMP, "TaharezLook/shipcomponent_emp", "TOOLTIP_EMP"},
@@ -86,6 +87,9 @@ void UIShipSlots::SetSelectedSlot()
     if (!ship)
         return;
     const int selected = ship->GetSelectedShipSlot();
+    // A slot the bar does not have is reported; no slot is highlighted.
+    if (selected < 0 || selected >= kSlots)
+        GAME_ASSERT_FAIL();
     for (int i = 0; i < kSlots; ++i)
         if (m_indicators[i])
             m_indicators[i]->setVisible(i == selected);

@@ -251,6 +251,10 @@ void UISystem::TakeTiledScreenshot(Ogre::RenderTarget* target, Ogre::Camera* cam
     camera->resetFrustumExtents();
     if (sceneManager)
         sceneManager->setShadowTechnique(shadows);
+    // When no tile could be read back there is no picture: each tile has
+    // reported it, and an empty image is not saved (Ogre would throw).
+    if (buffer.empty())
+        return;
     Ogre::Image image;
     image.loadDynamicImage(buffer.data(), width * tiles, height * tiles, 1, Ogre::PF_R8G8B8);
     image.save(folder + name + extension);

@@ -126,8 +126,6 @@ void UISystem::HandleEscape()
     if (SceneSystem::Get()->IsDeactivateCurrentSceneRequested() || IsFadedOut() ||
         CameraSystem::Get()->IsPersonCamIntroPlaying())
     {
-        // Logged, so that whoever waits on the menu knows to ask again.
-        LogMsg("UISystem::HandleEscape: no menu while the place fades or its intro plays", 2);
         UIScreen::PlayUISound(UISound_Error);
         return;
     }
@@ -146,16 +144,11 @@ void UISystem::HandleEscape()
     {
         // The menu was closed in this very frame (on a slow machine a key
         // pressed right after Return or Escape lands there): it opens once
-        // the frame is drawn. Anything else that keeps it shut is a refusal,
-        // heard as every refusal of these keys is, and logged as the one
-        // above: showing the page of a shut menu would log it as shown.
+        // the frame is drawn. A menu that stays shut for any other reason
+        // (a place still loading its assets) gets no page: showing one
+        // would set up and log a page nobody sees.
         if (menu->IsBackdropUp())
             menu->AskAgainAfterBackdrop();
-        else
-        {
-            LogMsg("UISystem::HandleEscape: the menu stays shut", 2);
-            UIScreen::PlayUISound(UISound_Error);
-        }
         return;
     }
     menu->ShowMenuPage(UIMainMenu::Page_InGame);

@@ -57,6 +57,13 @@ TEST(Shield, PendingRegenerationOfAFullShieldComesAtOnceAfterTheFirstHit)
     world.SetGameTime(world.GameTime() + 1.0f);
     shield->Regenerate();
     EXPECT_FLOAT_EQ(health->m_health, 105.0f);
+    // A last regeneration after now is reported once and mends nothing.
+    shield->SetLastRegenTime(world.GameTime() + 10.0f);
+    const int asserts = world.Asserts();
+    shield->Regenerate();
+    EXPECT_EQ(world.Asserts(), asserts + 1);
+    EXPECT_FLOAT_EQ(health->m_health, 105.0f);
+    EXPECT_FLOAT_EQ(shield->GetLastRegenTime(), world.GameTime());
 }
 
 TEST(Shield, AShieldNeverStampedRegainsTheWholeTimeOnItsFirstHit)
@@ -196,7 +203,10 @@ TEST(Shield, AHitShowsTheBubbleForHalfASecondAndLeavingTheSceneDestroysIt)
     // Sized to the shield's radius around the ship.
     EXPECT_NEAR(bubble->getParentSceneNode()->getScale().x, shield->GetRadius(), 1e-3f);
 
+    // A ship the scene is about to delete still flashes its bubble when hit.
+    ship->SetDeleteQueued(true);
     Hit(ship, 10.0f);
+    ship->SetDeleteQueued(false);
     EXPECT_TRUE(bubble->isVisible());
     world.RunFrames(20, 0.02f);  // 0.4 s
     EXPECT_TRUE(bubble->isVisible());

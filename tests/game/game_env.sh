@@ -430,34 +430,30 @@ click_until_log() {
 
 # Opens the main menu from the running game with Escape (its in-game page),
 # once the place has its assets (wait_for_assets). While the place still
-# fades in the game refuses the menu and says so in the log: then Escape is
-# pressed again at once, for up to two minutes (scaled). A press that shows
-# nothing at all is pressed again after a while, at most ten times.
+# fades in or its intro runs the game refuses the menu with only a sound:
+# a press whose page the log does not show within a few seconds (a frame
+# takes far less) is pressed again, for up to two minutes (scaled).
 open_menu() {
-  local page="UIMainMenu::ShowMenuPage 1" refusal="UISystem::HandleEscape: " before refused end try=0 unanswered=0
-  local refusals_end
+  local page="UIMainMenu::ShowMenuPage 1" before end all_end try=0
   wait_for_assets 60 || return 1
   before="$(log_count "$page")"
-  refusals_end="$(deadline 120)"
-  while [ "$unanswered" -lt 10 ] && in_time "$refusals_end"; do
+  all_end="$(deadline 120)"
+  while in_time "$all_end"; do
     try=$((try + 1))
     game_running || break
     # A press that was not taken may have gone to no window: the game's
     # window gets the keys again first.
     [ "$try" -gt 1 ] && focus_game
-    refused="$(log_count "$refusal")"
     press Escape
-    end="$(deadline 10)"
-    unanswered=$((unanswered + 1))
+    end="$(deadline 5)"
     while in_time "$end"; do
       [ "$(log_count "$page")" -gt "$before" ] && return 0
-      [ "$(log_count "$refusal")" -gt "$refused" ] && { unanswered=$((unanswered - 1)); break; }
       sleep 0.1
     done
     [ "$(log_count "$page")" -gt "$before" ] && return 0
     sleep 0.3
   done
-  show_awaited "'$page' in the log after pressing Escape $try times ($unanswered unanswered)"
+  show_awaited "'$page' in the log after pressing Escape $try times"
   show_game_stack
   return 1
 }

@@ -430,6 +430,19 @@ TEST_F(PuzzleScripts, ARiddleStatueRisesWithTheOthersAndItsFireGrowsWithEachEsse
     EXPECT_TRUE(Says(statue, StatueCustomScript2::kMoreFireText));
 }
 
+// Out of the statue riddle's place a riddle statue has nowhere to rise to:
+// it says so each frame and stays where it stands.
+TEST_F(PuzzleScripts, ARiddleStatueOutsideTheRiddlesPlaceSaysSoAndStaysPut)
+{
+    Person* statue = m_world.Spawn("riddle statue", Ogre::Vector3(4.0f, -10.0f, -6.0f));
+    ASSERT_TRUE(dynamic_cast<StatueCustomScript2*>(statue->GetCustomScript()));
+    const Ogre::Vector3 at = statue->GetPosition();
+    const int asserts = m_world.Asserts();
+    Run(statue, kPuzzleScriptsDt);
+    EXPECT_GT(m_world.Asserts(), asserts);
+    EXPECT_TRUE(statue->GetPosition().positionEquals(at, 1e-3f));
+}
+
 TEST_F(PuzzleScripts, AStatueNobodyMayTalkToSpeaksOfThePlacedEssenceAndMayBeTalkedToAfter)
 {
     Person* statue = m_world.Spawn("silent riddle statue", Ogre::Vector3(4.0f, 0.0f, -6.0f));

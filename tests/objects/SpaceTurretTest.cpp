@@ -298,15 +298,30 @@ TEST_F(SpaceTurretWorld, ASavedTurretHoldsItsTemplateMountAndOnlyAFalseAutoContr
     EXPECT_FALSE(saved.GetChild("weapon_stats"));
 
     // A turret saved without its automatic control comes back without it,
-    // and says so again when saved.
+    // stays without it once it enters the scene (and so fires at nothing in
+    // its cone), and says so again when saved.
+    const XmlElement withControl = turret->SaveXML("SpaceTurret");
     saved.AddTextChild("auto_controlled", "false");
-    SpaceTurret loaded;
-    loaded.LoadXML(saved);
-    EXPECT_EQ(loaded.GetMountedToShip(), m_battleship->GetMID());
-    EXPECT_FLOAT_EQ(loaded.GetMaxFireAngle(), 45.0f);
-    EXPECT_FLOAT_EQ(loaded.GetWeaponStats().GetRange(), 3000.0f);
-    EXPECT_FALSE(loaded.HasAutoControl());
-    EXPECT_EQ(ChildText(loaded.SaveXML("SpaceTurret"), "auto_controlled"), "false");
+    Remove(turret);
+    auto* loaded = new SpaceTurret();
+    loaded->LoadXML(saved);
+    EXPECT_EQ(loaded->GetMountedToShip(), m_battleship->GetMID());
+    EXPECT_FLOAT_EQ(loaded->GetMaxFireAngle(), 45.0f);
+    EXPECT_FLOAT_EQ(loaded->GetWeaponStats().GetRange(), 3000.0f);
+    SceneSystem::Get()->EnterScene(loaded, m_scene, Ogre::Vector3::ZERO);
+    ASSERT_EQ(loaded->GetScene(), m_scene);
+    EXPECT_FALSE(loaded->HasAutoControl());
+    Hostile(Ogre::Vector3(0.0f, 0.0f, -500.0f));
+    Run(loaded, 2.5f);
+    EXPECT_TRUE(ShotsOf(loaded).empty());
+    EXPECT_EQ(ChildText(loaded->SaveXML("SpaceTurret"), "auto_controlled"), "false");
+
+    // Saved with it (the key left out), it takes control on entering.
+    Remove(loaded);
+    auto* controlled = new SpaceTurret();
+    controlled->LoadXML(withControl);
+    SceneSystem::Get()->EnterScene(controlled, m_scene, Ogre::Vector3::ZERO);
+    EXPECT_TRUE(controlled->HasAutoControl());
 }
 
 TEST_F(SpaceTurretWorld, AStationsTurretsJudgeTheFightByItsCommunicationsOfficer)

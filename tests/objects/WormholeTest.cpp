@@ -323,6 +323,28 @@ TEST_F(WormholeWorld, ASavedWormholeWritesItsDifferencesFromItsTemplate)
     EXPECT_TRUE(restored.HasBothPlanets());
 }
 
+// A saved wormhole whose template is gone: reading reports the missing
+// template and keeps what the element says; saving reports it and writes
+// nothing past the object's common part.
+TEST_F(WormholeWorld, ASavedWormholeWhoseTemplateIsGoneSavesOnlyItsCommonPart)
+{
+    int asserts = world.Asserts();
+    Wormhole orphan;
+    orphan.LoadXML(ParseElement("<wormhole><name>Lost Gate</name><wormhole_instance>gone gate</wormhole_instance>"
+                                "<stability>Fluctuating</stability><linked_wormhole_MID>77</linked_wormhole_MID>"
+                                "<wormhole_stellar>Velmora Passage</wormhole_stellar></wormhole>"));
+    EXPECT_GT(world.Asserts(), asserts);
+    EXPECT_EQ(orphan.GetStability(), 2);
+    EXPECT_EQ(orphan.GetLinkedWormholeMID(), 77u);
+
+    asserts = world.Asserts();
+    const XmlElement saved = orphan.SaveXML("wormhole");
+    EXPECT_GT(world.Asserts(), asserts);
+    EXPECT_EQ(ChildText(saved, "name"), "Lost Gate") << "the common part is written";
+    for (const char* key : {"wormhole_instance", "stability", "linked_wormhole_MID", "wormhole_stellar", "planet1"})
+        EXPECT_FALSE(saved.GetChild(key)) << key;
+}
+
 TEST(WormholeTunnel, ARingGlowsAtEveryStablePointButTheFirstWhileTheTunnelSpaceIsCurrent)
 {
     ShipWorld world;

@@ -229,19 +229,21 @@ TEST_F(CentralMenu, EachButtonOpensItsScreenAndTheMenuCloses)
     EXPECT_FALSE(Active(UIScreen_Mission));
 }
 
-TEST_F(CentralMenu, AButtonPressedWhileItOpensNeverLeavesItOpenButUnseen)
+TEST_F(CentralMenu, AButtonPressedWhileItOpensOpensItsScreenAndTheMenuStaysOpen)
 {
-    // A press during the opening opens its screen; the menu either stays
-    // open in view or closes, and once everything is shut the mouse is
-    // the flight's again.
+    // A press during the opening opens its screen; the menu's own hide comes
+    // while it still opens and is dropped, so it stays open in view. The
+    // galaxy map is the exception: once up it hides the ship's HUD, and the
+    // menu with it. Once everything is shut the mouse is the flight's again.
     const struct
     {
         const char* button;
         std::vector<int> screens;
-    } rows[] = {{"N", {UIScreen_Mission}},
-                {"E", {UIScreen_Equipment}},
-                {"W", {UIScreen_Scanner}},
-                {"SW", {UIScreen_GalaxyView, UIScreen_GalaxyViewControls}}};
+        bool menuStaysOpen;
+    } rows[] = {{"N", {UIScreen_Mission}, true},
+                {"E", {UIScreen_Equipment}, true},
+                {"W", {UIScreen_Scanner}, true},
+                {"SW", {UIScreen_GalaxyView, UIScreen_GalaxyViewControls}, false}};
     for (const auto& row : rows)
     {
         Toggle();
@@ -250,10 +252,13 @@ TEST_F(CentralMenu, AButtonPressedWhileItOpensNeverLeavesItOpenButUnseen)
         Click(row.button);
         EXPECT_TRUE(Active(row.screens.front())) << row.button;
         Frames(0.5f);
-        EXPECT_EQ(Menu()->IsActive(), m_root->isVisible()) << row.button;
+        for (int screen : row.screens)
+            EXPECT_TRUE(Active(screen)) << row.button << " " << screen;
+        EXPECT_EQ(Menu()->IsActive(), row.menuStaysOpen) << row.button;
+        EXPECT_EQ(m_root->isVisible(), row.menuStaysOpen) << row.button;
         for (int screen : row.screens)
             UISystem::Get()->SetScreenActive(screen, false, false);
-        if (Menu()->IsActive())
+        if (row.menuStaysOpen)
             Toggle();
         Frames(0.5f);
         EXPECT_FALSE(Menu()->IsActive()) << row.button;

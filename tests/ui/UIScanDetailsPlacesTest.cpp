@@ -277,7 +277,7 @@ TEST_F(ScanDetailsOfPlaces, AColonyShowsItsOwnerAndTheRelation)
     EXPECT_FALSE(Panel()->IsActive());
 }
 
-// The selection's text of a wormhole: its name, distance and health lines,
+// The selection's text of a wormhole: its name and distance lines, no health,
 // where it leads once that star system is revealed, and its stability.
 TEST_F(ScanDetailsOfPlaces, TheSelectionTextOfAWormholeSaysWhereItLeadsOnceRevealedAndHowStableItIs)
 {
@@ -287,6 +287,10 @@ TEST_F(ScanDetailsOfPlaces, TheSelectionTextOfAWormholeSaysWhereItLeadsOnceRevea
     std::string stability = Text("SELECTION_STABILITY");
     TextDirectory::InsertVar(stability, "$STABILITY$", Text("Fluctuating"));
     ASSERT_NE(stability.find("Fluctuating"), std::string::npos);
+    // A wormhole carries no health, so it shows no health line at all.
+    std::string health = Text("SELECTION_HEALTH");
+    health = health.substr(0, health.find("$PERCENT$"));
+    ASSERT_FALSE(health.empty());
     for (const bool revealed : {false, true})
     {
         ashkar->LoadState(
@@ -299,5 +303,6 @@ TEST_F(ScanDetailsOfPlaces, TheSelectionTextOfAWormholeSaysWhereItLeadsOnceRevea
         ASSERT_GE(text.size(), ending.size()) << text;
         EXPECT_EQ(text.substr(text.size() - ending.size()), ending) << revealed;
         EXPECT_EQ(text.rfind("Ashkar") != std::string::npos, revealed) << text;
+        EXPECT_EQ(text.find(health), std::string::npos) << text;
     }
 }

@@ -127,6 +127,14 @@ TEST_F(ShipSlots, TheHighlightFollowsTheSelectedSlotOfTheWatchedShip)
         slots->SetSelectedSlot();
         EXPECT_EQ(Highlighted(), std::vector<int>{static_cast<int>(selected) + 1});
     }
+    // A selected slot the bar does not have is reported and highlights none.
+    m_ship->SetSelectedShipSlot(4);
+    const int asserts = m_world.UI().Asserts();
+    slots->SetSelectedSlot();
+    EXPECT_EQ(m_world.UI().Asserts(), asserts + 1);
+    EXPECT_TRUE(Highlighted().empty());
+    m_ship->SetSelectedShipSlot(3);
+    slots->SetSelectedSlot();
     // With the camera on no ship nothing changes.
     m_ship->SetSelectedShipSlot(1);
     CameraSystem::Get()->SetWatchedMID(0);

@@ -9,6 +9,9 @@
 #include <OgreEntity.h>
 #include <OgreMesh.h>
 #include <OgreSubEntity.h>
+#include <OgreArchive.h>
+#include <OgreArchiveFactory.h>
+#include <OgreArchiveManager.h>
 #include <OgreImage.h>
 #include <OgreRenderWindow.h>
 #include <OgreResourceGroupManager.h>
@@ -345,7 +348,68 @@ TEST(UIWindow, ATiledScreenshotIsThreeTimesTheWindowAndLeavesNoTiles)
         ++files;
     EXPECT_EQ(files, 1) << "the tiles are gone";
     EXPECT_TRUE(Ogre::ResourceGroupManager::getSingleton().resourceLocationExists(folder, "Screenshots"))
-        << "the tiles are read back through the screenshot group";
+        << "the screenshot folder is a location of the screenshot group";
+}
+
+namespace
+{
+// A folder of the screenshot group that holds files but gives none back, as
+// a disk that lost what was just written would.
+class UnreadableArchive : public Ogre::Archive
+{
+public:
+    explicit UnreadableArchive(const Ogre::String& name) : Ogre::Archive(name, "Unreadable") {}
+    bool isCaseSensitive() const override { return true; }
+    void load() override {}
+    void unload() override {}
+    Ogre::DataStreamPtr open(const Ogre::String&, bool) const override { return Ogre::DataStreamPtr(); }
+    Ogre::StringVectorPtr list(bool, bool) const override { return std::make_shared<Ogre::StringVector>(); }
+    Ogre::FileInfoListPtr listFileInfo(bool, bool) const override { return std::make_shared<Ogre::FileInfoList>(); }
+    Ogre::StringVectorPtr find(const Ogre::String&, bool, bool) const override
+    {
+        return std::make_shared<Ogre::StringVector>();
+    }
+    Ogre::FileInfoListPtr findFileInfo(const Ogre::String&, bool, bool) const override
+    {
+        return std::make_shared<Ogre::FileInfoList>();
+    }
+    bool exists(const Ogre::String&) const override { return false; }
+    time_t getModifiedTime(const Ogre::String&) const override { return 0; }
+};
+
+class UnreadableArchiveFactory : public Ogre::ArchiveFactory
+{
+public:
+    const Ogre::String& getType() const override
+    {
+        static const Ogre::String type = "Unreadable";
+        return type;
+    }
+    Ogre::Archive* createInstance(const Ogre::String& name, bool) override { return new UnreadableArchive(name); }
+    void destroyInstance(Ogre::Archive* archive) override { delete archive; }
+};
+}
+
+// The tiles come back through the screenshot group: when its folder gives
+// none back, every tile reports it, no picture is saved and no tile stays.
+TEST(UIWindow, ATiledScreenshotWhoseTilesCannotBeReadBackSavesNothing)
+{
+    GameWindow game;
+    game.Render();
+    static UnreadableArchiveFactory factory;
+    Ogre::ArchiveManager::getSingleton().addArchiveFactory(&factory);
+    const std::string folder = UISystem::GetScreenshotFolder();
+    Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
+    resources.addResourceLocation(folder, "Unreadable", "Screenshots");
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    EXPECT_NO_THROW(UISystem::Get()->TakeTiledScreenshot(game.Window(), game.Camera(), 2, "tiled", ".png"));
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 4) << "each of the four tiles";
+    int files = 0;
+    for (fs::directory_iterator it(folder), end; it != end; ++it)
+        ++files;
+    EXPECT_EQ(files, 0) << "no picture and no tiles";
+    resources.removeResourceLocation(folder, "Screenshots");
+    Ogre::ArchiveManager::getSingleton().unload(folder);
 }
 
 // A plain screenshot is one picture of the window in the screenshot folder,
