@@ -82,9 +82,8 @@ Scene* AlienSpacePortalCustomScript::GetStellar() const
 
 void AlienSpacePortalCustomScript::Update(float dt)
 {
-    // A portal placed before the invasion has given it a fleet (the new
-    // game's portal in Virgo) has nothing to launch: it waits without a word
-    // every frame.
+    // A portal without a fleet has nothing to launch: it waits every frame
+    // (its destruction reports the missing fleet).
     AlienFleet* fleet = AlienInvasionSystem::Get()->GetAlienFleet(m_owner->GetMID(), true);
     if (!fleet || !GetStellar())
         return;

@@ -1085,8 +1085,9 @@ TEST_F(Talk, TheGamesMissionOfficerGivenAFleetMissionFaceToFaceOffersTheReportAt
     // Taken from another place, over the comms, the officer sends the
     // player to the station for his briefing instead.
     Sys()->ResetState();
+    const int firstId = mission->GetMissionId();
     MissionSystem::Get()->DeleteAllMissions();
-    m_player->GetMissionData()->RemoveMission(mission->GetMissionId());
+    m_player->GetMissionData()->RemoveMission(firstId);
     Station elsewhere;
     elsewhere.SetName("elsewhere");
     TakeFromScene(m_world.GetScene(), officer);

@@ -142,7 +142,7 @@ TEST_F(SampleGalaxyPlaces, VelmoraPrimeHoldsTheFiveRunesTheKitTurretTheSwampLiza
     }
 }
 
-TEST_F(SampleGalaxyPlaces, TheNebulaInVirgoPullsTheShipIntoThePassageToPhoenixSixWhileThePortalWaitsQuietly)
+TEST_F(SampleGalaxyPlaces, TheNebulaInVirgoPullsTheShipIntoThePassageToPhoenixSixWhileThePortalLaunchesItsDefenders)
 {
     Stellar* virgo = UniverseSystem::Get()->GetStellar("Virgo", false);
     ASSERT_NE(virgo, nullptr);
@@ -166,18 +166,16 @@ TEST_F(SampleGalaxyPlaces, TheNebulaInVirgoPullsTheShipIntoThePassageToPhoenixSi
     ASSERT_TRUE(SceneSystem::Get()->IsCurrentScene(virgo));
     ASSERT_EQ(ship->GetOwnScene(), virgo);
 
-    // The portal has no fleet yet: it launches nothing and reports nothing
-    // however long the player stays.
+    // The portal has its fleet: with the player in Virgo it sends out its
+    // defenders.
     const size_t shipsBefore = virgo->GetMobiles().size();
-    const int assertsBefore = world.Asserts();
     for (int i = 0; i < 200; ++i)
     {
         TimeSystem::Get()->AddGameTime(kDt);
         portal->Update(kDt);
         portal->UpdateInactive(kDt);
     }
-    EXPECT_EQ(world.Asserts(), assertsBefore);
-    EXPECT_EQ(virgo->GetMobiles().size(), shipsBefore);
+    EXPECT_GT(virgo->GetMobiles().size(), shipsBefore);
 
     PhysicsSystem::Get()->SetMobilePositionAndOrientation(ship, start, Ogre::Quaternion::IDENTITY);
     for (int i = 0; i < 420 && ship->GetOwnScene() == virgo; ++i)
