@@ -549,9 +549,6 @@ void DropShipSystem::CountInvasionCasualty(Mobile* person)
     const bool mech = world->IsMech(person);
     if (!troop && !mech)
         return;
-    // Only the battles of landed forces are counted.
-    if (!IsAnyForceLanded(0))
-        return;
     TroopInvasionForce* force = nullptr;
     Scene* scene = person->GetScene();
     if (scene && scene->IsLandscape())
@@ -1160,15 +1157,12 @@ void DropShipSystem::PlayerEnterDropShip(Mobile* person, Mobile* dropShip, bool 
         GAME_ASSERT_FAIL();
         return;
     }
-    // A drop ship takes the player only to an invasion he was given. He may
-    // walk up to any drop ship in the hangar and try, so this is not a fault
-    // to report: he stays where he is.
+    // A drop ship takes the player only to an invasion he was given; its
+    // boarding is offered only while one is under way.
     const InvasionWorld::InvasionMission mission = world.FindPlayerInvasionMission();
     if (mission.id == 0)
     {
-        LogMsg("DropShipSystem::PlayerEnterDropShip " + dropShip->GetName() + " in " + homeBase->GetName() +
-                   ": no invasion to join",
-               2);
+        GAME_ASSERT_FAIL();
         return;
     }
     if (!world.HasWeaponInSlots(person))
@@ -1571,7 +1565,13 @@ bool DropShipSystem::EnterHomeDock(Mobile* dropShip, Mobile* pilot)
 {
     const InvasionWorld& world = World();
     Mobile* homeBase = pilot ? ActivityWorld::Get()->GetMobile(world.GetHomeBase(pilot)) : nullptr;
-    if (!dropShip || !homeBase || !homeBase->IsMobileType(MobileType_Ship))
+    if (!dropShip || !homeBase)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    // The typed cast reports a home base of another kind, and so does the task.
+    if (!homeBase->AsShip())
     {
         GAME_ASSERT_FAIL();
         return false;

@@ -71,8 +71,6 @@ public:
     bool RequestJump(Mobile* target, Ship* ship);
     // Ends the ship's countdown: its next update engages the jump.
     void EngageJump(Ship* ship);
-    // Drops a pending jump; false once it has engaged (or without one).
-    bool CancelJump(Ship* ship);
     // The ship comes out of jump space near its destination.
     void ExitJump(Ship* ship);
     // How near a jump to the target may end (and how near the ship may
