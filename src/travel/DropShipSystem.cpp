@@ -441,25 +441,6 @@ bool DropShipSystem::IsTroopOfForce(int id, const Mobile* person) const
     return it->second->HasTroop(person->GetMID());
 }
 
-bool DropShipSystem::IsDropShipOfForce(int id, const Mobile* dropShip) const
-{
-    if (id == 0 || !dropShip)
-        return false;
-    auto it = m_forces.find(id);
-    if (it == m_forces.end())
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    return it->second->HasDropShip(dropShip->GetMID());
-}
-
-bool DropShipSystem::IsPlayerInForce(int id) const
-{
-    const Mobile* player = World().GetPlayerPerson();
-    return player && IsTroopOfForce(id, player);
-}
-
 void DropShipSystem::RemoveFromTroopInvasionForce(Mobile* person)
 {
     const int id = person ? World().GetForceId(person) : 0;

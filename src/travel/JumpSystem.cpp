@@ -128,8 +128,6 @@ void JumpSystem::LoadState(const XmlElement& element)
 
 void JumpSystem::OnSceneChange()
 {
-    m_demoRefusalPending = false;
-    m_demoRefusalPosition = Ogre::Vector3::ZERO;
     m_countdownStep = -1;
     m_timeStartFade = -1.0f;
     m_dirCylinderPeriphery = Ogre::Vector3::ZERO;
@@ -177,27 +175,6 @@ void JumpSystem::Update(float dt)
         DestroyLightningBolts();
     }
     UpdateJumpFlashes(dt);
-    if (!m_demoRefusalPending)
-        return;
-    // The demo stops the player short of a landing: out of any jump, back
-    // where he was.
-    Mobile* mobile = flight ? flight->GetPlayerShip() : nullptr;
-    Ship* ship = mobile && mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
-    if (!ship || !flight->IsInCurrentScene(ship) || !flight->IsInStellar(ship))
-        return;
-    if (GameScreens* screens = GameScreens::Get())
-        screens->ShowOK(TextDirectory::Get()->LookupText("DEMO_PLANET_LANDING_DISABLED"), "ff5493ff", "OK");
-    if (ship->IsJumpEngaged())
-        ExitJump(ship);
-    flight->MoveTo(ship, m_demoRefusalPosition);
-    m_demoRefusalPending = false;
-    m_demoRefusalPosition = Ogre::Vector3::ZERO;
-}
-
-void JumpSystem::RequestDemoRefusal(const Ogre::Vector3& position)
-{
-    m_demoRefusalPending = true;
-    m_demoRefusalPosition = position;
 }
 
 // --- Asking for a jump ----------------------------------------------------------
