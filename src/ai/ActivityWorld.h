@@ -87,6 +87,8 @@ public:
     virtual bool IsDiagnosed(const Mobile* mobile) const = 0;
     virtual bool AreDiagnosticsEnabled() const = 0;
     virtual void AddDiagnosis(const std::string& line) const = 0;
+    // Empties the diagnosis text.
+    virtual void ClearDiagnosis() const = 0;
 
     // --- Actions (ActionType values) -----------------------------------------
     virtual bool HasAction(const Mobile* mobile, int action) const = 0;

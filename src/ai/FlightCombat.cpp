@@ -41,7 +41,6 @@ void FlightSystem::ChooseTarget(Mobile* pilot)
     if (!GetShipAndData(pilot, ship, data))
         return;
     const FlightWorld* world = FlightWorld::Get();
-    const int faction = world->GetFaction(ship);
     struct Candidate
     {
         MID mid;
@@ -53,8 +52,7 @@ void FlightSystem::ChooseTarget(Mobile* pilot)
     for (Mobile* other : world->GetShipsNear(ship, 50000.0f))
     {
         const FlightBody body = world->GetBody(other);
-        if (other == ship || body.destroyed || body.deleteQueued ||
-            world->GetRelation(world->GetFaction(other), faction) != kRelationHostile ||
+        if (other == ship || body.destroyed || body.deleteQueued || !world->AreMobilesHostile(ship, other) ||
             body.position.squaredDistance(own.position) > 2500000000.0f)
             continue;
         TargetQuery look(pilot);

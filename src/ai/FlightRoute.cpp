@@ -333,12 +333,14 @@ FlightSystem::EntryOrder FlightSystem::ComputeWormholeEntryOrder(Mobile* wormhol
                                                       : kEntryConeFar;
     entry.inFront = fromAxis < cone;
     entry.close = squared < kEntryCloseSquared;
-    if (!others.empty())
+    // Every queued ship tells its place while the diagnostics are shown.
+    const ActivityWorld* diagnostics = ActivityWorld::Get();
+    if (!others.empty() && diagnostics && diagnostics->AreDiagnosticsEnabled())
     {
         std::ostringstream line;
         line << "Enter order " << entry.order << " is MID:" << own.mid << ", DistToHigherOrderShip=" << entry.gap
              << "m";
-        world->Diagnose(ship, line.str());
+        diagnostics->AddDiagnosis(line.str());
     }
     return entry;
 }

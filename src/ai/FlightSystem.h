@@ -66,18 +66,8 @@ public:
     void FlyQuarterSpeed(Mobile* pilot, float dt);
     void FlyFullSpeed(Mobile* pilot, float dt, bool boost);
     void Brake(Mobile* pilot, float dt);
-    // Rolls clockwise at full rate, or slowly either way; stops rolling by
-    // two full rates a second.
+    // Rolls clockwise at full rate.
     void Roll(Mobile* pilot, float dt);
-    void RollSlow(Mobile* pilot, float dt, int command);
-    void StopRolling(Mobile* pilot, float dt);
-    // Pitches up, or turns left: a turn the other way is first taken back.
-    void PitchUp(Mobile* pilot, float dt);
-    void TurnLeft(Mobile* pilot, float dt);
-    // Whether the ship already turns faster than the angle to its target
-    // ahead asks, with the pilot's margin.
-    bool IsPitchRateEnough(Mobile* pilot);
-    bool IsHeadingRateEnough(Mobile* pilot);
     // The ship's beam stops charging and no shot is scheduled.
     void StopBeam(Mobile* pilot);
 
@@ -96,9 +86,6 @@ public:
     bool AvoidLargeObstacle(Mobile* pilot, float dt, const Ogre::Vector3& goal, Mobile* destination);
     // The same toward an object, which is no obstacle itself.
     bool AvoidLargeObstacleToward(Mobile* pilot, float dt, Mobile* destination);
-    // Strafes (and rolls, for something above or below) away from the
-    // nearest object within four ship radii; false when there is none.
-    bool StrafeAwayFromNearest(Mobile* pilot, float amount);
     // Ships too close to each other drift apart.
     void Separate(Mobile* pilot, float dt);
 

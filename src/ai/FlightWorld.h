@@ -219,6 +219,8 @@ public:
     virtual std::vector<Mobile*> GetShipsNear(const Mobile* ship, float radius) const = 0;
     // How faction a stands towards faction b (a FactionRelation).
     virtual int GetRelation(int a, int b) const = 0;
+    // The factions of the two objects are hostile (never with a Neutral).
+    virtual bool AreMobilesHostile(const Mobile* a, const Mobile* b) const = 0;
 
     // --- What is around ------------------------------------------------------
     // The objects whose physics shapes overlap the sphere.

@@ -185,12 +185,6 @@ Ogre::Vector3 IndoorPathSystem::GetNodePosition(int id) const
     return m_pathMap->GetNodePosition(id);
 }
 
-void IndoorPathSystem::ResetSolver()
-{
-    if (m_solver)
-        m_solver->Reset();
-}
-
 float IndoorPathSystem::LeastCostEstimate(int start, int end)
 {
     // Every connection costs 1 whatever its length, so that a way of fewer,

@@ -52,8 +52,6 @@ public:
     int Solve(std::vector<int>& path, const Mobile* mobile, const Ogre::Vector3& from, const Ogre::Vector3& to,
               float& cost);
     Ogre::Vector3 GetNodePosition(int id) const;
-    // The graph changed: searches start afresh.
-    void ResetSolver();
 
     // Puts a person standing at from on the way to a destination (or a
     // position): its path data holds the nodes to walk and the direction of

@@ -23,11 +23,10 @@ PathData::PathData(Mobile* owner) : MobileData(MobileData_Path)
 PathData::PathData(const PathData& tmpl, Mobile* owner) : MobileData(MobileData_Path)
 {
     m_owner = owner;
-    // The limit and the station destinations it may choose are the
-    // template's (a save keeps neither); everything else is the person's
-    // own working state.
+    // Only the limit is the template's; the destinations a person passes
+    // over come from his own entry in a scene file, and everything else is
+    // his own working state.
     deg_max_walkable_slope = tmpl.deg_max_walkable_slope;
-    m_destinationPurposes = tmpl.m_destinationPurposes;
 }
 
 void PathData::LoadXML(const XmlElement& e)

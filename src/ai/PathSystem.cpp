@@ -182,10 +182,8 @@ int PathSystem::Solve(const Mobile* mobile, const Ogre::Vector3& from, const Ogr
 
     if (const FlightWorld* world = FlightWorld::Get())
         world->CountPathSolve();
-    // The diagnosis text is left as it is: emptying it here, at every
-    // search of anyone, would throw away the lines the diagnosed walker has
-    // just written (where his target lies, which way he tries) and whatever
-    // the others wrote this frame.
+    if (const ActivityWorld* activities = ActivityWorld::Get())
+        activities->ClearDiagnosis();
     path.clear();
     m_solvingMobile = mobile;
     m_solvingSlopeLimit = limit;
@@ -258,8 +256,9 @@ void PathSystem::AdjacentCost(int state, std::vector<pathfind::StateCost>& adjac
 
 float PathSystem::StepCost(const PathMap& map, int cell) const
 {
-    // CountBlockedNeighbours and CountUnwalkableNeighbours in one pass over
-    // the eight cells around, without a division per neighbour.
+    // The blocked neighbours, and those off the grid or too steep for the
+    // searching person, in one pass over the eight cells around, without a
+    // division per neighbour.
     const int columns = map.GetColumnCount();
     const int row = cell / columns, column = cell % columns;
     int blocked = 0, unwalkable = 0;
@@ -424,24 +423,6 @@ int PathSystem::CountBlockedNeighbours(int index) const
     {
         const int next = map->GetNeighbour(index, direction);
         if (next >= 0 && map->IsBlocked(next))
-            ++count;
-    }
-    return count;
-}
-
-int PathSystem::CountUnwalkableNeighbours(int index) const
-{
-    const PathMap* map = GetPathMap();
-    if (!map)
-    {
-        GAME_ASSERT_FAIL();
-        return 0;
-    }
-    int count = 0;
-    for (int direction = PathMap::CompassDirection_North; direction <= PathMap::CompassDirection_Last; ++direction)
-    {
-        const int next = map->GetNeighbour(index, direction);
-        if (next < 0 || !IsWalkableForSearch(*map, next))
             ++count;
     }
     return count;

@@ -106,9 +106,6 @@ public:
 
     bool HasBlockedNeighbour(int index) const;
     int CountBlockedNeighbours(int index) const;
-    // Neighbours off the grid count as well as those the searching person
-    // cannot walk on.
-    int CountUnwalkableNeighbours(int index) const;
 
     // Marks the cells of the landscape's path map that the actor covers as
     // blocked by the owner (0 for static scenery).

@@ -276,16 +276,6 @@ float TacticData::GetNearestEnemyDistance() const
     return m_enemies.empty() ? 0.0f : std::sqrt(m_enemies.front().second);
 }
 
-MID TacticData::GetNearestFriend() const
-{
-    return m_friends.empty() ? 0 : m_friends.front().first;
-}
-
-float TacticData::GetNearestFriendDistance() const
-{
-    return m_friends.empty() ? 0.0f : std::sqrt(m_friends.front().second);
-}
-
 int TacticData::CountEnemiesInRange(float min, float max) const
 {
     return SquaredCount(m_enemies, min, max);

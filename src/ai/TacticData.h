@@ -63,8 +63,6 @@ public:
     using Sighting = std::pair<MID, float>;  // MID, squared distance
     MID GetNearestEnemy() const;
     float GetNearestEnemyDistance() const;
-    MID GetNearestFriend() const;
-    float GetNearestFriendDistance() const;
     // The entries with min^2 <= squared distance <= max^2.
     int CountEnemiesInRange(float min, float max) const;
     int CountFriendsInRange(float min, float max) const;

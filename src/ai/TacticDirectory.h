@@ -19,6 +19,18 @@ public:
     TacticDirectory();
     ~TacticDirectory() override;
 
+    // Makes the directory; when one exists already that is reported and the
+    // one there stays, with the kinds it holds.
+    static TacticDirectory* Create()
+    {
+        if (Get())
+        {
+            ReportSingletonAssert(__FILE__, __LINE__);
+            return Get();
+        }
+        return Singleton<TacticDirectory>::Create();
+    }
+
     void Load();
     // One instance of each kind, read from the root's first child named
     // after the kind (a missing one is reported and keeps the defaults).

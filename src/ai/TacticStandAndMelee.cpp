@@ -14,12 +14,11 @@ using namespace tactic;
 
 namespace
 {
-bool IsMeleeTarget(Mobile* person, Mobile* target)
+// A person on foot, no mech: the kind fights only such a target.
+bool IsMeleeTarget(Mobile* target)
 {
     const TacticWorld& world = *TacticWorld::Get();
-    if (!target || !world.IsPerson(target) || world.GetCombat(target).isMech)
-        return false;
-    return !world.GetCombat(person).isMech || world.GetTemplateName(target) != "cheyenosaur";
+    return target && world.IsPerson(target) && !world.GetCombat(target).isMech;
 }
 }
 
@@ -30,7 +29,12 @@ float TacticStandAndMelee::Score(Mobile* person, Scene*)
         data->m_currentTacticWeaponType == data->m_meleeWeaponFireType)
         return 0.0f;
     Mobile* target = TargetOf(person);
-    if (!IsMeleeTarget(person, target))
+    if (!IsMeleeTarget(target))
+        return 0.0f;
+    // A mech does not choose to club a cheyenosaur; one it already fights
+    // it fights on.
+    const TacticWorld& world = *TacticWorld::Get();
+    if (world.GetCombat(person).isMech && world.GetTemplateName(target) == "cheyenosaur")
         return 0.0f;
     const DistanceBand band = TacticSystem::Get()->GetDistanceBand(person, target, nullptr);
     return band == DistanceBand_Close || band == DistanceBand_Medium ? 1.0f : 0.0f;
@@ -41,7 +45,7 @@ bool TacticStandAndMelee::ShouldStop(Mobile* person, Scene*, bool& longBan)
     longBan = false;
     const TacticData* data = DataOf(person);
     Mobile* target = TargetOf(person);
-    if (!data || !IsMeleeTarget(person, target))
+    if (!data || !IsMeleeTarget(target))
         return true;
     const DistanceBand band = TacticSystem::Get()->GetDistanceBand(person, target, nullptr);
     if (band == DistanceBand_TooClose || band == DistanceBand_TooFar)

@@ -27,6 +27,18 @@ public:
     TacticSystem();
     ~TacticSystem() override;
 
+    // Makes the system; when one exists already that is reported and the
+    // one there stays.
+    static TacticSystem* Create()
+    {
+        if (Get())
+        {
+            ReportSingletonAssert(__FILE__, __LINE__);
+            return Get();
+        }
+        return Singleton<TacticSystem>::Create();
+    }
+
     void Init();
 
     // The person's frame of tactics; true when tactics ran for it.

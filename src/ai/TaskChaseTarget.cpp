@@ -26,10 +26,15 @@ int PathToTarget(Mobile* person, Mobile* target, float dt)
 }
 
 // Backs away unless something static stands right behind a person that
-// does not move.
+// does not move. Whether he moves is what he is doing now: every request
+// was taken back at the start of the think.
 void BackAway(Mobile* person)
 {
-    if (!(IsStaticNear(person, 5.0f) && !PathSystem::Get()->IsMoving(true, person)))
+    const TacticWorld& world = *TacticWorld::Get();
+    bool moving = false;
+    for (int action : {kWalk, kRun, kWalkBackward, kStrafeLeft, kStrafeRight})
+        moving = moving || world.IsActionCurrent(person, action);
+    if (!(IsStaticNear(person, 5.0f) && !moving))
         ActivityWorld::Get()->RequestAction(person, kWalkBackward);
 }
 }
@@ -68,7 +73,7 @@ int TaskChaseTarget::Run(Mobile* person, float dt)
         if (data->m_percentDistObstacle < data->m_percentDistObstacleThreshold)
         {
             // Only the way round a blocked view is told in the diagnosis.
-            Diagnose(person, std::string(" - ") + PathResultName(PathToTarget(person, target, dt)) + "\n");
+            Diagnose(person, std::string(" - ") + PathResultName(PathToTarget(person, target, dt)));
             return TaskResult_Ongoing;
         }
     }

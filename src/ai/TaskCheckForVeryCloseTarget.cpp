@@ -54,7 +54,7 @@ int TaskCheckForVeryCloseTarget::Run(Mobile* person, float)
             GAME_ASSERT_FAIL();
             continue;
         }
-        if (other == person || world.IsGone(other) || !world.IsHostile(person, other) ||
+        if (other == person || world.IsGone(other) || !FlightWorld::Get()->AreMobilesHostile(person, other) ||
             !world.GetHealth(other).canBeDamaged)
             continue;
         if (world.GetMobileType(other) == kTurret)

@@ -83,13 +83,12 @@ int TaskChooseStationDestination::Run(Mobile* mobile, float)
         if (world.IsStationCrowded(mobile) || !StepOutOfDropShip(mobile))
             return TaskResult_Ongoing;
     }
-    // Every destination held by someone else or passed over is no fault: a
-    // crowded station has more people than places, and the walker tries
-    // again. A station without destinations is reported where they are
-    // counted.
     const int index = ClaimDestination(mobile, *path);
     if (index < 0)
+    {
+        GAME_ASSERT_FAIL();
         return TaskResult_Failed;
+    }
     const StationPathDestination& destination = (*world.GetPathDestinations(mobile))[size_t(index)];
     if (!IndoorPathSystem::Get()->PathToPosition(*path, world.GetPosition(mobile), destination.m_position))
     {

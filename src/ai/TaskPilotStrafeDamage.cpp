@@ -22,7 +22,7 @@ int TaskPilotStrafeDamage::Run(Mobile* pilot, float)
     const TacticWorld& tactics = *TacticWorld::Get();
     const FlightWorld& world = *FlightWorld::Get();
     const float lastStrafe = tactics.GetLastStrafeTime(ship);
-    if (lastStrafe != -1.0f && GameNow() < lastStrafe + 10.0f)
+    if (GameNow() < lastStrafe + 10.0f)
         return TaskResult_Complete;
     const TacticHealth health = tactics.GetHealth(ship);
     if (health.maxHealth != 0.0f && health.fraction > 0.7f)

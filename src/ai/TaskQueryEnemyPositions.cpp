@@ -34,6 +34,9 @@ int TaskQueryEnemyPositions::Run(Mobile* person, float)
     std::vector<std::pair<float, MID>> enemies, friends;
     for (Mobile* other : world.GetSceneMobiles(person))
     {
+        // An exploded wreck or one queued for deletion is no longer anyone's
+        // enemy or friend: counting it would have a fighter weigh the odds,
+        // and aim at the centre of his foes, by the dead.
         if (other == person || world.IsGone(other))
             continue;
         const bool enemy = world.IsHostile(person, other);

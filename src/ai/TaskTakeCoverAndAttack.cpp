@@ -111,7 +111,7 @@ void GoToCover(Mobile* person, TacticData& data, float dt)
         Ogre::Vector3 across = cover - own;
         across.y = 0.0f;
         across.normalise();
-        goal = cover + Ogre::Vector3(-across.z, 0.0f, across.x) * coverToStand * 1.2f;
+        goal = cover + Ogre::Vector3(across.z, 0.0f, -across.x) * coverToStand * 1.2f;
     }
     const float angle = std::acos(std::clamp(FacingCosine(person, goal), -1.0f, 1.0f)) * 180.0f / float(M_PI);
     const float far = own.distance(goal);
@@ -168,8 +168,12 @@ int TaskTakeCoverAndAttack::Run(Mobile* person, float dt)
         GoToCover(person, *data, dt);
         return TaskResult_Ongoing;
     }
-    if (data->m_timeAchievedTargetLos == -1.0f && world.TestLineOfFireFrom(person, target, nullptr) == 1)
-        data->m_timeAchievedTargetLos = now;
+    if (data->m_timeAchievedTargetLos == -1.0f)
+    {
+        TargetQuery* query = world.GetCombatTargetQuery(person);
+        if (query && query->UpdateLineOfSight())
+            data->m_timeAchievedTargetLos = now;
+    }
     const Ogre::Vector3 at = people.GetPosition(target);
     TurnTowards(person, at, dt, false);
     const bool clearLongEnough =

@@ -171,7 +171,9 @@ bool GetUnstuck(Mobile* person, const Ogre::Vector3& position, PathData& path)
         stopEscaping();
         return false;
     }
-    // A walker that just set off starts counting now.
+    // A walker that just set off starts counting now. Were the clock started
+    // only once he is 3 from where he last moved, a walker blocked within 3
+    // of that place would never count as stuck and never try to escape.
     if (path.m_lastMovedTime < 0.0f)
     {
         path.m_lastMovedPosition = position;
@@ -234,11 +236,10 @@ int FollowPath(Mobile* person, const Ogre::Vector3& position, PathData& path, fl
     if (FeetOf(person, position).squaredDistance(goal) < kNodeReachedSquared)
     {
         path.AdvancePath();
-        // The direction points on along the walk, from the point reached to
-        // the next node, as the planner sets it for the first stretch: so a
-        // walker keeps to the same side on every stretch of his way.
+        // From the next node back toward the point just reached: the side
+        // offset of the next stretch turns with it.
         if (path.GetPathStepsLeft() > 0)
-            path.dir_path_node = (indoor.GetNodePosition(path.GetPathNode(0)) - goal).normalisedCopy();
+            path.dir_path_node = (goal - indoor.GetNodePosition(path.GetPathNode(0))).normalisedCopy();
     }
     return TaskResult_Ongoing;
 }

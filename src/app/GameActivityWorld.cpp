@@ -213,6 +213,11 @@ void GameActivityWorld::AddDiagnosis(const std::string& line) const
     DiagnosticsSystem::Get()->AppendText(line);
 }
 
+void GameActivityWorld::ClearDiagnosis() const
+{
+    DiagnosticsSystem::Get()->ClearDiagnosis();
+}
+
 bool GameActivityWorld::HasAction(const Mobile* mobile, int action) const
 {
     return PersonOf(mobile) && ActionDirectory::Get()->HasAction(mobile, action);
@@ -324,11 +329,14 @@ bool GameActivityWorld::IsStationCrowded(const Mobile* mobile) const
 bool GameActivityWorld::GetDropShipExit(const Mobile* person, Ogre::Vector3& exit) const
 {
     const Mobile* dropShip = person ? person->GetParent() : nullptr;
-    if (!dropShip || !dropShip->IsMobileType(MobileType_DropShip))
-        return false;
-    const Scene* scene = dropShip->GetOwnScene();
+    const Scene* scene = dropShip && dropShip->IsMobileType(MobileType_DropShip) ? dropShip->GetOwnScene() : nullptr;
     const Station* station = scene && scene->IsStation() ? const_cast<Scene*>(scene)->AsStation() : nullptr;
-    const DockSpot* spot = station ? station->GetDockSpot(dropShip->GetDockSpotName()) : nullptr;
+    if (!station)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    const DockSpot* spot = station->GetDockSpot(dropShip->GetDockSpotName());
     if (!spot)
     {
         GAME_ASSERT_FAIL();

@@ -39,6 +39,7 @@ public:
     bool IsDiagnosed(const Mobile* mobile) const override;
     bool AreDiagnosticsEnabled() const override;
     void AddDiagnosis(const std::string& line) const override;
+    void ClearDiagnosis() const override;
 
     bool HasAction(const Mobile* mobile, int action) const override;
     void RequestAction(Mobile* mobile, int action) const override;

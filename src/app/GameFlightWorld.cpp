@@ -615,6 +615,11 @@ int GameFlightWorld::GetRelation(int a, int b) const
     return FactionSystem::Get()->GetRelation(a, b);
 }
 
+bool GameFlightWorld::AreMobilesHostile(const Mobile* a, const Mobile* b) const
+{
+    return FactionSystem::Get()->AreMobilesHostile(a, b);
+}
+
 FlightWeapons GameFlightWorld::GetWeapons(const Mobile* mobile) const
 {
     FlightWeapons weapons;

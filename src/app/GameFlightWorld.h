@@ -89,6 +89,7 @@ public:
     FlightShipInfo GetShipInfo(const Mobile* ship) const override;
     std::vector<Mobile*> GetShipsNear(const Mobile* ship, float radius) const override;
     int GetRelation(int a, int b) const override;
+    bool AreMobilesHostile(const Mobile* a, const Mobile* b) const override;
     std::vector<Mobile*> QueryNearbyMobiles(const Ogre::Vector3& centre, float radius) const override;
     void CollectNearbyExtents(const Ogre::Vector3& centre, float radius, bool inOrder,
                               std::vector<FlightExtent>& found) const override;

@@ -309,14 +309,9 @@ bool GameMissionWorld::IsJumpEngaged(MID ship) const
 
 bool GameMissionWorld::IsTutorialHintPending() const
 {
-    // A lesson step waits for the player, or on the station a holo challenge
-    // the trainer began is under way (from the teleporter he opens to the
-    // holo room's end): the officers do not call him away from either.
-    const TutorialSystem* tutorial = TutorialSystem::Get();
-    if (tutorial->IsStepWaitingForSolution())
-        return true;
-    const Scene* scene = SceneSystem::Get()->GetCurrentScene();
-    return tutorial->GetActiveHoloChallenge() != HoloChallenge_None && scene && scene->GetKind() == Scene::KindStation;
+    // A lesson step waits for the player: the officers do not call him away
+    // from it.
+    return TutorialSystem::Get()->IsStepWaitingForSolution();
 }
 
 // --- The current scene ---------------------------------------------------------
@@ -609,9 +604,12 @@ int GameMissionWorld::SendStationFleet(MID stationShip, MID target)
     if (!fleet)
         return -1;
     // The station tops up its fleet before it sends it.
-    if (Station* home = UniverseSystem::Get()->GetStation(station->GetName(), true))
+    Station* home = UniverseSystem::Get()->GetStation(station->GetName(), true);
+    if (home)
         home->BuildDefenders(station);
-    if (Ship* player = UniverseSystem::Get()->GetPlayerShip())
+    // The player's ship goes with the fleet only from the station's hangar.
+    Ship* player = UniverseSystem::Get()->GetPlayerShip();
+    if (player && home && player->GetOwnScene() == home)
         fleets->BindToFleet(fleet, player);
     fleets->LaunchFleetToAttackTarget(station, target);
     return fleet->GetTotalShips();

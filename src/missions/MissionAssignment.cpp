@@ -306,7 +306,7 @@ void MissionSystem::KeepOnlyFactionMissions(int faction)
         if (mission->GetMissionType() == MissionType_Invasion)
             world->AddPlanetBattleTarget(faction, mission->GetTargetPlanetMID());
         else if (mission->GetMissionType() == MissionType_SpaceBattle)
-            world->AddSpaceBattleTarget(faction, mission->GetTargetShipMID());
+            world->AddSpaceBattleTarget(faction, mission->GetTargetPlanetMID());
     }
     for (int id : others)
         RemoveMission(id);

@@ -291,9 +291,10 @@ void SkillSystem::OnPlayerKill(const Mobile* victim, const Mobile* killer)
         killerPerson = killer->AsPerson();
     else if (killer->IsMobileType(MobileType_Ship))
         killerPerson = FlightSystem::Get()->GetPilotOfShip(killer->AsShip(), true);
-    Person* person = PlayerControl::Get()->GetControlledPerson(true);
-    if (!killerPerson || killerPerson != person)
+    // Only the player himself learns, whatever the input steers.
+    if (!killerPerson || !career || !career->IsPlayer(killerPerson))
         return;
+    Person* person = const_cast<Person*>(killerPerson);
     SkillData* skills = person->GetSkillData();
     if (!skills || IsSkillPointCapReached(person))
         return;

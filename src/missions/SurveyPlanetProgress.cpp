@@ -28,6 +28,8 @@ void SurveyPlanetProgress::LoadXML(const XmlElement& element)
         ReadMID(child, "", mid, true);
         m_reveal.push_back(mid);
     }
+    if (m_reveal.empty())
+        GAME_ASSERT_FAIL();
     ReadEnum(element, "acquire_rune_flag", m_acquireRuneFlag, EnumMap::StoryFlag, true);
     ReadEnum(element, "solve_mission_flag", m_solveMissionFlag, EnumMap::StoryFlag, true);
     ReadBool(element, "displayed_beacon_hint", m_displayedBeaconHint, false);
@@ -112,6 +114,8 @@ bool SurveyPlanetProgress::CheckSolved()
 
 void SurveyPlanetProgress::WatchBeacons()
 {
+    if (m_allBeaconsSet)
+        return;
     MissionWorld* world = MissionWorld::Get();
     const MID planet = GetMission()->GetTargetPlanetMID();
     if (world->GetMobileType(planet) != MobileType_Planet || !world->HasLandscape(planet))

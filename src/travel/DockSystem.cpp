@@ -295,7 +295,7 @@ void DockSystem::ClearDockingShip(Ship* carrier)
 void DockSystem::CancelDocking(Ship* carrier, Ship* ship)
 {
     Dock* dock = DockOf(carrier, ship);
-    if (!dock)
+    if (!dock || !CarrierStation(carrier))
         return;
     dock->GetDockEnterQueue().remove(ship->GetMID());
     // A ship already inside the station (or nowhere) keeps its berth.
@@ -567,9 +567,16 @@ void DockSystem::ReleaseDockSpot(Mobile* mobile)
     // While the game closes, stations and their ships go in any order.
     if (GameRun::Get() && GameRun::Get()->ShouldQuit())
         return;
-    if (Station* station = UniverseSystem::Get()->GetStation(mobile->GetDockStation(), true))
-        if (station->GetDockSpotOccupant(mobile->GetDockSpotName()) == mobile->GetMID())
-            station->UnassignDockSpot(mobile->GetDockSpotName());
+    Station* station = UniverseSystem::Get()->GetStation(mobile->GetDockStation(), true);
+    if (!station)
+        return;
+    if (!station->GetDockSpot(mobile->GetDockSpotName()) ||
+        station->GetDockSpotOccupant(mobile->GetDockSpotName()) != mobile->GetMID())
+    {
+        GAME_ASSERT_FAIL();
+        return;
+    }
+    station->UnassignDockSpot(mobile->GetDockSpotName());
     mobile->ClearDockSpot();
 }
 

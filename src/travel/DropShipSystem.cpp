@@ -441,25 +441,6 @@ bool DropShipSystem::IsTroopOfForce(int id, const Mobile* person) const
     return it->second->HasTroop(person->GetMID());
 }
 
-bool DropShipSystem::IsDropShipOfForce(int id, const Mobile* dropShip) const
-{
-    if (id == 0 || !dropShip)
-        return false;
-    auto it = m_forces.find(id);
-    if (it == m_forces.end())
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    return it->second->HasDropShip(dropShip->GetMID());
-}
-
-bool DropShipSystem::IsPlayerInForce(int id) const
-{
-    const Mobile* player = World().GetPlayerPerson();
-    return player && IsTroopOfForce(id, player);
-}
-
 void DropShipSystem::RemoveFromTroopInvasionForce(Mobile* person)
 {
     const int id = person ? World().GetForceId(person) : 0;
@@ -548,9 +529,6 @@ void DropShipSystem::CountInvasionCasualty(Mobile* person)
     const bool troop = world->IsTroop(person);
     const bool mech = world->IsMech(person);
     if (!troop && !mech)
-        return;
-    // Only the battles of landed forces are counted.
-    if (!IsAnyForceLanded(0))
         return;
     TroopInvasionForce* force = nullptr;
     Scene* scene = person->GetScene();
@@ -1160,15 +1138,12 @@ void DropShipSystem::PlayerEnterDropShip(Mobile* person, Mobile* dropShip, bool 
         GAME_ASSERT_FAIL();
         return;
     }
-    // A drop ship takes the player only to an invasion he was given. He may
-    // walk up to any drop ship in the hangar and try, so this is not a fault
-    // to report: he stays where he is.
+    // A drop ship takes the player only to an invasion he was given; its
+    // boarding is offered only while one is under way.
     const InvasionWorld::InvasionMission mission = world.FindPlayerInvasionMission();
     if (mission.id == 0)
     {
-        LogMsg("DropShipSystem::PlayerEnterDropShip " + dropShip->GetName() + " in " + homeBase->GetName() +
-                   ": no invasion to join",
-               2);
+        GAME_ASSERT_FAIL();
         return;
     }
     if (!world.HasWeaponInSlots(person))
@@ -1571,7 +1546,13 @@ bool DropShipSystem::EnterHomeDock(Mobile* dropShip, Mobile* pilot)
 {
     const InvasionWorld& world = World();
     Mobile* homeBase = pilot ? ActivityWorld::Get()->GetMobile(world.GetHomeBase(pilot)) : nullptr;
-    if (!dropShip || !homeBase || !homeBase->IsMobileType(MobileType_Ship))
+    if (!dropShip || !homeBase)
+    {
+        GAME_ASSERT_FAIL();
+        return false;
+    }
+    // The typed cast reports a home base of another kind, and so does the task.
+    if (!homeBase->AsShip())
     {
         GAME_ASSERT_FAIL();
         return false;

@@ -74,8 +74,6 @@ public:
     void AddDropShipToForce(Mobile* dropShip, TroopInvasionForce* force);
     void RemoveDropShipFromForce(TroopInvasionForce* force, Mobile* dropShip);
     bool IsTroopOfForce(int id, const Mobile* person) const;
-    bool IsDropShipOfForce(int id, const Mobile* dropShip) const;
-    bool IsPlayerInForce(int id) const;
     // A person leaving the world leaves its force.
     void RemoveFromTroopInvasionForce(Mobile* person);
     void RemoveDropShipFromItsForce(Mobile* dropShip);

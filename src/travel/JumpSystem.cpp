@@ -128,8 +128,6 @@ void JumpSystem::LoadState(const XmlElement& element)
 
 void JumpSystem::OnSceneChange()
 {
-    m_demoRefusalPending = false;
-    m_demoRefusalPosition = Ogre::Vector3::ZERO;
     m_countdownStep = -1;
     m_timeStartFade = -1.0f;
     m_dirCylinderPeriphery = Ogre::Vector3::ZERO;
@@ -177,27 +175,6 @@ void JumpSystem::Update(float dt)
         DestroyLightningBolts();
     }
     UpdateJumpFlashes(dt);
-    if (!m_demoRefusalPending)
-        return;
-    // The demo stops the player short of a landing: out of any jump, back
-    // where he was.
-    Mobile* mobile = flight ? flight->GetPlayerShip() : nullptr;
-    Ship* ship = mobile && mobile->IsMobileType(MobileType_Ship) ? mobile->AsShip() : nullptr;
-    if (!ship || !flight->IsInCurrentScene(ship) || !flight->IsInStellar(ship))
-        return;
-    if (GameScreens* screens = GameScreens::Get())
-        screens->ShowOK(TextDirectory::Get()->LookupText("DEMO_PLANET_LANDING_DISABLED"), "ff5493ff", "OK");
-    if (ship->IsJumpEngaged())
-        ExitJump(ship);
-    flight->MoveTo(ship, m_demoRefusalPosition);
-    m_demoRefusalPending = false;
-    m_demoRefusalPosition = Ogre::Vector3::ZERO;
-}
-
-void JumpSystem::RequestDemoRefusal(const Ogre::Vector3& position)
-{
-    m_demoRefusalPending = true;
-    m_demoRefusalPosition = position;
 }
 
 // --- Asking for a jump ----------------------------------------------------------
@@ -275,26 +252,6 @@ void JumpSystem::EngageJump(Ship* ship)
         ship->SetTimeJumpInit(TimeSystem::Get()->GetGameTime() - kCountdownSeconds);
 }
 
-bool JumpSystem::CancelJump(Ship* ship)
-{
-    if (!ship || ship->IsJumpEngaged() || !ship->IsJumpPending())
-        return false;
-    const JumpWorld* world = JumpWorld::Get();
-    if (world && world->IsPlayerShip(ship) && world->IsFlightInstructionRunning())
-        return Refuse(ship, "TUTORIAL_FOLLOW_INSTRUCTIONS", 3.0f);
-    ship->ResetJump();
-    if (Watched(ship))
-    {
-        m_countdownStep = -1;
-        ShowJumpCylinder(false);
-        StopSound("EngineJumpStart");
-        StopSound("EngineJumpEngage");
-        StopSound("JumpSpaceLoop");
-        PlaySound("JumpSequenceAbort", 0.7f);
-    }
-    return true;
-}
-
 // --- The jump ---------------------------------------------------------------------
 
 void JumpSystem::UpdateCountdown(Ship* ship, float dt)
@@ -316,10 +273,13 @@ void JumpSystem::UpdateCountdown(Ship* ship, float dt)
             PlayStream("EngineJumpEngage", 0.5f);
         --m_countdownStep;
     }
-    // The engine winds up over the last seconds.
+    // The engine winds up over the last seconds, past its top speed.
     if (m_countdownStep <= 5)
         if (Engine* engine = EngineOf(ship))
+        {
             engine->ApplyThrottle(Flight_Forward, dt);
+            engine->SetSpeedBonus(std::min(engine->GetSpeedBonus() + dt, 4.0f));
+        }
 }
 
 void JumpSystem::UpdateShipJump(Ship* ship, float dt)
@@ -542,7 +502,7 @@ Ogre::SceneManager* JumpSystem::CurrentSceneManager() const
 
 void JumpSystem::CreateJumpFlash(Ship* ship, bool entering)
 {
-    if (!ship || !ship->HasComponent(ShipComponent_Engine))
+    if (!ship)
         return;
     const JumpWorld* world = JumpWorld::Get();
     if (!ship->GetOwnScene())
@@ -570,13 +530,15 @@ void JumpSystem::CreateJumpFlash(Ship* ship, bool entering)
         billboard->mDirection = ship->GetDirection();
         m_flashes.push_back({set, TimeSystem::Get()->GetGameTime()});
     }
+    // The sound is the engine's: a ship without one flashes in silence.
+    Engine* engine = EngineOf(ship);
     const float now = RealNow();
-    if (Watched(ship) || m_lastFlashEngineEffect < 0.0f || now - m_lastFlashEngineEffect >= kFlashSoundGap)
+    if (engine && (Watched(ship) || m_lastFlashEngineEffect < 0.0f || now - m_lastFlashEngineEffect >= kFlashSoundGap))
     {
         if (entering)
-            ship->GetEngine()->PlayJumpEnterSound();
+            engine->PlayJumpEnterSound();
         else
-            ship->GetEngine()->PlayJumpExitSound();
+            engine->PlayJumpExitSound();
         m_lastFlashEngineEffect = now;
     }
 }
@@ -690,7 +652,7 @@ void JumpSystem::ShowJumpCylinder(bool show)
         return;
     }
     CreateJumpCylinder();
-    if (!m_innerNode || (m_innerEntity->isVisible() && m_timeStartFade == -1.0f))
+    if (!m_innerNode || m_innerEntity->isVisible())
         return;
     m_innerNode->setVisible(true);
     m_outerNode->setVisible(true);
@@ -701,7 +663,7 @@ void JumpSystem::ShowJumpCylinder(bool show)
 
 void JumpSystem::UpdatePlayerJump(float dt, Ship* ship)
 {
-    if (!ship)
+    if (!ship || !Watched(ship))
     {
         GAME_ASSERT_FAIL();
         return;

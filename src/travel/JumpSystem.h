@@ -71,8 +71,6 @@ public:
     bool RequestJump(Mobile* target, Ship* ship);
     // Ends the ship's countdown: its next update engages the jump.
     void EngageJump(Ship* ship);
-    // Drops a pending jump; false once it has engaged (or without one).
-    bool CancelJump(Ship* ship);
     // The ship comes out of jump space near its destination.
     void ExitJump(Ship* ship);
     // How near a jump to the target may end (and how near the ship may
@@ -92,8 +90,6 @@ public:
     float GetLightningBoltSpeed() const { return m_lightningBoltSpeed; }
     void SetLightningBoltSpeed(float speed) { m_lightningBoltSpeed = speed; }
     void SetBoltIntervalRange(float shortest, float longest);
-    // A landing the demo does not allow: the player's ship is put back there.
-    void RequestDemoRefusal(const Ogre::Vector3& position);
 
     XmlElement SaveState() override;
     void LoadState(const XmlElement& element) override;
@@ -162,8 +158,6 @@ private:
     int m_flashCounter = 0;
     float m_lastFlashEngineEffect = -1.0f;
 
-    bool m_demoRefusalPending = false;
-    Ogre::Vector3 m_demoRefusalPosition = Ogre::Vector3::ZERO;
     int m_countdownStep = -1;
     Ogre::Vector3 m_dirCylinderPeriphery = Ogre::Vector3::ZERO;
     float m_timeStartFade = -1.0f;

@@ -159,9 +159,6 @@ void WormholeSystem::RegisterWormholeLink(Wormhole* wormhole)
     GAME_ASSERT(!m_linkedWormholes.count(partner->GetMID()));
     m_linkedWormholes.insert(wormhole->GetMID());
     m_linkedWormholes.insert(partner->GetMID());
-    // A partner that names nobody is named back: one side's link joins the pair.
-    if (partner->GetLinkedWormholeMID() == 0)
-        partner->SetLinkedWormholeMID(wormhole->GetMID());
     const std::string& here = wormhole->GetOwnScene()->GetName();
     const std::string& there = partner->GetOwnScene()->GetName();
     m_stellarLinks[here].insert(there);
@@ -752,7 +749,7 @@ void WormholeSystem::UpdateCylinderMaterials()
     Scene* scene = SceneSystem::Get()->GetCurrentScene();
     if (!scene)
         return;
-    if (!scene->GetSceneManager())
+    if (!scene->GetSceneManager() || !scene->IsActive())
     {
         GAME_ASSERT_FAIL();
         return;

@@ -64,6 +64,16 @@ TEST(FlightCombatTest, TargetsAheadInBeamRangeWithABeamWeighMost)
     hauler->SetFaction(ship->GetFaction());
     FlightSystem::Get()->ChooseTarget(pilot);
     EXPECT_FALSE(PilotWorld::DataOf(ship).GetTargetQuery().HasTarget());
+    // A Neutral ship is hostile to nobody, and nobody to it.
+    const int own = ship->GetFaction();
+    hauler->SetFaction(Faction_Pirate);
+    ship->SetFaction(Faction_Neutral);
+    FlightSystem::Get()->ChooseTarget(pilot);
+    EXPECT_FALSE(PilotWorld::DataOf(ship).GetTargetQuery().HasTarget()) << "a Neutral pilot";
+    ship->SetFaction(own);
+    hauler->SetFaction(Faction_Neutral);
+    FlightSystem::Get()->ChooseTarget(pilot);
+    EXPECT_FALSE(PilotWorld::DataOf(ship).GetTargetQuery().HasTarget()) << "a Neutral hauler";
     EXPECT_EQ(world.Asserts(), 0);
 }
 

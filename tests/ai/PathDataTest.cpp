@@ -63,7 +63,7 @@ TEST(PathDataTest, ASaveKeepsTheStationWalkOnlyInAStation)
     }
 }
 
-TEST(PathDataTest, ANewPersonTakesItsTemplatesLimitAndDestinationsAndNothingElse)
+TEST(PathDataTest, ANewPersonTakesOnlyItsTemplatesLimitAndPassesOverWhatItsOwnEntryLists)
 {
     PersonTestWorld world;
     PersonFactory::Get()->LoadXML(ParseElement(kWalkerTemplates));
@@ -71,8 +71,16 @@ TEST(PathDataTest, ANewPersonTakesItsTemplatesLimitAndDestinationsAndNothingElse
     Person* plain = world.AddPerson(*PersonFactory::Get()->FindTemplate("plain"), Ogre::Vector3(5, 0, 1));
     EXPECT_FLOAT_EQ(steep->GetPathData()->deg_max_walkable_slope, 50.0f);
     EXPECT_FLOAT_EQ(plain->GetPathData()->deg_max_walkable_slope, 35.0f);
-    EXPECT_TRUE(steep->GetPathData()->IsStationDestinationPurposeListed(PathDestinationPurpose_CombatTraining));
-    EXPECT_FALSE(steep->GetPathData()->IsStationDestinationPurposeListed(PathDestinationPurpose_MedicalShop));
+    // The template's list is its own: a new person passes over nothing.
+    EXPECT_TRUE(PersonFactory::Get()->FindTemplate("steep")->GetPathData()->IsStationDestinationPurposeListed(
+        PathDestinationPurpose_CombatTraining));
+    EXPECT_FALSE(steep->GetPathData()->IsStationDestinationPurposeListed(PathDestinationPurpose_CombatTraining));
+    EXPECT_FALSE(steep->GetPathData()->IsStationDestinationPurposeListed(PathDestinationPurpose_ArmoryShop));
+    EXPECT_FALSE(plain->GetPathData()->IsStationDestinationPurposeListed(PathDestinationPurpose_ArmoryShop));
+    // His own entry's list replaces what he had.
+    plain->GetPathData()->LoadXML(
+        ParseElement("<path_data><valid_station_destination>MedicalShop</valid_station_destination></path_data>"));
+    EXPECT_TRUE(plain->GetPathData()->IsStationDestinationPurposeListed(PathDestinationPurpose_MedicalShop));
     EXPECT_FALSE(plain->GetPathData()->IsStationDestinationPurposeListed(PathDestinationPurpose_ArmoryShop));
 
     // Working state is not copied.

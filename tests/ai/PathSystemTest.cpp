@@ -578,15 +578,15 @@ TEST_F(PathSystemTest, TheDiagnosedWalkersSearchIsDrawnAndTracedAndNoOtherOnes)
     diagnostics->ClearDiagnosis();
     const int asserts = world.Asserts();
 
-    // The way found is drawn whole, and told with the cells still ahead,
-    // after what was written before the search.
+    // The way found is drawn whole, and told with the cells still ahead; the
+    // search starts the text afresh.
     diagnostics->AppendText("Before the search\n");
     EXPECT_EQ(paths->FollowPathToTarget(mover, Centre(25, 30), 0.1f, 0), 1);
     Ogre::SceneManager* manager = world.GetSceneManager();
     ASSERT_TRUE(manager->hasBillboardSet("PathSystem::DisplayPathNodes"));
     const int drawn = manager->getBillboardSet("PathSystem::DisplayPathNodes")->getNumBillboards();
     EXPECT_GT(drawn, 5);
-    EXPECT_EQ(diagnostics->GetDiagnosis(), "Before the search\nSeeking Path to target: Solved\nNum path steps left: " +
+    EXPECT_EQ(diagnostics->GetDiagnosis(), "Seeking Path to target: Solved\nNum path steps left: " +
                                                std::to_string(drawn) + "\n > A* PathToTarget\n");
 
     // Following the way found searches no more.

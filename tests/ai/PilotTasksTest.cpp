@@ -134,13 +134,20 @@ TEST(PilotTasksTest, AHeavyHitFromAheadMakesThePilotDodgeSidewaysAtMostOnceInTen
     const Engine& engine = *duel.ship->GetEngine();
     const float max = health.GetMaxHealth();
     ASSERT_GT(max, 0.0f);
-    world.SetGameTime(world.GameTime() + 30.0f);
     const auto dodged = [&] {
         return engine.GetLastLeftStrafeTime() == GameNow() || engine.GetLastRightStrafeTime() == GameNow();
     };
     const auto hit = [&](float share) {
         health.OnDamaged(duel.foe->GetMID(), Faction_Pirate, share * max, 0, Ogre::ColourValue::White);
     };
+
+    // Never having dodged counts as a dodge at -1: none in the game's first 9 s.
+    world.SetGameTime(5.0f);
+    health.SetHealthFraction(0.6f);
+    hit(0.5f);
+    EXPECT_EQ(duel.Run(TaskType_PilotStrafeDamage), TaskResult_Complete);
+    EXPECT_FALSE(dodged()) << "5 s into the game";
+    world.SetGameTime(world.GameTime() + 30.0f);
 
     // Half its health in one blow, yet above 70 %: no dodge. Below, one.
     health.SetHealthFraction(0.75f);

@@ -130,6 +130,8 @@ protected:
         return lander;
     }
 
+    void WalkIntoTheBlock(Person* tamsin, float startX);
+
     // Frames of the station: the physics, then the scene's update (its
     // persons and its doors).
     void Frame() const
@@ -169,9 +171,23 @@ TEST_F(SampleStationWalk, TwoColonistsPassEachOtherInTheHallwayAndEachStopsOnIts
     float arrivedAt = -1.0f, departAt = -1.0f;
     const StationPathDestination counter = tamsin->GetPathData()->GetStationDestination();
     const float startX = jory->GetPosition().x - tamsin->GetPosition().x;
+    // After each node she reaches, the side of her next stretch is taken
+    // from the next node back toward the node just reached.
+    PathData& tamsinPath = *tamsin->GetPathData();
+    const IndoorPathSystem& indoor = *IndoorPathSystem::Get();
+    int nodesPassed = 0;
     for (int frame = 0; frame < int(40.0f / kStationDt) && !(tamsinArrived && joryArrived); ++frame)
     {
+        const int stepsBefore = tamsinPath.GetPathStepsLeft();
+        const Ogre::Vector3 nodeBefore =
+            stepsBefore > 0 ? indoor.GetNodePosition(tamsinPath.GetPathNode(0)) : Ogre::Vector3::ZERO;
         Frame();
+        if (stepsBefore > 1 && tamsinPath.GetPathStepsLeft() == stepsBefore - 1)
+        {
+            ++nodesPassed;
+            const Ogre::Vector3 back = nodeBefore - indoor.GetNodePosition(tamsinPath.GetPathNode(0));
+            EXPECT_GT(tamsinPath.dir_path_node.dotProduct(back.normalisedCopy()), 0.7f) << tamsinPath.dir_path_node;
+        }
         closest = std::min(closest, tamsin->GetPosition().distance(jory->GetPosition()));
         if ((jory->GetPosition().x - tamsin->GetPosition().x) * startX < 0.0f)
             passed = true;
@@ -184,6 +200,7 @@ TEST_F(SampleStationWalk, TwoColonistsPassEachOtherInTheHallwayAndEachStopsOnIts
         }
         joryArrived = joryArrived || jory->GetActivityData()->GetTask() == 2;
     }
+    EXPECT_GT(nodesPassed, 0);
     EXPECT_TRUE(passed) << "closest " << closest;
     EXPECT_LT(closest, 8.0f);
     ASSERT_TRUE(tamsinArrived) << "Tamsin at " << tamsin->GetPosition();
@@ -291,8 +308,9 @@ TEST_F(SampleStationWalk, AStationFullOfTroopsAndItsCrewEachFindAPlaceToWalkTo)
         ASSERT_EQ(choose->Run(walker, kStationDt), TaskResult_Complete) << walker->GetName() << " " << walker->GetMID();
         const PathData& path = *walker->GetPathData();
         ASSERT_TRUE(path.HasStationDestination());
-        EXPECT_TRUE(path.HasPath());
         const Ogre::Vector3 at = path.GetStationDestination().m_position;
+        // A place by his own node needs no steps on the way.
+        EXPECT_TRUE(path.HasPath() || walker->GetPosition().distance(at) < 10.0f) << walker->GetPosition() << at;
         EXPECT_TRUE(taken.insert(Ogre::StringConverter::toString(at)).second) << "two walkers head for " << at;
     }
     EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts);
@@ -307,9 +325,14 @@ TEST_F(SampleStationWalk, AColonistTakesOnlyAFreeDestinationHeDoesNotPassOverAnd
     ASSERT_TRUE(tamsin && jory && odo);
     Task* choose = TaskDirectory::Get()->GetTask(TaskType_ChooseStationDestination);
     ASSERT_TRUE(choose);
-    // The colonist passes over the terminals and the training marks; the
-    // others are held by the crew, the first medical counter by the
-    // quartermaster.
+    // The colonist's own entry has her pass over the terminals and the
+    // training marks; the others are held by the crew, the first medical
+    // counter by the quartermaster.
+    tamsin->GetPathData()->LoadXML(
+        ParseElement("<path_data>"
+                     "<valid_station_destination>ComputerTerminal</valid_station_destination>"
+                     "<valid_station_destination>CombatTraining</valid_station_destination>"
+                     "</path_data>"));
     const std::vector<StationPathDestination>& destinations = station->GetPathDestinations();
     int medical = -1;
     for (int i = 0; i < int(destinations.size()); ++i)
@@ -327,11 +350,11 @@ TEST_F(SampleStationWalk, AColonistTakesOnlyAFreeDestinationHeDoesNotPassOverAnd
     }
     ASSERT_GE(medical, 0);
     tamsin->GetPathData()->ClearStationDestination();
-    int asserts = LogSystem::Get()->GetCountedAssertTotal();
-    // A full station is no fault: she fails quietly, tick after tick.
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    // Nothing left to pick: she reports it and fails, tick after tick.
     for (int tick = 0; tick < 3; ++tick)
         EXPECT_EQ(choose->Run(tamsin, kStationDt), TaskResult_Failed);
-    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts);
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 3);
     EXPECT_FALSE(tamsin->GetPathData()->HasStationDestination());
     // The quartermaster dies: the medical counter he held is free for her.
     odo->GetHealthData()->Kill();
@@ -357,6 +380,12 @@ TEST_F(SampleStationWalk, AWalkerStopsForThePlayerInHisWayAndWalksOnOnceHeIsGone
         Frame();
     ASSERT_FALSE(station->Preload().IsPreloading());
     SendTo(tamsin, PathDestinationPurpose_ArmoryShop);
+    // Once she is on her way he steps into it, 4 ahead of her.
+    for (int frame = 0; frame < int(0.5f / kStationDt); ++frame)
+        Frame();
+    Ogre::Vector3 ahead = tamsin->GetOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z;
+    ahead.y = 0.0f;
+    SceneSystem::PlaceMobile(player, tamsin->GetPosition() + 4.0f * ahead.normalisedCopy(), Ogre::Quaternion::IDENTITY);
     for (int frame = 0; frame < int(6.0f / kStationDt); ++frame)
         Frame();
     const Ogre::Vector3 stopped = tamsin->GetPosition();
@@ -422,25 +451,42 @@ TEST_F(SampleStationWalk, TroopsStepOutOfTheirDropShipWhenItsExitIsClearAndTheSt
     EXPECT_EQ(troop->GetParent(), nullptr);
     EXPECT_EQ(troop->GetOwnScene(), station);
     EXPECT_TRUE(troop->GetPathData()->HasStationDestination());
-    // A troop passes over the terminal, the counter and the berths.
+    // A troop made from its template passes over nothing: whatever place it
+    // took is one of the station's and now its own.
     const int purpose = troop->GetPathData()->GetStationDestination().m_purpose;
-    EXPECT_TRUE(purpose == PathDestinationPurpose_ArmoryShop || purpose == PathDestinationPurpose_CombatTraining)
-        << purpose;
+    EXPECT_NE(purpose, PathDestinationPurpose_None);
     EXPECT_EQ(world.LogText().find("GAME_ASSERT]: src/ai/", logBefore), std::string::npos);
 }
 
-TEST_F(SampleStationWalk, AWalkerThatGetsNowhereForThreeSecondsStepsAside)
+// Only a drop ship lets persons out onto the station's floor; a pilot aboard
+// a scout in the hangar is reported and the walk goes on without him leaving.
+TEST_F(SampleStationWalk, APersonAboardAShipThatIsNoDropShipIsReportedAndStaysAboard)
 {
     ASSERT_TRUE(station);
-    Person* tamsin = Crew(1013);
-    ASSERT_TRUE(tamsin);
-    // Everyone else out of the hallway; a block across it, no person, stops
-    // her on her way to the armory.
+    Ship* scout = ShipFactory::Get()->Instantiate("zid scout");
+    ASSERT_TRUE(scout);
+    SceneSystem::Get()->EnterScene(scout, station, Ogre::Vector3(16, 2, 30));
+    Person* pilot = new Person(*PersonFactory::Get()->FindTemplate("zid pilot"));
+    pilot->SetTemplate(false);
+    SceneSystem::Get()->EnterMobile(scout, pilot);
+    Task* choose = TaskDirectory::Get()->GetTask(TaskType_ChooseStationDestination);
+    ASSERT_TRUE(choose);
+    const size_t logBefore = world.LogText().size();
+    choose->Run(pilot, kStationDt);
+    EXPECT_NE(world.LogText().find("GAME_ASSERT]: src/app/GameActivityWorld.cpp", logBefore), std::string::npos);
+    EXPECT_EQ(pilot->GetParent(), scout);
+}
+
+// Everyone else out of the hallway; a block across it at x = 3, no person,
+// stops the walker on her way to the armory. She walks until she first tries
+// to escape (at most 12 s), and a second on.
+void SampleStationWalk::WalkIntoTheBlock(Person* tamsin, float startX)
+{
     SceneSystem::PlaceMobile(UniverseSystem::Get()->GetPlayerPerson(), Ogre::Vector3(56, 1, -6),
                              Ogre::Quaternion::IDENTITY);
     SceneSystem::PlaceMobile(Crew(1011), Ogre::Vector3(56, 1, 0), Ogre::Quaternion::IDENTITY);
     SceneSystem::PlaceMobile(Crew(1012), Ogre::Vector3(56, 1, 6), Ogre::Quaternion::IDENTITY);
-    SceneSystem::PlaceMobile(tamsin, Ogre::Vector3(8, 1, 0), Ogre::Quaternion::IDENTITY);
+    SceneSystem::PlaceMobile(tamsin, Ogre::Vector3(startX, 1, 0), Ogre::Quaternion::IDENTITY);
     physics::ActorDesc desc;
     desc.type = physics::ActorType::Static;
     desc.pose = physics::Pose(PhysicsSystem::ToPhysics(Ogre::Vector3(3, 2, 0)), physics::Quat());
@@ -479,6 +525,22 @@ TEST_F(SampleStationWalk, AWalkerThatGetsNowhereForThreeSecondsStepsAside)
     for (int frame = 0; frame < int(1.0f / kStationDt); ++frame)
         Frame();
     EXPECT_GT(tamsin->GetPosition().distance(stuckAt), 1.0f);
+}
+
+TEST_F(SampleStationWalk, AWalkerThatGetsNowhereForThreeSecondsStepsAside)
+{
+    ASSERT_TRUE(station);
+    ASSERT_TRUE(Crew(1013));
+    WalkIntoTheBlock(Crew(1013), 8.0f);
+}
+
+// Blocked less than 3 from where she set off, she never gets far enough to
+// count as having moved; her clock runs from her setting off all the same.
+TEST_F(SampleStationWalk, AWalkerBlockedRightWhereSheSetsOffStepsAsideToo)
+{
+    ASSERT_TRUE(station);
+    ASSERT_TRUE(Crew(1013));
+    WalkIntoTheBlock(Crew(1013), 5.5f);
 }
 
 namespace

@@ -152,7 +152,6 @@ TEST(TacticDataTest, EnemiesAreCountedWithinTheirRangeEndsIncluded)
     EXPECT_EQ(data.GetNearestEnemy(), MID(1));
     EXPECT_FLOAT_EQ(data.GetNearestEnemyDistance(), 5.0f);
     EXPECT_EQ(data.CountFriendsInRange(0.0f, 1000.0f), 0);
-    EXPECT_FLOAT_EQ(data.GetNearestFriendDistance(), 0.0f);
 }
 
 TEST(TacticDataTest, ThrottlesVaryByAQuarterAndResetsSetTheirOwnValues)

@@ -14,6 +14,7 @@
 #include "ai/ActivitySystem.h"
 #include "ai/PilotData.h"
 #include "ai/TacticData.h"
+#include "ai/TacticDirectory.h"
 #include "ai/TacticSequence.h"
 #include "ai/TacticSystem.h"
 #include "ai/TaskType.h"
@@ -66,6 +67,20 @@ Scene* CurrentScene()
 {
     return SceneSystem::Get()->GetCurrentScene();
 }
+}
+
+TEST(TacticSystemTest, ASecondCreateOfTheSystemOrTheDirectoryIsReportedAndKeepsTheOneThere)
+{
+    TacticGround ground(kFighters);
+    TacticSystem* system = TacticSystem::Get();
+    TacticDirectory* directory = TacticDirectory::Get();
+    ASSERT_TRUE(system && directory);
+    const int asserts = ground.Asserts();
+    EXPECT_EQ(TacticSystem::Create(), system);
+    EXPECT_EQ(TacticDirectory::Create(), directory);
+    EXPECT_EQ(TacticSystem::Get(), system);
+    EXPECT_EQ(TacticDirectory::Get(), directory);
+    EXPECT_EQ(ground.Asserts(), asserts + 2);
 }
 
 TEST(TacticSystemTest, TheBestScoreWinsBansSkipAndAKindThatStopsItselfIsReplacedInTheSameThink)

@@ -169,12 +169,17 @@ TEST(TacticTasksTest, AFighterInCoverStandsBehindARealRockAwayFromTheEnemy)
     TacticData& data = *trooper->GetTacticData();
     data.m_correctWeaponEquipped = true;
     data.m_secStayInCover = 30.0f;
-    for (int frame = 0; frame < int(12.0f / TacticGround::kDt) && data.m_timeTookCover == -1.0f; ++frame)
+    float farthestSouth = trooper->GetPosition().z;
+    for (int frame = 0; frame < int(30.0f / TacticGround::kDt) && data.m_timeTookCover == -1.0f; ++frame)
     {
         trooper->GetActionData()->GetRequested().clear();
         ASSERT_NE(RunTask(TaskType_TakeCoverAndAttack, trooper), TaskResult_Failed);
         ground.Run(TacticGround::kDt);
+        farthestSouth = std::max(farthestSouth, trooper->GetPosition().z);
     }
+    // Unsheltered, he goes round by the point a quarter turn to the left of
+    // his way to the rock: past its south side.
+    EXPECT_GT(farthestSouth, rock.z) << "he went round the rock's north side";
     EXPECT_EQ(data.m_coverPosition, rock);
     EXPECT_TRUE(PathSystem::Get()->IsCoverClaimed(rock));
     EXPECT_NE(data.m_timeTookCover, -1.0f) << "it never reached the sheltered side";
@@ -399,10 +404,11 @@ TEST(TacticTasksTest, AChaserTooCloseBacksAwayUnlessAWallStandsWithinItsOwnLengt
                         CollisionGroup_CollidableEnvironment);
     struct Case
     {
-        float gap;  // from the chaser's middle to the wall, beyond 5, in his own sizes
+        float gap;     // from the chaser's middle to the wall, beyond 5, in his own sizes
+        bool backing;  // he is already on his way back
         bool backs;
     };
-    for (const Case& c : {Case{0.75f, false}, Case{1.5f, true}})
+    for (const Case& c : {Case{0.75f, false, false}, Case{1.5f, false, true}, Case{0.75f, true, true}})
     {
         const float x = 30.0f + 5.0f + c.gap * size;
         PhysicsSystem::Get()->SetMobilePosition(Ogre::Vector3(x, y, 64.0f), chaser);
@@ -410,6 +416,8 @@ TEST(TacticTasksTest, AChaserTooCloseBacksAwayUnlessAWallStandsWithinItsOwnLengt
         ground.Run(TacticGround::kDt);
         Face(chaser, foe->GetPosition());
         chaser->GetActionData()->GetRequested().clear();
+        if (c.backing)
+            chaser->GetActionData()->StartAction(ActionType_WalkBackward, true, true);
         ASSERT_EQ(TacticSystem::Get()->GetDistanceBand(chaser, foe, nullptr), DistanceBand_Close);
         EXPECT_EQ(RunTask(TaskType_ChaseTarget, chaser), TaskResult_Ongoing);
         EXPECT_EQ(chaser->GetActionData()->IsActionRequested(ActionType_WalkBackward), c.backs)
@@ -424,9 +432,12 @@ TEST(TacticTasksTest, TheEnemyPictureListsEnemiesAndFriendsNearestFirstWithTheir
     Person* mate = ground.Add("own", 40, 55);
     Person* far = ground.Add("foe", 70, 40);
     Person* close = ground.Add("foe", 50, 40);
+    // A foe already on his way out of the scene is no longer counted.
+    Person* leaving = ground.Add("foe", 45, 40);
     ground.Run(0.2f);
-    for (Person* person : {looker, mate, far, close})
+    for (Person* person : {looker, mate, far, close, leaving})
         person->GetTacticData()->m_tacticsDisabled = true;
+    leaving->SetDeleteQueued(true);
     TacticData& data = *looker->GetTacticData();
     EXPECT_EQ(RunTask(TaskType_QueryEnemyPositions, looker), TaskResult_Complete);
     ASSERT_EQ(data.m_enemies.size(), 2u);
@@ -581,6 +592,8 @@ TEST(TacticTasksTest, AChaserTellsTheDiagnosisHowHeGoesRoundABlockedViewAndNothi
     EXPECT_EQ(RunTask(TaskType_ChaseTarget, chaser), TaskResult_Ongoing);
     EXPECT_LT(data.m_percentDistObstacle, 0.5f);
     EXPECT_TRUE(told()) << diagnostics->GetDiagnosis();
+    // " - " and the path's result close the text, with no line end.
+    EXPECT_NE(diagnostics->GetDiagnosis().back(), '\n') << diagnostics->GetDiagnosis();
     diagnostics->SetDiagnosedMID(0);
     diagnostics->ClearDiagnosis();
     OptionSystem::Get()->m_enableDiagnostics = false;
@@ -1422,14 +1435,16 @@ TEST(TacticTasksTest, FromCoverTheFighterStrafesOutUntilHisViewHasBeenClearFourT
         Ogre::Vector3 at;
         float later;  // seconds after the first look
         bool fires;
+        bool clear;  // what his combat target query last saw
     };
     const Case cases[] = {
-        {"behind the rock, no view", TacticGround::Ground(60, 64), 0.0f, false},
-        {"beside it, the view clear a moment", TacticGround::Ground(62, 58), 0.0f, false},
-        {"beside it, the view clear 0.3 s", TacticGround::Ground(62, 58), 0.3f, false},
-        {"beside it, the view clear 0.5 s", TacticGround::Ground(62, 58), 0.5f, true},
-        {"8.9 from the rock, no view yet", TacticGround::Ground(60, 72), 0.0f, true},
+        {"behind the rock, no view", TacticGround::Ground(60, 64), 0.0f, false, false},
+        {"beside it, the view clear a moment", TacticGround::Ground(62, 58), 0.0f, false, true},
+        {"beside it, the view clear 0.3 s", TacticGround::Ground(62, 58), 0.3f, false, true},
+        {"beside it, the view clear 0.5 s", TacticGround::Ground(62, 58), 0.5f, true, true},
+        {"8.9 from the rock, no view yet", TacticGround::Ground(60, 72), 0.0f, true, true},
     };
+    const TargetQuery& query = trooper->GetCombatData()->GetTargetQuery();
     float first = -1.0f;
     Ogre::Vector3 last = Ogre::Vector3::ZERO;
     for (const Case& c : cases)
@@ -1453,6 +1468,7 @@ TEST(TacticTasksTest, FromCoverTheFighterStrafesOutUntilHisViewHasBeenClearFourT
         EXPECT_EQ(RunTask(TaskType_TakeCoverAndAttack, trooper), TaskResult_Ongoing);
         EXPECT_EQ(RequestsFire(trooper), c.fires);
         EXPECT_EQ(strafes(), !c.fires);
+        EXPECT_EQ(query.GetLineOfFireResult() == LineOfFire_HitTarget, c.clear);
     }
 }
 
@@ -1478,7 +1494,7 @@ TEST(TacticTasksTest, AFighterWithNoCoverWithinAHundredFailsAndOneReachingCoverL
     gun->GetWeaponStats().SetAmmo(full / 3 - 1);
     data.m_secStayInCover = 30.0f;
     bool reloads = false;
-    for (int frame = 0; frame < int(12.0f / TacticGround::kDt) && data.m_timeTookCover == -1.0f; ++frame)
+    for (int frame = 0; frame < int(30.0f / TacticGround::kDt) && data.m_timeTookCover == -1.0f; ++frame)
     {
         trooper->GetActionData()->GetRequested().clear();
         ASSERT_EQ(RunTask(TaskType_TakeCoverAndAttack, trooper), TaskResult_Ongoing);

@@ -259,9 +259,9 @@ TEST_F(MissionFlow, ContactsCallAtMostEveryThirtySecondsAndNotWhileThePlayerHold
     EXPECT_FALSE(Called(contact));
 }
 
-// On the station the trainer's holo challenges are under way from the
-// teleporter he opens to the holo room's end: nobody calls meanwhile.
-TEST(MissionFlowOnStation, NoContactCallsWhileAHoloChallengeOfTheTrainingRuns)
+// Only a lesson step waiting for the player holds a call back: a holo
+// challenge of the trainer under way on the station does not.
+TEST(MissionFlowOnStation, AContactCallsWhileAHoloChallengeOfTheTrainingRuns)
 {
     PersonHudWorld world{Scene::KindStation};
     Person* player = world.AddPlayer(Faction_Ostravine);
@@ -280,13 +280,8 @@ TEST(MissionFlowOnStation, NoContactCallsWhileAHoloChallengeOfTheTrainingRuns)
     TutorialSystem* tutorial = TutorialSystem::Get();
     tutorial->SetActiveHoloChallenge(HoloChallenge_Race);
     missions->Tick();
-    EXPECT_FALSE(called()) << "the trainer's race is under way";
-    TimeSystem::Get()->AddGameTime(31.0f);
-    missions->Tick();
-    EXPECT_FALSE(called()) << "still under way";
+    EXPECT_TRUE(called()) << "the trainer's race is under way";
     tutorial->SetActiveHoloChallenge(HoloChallenge_None);
-    missions->Tick();
-    EXPECT_TRUE(called()) << "the race over, the call comes at once";
     missions->DeleteAllMissions();
     missions->ResetState();
 }
@@ -536,7 +531,10 @@ TEST_F(MissionFlow, ANewGameKeepsItsFactionsMissionsAndPeaceEndsTheMissionsAgain
     invasion->SetTargetPlanetMID(900);
     invasion->SetTargetFaction(Faction_Zid);
     Mission* battle = Make(MissionType_SpaceBattle, Faction_Ostravine);
+    // The battle is over the planet 902 the station 901 orbits: the goals
+    // are kept by planet.
     battle->SetTargetShipMID(901);
+    battle->SetTargetPlanetMID(902);
     battle->SetTargetFaction(Faction_Pirate);
     const int foreign = Make(MissionType_Invasion, Faction_Zid)->GetMissionId();
     Sys()->KeepOnlyFactionMissions(Faction_Ostravine);
@@ -545,7 +543,7 @@ TEST_F(MissionFlow, ANewGameKeepsItsFactionsMissionsAndPeaceEndsTheMissionsAgain
     const FactionGoalList* goals = StrategySystem::Get()->GetFactionGoalList(Faction_Ostravine);
     ASSERT_TRUE(goals);
     EXPECT_EQ(std::deque<MID>{900}, goals->GetPlanetBattleTargets());
-    EXPECT_EQ(std::deque<MID>{901}, goals->GetSpaceBattleTargets());
+    EXPECT_EQ(std::deque<MID>{902}, goals->GetSpaceBattleTargets());
 
     const int invasionId = invasion->GetMissionId();
     FactionSystem::Get()->AddAlliance(Faction_Zid, Faction_Ostravine);

@@ -500,6 +500,11 @@ TEST_F(MissionProgressKinds, OnceTheBeaconsStandTheSurveyNamesWhatTheyFoundAndOn
                                "<solve_mission_flag>RuneOfTheVoid</solve_mission_flag></survey_planet_progress>"));
     const std::string base = "The beacons have found Ancient Gate.";
     EXPECT_EQ(base, progress->GetProgressText());
+    // Once the beacons stand the watch looks at nothing more, not even for
+    // the planet (this mission names none).
+    int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    progress->CheckSolved();
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts);
 
     Scene* here = SceneSystem::Get()->GetCurrentScene();
     ASSERT_TRUE(here);
@@ -512,4 +517,11 @@ TEST_F(MissionProgressKinds, OnceTheBeaconsStandTheSurveyNamesWhatTheyFoundAndOn
     EXPECT_EQ(base + "\n\nYou have collected every rune fragment.", progress->GetProgressText());
     here->SetName(name);
     UniverseSystem::Get()->RemoveMobile(&found);
+
+    // The objects to reveal are required.
+    asserts = LogSystem::Get()->GetCountedAssertTotal();
+    progress->LoadXML(ParseXml("<survey_planet_progress><solved>false</solved>"
+                               "<acquire_rune_flag>RuneOfTheSun</acquire_rune_flag>"
+                               "<solve_mission_flag>RuneOfTheVoid</solve_mission_flag></survey_planet_progress>"));
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
 }

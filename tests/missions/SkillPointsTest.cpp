@@ -107,6 +107,16 @@ TEST_F(SkillPoints, OnlyThePlayersKillsEarnPoints)
     EXPECT_EQ(0.0f, Points(m_player));
     SkillSystem::Get()->OnPlayerKill(victim, m_player);
     EXPECT_FLOAT_EQ(0.05f, Points(m_player));
+    // The player is who the game names so, not what the input steers: a
+    // creature he steers in a dream learns nothing, and his own kill while
+    // he is steered away from still counts.
+    Person* dreamt = m_world.Add(Faction_Wild, Ogre::Vector3(9.0f, 0.0f, 0.0f));
+    m_world.Control(dreamt);
+    SkillSystem::Get()->OnPlayerKill(victim, dreamt);
+    EXPECT_EQ(0.0f, Points(dreamt));
+    SkillSystem::Get()->OnPlayerKill(victim, m_player);
+    EXPECT_FLOAT_EQ(0.10f, Points(m_player));
+    m_world.Control(m_player);
 }
 
 TEST_F(SkillPoints, TheHoloRoomsChallengesEarnNoPoints)

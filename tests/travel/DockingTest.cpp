@@ -9,6 +9,7 @@
 #include <OgreParticleSystem.h>
 #include <OgreScriptCompiler.h>
 
+#include "core/LogSystem.h"
 #include "fleets/Fleet.h"
 #include "ai/ActivityData.h"
 #include "core/GameRun.h"
@@ -498,6 +499,33 @@ TEST(Docking, AShipThatIsDestroyedGivesItsBerthBack)
     delete ship;
     EXPECT_EQ(harbour.station->GetDockSpotOccupant("a"), 0);
     EXPECT_NE(DockSystem::Get()->FindFreeDockSpot(harbour.station, MobileType_Ship, false), nullptr);
+
+    // A ship naming a berth another ship holds, or one the station lacks, is
+    // reported and keeps its names; the berth stays the other's. One naming a
+    // station that is gone keeps them without a word.
+    Ship* holder = harbour.Parked(903, "a");
+    struct Case
+    {
+        const char* spot;
+        const char* station;
+        int reports;  // the station's look-up reports a berth it lacks as well
+    };
+    for (const Case& c : {Case{"a", "", 1}, Case{"z", "", 2}, Case{"a", "Nowhere Station", 0}})
+    {
+        SCOPED_TRACE(std::string(c.spot) + " " + c.station);
+        Ship* stray = Harbour::MakeShip(904, "Stray");
+        const std::string station = *c.station ? c.station : harbour.station->GetName();
+        stray->SetDockSpot(c.spot, station);
+        const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+        DockSystem::Get()->ReleaseDockSpot(stray);
+        EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + c.reports);
+        EXPECT_EQ(stray->GetDockSpotName(), c.spot);
+        EXPECT_EQ(stray->GetDockStation(), station);
+        EXPECT_EQ(harbour.station->GetDockSpotOccupant("a"), holder->GetMID());
+        stray->ClearDockSpot();
+        delete stray;
+    }
+    delete holder;
 
     // While the game closes the berths are left alone: the stations go too.
     Ship* last = harbour.Parked(902, "a");

@@ -13,6 +13,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -313,6 +314,19 @@ TEST_F(JumpLooks, AFlashIsSeenAndHeardOnlyHereAndUnwatchedShipsAreHeardOnceInNin
     EXPECT_EQ(heard(), 2);
     TimeSystem::Get()->Advance(60);
     m_jumps->CreateJumpFlash(first, true);
+    EXPECT_EQ(heard(), 3);
+    // A ship without an engine flashes all the same, in silence.
+    Ship* hulk = m_world.EnterShip("scout", m_stellar, Ogre::Vector3(0, 500, 0));
+    ASSERT_TRUE(hulk);
+    std::unique_ptr<ShipComponent> engine(hulk->GetEngine());
+    ASSERT_TRUE(hulk->RemoveComponent(engine.get()));
+    const size_t flashes = m_jumps->GetNumJumpFlashes();
+    TimeSystem::Get()->Advance(250);
+    TimeSystem::Get()->Advance(250);
+    TimeSystem::Get()->Advance(250);
+    TimeSystem::Get()->Advance(250);
+    m_jumps->CreateJumpFlash(hulk, true);
+    EXPECT_EQ(m_jumps->GetNumJumpFlashes(), flashes + 1);
     EXPECT_EQ(heard(), 3);
 }
 

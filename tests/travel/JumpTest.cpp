@@ -13,6 +13,7 @@
 #include "app/GameJumpWorld.h"
 #include "combat/HealthData.h"
 #include "core/TextDirectory.h"
+#include "objects/Engine.h"
 #include "objects/Ship.h"
 #include "platform/audio/AudioTestSupport.h"
 #include "screens/UITextMessage.h"
@@ -140,21 +141,6 @@ TEST_F(Jumps, AJumpEndsNearItsTargetWithoutOvershootingIt)
         << "it turned to face its target";
 }
 
-TEST_F(Jumps, ACancelDropsAPendingJumpButNotAnEngagedOne)
-{
-    Ship* target = ShipAt(Ogre::Vector3(0, 0, -80000));
-    ASSERT_TRUE(m_jumps->RequestJump(target, m_own));
-    EXPECT_TRUE(m_jumps->CancelJump(m_own));
-    EXPECT_FALSE(m_own->IsJumpPending());
-
-    ASSERT_TRUE(m_jumps->RequestJump(target, m_own));
-    m_jumps->EngageJump(m_own);
-    m_world.RunFrames(1, 0.05f);
-    ASSERT_TRUE(m_own->IsJumpEngaged());
-    EXPECT_FALSE(m_jumps->CancelJump(m_own));
-    EXPECT_TRUE(m_own->IsJumpEngaged());
-}
-
 TEST_F(Jumps, TheGalaxysRestlessEnergyCostsAJumpingShipButNeverItsLife)
 {
     m_jumps->AddEnergyFluctuation();
@@ -236,9 +222,13 @@ TEST_F(Jumps, TheLastFiveSecondsOfTheCountdownAreHeardForTheWatchedShipOnly)
     Ship* other = ShipAt(Ogre::Vector3(2000, 0, 0));
     ASSERT_TRUE(m_jumps->RequestJump(target, other));
     EXPECT_EQ(listen(other), std::vector<int>(6, -1)) << "a ship nobody watches counts down in silence";
+    EXPECT_EQ(other->GetEngine()->GetSpeedBonus(), 0.0f) << "nor winds up";
 
     ASSERT_TRUE(m_jumps->RequestJump(target, m_own));
     const std::vector<int> heard = listen(m_own);
+    // The watched ship's engine winds up past its top speed over the last
+    // seconds, by a second's worth a second up to 4.
+    EXPECT_GT(m_own->GetEngine()->GetSpeedBonus(), 3.5f);
     for (int second = 5; second >= 1; --second)
         ASSERT_NE(heard[second], -1) << second;
     // Five seconds before the jump engages, then one a second down to one.

@@ -276,6 +276,29 @@ TEST(ForceLosses, ALandedForceCountsTheTroopsAndMechsThatFallWhereItFightsButNev
     drops->ResetState();
 }
 
+// A troop of a force that has not landed anywhere, fallen in its station,
+// counts against the force its force id names.
+TEST(ForceLosses, ATroopFallenInItsStationCountsForItsForceBeforeAnyForceHasLanded)
+{
+    PersonTestWorld station{Scene::KindStation};
+    PersonFactory::Get()->LoadXML(Parse(kInvasionPeople));
+    DropShipSystem* drops = DropShipSystem::Get();
+    drops->ResetState();
+    TroopInvasionForce* force = drops->GetTroopInvasionForce(drops->CreateTroopInvasionForce(kHomeBase, 2));
+    force->SetTarget(600, 4);
+    ASSERT_FALSE(drops->IsAnyForceLanded(0));
+    std::unique_ptr<Person> fallen(PersonFactory::Get()->Instantiate("trooper"));
+    fallen->SetFaction(2);
+    SceneSystem::Get()->EnterScene(fallen.get(), &station.GetScene(), Ogre::Vector3(0, 1, 0));
+    drops->AddTroopToForce(fallen.get(), force);
+    drops->CountInvasionCasualty(fallen.get());
+    EXPECT_EQ(force->GetFriendlyTroopDestroyed(), 1);
+    drops->RemoveFromTroopInvasionForce(fallen.get());
+    fallen->RemoveFromScene();
+    TakeFromScene(station.GetScene(), fallen.get());
+    drops->ResetState();
+}
+
 namespace
 {
 const std::string kDropShipBerths =

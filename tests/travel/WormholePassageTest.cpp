@@ -28,6 +28,7 @@
 #include "render/CameraSystem.h"
 #include "render/GraphicsSystem.h"
 #include "support/ShipWorld.h"
+#include "core/LogSystem.h"
 #include "travel/WormholeSystem.h"
 #include "world/UniverseSystem.h"
 
@@ -94,10 +95,11 @@ TEST_F(Passage, APairIsLinkedWhenItsSecondWormholeEntersItsSceneAndBothWaysAfter
     Stellar* velmora = m_world.MakeScene<Stellar>("Velmora", false);
     Stellar* ashkar = m_world.MakeScene<Stellar>("Ashkar", false);
     Wormhole* far = WormholeFactory::Get()->Instantiate("gate");
+    Wormhole* near = WormholeFactory::Get()->Instantiate("gate");
+    WormholeFactory::SetWormholeLink(far, near->GetMID(), "Ashkar Prime", "Velmora Prime", "Velmora Ashkar Passage");
     SceneSystem::Get()->EnterScene(far, ashkar, Ogre::Vector3::ZERO);
     EXPECT_TRUE(m_wormholes->GetLinkedStellars("Ashkar").empty()) << "its partner is not in the game yet";
 
-    Wormhole* near = WormholeFactory::Get()->Instantiate("gate");
     WormholeFactory::SetWormholeLink(near, far->GetMID(), "Velmora Prime", "Ashkar Prime", "Velmora Ashkar Passage");
     SceneSystem::Get()->EnterScene(near, velmora, Ogre::Vector3(0, 0, -3000));
 
@@ -110,6 +112,19 @@ TEST_F(Passage, APairIsLinkedWhenItsSecondWormholeEntersItsSceneAndBothWaysAfter
     m_wormholes->UnregisterWormholeLink(near);
     EXPECT_FALSE(m_wormholes->AreStellarsLinked("Velmora", "Ashkar"));
     EXPECT_FALSE(m_wormholes->AreStellarsLinked("Ashkar", "Velmora"));
+
+    // Linking reads the wormholes' own data and never writes it: a gate whose
+    // partner names nobody links the two systems and leaves the partner as
+    // it was.
+    Stellar* corvel = m_world.MakeScene<Stellar>("Corvel", false);
+    Wormhole* silent = WormholeFactory::Get()->Instantiate("gate");
+    SceneSystem::Get()->EnterScene(silent, corvel, Ogre::Vector3::ZERO);
+    Wormhole* caller = WormholeFactory::Get()->Instantiate("gate");
+    WormholeFactory::SetWormholeLink(caller, silent->GetMID(), "Velmora Prime", "Corvel Prime",
+                                     "Velmora Corvel Passage");
+    SceneSystem::Get()->EnterScene(caller, velmora, Ogre::Vector3(0, 0, 3000));
+    EXPECT_TRUE(m_wormholes->AreStellarsLinked("Velmora", "Corvel"));
+    EXPECT_EQ(silent->GetLinkedWormholeMID(), MID(0));
 }
 
 TEST_F(Passage, AWormholeNamingSomethingElseAsItsPartnerIsReportedAndLinksNothing)
@@ -434,6 +449,16 @@ TEST_F(Passage, TheTunnelHasASegmentAJointAndARingForEveryPointButTheFirst)
     m_wormholes->UpdateCylinderMaterials();
     for (Ogre::Entity* segment : cylinders)
         EXPECT_EQ(segment->getSubEntity(0)->getMaterialName(), "WormholeCylinder");
+    // A current scene that is not active is reported and keeps its looks.
+    tunnel->SetActive(false);
+    GraphicsSystem::Get()->SetSimpleWormholeGraphics(true);
+    const int asserts = LogSystem::Get()->GetCountedAssertTotal();
+    m_wormholes->UpdateCylinderMaterials();
+    EXPECT_EQ(LogSystem::Get()->GetCountedAssertTotal(), asserts + 1);
+    for (Ogre::Entity* segment : cylinders)
+        EXPECT_EQ(segment->getSubEntity(0)->getMaterialName(), "WormholeCylinder");
+    GraphicsSystem::Get()->SetSimpleWormholeGraphics(false);
+    tunnel->SetActive(true);
 
     tunnel->ReleaseSceneObjects();
     EXPECT_TRUE(m_wormholes->GetTunnelCylinders().empty());

@@ -329,9 +329,11 @@ TEST(VehicleTrips, WithoutAnInvasionADropShipTakesThePlayerNowhereAndHeLeavesOne
     scenes->EnterScene(lander, world.station, Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY, "pad");
     const int asserts = world.rooms.world.Asserts();
 
-    // With no invasion to join, using the drop ship takes him nowhere.
+    // With no invasion to join, using the drop ship is reported and takes
+    // him nowhere.
     world.player->GetUsageData()->AddEntry(UsageType_EnterDropShip, lander->GetMID(), -1.0f, "");
     EXPECT_TRUE(UsageSystem::Get()->Use(world.player));
+    EXPECT_EQ(world.rooms.world.Asserts(), asserts + 1);
     EXPECT_EQ(world.player->GetParent(), nullptr);
     EXPECT_EQ(world.player->GetOwnScene(), world.station);
     EXPECT_FALSE(world.player->GetUsageData()->HasUsage(UsageType_EnterDropShip, lander->GetMID()));
@@ -347,7 +349,7 @@ TEST(VehicleTrips, WithoutAnInvasionADropShipTakesThePlayerNowhereAndHeLeavesOne
     EXPECT_EQ(world.player->GetOwnScene(), world.station);
     EXPECT_TRUE(world.player->GetPosition().positionEquals(kTripPadExit, 0.01f)) << world.player->GetPosition();
     EXPECT_EQ(CameraSystem::Get()->GetWatchedMID(), world.player->GetMID());
-    EXPECT_EQ(world.rooms.world.Asserts(), asserts);
+    EXPECT_EQ(world.rooms.world.Asserts(), asserts + 1);
 }
 
 // A troop lander standing across its pad is solid to him: walking at it he
