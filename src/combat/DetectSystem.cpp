@@ -15,7 +15,6 @@
 #include "core/LogSystem.h"
 #include "core/OptionSystem.h"
 #include "objects/Mobile.h"
-#include "objects/Ship.h"
 #include "physics/ActorUserData.h"
 #include "strategy/FactionSystem.h"
 #include "world/Scene.h"
@@ -578,7 +577,7 @@ bool DetectSystem::IsEnemyNear(const Scene* scene, int faction, const Ogre::Vect
         // the middle of its jump is leaving.
         if (mobile->IsMobileType(MobileType_Asteroid) || mobile->IsMobileType(MobileType_Planet) ||
             mobile->IsMobileType(MobileType_Wormhole) ||
-            (mobile->IsMobileType(MobileType_Ship) && mobile->AsShip()->GetTimeJumpInit() != -1.0f))
+            mobile->HasJumpBegun())
             continue;
         if (mobile->GetPosition().squaredDistance(position) <= radius * radius &&
             factions->GetRelation(mobile->GetFaction(), faction) == Relation_Hostile)

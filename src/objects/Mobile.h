@@ -89,6 +89,8 @@ public:
     // The template this object was made from; null for none.
     virtual Mobile* GetDescriptor() const { return nullptr; }
     virtual bool IsStationary() const;
+    // A ship whose jump has begun is leaving its place; nothing else jumps.
+    virtual bool HasJumpBegun() const { return false; }
     // The object's own scene node, the one that carries its pose; null
     // without entity. A person tilted to the slope hangs its entity one node
     // further down, so this is then the parent of the entity's node.

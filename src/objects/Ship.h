@@ -170,6 +170,7 @@ public:
     const Ogre::Vector3& GetJumpDestination() const { return m_jumpDestination; }
     MID GetJumpDestinationMID() const { return m_jumpDestinationMID; }
     float GetTimeJumpInit() const { return m_timeJumpInit; }
+    bool HasJumpBegun() const override { return m_timeJumpInit != -1.0f; }
     void SetTimeJumpInit(float time) { m_timeJumpInit = time; }
     // Game time a jump was engaged; -1 while none is.
     float GetTimeJumpEngage() const { return m_timeJumpEngage; }
