@@ -576,8 +576,7 @@ bool DetectSystem::IsEnemyNear(const Scene* scene, int faction, const Ogre::Vect
         // Rocks, planets and wormholes are nobody's fighters, and a ship in
         // the middle of its jump is leaving.
         if (mobile->IsMobileType(MobileType_Asteroid) || mobile->IsMobileType(MobileType_Planet) ||
-            mobile->IsMobileType(MobileType_Wormhole) ||
-            mobile->HasJumpBegun())
+            mobile->IsMobileType(MobileType_Wormhole) || mobile->HasJumpBegun())
             continue;
         if (mobile->GetPosition().squaredDistance(position) <= radius * radius &&
             factions->GetRelation(mobile->GetFaction(), faction) == Relation_Hostile)
