@@ -95,8 +95,8 @@
 namespace
 {
 // Whether other's faction is hostile toward that of one (the relation read
-// from other's side); a neutral one has no enemies. The area attacks pick
-// their victims by it.
+// from other's side); a neutral one has no enemies, and no one fights a
+// neutral. The area attacks pick their victims by it too.
 bool IsFactionEnemy(const Mobile* one, const Mobile* other)
 {
     if (one->GetFaction() == Faction_Neutral)
@@ -276,11 +276,11 @@ bool CombatSystem::IsHostile(const Mobile* a, const Mobile* b) const
     if (a->GetFaction() == Faction_Wild && health &&
         health->GetDamageRecord().GetDamageBy(b->GetMID(), kWildGrudgeSeconds) > 0.0f)
         return true;
-    // A's own relation to B: a neutral A fights nobody, but a neutral B is
-    // fair game to any side not at peace with it.
-    if (a->GetFaction() == Faction_Neutral)
-        return false;
-    return FactionSystem::Get()->GetRelation(a->GetFaction(), b->GetFaction()) == Relation_Hostile;
+    // The relation is read from B's side, so that a neutral is nobody's
+    // enemy either: read from A's, the faction table makes every neutral
+    // freighter and statue the enemy of every side, which the AI, the
+    // turrets and the target selection would then all fight.
+    return IsFactionEnemy(a, b);
 }
 
 bool CombatSystem::IsFarAbove(const Mobile* a, const Mobile* b) const

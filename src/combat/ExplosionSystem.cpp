@@ -441,7 +441,10 @@ void ExplosionSystem::CreateAnimatedPart(const AnimatedExplosionDesc& desc, cons
     set->setDefaultDimensions(desc.m_size, desc.m_size);
     set->setRenderQueueGroup(kExplosionRenderQueue);
     scene->GetSceneManager()->getRenderQueue()->getQueueGroup(kExplosionRenderQueue)->setShadowsEnabled(false);
-    set->setBounds(Ogre::AxisAlignedBox(Ogre::AxisAlignedBox::EXTENT_INFINITE), Ogre::Math::POS_INFINITY);
+    // Infinite bounds, so it is never culled; its bounding radius stays 0:
+    // Ogre measures a camera's distance to an object less its radius, and an
+    // infinite radius makes the part vanish.
+    set->setBounds(Ogre::AxisAlignedBox(Ogre::AxisAlignedBox::EXTENT_INFINITE), 0.0f);
     set->setCastShadows(false);
     set->setBillboardType(desc.m_oriented ? Ogre::BBT_PERPENDICULAR_SELF : Ogre::BBT_POINT);
     AnimatedExplosion part;

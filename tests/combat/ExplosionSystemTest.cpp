@@ -206,8 +206,8 @@ TEST_F(ExplosionSystemTest, EachPartComesAndGoesOnTime)
     EXPECT_EQ(copy, Manager()->getBillboardSet("Anim Explosion 1")->getMaterial());
     EXPECT_EQ(91, Manager()->getBillboardSet("Anim Explosion 1")->getRenderQueueGroup());
     EXPECT_TRUE(Manager()->getBillboardSet("Anim Explosion 1")->getBoundingBox().isInfinite());
-    EXPECT_EQ(Ogre::Math::POS_INFINITY, Manager()->getBillboardSet("Anim Explosion 1")->getBoundingRadius())
-        << "drawn from anywhere";
+    EXPECT_EQ(0.0f, Manager()->getBillboardSet("Anim Explosion 1")->getBoundingRadius())
+        << "an infinite radius would make the part vanish";
     EXPECT_FALSE(Manager()->getRenderQueue()->getQueueGroup(91)->getShadowsEnabled());
     ASSERT_TRUE(Manager()->hasParticleSystem("Particle Explosion 1"));
     Ogre::Light* light = Manager()->getLight("Light Explosion 1");

@@ -365,9 +365,8 @@ TEST_F(PersonGuns, AWildAnimalTurnsOnWhoeverHurtItForTwentyFiveSeconds)
     factions->RemoveAlliance(Faction_Wild, Faction_Ostravine);
 }
 
-TEST_F(PersonGuns, ANeutralMobileFightsNobodyButIsFoughtBySidesNotAtPeaceWithIt)
+TEST_F(PersonGuns, ANeutralMobileFightsNobodyAndNobodyFightsIt)
 {
-    FactionSystem* factions = FactionSystem::Get();
     Person* statue = Add(Faction_Neutral, Ogre::Vector3::ZERO);
     Person* alien = Add(FactionSystem::kFactionAlien, Ogre::Vector3(0.0f, 0.0f, -20.0f));
     Person* soldier = Add(Faction_Ostravine, Ogre::Vector3(5.0f, 0.0f, -20.0f));
@@ -375,12 +374,8 @@ TEST_F(PersonGuns, ANeutralMobileFightsNobodyButIsFoughtBySidesNotAtPeaceWithIt)
     for (Person* other : {alien, soldier})
     {
         EXPECT_FALSE(combat->IsHostile(statue, other));
-        EXPECT_TRUE(combat->IsHostile(other, statue)) << "the relation is read from the first side";
+        EXPECT_FALSE(combat->IsHostile(other, statue));
     }
-    factions->AddAlliance(Faction_Ostravine, Faction_Neutral);
-    EXPECT_FALSE(combat->IsHostile(soldier, statue)) << "at peace";
-    EXPECT_TRUE(combat->IsHostile(alien, statue));
-    factions->RemoveAlliance(Faction_Ostravine, Faction_Neutral);
     EXPECT_TRUE(combat->IsHostile(soldier, alien));
     EXPECT_TRUE(combat->IsHostile(alien, soldier));
 }

@@ -217,6 +217,8 @@ TEST(ShipLanding, TheShipSinksFasterFromHighUpAndStopsAtTwiceItsRadius)
     TimeSystem::Get()->SetGameTime(100.0f);
 
     std::unique_ptr<Ship> ship(ShipFactory::Get()->Instantiate("scout"));
+    // The scout is drawn only near the camera, which this world has none of.
+    ship->SetMaxRenderDistance(-1.0f);
     ship->SetStoredPosition(Ogre::Vector3(64.0f, 500.0f, 64.0f));
     PutInScene(world.GetScene(), ship.get());
     ASSERT_TRUE(ship->AddToScene(&world.GetScene()));

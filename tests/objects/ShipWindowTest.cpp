@@ -117,6 +117,8 @@ TEST(ShipWindow, TheBoardingMarkerGlowsUnderThePlayersShipOnlyForThePlayer)
     // The ship hovers 20 over the middle of the ground; the player and a
     // stranger stand behind the onlooking camera.
     std::unique_ptr<Ship> ship(ShipFactory::Get()->Instantiate("scout"));
+    // The scout is drawn only near the camera, which this world has none of.
+    ship->SetMaxRenderDistance(-1.0f);
     ship->SetStoredPosition(Ogre::Vector3(64.0f, 20.0f, 64.0f));
     PutInScene(world.GetScene(), ship.get());
     ASSERT_TRUE(ship->AddToScene(&world.GetScene()));

@@ -18,6 +18,7 @@
 #include "support/PersonHudWorld.h"
 #include "support/TestItems.h"
 #include "support/TestSupport.h"
+#include "support/TestSystems.h"
 
 namespace
 {
@@ -37,7 +38,12 @@ protected:
         LoadTestItems(kItems);
         m_player = AddItemPlayer(m_world, Faction_Ostravine);
         LogSystem::Get()->OpenLog(m_log.Path(), false);
+        // A rune picked up marks the player only once play has begun (the
+        // start-up's load screen captions find no overlay here).
+        TestSystems::FinishStartUp();
+        m_startAsserts = m_world.NewAsserts();
     }
+    int NewAsserts() const { return m_world.NewAsserts() - m_startAsserts; }
 
     static float Now() { return TimeSystem::Get()->GetGameTime(); }
     // One frame of normal play: the clock, then the event step.
@@ -71,6 +77,7 @@ protected:
     PersonHudWorld m_world{Scene::KindLandscape};
     Person* m_player = nullptr;
     TempDir m_log;
+    int m_startAsserts = 0;
 };
 }
 
@@ -107,7 +114,7 @@ TEST_F(Events, ARunePickedUpByTheWatchedPlayerBringsItsDialogThreeSecondsLaterAn
     const std::string log = Log();
     EXPECT_NE(std::string::npos, log.find("EventSystem::FireEvent: RuneDialog"));
     EXPECT_NE(std::string::npos, log.find("rune dialog \"Rune of the Sun\""));
-    EXPECT_EQ(0, m_world.NewAsserts());
+    EXPECT_EQ(0, NewAsserts());
 }
 
 TEST_F(Events, AnEventDueInThePastFiresAtTheNextTestOfDueEvents)
@@ -212,7 +219,7 @@ TEST_F(Events, EventsGoIntoTheSaveGameWithoutTheRunesNameAndComeBackAsSaved)
     // A save without events keeps the queue a new game started with.
     EventSystem::Get()->LoadState(ParseElement("<EventSystem/>"));
     EXPECT_EQ(1u, Queued().size());
-    EXPECT_EQ(0, m_world.NewAsserts());
+    EXPECT_EQ(0, NewAsserts());
 }
 
 // An event whose firing queues more events (as the alien invasion queues the

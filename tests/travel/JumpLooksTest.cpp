@@ -62,6 +62,8 @@ protected:
         m_jumps = JumpSystem::Get();
         m_jumps->Reset();
         m_own = m_world.EnterShip(ShipTemplate(), m_stellar, Ogre::Vector3::ZERO);
+        // The looks follow the ship far off; it is drawn at any distance.
+        m_own->SetMaxRenderDistance(-1.0f);
         m_world.MakePlayers(m_own);
         CameraSystem::Get()->AttachCameraToWatched();
     }
