@@ -67,10 +67,10 @@ PY
 echo "income: Ostravine holds $stock resources"
 
 # --- Goals -------------------------------------------------------------------
-# The player's faction takes its turns like the others: its colony carries
-# the colony goals, scored (the Refinery it lacks at 60, the techs it lacks
-# switched off at -1), and too poor to keep the reserve of twenty ships it
-# builds nothing.
+# The player's faction takes its turns like the others: its two command
+# units are the colony and Velmora Station; the colony carries the colony
+# goals, scored (the Refinery it lacks at 60, the techs it lacks switched
+# off at -1).
 goals="$(python3 - "$SAVES/income.xml" <<'PY'
 import sys, xml.etree.ElementTree as ET
 root = ET.parse(sys.argv[1]).getroot()
@@ -83,7 +83,7 @@ for goals in root.iter("goal_list"):
     print(len(units), len(mine), mine.get("ColonyBuildRefinery"), mine.get("ColonyBuildMechFactory"))
 PY
 )"
-[ "$goals" = "1 11 60 -1" ] || stop "the colony's goals were not kept and scored: '$goals'"
+[ "$goals" = "2 11 60 -1" ] || stop "the colony's goals were not kept and scored: '$goals'"
 echo "goals: Velmora Prime carries its 11 colony goals"
 
 close_game "$GAME_PID"

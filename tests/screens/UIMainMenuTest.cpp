@@ -26,7 +26,6 @@
 #include "world/Scene.h"
 #include "world/SceneSystem.h"
 #include "support/TestSupport.h"
-#include "support/TestSystems.h"
 #include "support/UITestWorld.h"
 #include "core/UIScreenType.h"
 #include "ui/UISystem.h"
@@ -402,13 +401,7 @@ TEST(UIMainMenu, TheBackStoryChangesEveryEightSecondsWithFades)
 TEST(UIMainMenu, TheGamepadsPointerGoesToTheMiddleOfTheSecondSlotAtItsFullWidth)
 {
     UITestWorld world;
-    TestSystems::FinishStartUp();
-    OIS::MouseState mouse;
-    InputSystem::Get()->mousePressed(OIS::MouseEvent(nullptr, mouse), OIS::MB_Left);
-    world.Advance(1.0f);
-    OIS::JoyStickState pad;
-    pad.mPOV[0].direction = OIS::Pov::South;
-    InputSystem::Get()->povMoved(OIS::JoyStickEvent(nullptr, pad), 0);
+    world.UseGamepadAfterMouse();
     ASSERT_TRUE(InputSystem::Get()->IsDPadNewerThanMouse());
     OpenMenu(world, UIMainMenu::Page_Start);
     const CEGUI::Vector2f cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();

@@ -21,6 +21,7 @@
 #include "core/TextDirectory.h"
 #include "support/TestSystems.h"
 #include "core/TimeSystem.h"
+#include "input/InputSystem.h"
 #include "ui/GUISystemShutdown.h"
 #include "ui/UISystem.h"
 #include "ui/UISystemLogger.h"
@@ -325,6 +326,17 @@ UISystem& UITestWorld::UI() const
 UIScreen* UITestWorld::Screen(int type) const
 {
     return UISystem::Get()->GetScreen(type);
+}
+
+void UITestWorld::UseGamepadAfterMouse() const
+{
+    TestSystems::FinishStartUp();
+    OIS::MouseState mouse;
+    InputSystem::Get()->mousePressed(OIS::MouseEvent(nullptr, mouse), OIS::MB_Left);
+    Advance(1.0f);
+    OIS::JoyStickState pad;
+    pad.mPOV[0].direction = OIS::Pov::South;
+    InputSystem::Get()->povMoved(OIS::JoyStickEvent(nullptr, pad), 0);
 }
 
 void UITestWorld::Advance(float seconds) const

@@ -90,6 +90,9 @@ public:
     void Advance(float seconds) const;
     // Advances the play clock and ticks the UI once with that frame time.
     void Step(float seconds) const;
+    // Play begins, then a mouse click and a second later a D-pad press: the
+    // gamepad drives the pointer.
+    void UseGamepadAfterMouse() const;
     int Asserts() const;
     // The game log's text so far (empty over systems another world made).
     std::string LogText() const;

@@ -189,15 +189,7 @@ TEST(UIScreen, AGamepadFocusMovesTheCursorOntoTheWindow)
     UIScreen* scanner = world.Screen(UIScreen_Scanner);
     scanner->SetActive(true, false);
     world.Step(UIScanner::kSlideTime);  // the panel has slid in
-    // Play has begun: the input system takes input.
-    TestSystems::FinishStartUp();
-    // A mouse click, then a D-pad press: the gamepad is the newer.
-    OIS::MouseState mouse;
-    InputSystem::Get()->mousePressed(OIS::MouseEvent(nullptr, mouse), OIS::MB_Left);
-    world.Advance(1.0f);
-    OIS::JoyStickState pad;
-    pad.mPOV[0].direction = OIS::Pov::South;
-    InputSystem::Get()->povMoved(OIS::JoyStickEvent(nullptr, pad), 0);
+    world.UseGamepadAfterMouse();
     ASSERT_TRUE(InputSystem::Get()->IsDPadNewerThanMouse());
     CEGUI::Window* c = ScannerChild("C");
     c->setArea(CEGUI::URect(CEGUI::UDim(0.5f, 0), CEGUI::UDim(0.2f, 0), CEGUI::UDim(0.6f, 0), CEGUI::UDim(0.3f, 0)));
