@@ -428,19 +428,6 @@ void DropShipSystem::RemoveDropShipFromForce(TroopInvasionForce* force, Mobile* 
     World().SetForceId(dropShip, 0);
 }
 
-bool DropShipSystem::IsTroopOfForce(int id, const Mobile* person) const
-{
-    if (id == 0 || !person)
-        return false;
-    auto it = m_forces.find(id);
-    if (it == m_forces.end())
-    {
-        GAME_ASSERT_FAIL();
-        return false;
-    }
-    return it->second->HasTroop(person->GetMID());
-}
-
 void DropShipSystem::RemoveFromTroopInvasionForce(Mobile* person)
 {
     const int id = person ? World().GetForceId(person) : 0;

@@ -73,7 +73,6 @@ public:
     void RemoveTroopFromForce(TroopInvasionForce* force, Mobile* person);
     void AddDropShipToForce(Mobile* dropShip, TroopInvasionForce* force);
     void RemoveDropShipFromForce(TroopInvasionForce* force, Mobile* dropShip);
-    bool IsTroopOfForce(int id, const Mobile* person) const;
     // A person leaving the world leaves its force.
     void RemoveFromTroopInvasionForce(Mobile* person);
     void RemoveDropShipFromItsForce(Mobile* dropShip);

@@ -173,7 +173,7 @@ TEST_F(Forces, MembershipIsHeldByBothSidesAndDeletingAForceFreesItsUnits)
     TroopInvasionForce* second = m_drops->GetTroopInvasionForce(m_drops->CreateTroopInvasionForce(kHomeBase + 1, 2));
     Person* troop = MakePerson("trooper", 2);
     m_drops->AddTroopToForce(troop, first);
-    EXPECT_TRUE(m_drops->IsTroopOfForce(first->GetId(), troop));
+    EXPECT_TRUE(first->HasTroop(troop->GetMID()));
     EXPECT_EQ(troop->GetTroopInvasionForceId(), static_cast<uint32_t>(first->GetId()));
 
     // Joining another force leaves the first.
@@ -181,7 +181,6 @@ TEST_F(Forces, MembershipIsHeldByBothSidesAndDeletingAForceFreesItsUnits)
     EXPECT_FALSE(first->HasTroop(troop->GetMID()));
     EXPECT_TRUE(second->HasTroop(troop->GetMID()));
     EXPECT_EQ(troop->GetTroopInvasionForceId(), static_cast<uint32_t>(second->GetId()));
-    EXPECT_FALSE(m_drops->IsTroopOfForce(0, troop));
 
     const int secondId = second->GetId();
     EXPECT_TRUE(m_drops->DeleteTroopInvasionForce(secondId));

@@ -1780,21 +1780,6 @@ bool World::SweepClosest(const QueryVolume& volume, const Vec3& motion, const Qu
     return true;
 }
 
-size_t World::SweepAll(const QueryVolume& volume, const Vec3& motion, const QueryFilter& filter,
-                       std::vector<SweepHit>& hits, size_t maxHits) const
-{
-    hits.clear();
-    VolumeShape shape;
-    if (!MakeVolumeShape(volume, shape) || motion == Vec3())
-        return 0;
-    const btTransform to(shape.transform.getBasis(), shape.transform.getOrigin() + ToBt(motion));
-    const ShapePredicate accept = [&](const Shape& s) { return m_impl->AcceptsForQuery(s, filter); };
-    m_impl->SweepQuery(*shape.shape, shape.transform, to, accept, false, hits);
-    if (hits.size() > maxHits)
-        hits.resize(maxHits);
-    return hits.size();
-}
-
 size_t World::Overlap(const QueryVolume& volume, const QueryFilter& filter, std::vector<Shape*>& shapes,
                       bool accurate) const
 {

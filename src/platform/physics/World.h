@@ -86,9 +86,6 @@ public:
     size_t RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, const QueryFilter& filter,
                       std::vector<RaycastHit>& hits) const;
     bool SweepClosest(const QueryVolume& volume, const Vec3& motion, const QueryFilter& filter, SweepHit& hit) const;
-    // Every shape the volume meets along the motion, nearest first, at most maxHits.
-    size_t SweepAll(const QueryVolume& volume, const Vec3& motion, const QueryFilter& filter,
-                    std::vector<SweepHit>& hits, size_t maxHits = SIZE_MAX) const;
     // Shapes overlapping the volume; with `accurate` false their bounds are
     // tested instead of their exact form.
     size_t Overlap(const QueryVolume& volume, const QueryFilter& filter, std::vector<Shape*>& shapes,

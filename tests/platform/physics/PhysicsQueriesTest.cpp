@@ -197,12 +197,6 @@ TEST(PhysicsQueries, SweepsHonourGroups)
     EXPECT_EQ(hit.actor, row.boxes[1]);
     EXPECT_NEAR(hit.distance, 8.5f, 0.05f);
 
-    std::vector<SweepHit> hits;
-    ASSERT_EQ(row.world.SweepAll(QueryVolume::MakeSphere(Vec3(0, 0, 0), 0.5f), motion, QueryFilter(), hits), 4u);
-    EXPECT_EQ(hits[3].actor, row.boxes[3]);
-    ASSERT_EQ(row.world.SweepAll(QueryVolume::MakeSphere(Vec3(0, 0, 0), 0.5f), motion, QueryFilter(), hits, 1), 1u);
-    EXPECT_EQ(hits[0].actor, row.boxes[0]);
-
     // A sweep passing beside the boxes meets nothing.
     EXPECT_FALSE(row.world.SweepClosest(QueryVolume::MakeSphere(Vec3(0, 3, 0), 0.5f), motion, QueryFilter(), hit));
 }
