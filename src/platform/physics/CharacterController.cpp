@@ -146,7 +146,7 @@ private:
         const btTransform a(btQuaternion::getIdentity(), ToBt(from));
         const btTransform b(btQuaternion::getIdentity(), ToBt(from + dir * length));
         std::vector<SweepHit> hits;
-        m_impl.SweepQuery(m_shape, a, b, m_accept, true, hits);
+        m_impl.SweepQuery(m_shape, a, b, m_accept, hits);
         if (hits.empty())
             return false;
         hit = hits[0];

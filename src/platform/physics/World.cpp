@@ -1560,7 +1560,7 @@ bool World::Impl::RayQuery(const btVector3& from, const btVector3& to, const Sha
 }
 
 void World::Impl::SweepQuery(const btConvexShape& shape, const btTransform& from, const btTransform& to,
-                             const ShapePredicate& accept, bool closest, std::vector<SweepHit>& hits) const
+                             const ShapePredicate& accept, std::vector<SweepHit>& hits) const
 {
     hits.clear();
     const btVector3 motion = to.getOrigin() - from.getOrigin();
@@ -1570,7 +1570,6 @@ void World::Impl::SweepQuery(const btConvexShape& shape, const btTransform& from
     btVector3 lo, hi;
     shape.getAabb(btTransform(from.getBasis(), btVector3(0, 0, 0)), lo, hi);
     btScalar best = 1;
-    std::unordered_map<const Shape*, size_t> slot;
     WalkRay(
         *broadphase, from.getOrigin(), to.getOrigin(),
         [&](btCollisionObject* object) {
@@ -1578,7 +1577,7 @@ void World::Impl::SweepQuery(const btConvexShape& shape, const btTransform& from
                 if (!accept(target))
                     return;
                 OneShapeSweep sweep;
-                sweep.m_closestHitFraction = closest ? best : btScalar(1);
+                sweep.m_closestHitFraction = best;
                 btCollisionWorld::objectQuerySingle(&shape, from, to, object, engineShape, transform, sweep, 0);
                 if (!sweep.hit)
                     return;
@@ -1592,30 +1591,14 @@ void World::Impl::SweepQuery(const btConvexShape& shape, const btTransform& from
                 if (n.dot(motion) > 0)
                     n = -n;
                 hit.normal = FromBt(n.normalized());
-                if (closest)
-                {
-                    best = hit.fraction;
-                    if (hits.empty())
-                        hits.push_back(hit);
-                    else
-                        hits[0] = hit;
-                    return;
-                }
-                auto it = slot.find(&target);
-                if (it == slot.end())
-                {
-                    slot[&target] = hits.size();
+                best = hit.fraction;
+                if (hits.empty())
                     hits.push_back(hit);
-                }
-                else if (hit.distance < hits[it->second].distance)
-                {
-                    hits[it->second] = hit;
-                }
+                else
+                    hits[0] = hit;
             });
         },
         lo, hi);
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const SweepHit& a, const SweepHit& b) { return a.distance < b.distance; });
 }
 
 namespace
@@ -1773,7 +1756,7 @@ bool World::SweepClosest(const QueryVolume& volume, const Vec3& motion, const Qu
     const btTransform to(shape.transform.getBasis(), shape.transform.getOrigin() + ToBt(motion));
     const ShapePredicate accept = [&](const Shape& s) { return m_impl->AcceptsForQuery(s, filter); };
     std::vector<SweepHit> hits;
-    m_impl->SweepQuery(*shape.shape, shape.transform, to, accept, true, hits);
+    m_impl->SweepQuery(*shape.shape, shape.transform, to, accept, hits);
     if (hits.empty())
         return false;
     hit = hits[0];

@@ -338,8 +338,10 @@ struct World::Impl
     // first; one of closestHit and allHits is given.
     bool RayQuery(const btVector3& from, const btVector3& to, const detail::ShapePredicate& accept,
                   RaycastHit* closestHit, std::vector<RaycastHit>* allHits) const;
+    // The closest shape a convex shape meets moving from `from` to `to`: hits
+    // holds it, or nothing.
     void SweepQuery(const btConvexShape& shape, const btTransform& from, const btTransform& to,
-                    const detail::ShapePredicate& accept, bool closest, std::vector<SweepHit>& hits) const;
+                    const detail::ShapePredicate& accept, std::vector<SweepHit>& hits) const;
     // Contacts between a query object and the accepted shapes: each accepted
     // shape once with the deepest point (distance <= maxDistance).
     struct OverlapContact
